@@ -1,0 +1,63 @@
+# gauge_module(NAME SOURCES file... [LINK target...])
+#
+# Builds one gauge module from the sources and the resource list
+# (resources.list) in the calling folder:
+#   win32:  GAUGE_DIST_DIR/NAME.gau, a DLL exporting exactly ImportTable and
+#           Linkage, with its pictures and sounds as PE resources;
+#   native: NAME.so in the build's gauges/ folder, exporting the same two and
+#           GaugeResources, the same resource bytes for the platform layer
+#           and the bench.
+function(gauge_module name)
+  cmake_parse_arguments(GM "" "" "SOURCES;LINK" ${ARGN})
+
+  if(GAUGE_ART_TOOL)
+    set(art_tool "${GAUGE_ART_TOOL}")
+    set(art_dep "${GAUGE_ART_TOOL}")
+  else()
+    set(art_tool $<TARGET_FILE:gauge_art>)
+    set(art_dep gauge_art)
+  endif()
+
+  set(list "${CMAKE_CURRENT_SOURCE_DIR}/resources.list")
+  set(art_dir "${CMAKE_BINARY_DIR}/art/${name}")
+  add_custom_command(
+    OUTPUT "${art_dir}/${name}.rc" "${art_dir}/${name}.resblob"
+    COMMAND ${art_tool} ${name} "${list}" "${art_dir}"
+    DEPENDS "${list}" ${art_dep}
+    COMMENT "Drawing the pictures and sounds of ${name}"
+    VERBATIM)
+
+  if(WIN32)
+    set(def "${CMAKE_CURRENT_BINARY_DIR}/${name}.def")
+    file(WRITE "${def}" "LIBRARY \"${name}.gau\"\nEXPORTS\n    ImportTable DATA\n    Linkage     DATA\n")
+    add_library(${name} SHARED ${GM_SOURCES} "${def}" "${art_dir}/${name}.rc")
+    target_include_directories(${name} PRIVATE "${art_dir}")
+    set_target_properties(${name} PROPERTIES
+      PREFIX "" SUFFIX ".gau"
+      RUNTIME_OUTPUT_DIRECTORY "${GAUGE_DIST_DIR}"
+      LIBRARY_OUTPUT_DIRECTORY "${GAUGE_DIST_DIR}")
+  else()
+    set(asm "${art_dir}/${name}_resources.S")
+    file(WRITE "${asm}.in"
+      "    .section .rodata\n"
+      "    .balign 16\n"
+      "    .globl GaugeResources\n"
+      "    .type GaugeResources, @object\n"
+      "GaugeResources:\n"
+      "    .incbin \"${art_dir}/${name}.resblob\"\n"
+      "    .size GaugeResources, . - GaugeResources\n"
+      "    .section .note.GNU-stack,\"\",@progbits\n")
+    configure_file("${asm}.in" "${asm}" COPYONLY)
+    set_source_files_properties("${asm}" PROPERTIES
+      LANGUAGE ASM OBJECT_DEPENDS "${art_dir}/${name}.resblob")
+    add_library(${name} MODULE ${GM_SOURCES} "${asm}")
+    set_target_properties(${name} PROPERTIES
+      PREFIX "" SUFFIX ".so"
+      LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/gauges"
+      CXX_VISIBILITY_PRESET hidden
+      VISIBILITY_INLINES_HIDDEN ON)
+  endif()
+
+  target_link_libraries(${name} PRIVATE gauge_framework gauge_platform ${GM_LINK})
+  set_property(GLOBAL APPEND PROPERTY GAUGE_BUILT_MODULES ${name})
+endfunction()

@@ -1,0 +1,67 @@
+// A gauge module file loaded the way the simulator loads it: only its two
+// exports, ImportTable and Linkage, and the records they reach.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gauge/abi.h"
+
+namespace bench {
+
+enum class LoadMode {
+    shared,      // the file itself: a second load shares its state
+    fresh_copy,  // a private copy, starting from the module's initial state
+};
+
+class LoadedModule {
+public:
+    // Loads the file, writes the PANELS pointer into its ImportTable and
+    // calls module init. Throws std::runtime_error naming the file and what
+    // is wrong with it.
+    static std::unique_ptr<LoadedModule> load(const std::string& path, LoadMode mode, PANELS* panels);
+    ~LoadedModule();
+    LoadedModule(const LoadedModule&) = delete;
+    LoadedModule& operator=(const LoadedModule&) = delete;
+
+    const std::string& name() const { return name_; }
+    const std::string& path() const { return path_; }
+    GAUGESIMPORT* import_table() const { return import_; }
+    GAUGESLINKAGE* linkage() const { return linkage_; }
+
+    // The gauge headers in Linkage order.
+    std::vector<GAUGEHDR*> gauges() const;
+    GAUGEHDR* gauge(const std::string& name) const;
+
+    // The module handle as the gauge callbacks receive it (service 2).
+    std::uint32_t handle() const { return handle_; }
+
+    // The bytes of a resource ("BITMAP", "WAVE", "SOUND") as the module
+    // carries it; empty when absent.
+    struct Resource {
+        const unsigned char* data = nullptr;
+        std::uint32_t size = 0;
+        explicit operator bool() const { return data != nullptr; }
+    };
+    Resource resource(const std::string& type, std::uint32_t id) const;
+
+private:
+    LoadedModule() = default;
+
+    std::string name_;
+    std::string path_;
+    std::string private_copy_;
+    void* library_ = nullptr;
+    GAUGESIMPORT* import_ = nullptr;
+    GAUGESLINKAGE* linkage_ = nullptr;
+    const void* resource_blob_ = nullptr;
+    std::uint32_t handle_ = 0;
+};
+
+// The file name of a module in a build's gauge folder: NAME.gau on win32,
+// NAME.so natively.
+std::string module_file_name(const std::string& module);
+
+}  // namespace bench

@@ -1,0 +1,457 @@
+#include "bench/host.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "gauge/helpers.h"
+
+namespace bench {
+
+namespace {
+
+Host* active_host = nullptr;
+
+constexpr double degrees_per_radian = 57.29577951308232;
+
+// --- the PANELS table: each entry forwards to the active host ---------------
+
+std::int32_t FSAPI panels_query(ELEMENT_HEADER* root) { return Host::current().element_list_service("query", root, 0); }
+std::int32_t FSAPI panels_install(ELEMENT_HEADER* root, std::uint32_t arg) {
+    return Host::current().element_list_service("install", root, arg);
+}
+std::int32_t FSAPI panels_initialize(ELEMENT_HEADER* root) {
+    return Host::current().element_list_service("initialize", root, 0);
+}
+std::int32_t FSAPI panels_update(ELEMENT_HEADER* root) { return Host::current().element_list_service("update", root, 0); }
+std::int32_t FSAPI panels_generate(ELEMENT_HEADER* root, std::uint32_t arg) {
+    return Host::current().element_list_service("generate", root, arg);
+}
+std::int32_t FSAPI panels_plot(ELEMENT_HEADER* root) { return Host::current().element_list_service("plot", root, 0); }
+std::int32_t FSAPI panels_erase(ELEMENT_HEADER* root) { return Host::current().element_list_service("erase", root, 0); }
+std::int32_t FSAPI panels_kill(ELEMENT_HEADER* root) { return Host::current().element_list_service("kill", root, 0); }
+std::int32_t FSAPI panels_window_toggle(std::uint32_t ident) { return Host::current().toggle_window(ident); }
+std::int32_t FSAPI panels_trigger_key_event(std::uint32_t id, std::uint32_t value) {
+    return Host::current().trigger_key_event(id, value);
+}
+void FSAPI panels_lookup_var(MODULE_VAR* var) { Host::current().lookup_var(var); }
+std::int32_t FSAPI panels_close_window(std::uint32_t ident) { return Host::current().close_window(ident); }
+std::uint32_t FSAPI panels_get_units_enum(const char* name) {
+    return Host::current().aircraft().units_id(name == nullptr ? "" : name);
+}
+FLOAT64 FSAPI panels_aircraft_varget(std::uint32_t id, std::uint32_t units, std::uint32_t index) {
+    return Host::current().aircraft().aircraft_var(id, units, index);
+}
+
+// --- element records by kind -------------------------------------------------
+
+template <typename Record>
+Record* as(ELEMENT_HEADER* e) {
+    return reinterpret_cast<Record*>(e);
+}
+
+bool is_old_header(const ElementState& s) {
+    return s.element->gauge_header != nullptr &&
+           s.element->gauge_header->gauge_header_version == GAUGE_HEADER_VERSION_700;
+}
+
+// The angle of each calibration point about the needle's pivot, clockwise
+// from +x in screen coordinates, unwrapped so that it never decreases.
+std::vector<std::pair<FLOAT64, FLOAT64>> calibration_angles(const ELEMENT_NEEDLE_RECORD* needle) {
+    std::vector<std::pair<FLOAT64, FLOAT64>> table;
+    const PIXPOINT pivot = needle->header.position;
+    FLOAT64 previous = -1e300;
+    for (std::uint32_t i = 0; i < needle->nonlinearity_entries; ++i) {
+        const NONLINEARITY& p = needle->nonlinearity_table[i];
+        FLOAT64 angle = std::atan2(static_cast<double>(p.point.y - pivot.y), static_cast<double>(p.point.x - pivot.x)) *
+                        degrees_per_radian;
+        if (i > 0)
+            while (angle < previous) angle += 360;
+        previous = angle;
+        table.emplace_back(p.value, angle);
+    }
+    return table;
+}
+
+// Linear between neighbouring points; beyond the ends, the end point.
+FLOAT64 interpolate(const std::vector<std::pair<FLOAT64, FLOAT64>>& table, FLOAT64 value) {
+    if (table.empty()) return value;
+    if (!(value > table.front().first)) return table.front().second;
+    if (value >= table.back().first) return table.back().second;
+    for (std::size_t i = 1; i < table.size(); ++i) {
+        const auto& [v1, a1] = table[i];
+        if (value <= v1) {
+            const auto& [v0, a0] = table[i - 1];
+            return a0 + (a1 - a0) * (value - v0) / (v1 - v0);
+        }
+    }
+    return table.back().second;
+}
+
+// The action of the first active failure an element lists.
+std::uint32_t active_failure_action(const ELEMENT_HEADER* e, const SimulatedAircraft& aircraft) {
+    for (const FAILURE_RECORD* f = e->failure_records; f != nullptr && f->key != 0; ++f)
+        if (aircraft.failure_active(f->key)) return f->action;
+    return FAIL_ACTION_NONE;
+}
+
+// Replaces the first "%1!d!" with a whole number, as the Windows message
+// insert does.
+std::string insert_argument(const std::string& text, FLOAT64 value) {
+    const std::string placeholder = "%1!d!";
+    const auto at = text.find(placeholder);
+    if (at == std::string::npos) return text;
+    return text.substr(0, at) + std::to_string(gauge::trunc_to_int(value)) + text.substr(at + placeholder.size());
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+std::uint32_t ElementState::shown_bitmap() const {
+    if (hidden()) return 0;
+    if (kind() == ELEMENT_ICON) {
+        const std::uint32_t count = as<ELEMENT_ICON_RECORD>(element)->picture_count;
+        if (icon_image < 0 || static_cast<std::uint32_t>(icon_image) >= count) return 0;
+        return bitmap() + static_cast<std::uint32_t>(icon_image);
+    }
+    if (kind() == ELEMENT_STRING) return 0;
+    return bitmap();
+}
+
+GaugeInstance::GaugeInstance(LoadedModule& module, GAUGEHDR* header, std::uint32_t window)
+    : module_(&module), header_(header), window_(window) {
+    if (header->elements_list != nullptr && header->elements_list[0] != nullptr) build_tree(header->elements_list[0], 0);
+}
+
+void GaugeInstance::build_tree(ELEMENT_HEADER* element, int depth) {
+    ElementState state;
+    state.element = element;
+    state.depth = depth;
+    if (element->element_type == ELEMENT_NEEDLE)
+        state.calibration = calibration_angles(as<ELEMENT_NEEDLE_RECORD>(element));
+    if (element->element_type == ELEMENT_STRING) {
+        const std::uint32_t capacity = as<ELEMENT_STRING_RECORD>(element)->max_string_length;
+        state.text_buffer.assign(capacity + 1, '\0');
+    }
+    elements_.push_back(std::move(state));
+    for (ELEMENT_HEADER** child = element->next_element; child != nullptr && *child != nullptr; ++child)
+        build_tree(*child, depth + 1);
+}
+
+ElementState& GaugeInstance::element_with_bitmap(std::uint32_t bitmap, std::size_t nth) {
+    for (ElementState& s : elements_)
+        if (s.bitmap() == bitmap && nth-- == 0) return s;
+    throw std::out_of_range(name() + ": no element with bitmap " + std::to_string(bitmap));
+}
+
+std::vector<MouseArea> GaugeInstance::mouse_areas() const {
+    std::vector<MouseArea> areas;
+    if (header_->mouse_rect == nullptr) return areas;
+    for (std::size_t i = 0; header_->mouse_rect[i].rect_type != MOUSE_RECT_EOL; ++i)
+        areas.push_back({&header_->mouse_rect[i], i});
+    return areas;
+}
+
+const MOUSERECT* GaugeInstance::tooltip_record() const {
+    for (const MouseArea& a : mouse_areas())
+        if (a.record->rect_type == MOUSE_RECT_USER) return a.record;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+
+Host::Host() {
+    if (active_host != nullptr) throw std::logic_error("only one bench host may run at a time");
+    active_host = this;
+    panels_.element_list_query = panels_query;
+    panels_.element_list_install = panels_install;
+    panels_.element_list_initialize = panels_initialize;
+    panels_.element_list_update = panels_update;
+    panels_.element_list_generate = panels_generate;
+    panels_.element_list_plot = panels_plot;
+    panels_.element_list_erase = panels_erase;
+    panels_.element_list_kill = panels_kill;
+    panels_.panel_window_toggle = panels_window_toggle;
+    panels_.trigger_key_event = panels_trigger_key_event;
+    panels_.lookup_var = panels_lookup_var;
+    panels_.close_panel_window = panels_close_window;
+    panels_.get_units_enum = panels_get_units_enum;
+    panels_.aircraft_varget = panels_aircraft_varget;
+}
+
+Host::~Host() {
+    while (!instances_.empty()) kill(*instances_.back());
+    modules_.clear();
+    active_host = nullptr;
+}
+
+Host& Host::current() {
+    if (active_host == nullptr) throw std::logic_error("no bench host is running");
+    return *active_host;
+}
+
+LoadedModule& Host::load(const std::string& path, LoadMode mode) {
+    modules_.push_back(LoadedModule::load(path, mode, &panels_));
+    return *modules_.back();
+}
+
+void Host::send_service(GaugeInstance& instance, std::int32_t service, std::uint32_t extra) {
+    if (instance.header()->gauge_callback != nullptr) instance.header()->gauge_callback(instance.header(), service, extra);
+}
+
+GaugeInstance& Host::install(LoadedModule& module, const std::string& gauge_name, std::uint32_t window) {
+    GAUGEHDR* header = module.gauge(gauge_name);
+    if (header == nullptr) throw std::runtime_error(module.name() + ": no gauge named \"" + gauge_name + "\"");
+    instances_.push_back(std::make_unique<GaugeInstance>(module, header, window));
+    GaugeInstance& instance = *instances_.back();
+    send_service(instance, PANEL_SERVICE_PRE_QUERY);
+    send_service(instance, PANEL_SERVICE_POST_QUERY);
+    send_service(instance, PANEL_SERVICE_PRE_INSTALL, module.handle());
+    send_service(instance, PANEL_SERVICE_POST_INSTALL, module.handle());
+    send_service(instance, PANEL_SERVICE_PRE_INITIALIZE);
+    send_service(instance, PANEL_SERVICE_POST_INITIALIZE);
+    send_service(instance, PANEL_SERVICE_CONNECT_TO_WINDOW);
+    return instance;
+}
+
+void Host::kill(GaugeInstance& instance) {
+    send_service(instance, PANEL_SERVICE_PRE_KILL);
+    send_service(instance, PANEL_SERVICE_POST_KILL);
+    if (held_ && held_->instance == &instance) held_.reset();
+    for (auto it = instances_.begin(); it != instances_.end(); ++it) {
+        if (it->get() == &instance) {
+            instances_.erase(it);
+            return;
+        }
+    }
+}
+
+bool Host::updates(const GaugeInstance& instance) const { return window_visible(instance.window()); }
+
+void Host::frame(int count) {
+    for (int i = 0; i < count; ++i) {
+        ++frame_;
+        if (!time_held_) aircraft_.advance_one_tick();
+        repeat_held_area();
+        // Copy: a callback may not install or kill, but keep the walk safe.
+        std::vector<GaugeInstance*> order;
+        for (auto& inst : instances_)
+            if (updates(*inst)) order.push_back(inst.get());
+        for (GaugeInstance* inst : order) send_service(*inst, PANEL_SERVICE_PRE_UPDATE);
+        for (GaugeInstance* inst : order) refresh(*inst);
+        for (GaugeInstance* inst : order)
+            for (std::int32_t s = PANEL_SERVICE_POST_UPDATE; s <= PANEL_SERVICE_POST_DRAW; ++s) send_service(*inst, s);
+    }
+}
+
+void Host::refresh(GaugeInstance& instance) {
+    for (ElementState& state : instance.elements()) refresh_element(instance, state);
+}
+
+void Host::lookup_var(MODULE_VAR* var) {
+    var->var_old = var->var_value;
+    var->var_value = aircraft_.raw(var->id);
+}
+
+void Host::refresh_element(GaugeInstance&, ElementState& s) {
+    ELEMENT_HEADER* e = s.element;
+    const std::uint32_t action = active_failure_action(e, aircraft_);
+    // A frozen element keeps what it showed; its callbacks still run so
+    // that the values the module stores for other gauges stay live.
+    const bool freeze = action == FAIL_ACTION_FREEZE && s.refreshed;
+    const bool zero = action == FAIL_ACTION_ZERO;
+    auto refresh_var = [&](MODULE_VAR& v) {
+        if (v.id != 0) lookup_var(&v);
+    };
+    auto value_of = [&](MODULE_VAR& source, auto callback, auto* record) -> FLOAT64 {
+        if (callback != nullptr) return callback(record);
+        return source.id != 0 ? source.var_value.n : 0.0;
+    };
+
+    switch (e->element_type) {
+    case ELEMENT_NEEDLE: {
+        auto* n = as<ELEMENT_NEEDLE_RECORD>(e);
+        refresh_var(n->source_var);
+        FLOAT64 v = value_of(n->source_var, n->update_cb, n);
+        if (freeze) break;
+        if (zero) v = 0;
+        s.value = v;
+        const FLOAT64 target = s.calibration.empty() ? v : interpolate(s.calibration, v);
+        if (n->max_degrees_per_tick != 0 && s.refreshed) {
+            const FLOAT64 limit = n->max_degrees_per_tick;
+            s.needle_angle += gauge::clamp_between(target - s.needle_angle, -limit, limit);
+        } else {
+            s.needle_angle = target;
+        }
+        break;
+    }
+    case ELEMENT_ICON: {
+        auto* icon = as<ELEMENT_ICON_RECORD>(e);
+        refresh_var(icon->source_var);
+        FLOAT64 v;
+        if (is_old_header(s)) {
+            auto* old = as<ELEMENT_ICON_2BC_RECORD>(e);
+            v = value_of(old->source_var, old->update_cb, old);
+        } else {
+            v = value_of(icon->source_var, icon->update_cb, icon);
+        }
+        if (freeze) break;
+        if (zero) v = 0;
+        s.value = v;
+        s.icon_image = gauge::trunc_to_int(v);
+        break;
+    }
+    case ELEMENT_SPRITE: {
+        auto* sp = as<ELEMENT_SPRITE_RECORD>(e);
+        refresh_var(sp->x.source_var);
+        refresh_var(sp->y.source_var);
+        refresh_var(sp->rotation.source_var);
+        FLOAT64 x = value_of(sp->x.source_var, sp->update_x, sp);
+        FLOAT64 y = value_of(sp->y.source_var, sp->update_y, sp);
+        FLOAT64 r = value_of(sp->rotation.source_var, sp->update_rotation, sp);
+        if (freeze) break;
+        if (zero) x = y = r = 0;
+        s.sprite_x_value = x;
+        s.sprite_y_value = y;
+        s.sprite_rotation_value = r;
+        s.sprite_shift_x = x * sp->x.scale;
+        s.sprite_shift_y = y * sp->y.scale;
+        s.sprite_rotation_deg = r * sp->rotation.scale;
+        s.value = r;
+        break;
+    }
+    case ELEMENT_MOVING_IMAGE: {
+        auto* m = as<ELEMENT_MOVING_IMAGE_RECORD>(e);
+        refresh_var(m->x.source_var);
+        refresh_var(m->y.source_var);
+        FLOAT64 x = value_of(m->x.source_var, m->update_x, m);
+        FLOAT64 y = value_of(m->y.source_var, m->update_y, m);
+        if (freeze) break;
+        if (zero) x = y = 0;
+        s.moving_x = x;
+        s.moving_y = y;
+        s.value = x;
+        break;
+    }
+    case ELEMENT_STRING: {
+        auto* str = as<ELEMENT_STRING_RECORD>(e);
+        for (MODULE_VAR& v : str->source_var) refresh_var(v);
+        // The buffer is the host's: each instance has its own, handed to
+        // the callback through the element's text field.
+        str->string = s.text_buffer.data();
+        FLOAT64 v = str->update_cb != nullptr ? str->update_cb(str) : 0.0;
+        s.text_buffer.back() = '\0';
+        if (freeze) break;
+        s.value = zero ? 0 : v;
+        s.text = std::string(s.text_buffer.data());
+        break;
+    }
+    default:
+        break;
+    }
+    if (!freeze) s.frozen = false;
+    else s.frozen = true;
+    s.refreshed = true;
+}
+
+// --- element-list services ------------------------------------------------------
+
+std::int32_t Host::element_list_service(const char* operation, ELEMENT_HEADER* root, std::uint32_t argument) {
+    element_list_calls_.push_back({operation, root, argument});
+    if (std::string(operation) == "update") {
+        for (auto& inst : instances_)
+            if (inst->root() == root) refresh(*inst);
+    }
+    return 0;
+}
+
+// --- windows and key events ---------------------------------------------------------
+
+void Host::set_window_visible(std::uint32_t ident, bool visible) { windows_[ident] = visible; }
+
+bool Host::window_visible(std::uint32_t ident) const {
+    if (ident == 0) return true;
+    auto it = windows_.find(ident);
+    return it != windows_.end() && it->second;
+}
+
+std::int32_t Host::toggle_window(std::uint32_t ident) {
+    set_window_visible(ident, !window_visible(ident));
+    return 1;
+}
+
+std::int32_t Host::close_window(std::uint32_t ident) {
+    if (ident != 0) set_window_visible(ident, false);
+    return 1;
+}
+
+std::int32_t Host::trigger_key_event(std::uint32_t id, std::uint32_t value) {
+    aircraft_.key_event(id, value, frame_);
+    return 0;
+}
+
+// --- mouse ------------------------------------------------------------------------
+
+std::optional<MouseArea> Host::hit(const GaugeInstance& instance, int x, int y, std::uint32_t event) const {
+    for (const MouseArea& a : instance.mouse_areas()) {
+        const MOUSERECT& r = *a.record;
+        if (r.rect_type != MOUSE_RECT_CHILD) continue;
+        if ((r.mouse_flags & event) != event) continue;
+        if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height) return a;
+    }
+    return std::nullopt;
+}
+
+std::int32_t Host::call_area(GaugeInstance&, const MouseArea& area, int x, int y, std::uint32_t event) {
+    PIXPOINT point{x, y};
+    return area.record->handler.handler != nullptr ? area.record->handler.handler(&point, event) : 0;
+}
+
+std::optional<std::int32_t> Host::press(GaugeInstance& instance, int x, int y, MouseButton button) {
+    const std::uint32_t event = button == MouseButton::left ? MOUSE_LEFTSINGLE : MOUSE_RIGHTSINGLE;
+    if (button == MouseButton::left) left_down_ = true;
+    auto area = hit(instance, x, y, event);
+    if (!area) return std::nullopt;
+    if (button == MouseButton::left && (area->record->mouse_flags & MOUSE_DOWN_REPEAT) != 0)
+        held_ = HeldButton{&instance, *area, x, y, frame_};
+    return call_area(instance, *area, x, y, event);
+}
+
+std::optional<std::int32_t> Host::drag(GaugeInstance& instance, int x, int y) {
+    if (!left_down_) return std::nullopt;
+    auto area = hit(instance, x, y, MOUSE_LEFTDRAG);
+    if (!area) return std::nullopt;
+    return call_area(instance, *area, x, y, MOUSE_LEFTDRAG);
+}
+
+void Host::release() {
+    left_down_ = false;
+    held_.reset();
+}
+
+std::optional<std::int32_t> Host::click(GaugeInstance& instance, int x, int y, MouseButton button) {
+    auto result = press(instance, x, y, button);
+    release();
+    return result;
+}
+
+// While the button stays down on a repeating area, its handler runs again
+// every three ticks.
+void Host::repeat_held_area() {
+    if (!held_) return;
+    const std::uint64_t held_for = frame_ - held_->pressed_at_frame;
+    if (held_for > 0 && held_for % 3 == 0)
+        call_area(*held_->instance, held_->area, held_->x, held_->y, MOUSE_LEFTSINGLE | MOUSE_DOWN_REPEAT);
+}
+
+std::optional<std::string> Host::tooltip(GaugeInstance& instance) {
+    const MOUSERECT* record = instance.tooltip_record();
+    if (record == nullptr || record->handler.tooltip_text == nullptr) return std::nullopt;
+    const std::string text = record->handler.tooltip_text;
+    MOUSE_TOOLTIP_ARGS* args = record->tooltip_args;
+    if (args == nullptr || args->callback == nullptr) return text;
+    const FLOAT64 value = args->callback(0.0, 0, record->handler.tooltip_text, &args->source_var, instance.header());
+    return insert_argument(text, value);
+}
+
+}  // namespace bench

@@ -1,0 +1,54 @@
+// What every module test shares: where the modules of this build are, and
+// a fixture that loads a fresh copy of one module into a bench host.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bench/host.h"
+
+namespace bench::testing {
+
+inline std::string module_path(const std::string& module) {
+    return std::string(GAUGE_MODULE_DIR) + "/" + module_file_name(module);
+}
+
+// The modules this build made, in build order.
+inline std::vector<std::string> built_modules() {
+    std::vector<std::string> names;
+    std::stringstream list(GAUGE_BUILT_MODULES);
+    for (std::string name; std::getline(list, name, ',');)
+        if (!name.empty()) names.push_back(name);
+    return names;
+}
+
+// A fresh copy of one module in a bench host whose time stands still
+// unless a test moves it, so that every variable is what the test set.
+class ModuleTest : public ::testing::Test {
+protected:
+    explicit ModuleTest(const std::string& module_name) : module(host.load(module_path(module_name))) {
+        host.hold_time(true);
+    }
+
+    GaugeInstance& install(const std::string& gauge, std::uint32_t window = 0) {
+        return host.install(module, gauge, window);
+    }
+
+    // Key events as (id, value) pairs, in the order they were sent.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> sent_keys() const {
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> keys;
+        for (const KeyEvent& k : host.key_events()) keys.emplace_back(k.id, k.value);
+        return keys;
+    }
+
+    Host host;
+    LoadedModule& module;
+};
+
+using KeyList = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+
+}  // namespace bench::testing
