@@ -32,8 +32,12 @@ struct ELEMENT_HEADER;
 struct MODULE_VAR;
 struct PANELS;
 
-// Records use four-byte alignment: a FLOAT64 may follow a single 32-bit word.
+// On the simulator's 32-bit ABI records use four-byte alignment: a FLOAT64
+// may follow a single 32-bit word. The native bench build keeps natural
+// alignment for its wider pointers.
+#if GAUGE_ABI_32BIT
 #pragma pack(push, 4)
+#endif
 
 struct PIXPOINT {
     std::int32_t x;
@@ -431,7 +435,9 @@ struct GAUGESLINKAGE_OF {
     GAUGEHDR* gauge_table[GaugeCount + 1];
 };
 
+#if GAUGE_ABI_32BIT
 #pragma pack(pop)
+#endif
 
 // ---------------------------------------------------------------------------
 // Layout pins for the 32-bit simulator ABI
