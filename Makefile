@@ -2,7 +2,8 @@
 # make test   every test: native, native under ASan+UBSan, win32 under Wine
 #
 # BUILD=dir keeps a build tree apart (its .gau files go to dir/dist/gauges);
-# TESTS=regex runs only the matching test programs.
+# TESTS=regex runs only the matching test programs;
+# MODULES="a;b" builds and tests only those modules.
 
 BUILD ?= build
 JOBS  ?= $(shell nproc)
@@ -12,6 +13,8 @@ else
 DIST  ?= $(abspath $(BUILD))/dist/gauges
 endif
 CTEST_FILTER := $(if $(TESTS),-R '$(TESTS)',)
+# MODULES="a;b" builds and tests only those modules.
+MODULE_FLAG := -DGAUGE_ONLY_MODULES="$(MODULES)"
 
 NATIVE := $(BUILD)/native
 ASAN   := $(BUILD)/asan
@@ -26,16 +29,16 @@ bootstrap:
 	@./scripts/bootstrap
 
 native: bootstrap
-	@cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(MODULE_FLAG) >/dev/null
 	@cmake --build $(NATIVE) -j$(JOBS)
 
 asan: native
-	@cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DGAUGE_SANITIZE=ON -DGAUGE_ART_TOOL=$(ART) >/dev/null
+	@cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DGAUGE_SANITIZE=ON -DGAUGE_ART_TOOL=$(ART) $(MODULE_FLAG) >/dev/null
 	@cmake --build $(ASAN) -j$(JOBS)
 
 win32: native
 	@cmake -S . -B $(WIN32) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-win32.cmake -DCMAKE_BUILD_TYPE=Release \
-	  -DGAUGE_ART_TOOL=$(ART) -DGAUGE_DIST_DIR=$(DIST) >/dev/null
+	  -DGAUGE_ART_TOOL=$(ART) -DGAUGE_DIST_DIR=$(DIST) $(MODULE_FLAG) >/dev/null
 	@cmake --build $(WIN32) -j$(JOBS)
 
 test-native: native
