@@ -181,28 +181,25 @@ constexpr ELEMENT_NEEDLE_RECORD needle(const NeedleSpec& s) {
     return e;
 }
 
-// Icon of header version 0x320.
-constexpr ELEMENT_ICON_RECORD icon(const IconSpec& s) {
-    ELEMENT_ICON_RECORD e{};
-    e.header = detail::element_header(ELEMENT_ICON, s.bitmap, s.position, {0, 0}, s.gauge, s.next,
-                                      s.failures, s.flags);
+namespace detail {
+template <typename Record, typename Spec>
+constexpr Record icon_record(const Spec& s) {
+    Record e{};
+    e.header = element_header(ELEMENT_ICON, s.bitmap, s.position, {0, 0}, s.gauge, s.next, s.failures, s.flags);
     e.source_var = token_var(s.source);
     e.switch_type = s.switch_type;
     e.picture_count = s.images;
     e.update_cb = s.update;
     return e;
 }
+}  // namespace detail
 
-// Icon of the older header version 0x2bc.
+// Icon of header version 0x320.
+constexpr ELEMENT_ICON_RECORD icon(const IconSpec& s) { return detail::icon_record<ELEMENT_ICON_RECORD>(s); }
+
+// Icon of the older header version 0x2bc, one word shorter.
 constexpr ELEMENT_ICON_2BC_RECORD icon_2bc(const Icon2bcSpec& s) {
-    ELEMENT_ICON_2BC_RECORD e{};
-    e.header = detail::element_header(ELEMENT_ICON, s.bitmap, s.position, {0, 0}, s.gauge, s.next,
-                                      s.failures, s.flags);
-    e.source_var = token_var(s.source);
-    e.switch_type = s.switch_type;
-    e.picture_count = s.images;
-    e.update_cb = s.update;
-    return e;
+    return detail::icon_record<ELEMENT_ICON_2BC_RECORD>(s);
 }
 
 constexpr ELEMENT_SPRITE_RECORD sprite(const SpriteSpec& s) {
