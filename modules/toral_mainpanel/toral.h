@@ -10,11 +10,25 @@
 namespace toral {
 
 // --- gauge headers, in Linkage order ---
-extern GAUGEHDR instrument_panel_gauge;    // "Instrumentalna_Tabla"
-extern GAUGEHDR attitude_gauge;            // "Umjetni_Horizont"
-extern GAUGEHDR airspeed_gauge;            // "Brzinomjer"
-extern GAUGEHDR vertical_speed_gauge;      // "Variometar"
-extern GAUGEHDR altimeter_gauge;           // "Visinomjer"
+extern GAUGEHDR instrument_panel_gauge;        // "Instrumentalna_Tabla"
+extern GAUGEHDR start_panel_gauge;             // "Panel_Startera"
+extern GAUGEHDR attitude_gauge;                // "Umjetni_Horizont"
+extern GAUGEHDR airspeed_gauge;                // "Brzinomjer"
+extern GAUGEHDR vertical_speed_gauge;          // "Variometar"
+extern GAUGEHDR altimeter_gauge;               // "Visinomjer"
+extern GAUGEHDR radio_altimeter_gauge;         // "Radio_Visinomjer"
+extern GAUGEHDR radio_altimeter_switch_gauge;  // "Prekidac_Radio_Visinomjera"
+extern GAUGEHDR engine_tachometer_gauge;       // "Brojac_Okretaja_Motora"
+extern GAUGEHDR rotor_tachometer_gauge;        // "Brojac_Okretaja_Rotora"
+extern GAUGEHDR engine_select_gauge;           // "Prekidac_Odabira_Motora"
+extern GAUGEHDR start_mode_switch_gauge;       // "Prekidac_Zapusk_Prokrut"
+extern GAUGEHDR starter_switch_gauge;          // "Prekidac_Startera_Motora"
+extern GAUGEHDR rotor_pitch_gauge;             // "Napadni_Kut_Rotora"
+extern GAUGEHDR low_speed_gauge;               // "Indikator_Malih_Brzina"
+extern GAUGEHDR turn_indicator_gauge;          // "Kutna_Brzina_Skretanja"
+extern GAUGEHDR compass_gauge;                 // "Kompas"
+extern GAUGEHDR fuel_gauge;                    // "Fuel"
+extern GAUGEHDR clock_gauge;                   // "Clock"
 
 // --- state shared between instruments ---
 // Sideslip deflection of the attitude indicator's pendulum, degrees.
@@ -25,5 +39,8 @@ extern FLOAT64 indicated_airspeed_kmh;
 // Every element of this panel: drawn with transparency, erased before
 // redraw, lit by the panel lights at night.
 inline constexpr std::uint32_t panel_image = IMAGE_USE_TRANSPARENCY | IMAGE_USE_ERASE | IMAGE_USE_LUMINOUS;
+
+// Switching mode of the panel's lever switch icons, handed to the host as is.
+inline constexpr std::uint32_t switch_icon_mode = 3;
 
 }  // namespace toral

@@ -18,22 +18,29 @@ double angle_to(double px, double py, double x, double y) {
 }
 
 TEST_F(FlightInstruments, GaugesKeepTheirPlaceInLinkage) {
-    const std::vector<std::string> expected = {"Instrumentalna_Tabla", "Umjetni_Horizont", "Brzinomjer",
-                                               "Variometar", "Visinomjer"};
+    // Panel configurations name these gauges; the list ends in a null pointer.
+    const std::vector<std::string> expected = {
+        "Instrumentalna_Tabla", "Panel_Startera", "Umjetni_Horizont", "Brzinomjer",
+        "Variometar", "Visinomjer", "Radio_Visinomjer", "Prekidac_Radio_Visinomjera",
+        "Brojac_Okretaja_Motora", "Brojac_Okretaja_Rotora", "Prekidac_Odabira_Motora",
+        "Prekidac_Zapusk_Prokrut", "Prekidac_Startera_Motora", "Napadni_Kut_Rotora",
+        "Indikator_Malih_Brzina", "Kutna_Brzina_Skretanja", "Kompas", "Fuel", "Clock"};
     std::vector<std::string> listed;
     for (GAUGEHDR* g : module.gauges()) {
         EXPECT_EQ(g->gauge_header_version, 0x320u) << g->gauge_name;
         EXPECT_EQ(g->size_x_mm, 100u) << g->gauge_name;
+        EXPECT_EQ(g->size_y_mm, 0u) << g->gauge_name;
         EXPECT_EQ(g->gauge_callback, nullptr) << g->gauge_name;
         EXPECT_EQ(g->query_routine, nullptr) << g->gauge_name;
+        EXPECT_EQ(g->install_routine, nullptr) << g->gauge_name;
+        EXPECT_EQ(g->initialize_routine, nullptr) << g->gauge_name;
+        EXPECT_EQ(g->update_routine, nullptr) << g->gauge_name;
+        EXPECT_EQ(g->generate_routine, nullptr) << g->gauge_name;
+        EXPECT_EQ(g->draw_routine, nullptr) << g->gauge_name;
         EXPECT_EQ(g->kill_routine, nullptr) << g->gauge_name;
         listed.push_back(g->gauge_name);
     }
-    // The flight instruments keep their relative order among the panel's gauges.
-    std::vector<std::string> ours;
-    for (const auto& name : listed)
-        if (std::find(expected.begin(), expected.end(), name) != expected.end()) ours.push_back(name);
-    EXPECT_EQ(ours, expected);
+    EXPECT_EQ(listed, expected);
     EXPECT_EQ(module.linkage()->module_version, 0x800u);
 }
 
