@@ -1,0 +1,54 @@
+// The engine and flight instruments of a four-engine jet: the gauge
+// headers Linkage lists and the pieces every gauge of the module shares.
+#pragma once
+
+#include "gauge/abi.h"
+#include "gauge/builders.h"
+#include "gauge/helpers.h"
+#include "gauge/module.h"
+
+namespace jetgauges {
+
+// --- gauge headers, in Linkage order ---
+extern GAUGEHDR engine_speed_12_gauge;     // "ITE_2"
+extern GAUGEHDR lever_position_12_gauge;   // "UPRT_2_12"
+extern GAUGEHDR angle_of_attack_gauge;     // "AUASP_Pelmo"
+extern GAUGEHDR gas_temperature_1_gauge;   // "ITG_1_Eng1"
+extern GAUGEHDR turn_indicator_gauge;      // "EUP_R"
+extern GAUGEHDR fuel_flow_1_gauge;         // "RTMS_1"
+extern GAUGEHDR multi_indicator_1_gauge;   // "EMI_3R_Eng1"
+extern GAUGEHDR gear_indicator_gauge;      // "GearInd"
+extern GAUGEHDR fuel_flow_2_gauge;         // "RTMS_2"
+extern GAUGEHDR fuel_flow_3_gauge;         // "RTMS_3"
+extern GAUGEHDR fuel_flow_4_gauge;         // "RTMS_4"
+extern GAUGEHDR engine_speed_34_gauge;     // "ITE_2_2"
+extern GAUGEHDR lever_position_34_gauge;   // "UPRT_2_34"
+
+// Every header carries the module's one set of lifecycle routines; they
+// act on the root of the first gauge in Linkage, "ITE_2".
+inline constexpr gauge::LifecycleRoutines lifecycle = gauge::shared_lifecycle_routines<&engine_speed_12_gauge>();
+
+// The gauge callback of every gauge that has no once-per-frame work: it
+// ignores every service.
+void FSAPI idle_gauge_callback(GAUGEHDR* gauge, std::int32_t service_id, std::uint32_t extra);
+
+// --- module-level bindings, refreshed with lookup_var before reading ---
+extern MODULE_VAR token1_var;  // the host's running tick count
+extern MODULE_VAR token5_var;  // the clock's seconds
+
+// --- image flags ---
+// Backgrounds, covers and caps: transparent, erased before redraw.
+inline constexpr std::uint32_t plain_image = IMAGE_USE_TRANSPARENCY | IMAGE_USE_ERASE;
+// Dial faces drawn over the background: lit by the panel lights at night.
+inline constexpr std::uint32_t luminous_image = plain_image | IMAGE_USE_LUMINOUS;
+// Needles and sprites: luminous and smoothly rotated.
+inline constexpr std::uint32_t luminous_needle = luminous_image | IMAGE_BILINEAR_COLOR;
+// Warning and position lamps: bright, never dimmed with the cockpit light.
+inline constexpr std::uint32_t lamp_image = plain_image | IMAGE_USE_BRIGHT;
+
+// Lamps show their picture (image 0) when lit and nothing (-1) when dark.
+inline constexpr FLOAT64 lamp_lit = 0;
+inline constexpr FLOAT64 lamp_dark = -1;
+constexpr FLOAT64 lamp(bool lit) { return lit ? lamp_lit : lamp_dark; }
+
+}  // namespace jetgauges

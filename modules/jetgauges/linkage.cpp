@@ -1,0 +1,40 @@
+// The module's Linkage, its gauges in the order panel configurations and
+// the simulator expect them, and the pieces the gauges share.
+#include "jetgauges.h"
+
+namespace jetgauges {
+
+MODULE_VAR token1_var = gauge::token_var(1);
+MODULE_VAR token5_var = gauge::token_var(5);
+
+void FSAPI idle_gauge_callback(GAUGEHDR*, std::int32_t, std::uint32_t) {}
+
+namespace {
+// Module init and deinit alike: the module has nothing to set up or tear
+// down.
+void FSAPI module_routine() {}
+}  // namespace
+
+}  // namespace jetgauges
+
+extern "C" {
+GAUGE_EXPORT GAUGESLINKAGE_OF<13> Linkage = {
+    GAUGE_MODULE_ID, jetgauges::module_routine, jetgauges::module_routine, 0, 0, 0x800,
+    {
+        &jetgauges::engine_speed_12_gauge,
+        &jetgauges::lever_position_12_gauge,
+        &jetgauges::angle_of_attack_gauge,
+        &jetgauges::gas_temperature_1_gauge,
+        &jetgauges::turn_indicator_gauge,
+        &jetgauges::fuel_flow_1_gauge,
+        &jetgauges::multi_indicator_1_gauge,
+        &jetgauges::gear_indicator_gauge,
+        &jetgauges::fuel_flow_2_gauge,
+        &jetgauges::fuel_flow_3_gauge,
+        &jetgauges::fuel_flow_4_gauge,
+        &jetgauges::engine_speed_34_gauge,
+        &jetgauges::lever_position_34_gauge,
+        nullptr,
+    },
+};
+}
