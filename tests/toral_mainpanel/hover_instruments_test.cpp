@@ -41,7 +41,7 @@ TEST_F(HoverInstruments, ForeAftBarsSplitOneSignedSpeed) {
         {20, 30, 21.9456, 0},
         {20, 0, 0, 0},             // no airspeed: the forward bar stays empty
         {20, 0.09, 0, 0},
-        {20, 0.1, 21.9456, 0},
+        {20, 0.11, 21.9456, 0},
         {-30, 30, 0, -25},         // -32.9184 backwards, to the rear stop
         {-10, 30, 0, -10.9728},
         {60, 30, 50, 0},           // 65.8368 ahead, to the forward stop

@@ -97,5 +97,19 @@ TEST_F(RadioAltimeter, PowerSwitchTogglesOnEachClickAndShowsItsLever) {
     EXPECT_TRUE(sent_keys().empty());
 }
 
+// A panel may show the switch twice: both are the one switch.
+TEST_F(RadioAltimeter, EveryCopyOfTheSwitchWorksTheOneAltimeter) {
+    auto& altimeter = install("Radio_Visinomjer");
+    auto& power = install("Prekidac_Radio_Visinomjera");
+    auto& second_power = install("Prekidac_Radio_Visinomjera", 1);
+    host.set_window_visible(1, true);
+    set_heights(120, 5120, 0);
+    host.click(second_power, 10, 10);
+    host.frame();
+    EXPECT_EQ(power.element(1).shown_bitmap(), 2902u);
+    EXPECT_EQ(second_power.element(1).shown_bitmap(), 2902u);
+    EXPECT_DOUBLE_EQ(altimeter.element_with_bitmap(2700).value, 100);
+}
+
 }  // namespace
 }  // namespace bench::testing
