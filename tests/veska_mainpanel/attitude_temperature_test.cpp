@@ -1,5 +1,7 @@
 // The Veska's module linkage, small attitude indicator and twin
 // temperature gauge, through the bench host.
+#include <algorithm>
+
 #include "veska_test.h"
 
 namespace bench::testing {

@@ -298,7 +298,7 @@ TEST_F(Compass, CoursePointerSwitchHoldsThePointerOnTheInstrument) {
     host.aircraft().set(token_heading, 60);
     host.frame();
     EXPECT_DOUBLE_EQ(course_pointer(), 60);
-    EXPECT_TRUE(sent_keys().size() == 1u);  // only the start-up tuning
+    EXPECT_EQ(sent_keys().size(), 1u);  // only the start-up tuning
 }
 
 TEST_F(Compass, CourseKnobTurnsOnlyWhileDragged) {

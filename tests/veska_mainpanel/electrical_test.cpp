@@ -119,8 +119,7 @@ TEST_F(VeskaPanel, ElectricalNeedlesStandOnTheirDialMarks) {
         {"Ampermetar_Generatora_1", 762, 800, 128, 127, 227, 175},
         {"Ampermetar_Generatora_2", 762, 800, 128, 127, 227, 175},
     };
-    auto& battery_ammeter = install("Ampermetar_Akumulatora");
-    (void)battery_ammeter;
+    install("Ampermetar_Akumulatora");  // the generator ammeters read the total it stores
     for (const DialMark& m : marks) {
         SCOPED_TRACE(std::string(m.gauge) + " at " + std::to_string(m.reading));
         auto& gauge = install(m.gauge);
