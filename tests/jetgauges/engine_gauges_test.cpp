@@ -219,8 +219,9 @@ TEST_F(JetGauges, ElementsCarryNoFailuresAndNoNeedleRateLimit) {
             EXPECT_EQ(s.element->failure_records, nullptr) << s.bitmap();
             // A chain: each element is one deeper than the one before.
             EXPECT_EQ(s.depth, static_cast<int>(i)) << s.bitmap();
-            if (s.kind() == ELEMENT_NEEDLE)
+            if (s.kind() == ELEMENT_NEEDLE) {
                 EXPECT_EQ(reinterpret_cast<const ELEMENT_NEEDLE_RECORD*>(s.element)->max_degrees_per_tick, 0u);
+            }
         }
     }
 }
