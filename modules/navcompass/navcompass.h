@@ -1,0 +1,118 @@
+// The navigation set: gyromagnetic compass with its control panel and
+// external heading display, automatic direction finder with its channel
+// key, and the communication radio. The gauge headers Linkage lists, the
+// host calls every gauge makes, and the state the instruments share.
+#pragma once
+
+#include <cstdint>
+
+#include "gauge/abi.h"
+#include "gauge/builders.h"
+#include "gauge/helpers.h"
+#include "gauge/module.h"
+
+namespace navcompass {
+
+// --- gauge headers, in Linkage order ---
+extern GAUGEHDR compass_indicator_gauge;  // "GMK"
+extern GAUGEHDR heading_display_gauge;    // "GMK_Ext"
+extern GAUGEHDR adf_panel_gauge;          // "ADF"
+extern GAUGEHDR adf_channel_key_gauge;    // "AdfExtKey"
+extern GAUGEHDR com_radio_gauge;          // "COM_1"
+extern GAUGEHDR compass_panel_gauge;      // "PultGMK"
+
+// Every gauge of the navigation set is built against the older header.
+inline constexpr std::uint32_t header_version = GAUGE_HEADER_VERSION_700;
+
+// --- host services: every call to the host goes through one of these ---
+std::int32_t element_list_query(ELEMENT_HEADER* root);
+std::int32_t element_list_install(ELEMENT_HEADER* root, std::uint32_t arg);
+std::int32_t element_list_initialize(ELEMENT_HEADER* root);
+std::int32_t element_list_update(ELEMENT_HEADER* root);
+std::int32_t element_list_generate(ELEMENT_HEADER* root, std::uint32_t arg);
+std::int32_t element_list_plot(ELEMENT_HEADER* root);
+std::int32_t element_list_kill(ELEMENT_HEADER* root);
+void lookup_var(MODULE_VAR* var);
+std::int32_t trigger_key_event(std::uint32_t event_id, std::uint32_t value);
+std::int32_t panel_window_toggle(std::uint32_t ident);
+
+// Refreshes a module-level binding and returns its value as a FLOAT64.
+inline FLOAT64 read_token(MODULE_VAR& var) {
+    lookup_var(&var);
+    return var.var_value.n;
+}
+
+// The seven lifecycle routines every header carries; each acts on the root
+// element of the first gauge, "GMK", whichever gauge the host calls it for.
+std::int32_t FSAPI query_gauge();
+std::int32_t FSAPI install_gauge(std::uint32_t arg);
+std::int32_t FSAPI initialize_gauge();
+std::int32_t FSAPI update_gauge();
+std::int32_t FSAPI generate_gauge(std::uint32_t arg);
+std::int32_t FSAPI draw_gauge();
+std::int32_t FSAPI kill_gauge();
+
+inline constexpr gauge::LifecycleRoutines lifecycle{&query_gauge,  &install_gauge,  &initialize_gauge, &update_gauge,
+                                                    &generate_gauge, &draw_gauge, &kill_gauge};
+
+// The gauge callback of the gauges without once-per-frame work.
+void FSAPI idle_gauge_callback(GAUGEHDR* gauge, std::int32_t service_id, std::uint32_t extra);
+
+// The host's running tick count; paces the slaving and direction-finder
+// steps and times the spring-loaded controls.
+extern MODULE_VAR tick_count_var;
+
+// --- state shared between the instruments ---
+// 1 while the set has electrical power.
+extern std::int32_t nav_power;
+
+// Compass: the headings the indicator's callbacks last read, and the
+// heading model built on them (degrees).
+extern FLOAT64 aircraft_heading;
+extern FLOAT64 magnetic_heading;
+extern FLOAT64 gyro_offset;
+extern FLOAT64 card_heading;
+extern FLOAT64 course_setting;
+extern FLOAT64 course_pointer_angle;
+
+// Compass control panel settings the heading model works from.
+extern std::int32_t latitude_setting;     // degrees, 0 to 90
+extern std::int32_t hemisphere_sign;      // +1 north, -1 south
+extern std::int32_t test_switch;          // 0 toward 0 deg, 1 neutral, 2 toward 300 deg
+extern std::int32_t magnetic_correction;  // 1 in magnetic-correction mode
+extern std::int32_t fast_slaving;         // 1 while fast alignment runs
+
+// Direction finder: the bearing its needle shows and the bearing to the
+// tuned station as the needle's callback last read it (degrees).
+extern FLOAT64 adf_needle_bearing;
+extern FLOAT64 adf_bearing_input;
+// Selected frequency set: 0 left, 1 right.
+extern std::int32_t adf_channel;
+
+// The direction finder's share of the compass gauge's pre-update pass.
+void run_direction_finder_stage();
+
+// --- image flags ---
+// Backgrounds, covers and switch pictures: transparent, erased before redraw.
+inline constexpr std::uint32_t plain_image = IMAGE_USE_TRANSPARENCY | IMAGE_USE_ERASE;
+// The same, lit by the panel lights at night.
+inline constexpr std::uint32_t luminous_image = plain_image | IMAGE_USE_LUMINOUS;
+// Dial pointers drawn smoothly as they turn.
+inline constexpr std::uint32_t smooth_image = plain_image | IMAGE_BILINEAR_COLOR;
+// Needles, cards and drums: luminous and smoothly turned.
+inline constexpr std::uint32_t luminous_needle = luminous_image | IMAGE_BILINEAR_COLOR;
+// Lamps: bright, never dimmed with the cockpit light.
+inline constexpr std::uint32_t lamp_image = plain_image | IMAGE_USE_BRIGHT;
+
+// Lamps show their picture (image 0) when lit and nothing (-1) when dark.
+inline constexpr std::int32_t lamp_lit = 0;
+inline constexpr std::int32_t lamp_dark = -1;
+
+// The tick count as a whole number, and a release tick that many ticks
+// ahead of it (held at the largest whole number rather than running over).
+inline std::int32_t ticks_from_now(std::int32_t tick, std::int32_t delay) {
+    const std::int64_t ahead = static_cast<std::int64_t>(tick) + delay;
+    return ahead > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(ahead);
+}
+
+}  // namespace navcompass
