@@ -1,0 +1,71 @@
+// The Toral's power plant: engine start panel, engine instruments, fuel
+// valves, stop levers and electrical switches. The gauge headers Linkage
+// lists, and the module state that more than one instrument reads.
+#pragma once
+
+#include <cstdint>
+
+#include "gauge/abi.h"
+#include "gauge/builders.h"
+#include "gauge/helpers.h"
+#include "gauge/module.h"
+
+namespace powerplant {
+
+// --- gauge headers, in Linkage order ---
+extern GAUGEHDR gas_temperature_left_gauge;   // "ITG-1K_L"
+extern GAUGEHDR gas_temperature_right_gauge;  // "ITG-1K_R"
+extern GAUGEHDR rotor_pitch_gauge;            // "USHV-1K"
+extern GAUGEHDR rotor_pitch_breaker_gauge;    // "AZS_USHV"
+extern GAUGEHDR single_revolutions_gauge;     // "ITE-1"
+extern GAUGEHDR twin_revolutions_gauge;       // "ITE-2"
+extern GAUGEHDR supply_display_gauge;         // "Show_Var"
+extern GAUGEHDR start_breaker_gauge;          // "AZS_Zapusk"
+extern GAUGEHDR fire_valve_1_gauge;           // "Fire_Kran1"
+extern GAUGEHDR fire_valve_2_gauge;           // "Fire_Kran2"
+extern GAUGEHDR start_panel_gauge;            // "Panel_Zapuska"
+extern GAUGEHDR stop_levers_gauge;            // "STOP_Kran"
+extern GAUGEHDR battery_switch_gauge;         // "Battery_Switch"
+extern GAUGEHDR generator_1_switch_gauge;     // "Gen1_Switch"
+extern GAUGEHDR generator_2_switch_gauge;     // "Gen2_Switch"
+extern GAUGEHDR revolutions_breaker_gauge;    // "AZS_KTA-5"
+
+// Every gauge of the module runs through the first gauge's lifecycle.
+inline constexpr gauge::LifecycleRoutines lifecycle = gauge::shared_lifecycle_routines<&gas_temperature_left_gauge>();
+
+// --- state the start panel owns and the other instruments read ---
+// 1 when the electrical supply is up, as the AUTOMATIC ON light's last
+// update found it.
+extern std::int32_t supply_on;
+// A start sequence is running.
+extern std::int32_t start_running;
+// Start-mode switch: 1 full start, 0 short cycle, -1 centre.
+extern FLOAT64 start_mode_switch;
+inline constexpr FLOAT64 full_start_mode = 1;
+
+// --- key events to the engines ---
+inline constexpr std::uint32_t key_engine_1_fuel_cut_off = 0x101C3;
+inline constexpr std::uint32_t key_engine_2_fuel_cut_off = 0x101C8;
+
+// --- switch sounds ---
+struct sound_record;
+extern sound_record switch_click_sound;  // switches, breakers, buttons
+extern sound_record cover_open_sound;    // a valve guard opening
+extern sound_record cover_close_sound;   // a valve guard closing, the stop levers
+void play_sound(sound_record& sound);
+// Loads the three sounds from the module's resources, and releases them.
+void load_switch_sounds(std::uint32_t module_handle);
+void release_switch_sounds();
+
+// --- image flags in use ---
+inline constexpr std::uint32_t plain_image = IMAGE_USE_TRANSPARENCY;
+inline constexpr std::uint32_t erased_image = IMAGE_USE_TRANSPARENCY | IMAGE_USE_ERASE;
+inline constexpr std::uint32_t luminous_image = erased_image | IMAGE_USE_LUMINOUS;
+inline constexpr std::uint32_t smooth_needle = erased_image | IMAGE_BILINEAR_COLOR | IMAGE_USE_LUMINOUS;
+inline constexpr std::uint32_t bright_text = erased_image | IMAGE_USE_BRIGHT;
+
+// Icon images: 0 lit (or the first picture), -1 nothing drawn.
+inline constexpr FLOAT64 lamp_lit = 0;
+inline constexpr FLOAT64 lamp_dark = -1;
+
+}  // namespace powerplant

@@ -1,0 +1,102 @@
+// The switch sounds: three clicks carried as "SOUND" resources of the
+// module and played through the simulator's FSSound library. The library
+// is looked up once, when the start panel first loads the sounds; without
+// it, or without one of its three routines, the switches work silently.
+#include <initializer_list>
+
+#include "platform/fssound_hooks.h"
+#include "powerplant.h"
+
+namespace powerplant {
+
+struct sound_record {
+    std::int32_t ready;        // what the last load returned; 0 is not usable
+    std::uint32_t handle;      // FSSound's own
+    std::uint32_t resource_id;
+    HMODULE resource_module;   // stored at install
+};
+
+sound_record switch_click_sound = {0, 0, 12288, nullptr};
+sound_record cover_open_sound = {0, 0, 12304, nullptr};
+sound_record cover_close_sound = {0, 0, 12320, nullptr};
+
+namespace {
+
+// FSSound's routines, or none when the library or one of them is missing.
+struct fssound_routines {
+    bool looked_up;
+    platform::fssound::LoadSound load;
+    platform::fssound::StartSound start;
+    platform::fssound::ReleaseSound release;
+};
+
+fssound_routines fssound = {false, nullptr, nullptr, nullptr};
+
+// GetProcAddress hands every routine back under one type; each is called
+// under its own.
+template <typename Routine>
+Routine routine_at(HMODULE library, WORD ordinal) {
+    using any_routine = void (*)();
+    return reinterpret_cast<Routine>(reinterpret_cast<any_routine>(GetProcAddress(library, MAKEINTRESOURCEA(ordinal))));
+}
+
+void look_up_fssound() {
+    if (fssound.looked_up) return;
+    fssound.looked_up = true;
+    HMODULE library = LoadLibraryA(platform::fssound::library_file);
+    if (library == nullptr) return;
+    auto load = routine_at<platform::fssound::LoadSound>(library, platform::fssound::load_ordinal);
+    auto start = routine_at<platform::fssound::StartSound>(library, platform::fssound::start_ordinal);
+    auto release = routine_at<platform::fssound::ReleaseSound>(library, platform::fssound::release_ordinal);
+    // A sound loaded that could never be played or released is no use:
+    // an incomplete library counts as none.
+    if (load == nullptr || start == nullptr || release == nullptr) {
+        FreeLibrary(library);
+        return;
+    }
+    fssound.load = load;
+    fssound.start = start;
+    fssound.release = release;
+}
+
+std::int32_t load(sound_record& sound) {
+    if (fssound.load == nullptr) return 0;
+    return fssound.load(&sound.handle, sound.resource_id, sound.resource_module);
+}
+
+std::int32_t start(sound_record& sound) {
+    if (fssound.start == nullptr) return 0;
+    return fssound.start(sound.handle, 0);
+}
+
+constexpr std::int32_t reloaded_ready = 1;
+
+}  // namespace
+
+// Plays a sound once; a sound that would not start is reloaded once and,
+// when the reload says exactly "ready", started again.
+void play_sound(sound_record& sound) {
+    if (sound.ready == 0) return;
+    if (start(sound) != 0) return;
+    sound.ready = load(sound);
+    if (sound.ready == reloaded_ready) start(sound);
+}
+
+void load_switch_sounds(std::uint32_t module_handle) {
+    look_up_fssound();
+    const HMODULE module = reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(module_handle));
+    for (sound_record* sound : {&switch_click_sound, &cover_open_sound, &cover_close_sound}) {
+        sound->resource_module = module;
+        sound->ready = load(*sound);
+    }
+}
+
+// The sounds keep their ready values: a later play finds its handle
+// released, and reloads.
+void release_switch_sounds() {
+    if (fssound.release == nullptr) return;
+    for (sound_record* sound : {&switch_click_sound, &cover_open_sound, &cover_close_sound})
+        fssound.release(&sound->handle);
+}
+
+}  // namespace powerplant

@@ -1,0 +1,79 @@
+// FSSound, the simulator's sound library, as far as gauges use it, and the
+// stand-in of our own that tests and the bench load in its place.
+//
+// A gauge reaches the library at run time: LoadLibraryA("FSSound.dll") and
+// GetProcAddress by ordinal. The three routines:
+//   9   load a "SOUND" resource of a module by id into *handle; 1 when the
+//       sound is ready, 0 when it is not;
+//   7   start a loaded sound once; nonzero when it started, 0 when not;
+//   14  release *handle. A released handle is safe to pass to 7, which then
+//       starts nothing and returns 0.
+//
+// The stand-in (platform/native/fssound*.cpp; on win32 the FSSound.dll that
+// platform/win32 builds for the tests) keeps every loaded sound in a table
+// of its own, starts nothing audible, and records what it was asked to
+// play. Tests script its results and read the record: natively through the
+// functions below, under Wine through the same functions exported by name
+// from the stand-in DLL (fssound_hooks_NAME, the C calling convention).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/winapi.h"
+
+#if defined(_WIN32) && !defined(_WIN64)
+#define FSSOUND_CALL __stdcall
+#else
+#define FSSOUND_CALL
+#endif
+
+namespace platform::fssound {
+
+inline constexpr const char* library_file = "FSSound.dll";
+
+inline constexpr WORD load_ordinal = 9;
+inline constexpr WORD start_ordinal = 7;
+inline constexpr WORD release_ordinal = 14;
+
+using LoadSound = std::int32_t(FSSOUND_CALL*)(std::uint32_t* handle, std::uint32_t resource_id, HMODULE module);
+using StartSound = std::int32_t(FSSOUND_CALL*)(std::uint32_t handle, std::uint32_t flags);
+using ReleaseSound = void(FSSOUND_CALL*)(std::uint32_t* handle);
+
+}  // namespace platform::fssound
+
+// What the stand-in offers tests. Every function takes and returns plain
+// 32-bit values so that a win32 test reaches the same set by name.
+namespace platform::fssound_hooks {
+
+// Forgets every script, call and play, and releases every loaded sound.
+using Reset = void (*)();
+// Queues the result of a later call of ordinal 9 or 7, in call order. A
+// scripted 0 makes that call fail (a load leaves the handle 0, a start
+// plays nothing); any other value lets the call do its work and return
+// that value. Once the queue is empty the stand-in answers by itself.
+using ScriptResult = void (*)(std::int32_t result);
+// Calls made of one ordinal since the last reset.
+using CallCount = std::uint32_t (*)(std::uint32_t ordinal);
+// Sounds started since the last reset, and the resource id of the n-th.
+using PlayCount = std::uint32_t (*)();
+using PlayedResource = std::uint32_t (*)(std::uint32_t n);
+// Bytes of samples in the n-th sound started (its "data" chunk).
+using PlayedDataBytes = std::uint32_t (*)(std::uint32_t n);
+// Loaded sounds not yet released.
+using HandlesInUse = std::uint32_t (*)();
+
+}  // namespace platform::fssound_hooks
+
+extern "C" {
+void fssound_hooks_reset();
+void fssound_hooks_script_load(std::int32_t result);
+void fssound_hooks_script_start(std::int32_t result);
+std::uint32_t fssound_hooks_call_count(std::uint32_t ordinal);
+std::uint32_t fssound_hooks_play_count();
+std::uint32_t fssound_hooks_played_resource(std::uint32_t n);
+std::uint32_t fssound_hooks_played_data_bytes(std::uint32_t n);
+std::uint32_t fssound_hooks_handles_in_use();
+// Native build only: takes one ordinal out of the stand-in library (an
+// incomplete FSSound.dll) or puts it back.
+void fssound_hooks_withhold_ordinal(std::uint32_t ordinal, int withheld);
+}
