@@ -1,0 +1,89 @@
+// The fuel system of a twin-engine aircraft: the quantity indicator and its
+// controls, the pump switches and lights, and the variable display. The
+// gauge headers Linkage lists and the module state that more than one
+// gauge reads.
+//
+// "SKES-2027" carries the module-wide duties: on every frame it reads the
+// tank quantities and the supply value that every other gauge here shows,
+// and it plays the switch click. Without it on a panel the module reads as
+// unpowered, empty and silent.
+#pragma once
+
+#include "gauge/abi.h"
+#include "gauge/builders.h"
+#include "gauge/helpers.h"
+#include "gauge/module.h"
+
+namespace fuelsystem {
+
+// --- gauge headers, in Linkage order ---
+extern GAUGEHDR quantity_indicator_gauge;   // "SKES-2027"
+extern GAUGEHDR quantity_breaker_gauge;     // "AZS-SKES-2027"
+extern GAUGEHDR quantity_selector_gauge;    // "Kran-SKES-2027"
+extern GAUGEHDR low_fuel_warning_gauge;     // "Tablo-300L"
+extern GAUGEHDR pump_lights_gauge;          // "Tablo-FuelPump"
+extern GAUGEHDR center_pump_switch_gauge;   // "Switch_Center_Tank"
+extern GAUGEHDR left_pump_switch_gauge;     // "Switch_Left_Tank"
+extern GAUGEHDR right_pump_switch_gauge;    // "Switch_Right_Tank"
+extern GAUGEHDR variable_display_gauge;     // "Show_Var"
+
+// Every gauge shares the lifecycle routines that act on the first gauge.
+inline constexpr gauge::LifecycleRoutines lifecycle = gauge::shared_lifecycle_routines<&quantity_indicator_gauge>();
+
+// --- tank quantities, refreshed by the pre-update of "SKES-2027" ---
+extern FLOAT64 feed_tank_litres;
+extern FLOAT64 left_tank_litres;
+extern FLOAT64 right_tank_litres;
+// 1 while the feed tank holds less than 300 litres.
+extern std::int32_t feed_tank_low;
+
+// The electrical supply value (token variable 753), refreshed only by the
+// pre-update of "SKES-2027".
+extern MODULE_VAR token753_var;
+inline constexpr FLOAT64 power_threshold = 20;
+inline bool powered() { return token753_var.var_value.n > power_threshold; }
+
+// --- quantity indicator controls ---
+extern std::uint32_t quantity_selector;       // 0..5
+extern std::int32_t quantity_gauge_breaker;   // 0 or 1
+
+// Set by every switch movement; the next pre-update of "SKES-2027" plays
+// one click and clears it.
+extern std::int32_t click_pending;
+
+// --- pump switches ---
+extern std::int32_t center_pump_switch;
+extern std::int32_t left_pump_switch;
+extern std::int32_t right_pump_switch;
+// Tick after which a pump switched on counts as delivering.
+extern FLOAT64 center_pump_ready_tick;
+extern FLOAT64 left_pump_ready_tick;
+extern FLOAT64 right_pump_ready_tick;
+// The host's running tick count (token variable 1).
+extern MODULE_VAR token1_var;
+
+// A side pump delivers only from a tank holding more than this.
+inline constexpr FLOAT64 side_tank_minimum_litres = 15;
+// The feed tank must hold more than this for the engines to be fed.
+inline constexpr FLOAT64 feed_tank_minimum_litres = 0;
+
+// --- key events ---
+inline constexpr std::uint32_t key_fuel_feed_selection = 0x101AA;
+inline constexpr std::uint32_t key_engine1_fuel_cutoff = 0x101C3;
+inline constexpr std::uint32_t key_engine2_fuel_cutoff = 0x101C8;
+inline constexpr std::uint32_t key_engine1_fuel_on = 0x101BF;
+inline constexpr std::uint32_t key_engine2_fuel_on = 0x101C4;
+
+// --- image flags in use ---
+inline constexpr std::uint32_t plain_image = IMAGE_USE_TRANSPARENCY;
+inline constexpr std::uint32_t panel_image = IMAGE_USE_TRANSPARENCY | IMAGE_USE_ERASE;
+inline constexpr std::uint32_t luminous_image = panel_image | IMAGE_USE_LUMINOUS;
+inline constexpr std::uint32_t lamp_image = panel_image | IMAGE_USE_BRIGHT;
+inline constexpr std::uint32_t luminous_needle = luminous_image | IMAGE_BILINEAR_COLOR;
+
+// Lamps show their picture when lit and nothing when dark.
+inline constexpr FLOAT64 lamp_lit = 0;
+inline constexpr FLOAT64 lamp_dark = -1;
+inline FLOAT64 lamp(bool lit) { return lit ? lamp_lit : lamp_dark; }
+
+}  // namespace fuelsystem
