@@ -1,18 +1,25 @@
 // gauge_art: writes every bitmap and sound a module's resource list names,
-// at its id, size and format, plus the two containers the builds embed:
-// a .rc script for windres (win32) and a resource blob (native).
+// at its id, size and format, plus the two containers the builds embed — a
+// .rc script for windres (win32) and a resource blob (native) — and a
+// contact sheet of the module's pictures for review.
 //
 //   gauge_art MODULE RESOURCE_LIST OUT_DIR
+//   gauge_art --describe FILE.resblob     lists every resource: id, type, size, format
+//   gauge_art --list MODULE               the module's resources as a resource list
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
-#include "platform/resource_blob.h"
+#include "contact_sheet.h"
 #include "pictures.h"
+#include "platform/resource_blob.h"
 #include "resource_list.h"
+#include "resource_report.h"
 #include "sounds.h"
 
 namespace fs = std::filesystem;
@@ -23,6 +30,12 @@ void write_file(const fs::path& path, const std::vector<unsigned char>& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error(path.string() + ": cannot write");
+}
+
+std::vector<unsigned char> read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error(path.string() + ": cannot open");
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 struct BlobItem {
@@ -50,43 +63,69 @@ std::vector<unsigned char> make_blob(const std::vector<BlobItem>& items) {
     return blob;
 }
 
+int describe(const fs::path& blob_path) {
+    const std::vector<art::ResourceEntry> entries = art::read_resource_blob(read_file(blob_path));
+    std::printf("%-7s %6s %8s  %s\n", "type", "id", "bytes", "format");
+    for (const auto& e : entries) std::printf("%-7s %6u %8u  %s\n", e.type.c_str(), e.id, e.bytes, e.format.c_str());
+    std::printf("%zu resources\n", entries.size());
+    return 0;
+}
+
+int list(const std::string& module) {
+    std::printf("# Resources of %s: id, width, height, bits per pixel; sounds: type id bits channels rate data file\n",
+                module.c_str());
+    for (const art::Picture& p : art::pictures_of(module))
+        std::printf("bitmap %u %d %d %d\n", p.id, p.width, p.height, p.bits);
+    for (const art::SoundResource& s : art::sounds_of(module))
+        std::printf("sound %s %u %d %d %d %u %u%s%s\n", s.type.c_str(), s.id, s.bits, s.channels, s.rate, s.data_bytes,
+                    s.file_bytes, s.fact_chunk ? " fact" : "", s.fmt18 ? " fmt18" : "");
+    return 0;
+}
+
+int generate(const std::string& module, const std::string& list_path, const fs::path& out) {
+    const art::ResourceList list = art::read_resource_list(list_path);
+    fs::create_directories(out);
+
+    std::vector<BlobItem> blob_items;
+    std::vector<art::SheetItem> sheet;
+    std::ofstream rc(out / (module + ".rc.tmp"));
+    rc << "// Resources of " << module << ", written by gauge_art.\n";
+    for (const auto& b : list.bitmaps) {
+        art::DrawnBitmap drawn = art::draw_bitmap(module, b);
+        const std::string name = std::to_string(b.id) + ".bmp";
+        write_file(out / name, drawn.file);
+        rc << b.id << " BITMAP \"" << name << "\"\n";
+        // A BITMAP resource carries no file header.
+        blob_items.push_back({"BITMAP", b.id, std::vector<unsigned char>(drawn.file.begin() + 14, drawn.file.end())});
+        sheet.push_back({b.id, b.bits, std::move(drawn.shown)});
+    }
+    for (const auto& s : list.sounds) {
+        const std::vector<unsigned char> wav = art::make_sound(module, s);
+        const std::string name = s.type + "_" + std::to_string(s.id) + ".wav";
+        write_file(out / name, wav);
+        rc << s.id << " " << s.type << " \"" << name << "\"\n";
+        blob_items.push_back({s.type, s.id, wav});
+    }
+    rc.close();
+    write_file(out / (module + ".resblob"), make_blob(blob_items));
+    art::write_contact_sheet(module, sheet, (out / (module + "_contact_sheet.png")).string());
+    fs::rename(out / (module + ".rc.tmp"), out / (module + ".rc"));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::cerr << "usage: gauge_art MODULE RESOURCE_LIST OUT_DIR\n";
-        return 2;
-    }
-    const std::string module = argv[1];
     try {
-        const art::ResourceList list = art::read_resource_list(argv[2]);
-        const fs::path out = argv[3];
-        fs::create_directories(out);
-
-        std::vector<BlobItem> blob_items;
-        std::ofstream rc(out / (module + ".rc.tmp"));
-        rc << "// Resources of " << module << ", written by gauge_art.\n";
-        for (const auto& b : list.bitmaps) {
-            const std::vector<unsigned char> bmp = art::draw_bitmap(module, b);
-            const std::string name = std::to_string(b.id) + ".bmp";
-            write_file(out / name, bmp);
-            rc << b.id << " BITMAP \"" << name << "\"\n";
-            // A BITMAP resource carries no file header.
-            blob_items.push_back({"BITMAP", b.id, std::vector<unsigned char>(bmp.begin() + 14, bmp.end())});
-        }
-        for (const auto& s : list.sounds) {
-            const std::vector<unsigned char> wav = art::make_sound(module, s);
-            const std::string name = s.type + "_" + std::to_string(s.id) + ".wav";
-            write_file(out / name, wav);
-            rc << s.id << " " << s.type << " \"" << name << "\"\n";
-            blob_items.push_back({s.type, s.id, wav});
-        }
-        rc.close();
-        write_file(out / (module + ".resblob"), make_blob(blob_items));
-        fs::rename(out / (module + ".rc.tmp"), out / (module + ".rc"));
+        if (argc == 3 && std::strcmp(argv[1], "--describe") == 0) return describe(argv[2]);
+        if (argc == 3 && std::strcmp(argv[1], "--list") == 0) return list(argv[2]);
+        if (argc == 4 && argv[1][0] != '-') return generate(argv[1], argv[2], argv[3]);
     } catch (const std::exception& e) {
         std::cerr << "gauge_art: " << e.what() << "\n";
         return 1;
     }
-    return 0;
+    std::cerr << "usage: gauge_art MODULE RESOURCE_LIST OUT_DIR\n"
+                 "       gauge_art --describe FILE.resblob\n"
+                 "       gauge_art --list MODULE\n";
+    return 2;
 }

@@ -1,37 +1,59 @@
 #include "pictures.h"
 
-#include "bmp.h"
+#include "kit.h"
+#include "modules/modules.h"
 
 namespace art {
+namespace {
 
-// A plain framed panel of the right size: dark paint is never pure black,
-// which the host treats as transparent.
-std::vector<unsigned char> draw_bitmap(const std::string&, const BitmapResource& b) {
-    const Rgb frame{180, 180, 170};
-    const Rgb fill{46, 52, 58};
-    auto colour_at = [&](int x, int y) {
-        const bool edge = x < 2 || y < 2 || x >= b.width - 2 || y >= b.height - 2;
-        return edge ? frame : fill;
-    };
-    if (b.bits == 24) {
-        RgbImage image{b.width, b.height, {}};
-        image.pixels.resize(static_cast<std::size_t>(b.width) * b.height);
-        for (int y = 0; y < b.height; ++y)
-            for (int x = 0; x < b.width; ++x) image.pixels[static_cast<std::size_t>(y) * b.width + x] = colour_at(x, y);
-        return encode_bmp(image);
+const PictureTable no_pictures;
+
+// A plain framed panel of the right size, for a resource no table draws.
+void plain_picture(Canvas& c) {
+    plate(c, {0.18, 0.20, 0.23});
+    frame(c.cr(), 0, 0, c.width(), c.height(), std::min(2, std::min(c.width(), c.height())), {0.70, 0.70, 0.66});
+}
+
+}  // namespace
+
+const std::vector<std::string>& modules_with_pictures() {
+    static const std::vector<std::string> names{"toral_mainpanel", "veska_mainpanel", "navcompass",
+                                                "jetgauges",       "fuelsystem",      "powerplant"};
+    return names;
+}
+
+const PictureTable& pictures_of(const std::string& module) {
+    if (module == "toral_mainpanel") return toral_mainpanel_pictures();
+    if (module == "veska_mainpanel") return veska_mainpanel_pictures();
+    if (module == "navcompass") return navcompass_pictures();
+    if (module == "jetgauges") return jetgauges_pictures();
+    if (module == "fuelsystem") return fuelsystem_pictures();
+    if (module == "powerplant") return powerplant_pictures();
+    return no_pictures;
+}
+
+DrawnBitmap draw_bitmap(const std::string& module, const BitmapResource& b) {
+    const Picture* picture = nullptr;
+    for (const Picture& p : pictures_of(module))
+        if (p.id == b.id) picture = &p;
+    DrawnBitmap out;
+    Canvas canvas(b.width, b.height, picture != nullptr ? picture->kind : CanvasKind::picture);
+    if (picture != nullptr) {
+        picture->paint(canvas);
+        out.from_table = true;
+    } else {
+        plain_picture(canvas);
     }
-    IndexedImage image;
-    image.width = b.width;
-    image.height = b.height;
-    image.palette[1] = fill;
-    image.palette[2] = frame;
-    image.pixels.resize(static_cast<std::size_t>(b.width) * b.height);
-    for (int y = 0; y < b.height; ++y)
-        for (int x = 0; x < b.width; ++x) {
-            const bool edge = x < 2 || y < 2 || x >= b.width - 2 || y >= b.height - 2;
-            image.pixels[static_cast<std::size_t>(y) * b.width + x] = edge ? 2 : 1;
-        }
-    return encode_bmp(image);
+    RgbImage rgb = canvas.to_rgb();
+    if (b.bits == 24) {
+        out.file = encode_bmp(rgb);
+        out.shown = std::move(rgb);
+    } else {
+        const IndexedImage indexed = quantise(rgb);
+        out.file = encode_bmp(indexed);
+        out.shown = expand(indexed);
+    }
+    return out;
 }
 
 }  // namespace art

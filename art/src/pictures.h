@@ -1,14 +1,43 @@
-// The pictures of every module, drawn at their listed size and depth.
+// The pictures of every module, drawn at their listed size and depth from
+// per-module tables (modules/<module>.cpp), each entry one bitmap resource.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "bmp.h"
+#include "canvas.h"
 #include "resource_list.h"
 
 namespace art {
 
-// A whole BMP file (with its 14-byte file header).
-std::vector<unsigned char> draw_bitmap(const std::string& module, const BitmapResource& bitmap);
+using Painter = std::function<void(Canvas&)>;
+
+// One bitmap of a module: its id, size and depth as the gauges use it, and
+// how to paint it. Coordinates inside a painter are the bitmap's pixels.
+struct Picture {
+    std::uint32_t id;
+    int width, height, bits;
+    CanvasKind kind;
+    Painter paint;
+};
+using PictureTable = std::vector<Picture>;
+
+// The table of a module; empty for a module that has none.
+const PictureTable& pictures_of(const std::string& module);
+const std::vector<std::string>& modules_with_pictures();
+
+// The finished picture of one resource, as the bitmap will hold it (an 8-bit
+// picture already reduced to its palette). An id the module's table lacks
+// gets a plain framed picture of the listed size, so a new resource never
+// breaks the build.
+struct DrawnBitmap {
+    RgbImage shown;                    // what the bitmap shows, for previews
+    std::vector<unsigned char> file;   // the whole BMP file (with its 14-byte file header)
+    bool from_table = false;
+};
+DrawnBitmap draw_bitmap(const std::string& module, const BitmapResource& bitmap);
 
 }  // namespace art

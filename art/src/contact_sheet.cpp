@@ -1,0 +1,72 @@
+#include "contact_sheet.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <stdexcept>
+
+namespace art {
+
+void write_contact_sheet(const std::string& title, const std::vector<SheetItem>& items, const std::string& png_path) {
+    constexpr int cell = 220, label = 28, columns = 8, header = 40;
+    const int rows = static_cast<int>((items.size() + columns - 1) / columns);
+    const int width = columns * cell, height = header + std::max(1, rows) * (cell + label);
+    cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    cairo_t* cr = cairo_create(sheet);
+    cairo_set_source_rgb(cr, 0.93, 0.93, 0.93);
+    cairo_paint(cr);
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, 20);
+    cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+    cairo_move_to(cr, 10, 28);
+    cairo_show_text(cr, title.c_str());
+    cairo_set_font_size(cr, 12);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const SheetItem& item = items[i];
+        const int cx = static_cast<int>(i % columns) * cell, cy = header + static_cast<int>(i / columns) * (cell + label);
+        const RgbImage& img = item.image;
+        cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, img.width, img.height);
+        cairo_surface_flush(picture);
+        unsigned char* data = cairo_image_surface_get_data(picture);
+        const int stride = cairo_image_surface_get_stride(picture);
+        for (int y = 0; y < img.height; ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+            for (int x = 0; x < img.width; ++x) {
+                const Rgb& c = img.pixels[static_cast<std::size_t>(y) * img.width + x];
+                const bool clear = c.r == 0 && c.g == 0 && c.b == 0;
+                row[x] = clear ? 0u : (0xFF000000u | c.r << 16 | c.g << 8 | c.b);
+            }
+        }
+        cairo_surface_mark_dirty(picture);
+        const double fit = std::min({1.0 * (cell - 10) / img.width, 1.0 * (cell - 10) / img.height, 3.0});
+        const double w = img.width * fit, h = img.height * fit;
+        const double x0 = cx + (cell - w) / 2, y0 = cy + (cell - h) / 2;
+        for (int ty = 0; ty * 8 < h; ++ty)
+            for (int tx = 0; tx * 8 < w; ++tx) {
+                const double g = (tx + ty) % 2 ? 0.55 : 0.70;
+                cairo_set_source_rgb(cr, g, g * 0.9, g);
+                cairo_rectangle(cr, x0 + tx * 8, y0 + ty * 8, std::min(8.0, w - tx * 8), std::min(8.0, h - ty * 8));
+                cairo_fill(cr);
+            }
+        cairo_save(cr);
+        cairo_translate(cr, x0, y0);
+        cairo_scale(cr, fit, fit);
+        cairo_set_source_surface(cr, picture, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), fit < 1 ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        cairo_surface_destroy(picture);
+        const std::string caption = std::to_string(item.id) + "  " + std::to_string(img.width) + "x" +
+                                    std::to_string(img.height) + (item.bits == 24 ? " 24-bit" : " 8-bit");
+        cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+        cairo_move_to(cr, cx + 8, cy + cell + 14);
+        cairo_show_text(cr, caption.c_str());
+    }
+    cairo_destroy(cr);
+    const cairo_status_t status = cairo_surface_write_to_png(sheet, png_path.c_str());
+    cairo_surface_destroy(sheet);
+    if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error(png_path + ": cannot write the contact sheet");
+}
+
+}  // namespace art

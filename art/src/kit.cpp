@@ -1,0 +1,382 @@
+#include "kit.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace art {
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+double rad(double deg) { return deg * pi / 180.0; }
+Pt along(Pt from, double deg, double distance) {
+    return {from.x + std::cos(rad(deg)) * distance, from.y + std::sin(rad(deg)) * distance};
+}
+
+}  // namespace
+
+// --- primitives -------------------------------------------------------------
+
+void set(cairo_t* cr, Colour c) { cairo_set_source_rgb(cr, c.r, c.g, c.b); }
+
+void fill_all(Canvas& c, Colour colour) {
+    set(c.cr(), colour);
+    cairo_paint(c.cr());
+}
+
+void disc(cairo_t* cr, Pt centre, double radius, Colour colour) {
+    cairo_new_path(cr);
+    cairo_arc(cr, centre.x, centre.y, radius, 0, 2 * pi);
+    set(cr, colour);
+    cairo_fill(cr);
+}
+
+void ring(cairo_t* cr, Pt centre, double inner, double outer, Colour colour) {
+    cairo_new_path(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_arc(cr, centre.x, centre.y, outer, 0, 2 * pi);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, centre.x, centre.y, inner, 0, 2 * pi);
+    set(cr, colour);
+    cairo_fill(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+}
+
+void rect(cairo_t* cr, double x, double y, double w, double h, Colour colour) {
+    cairo_new_path(cr);
+    cairo_rectangle(cr, x, y, w, h);
+    set(cr, colour);
+    cairo_fill(cr);
+}
+
+void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r, Colour colour) {
+    r = std::min(r, std::min(w, h) / 2);
+    cairo_new_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -pi / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, pi / 2);
+    cairo_arc(cr, x + r, y + h - r, r, pi / 2, pi);
+    cairo_arc(cr, x + r, y + r, r, pi, 3 * pi / 2);
+    cairo_close_path(cr);
+    set(cr, colour);
+    cairo_fill(cr);
+}
+
+void frame(cairo_t* cr, double x, double y, double w, double h, double width, Colour colour) {
+    cairo_new_path(cr);
+    cairo_rectangle(cr, x + width / 2, y + width / 2, w - width, h - width);
+    cairo_set_line_width(cr, width);
+    set(cr, colour);
+    cairo_stroke(cr);
+}
+
+void line(cairo_t* cr, Pt a, Pt b, double width, Colour colour) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, a.x, a.y);
+    cairo_line_to(cr, b.x, b.y);
+    cairo_set_line_width(cr, width);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    set(cr, colour);
+    cairo_stroke(cr);
+}
+
+void screw(cairo_t* cr, Pt centre, double radius) {
+    disc(cr, centre, radius, paint::metal_dark);
+    disc(cr, centre, radius * 0.8, paint::metal);
+    line(cr, along(centre, 30, -radius * 0.7), along(centre, 30, radius * 0.7), std::max(1.0, radius * 0.25),
+         paint::bezel);
+}
+
+void text(cairo_t* cr, Pt at, const std::string& utf8, double size, Colour colour, Align align, bool bold) {
+    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, utf8.c_str(), &ext);
+    double x = at.x - ext.x_bearing;
+    if (align == Align::centre) x = at.x - ext.x_bearing - ext.width / 2;
+    if (align == Align::right) x = at.x - ext.x_bearing - ext.width;
+    const double y = at.y - ext.y_bearing - ext.height / 2;
+    cairo_new_path(cr);
+    cairo_move_to(cr, x, y);
+    set(cr, colour);
+    cairo_show_text(cr, utf8.c_str());
+    cairo_new_path(cr);
+}
+
+void text_rotated(cairo_t* cr, Pt at, double degrees, const std::string& utf8, double size, Colour colour, bool bold) {
+    cairo_save(cr);
+    cairo_translate(cr, at.x, at.y);
+    cairo_rotate(cr, rad(degrees));
+    text(cr, {0, 0}, utf8, size, colour, Align::centre, bold);
+    cairo_restore(cr);
+}
+
+std::string number(double value, int decimals) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    return buffer;
+}
+
+// --- instruments ------------------------------------------------------------
+
+void bezel(Canvas& c, Pt centre, double outer, double glass) {
+    cairo_t* cr = c.cr();
+    ring(cr, centre, glass, outer, paint::bezel);
+    ring(cr, centre, outer - 2.5, outer, paint::bezel_light);
+    ring(cr, centre, glass, glass + 2, paint::bezel_light);
+}
+
+void round_face(Canvas& c, Pt centre, double outer, double glass, Colour face) {
+    disc(c.cr(), centre, glass + 1, face);
+    bezel(c, centre, outer, glass);
+}
+
+ScaleGeometry calibrated(Pt pivot, const std::vector<CalPoint>& points, double radius_offset) {
+    std::vector<double> values, angles, radii;
+    double previous = -1e9;
+    for (const CalPoint& p : points) {
+        double a = std::atan2(p.y - pivot.y, p.x - pivot.x) * 180.0 / pi;
+        if (!angles.empty())
+            while (a < previous) a += 360;
+        previous = a;
+        values.push_back(p.value);
+        angles.push_back(a);
+        radii.push_back(std::hypot(p.x - pivot.x, p.y - pivot.y) + radius_offset);
+    }
+    auto interpolate = [values](const std::vector<double>& ys) {
+        return [values, ys](double v) {
+            if (v <= values.front()) return ys.front();
+            if (v >= values.back()) return ys.back();
+            std::size_t i = 1;
+            while (values[i] < v) ++i;
+            const double t = (v - values[i - 1]) / (values[i] - values[i - 1]);
+            return ys[i - 1] + t * (ys[i] - ys[i - 1]);
+        };
+    };
+    return {pivot, interpolate(angles), interpolate(radii)};
+}
+
+ScaleGeometry turning(Pt pivot, double radius, double drawn_deg, std::function<double(double)> turn_deg) {
+    return {pivot, [drawn_deg, turn_deg](double v) { return drawn_deg + turn_deg(v); },
+            [radius](double) { return radius; }};
+}
+
+std::vector<double> steps(double from, double to, double step) {
+    std::vector<double> out;
+    const int n = static_cast<int>(std::floor((to - from) / step + 1e-6));
+    for (int i = 0; i <= n; ++i) out.push_back(from + i * step);
+    return out;
+}
+
+void scale(cairo_t* cr, const ScaleGeometry& g, const std::vector<double>& majors, const std::vector<double>& minors,
+           const std::function<std::string(double)>& label, const ScaleStyle& s) {
+    auto is_major = [&](double v) {
+        for (double m : majors)
+            if (std::fabs(m - v) < 1e-9) return true;
+        return false;
+    };
+    for (double v : minors) {
+        if (is_major(v)) continue;
+        const double a = g.angle(v), r = g.radius(v);
+        const double inner = s.outward ? r : r - s.minor_length, outer = s.outward ? r + s.minor_length : r;
+        line(cr, along(g.pivot, a, inner), along(g.pivot, a, outer), s.minor_width, s.colour);
+    }
+    for (double v : majors) {
+        const double a = g.angle(v), r = g.radius(v);
+        const double inner = s.outward ? r : r - s.major_length, outer = s.outward ? r + s.major_length : r;
+        line(cr, along(g.pivot, a, inner), along(g.pivot, a, outer), s.major_width, s.colour);
+        const std::string words = label ? label(v) : std::string();
+        if (words.empty()) continue;
+        const Pt at = along(g.pivot, a, s.outward ? outer + s.label_inset : inner - s.label_inset);
+        if (s.upright_labels) text(cr, at, words, s.label_size, s.colour, Align::centre, s.bold);
+        else text_rotated(cr, at, a + 90, words, s.label_size, s.colour, s.bold);
+    }
+}
+
+void scale_band(cairo_t* cr, const ScaleGeometry& g, double from, double to, double inner_offset, double width,
+                Colour colour) {
+    cairo_new_path(cr);
+    const int n = 48;
+    for (int i = 0; i <= n; ++i) {
+        const double v = from + (to - from) * i / n;
+        const Pt p = along(g.pivot, g.angle(v), g.radius(v) - inner_offset);
+        if (i == 0) cairo_move_to(cr, p.x, p.y);
+        else cairo_line_to(cr, p.x, p.y);
+    }
+    for (int i = n; i >= 0; --i) {
+        const double v = from + (to - from) * i / n;
+        const Pt p = along(g.pivot, g.angle(v), g.radius(v) - inner_offset - width);
+        cairo_line_to(cr, p.x, p.y);
+    }
+    cairo_close_path(cr);
+    set(cr, colour);
+    cairo_fill(cr);
+}
+
+void needle(Canvas& c, Pt pivot, Dir dir, const NeedleStyle& s) {
+    cairo_t* cr = c.cr();
+    // Work in the needle's own frame: +x along the needle.
+    double length = 0, tail = 0, half = 0;
+    double deg = 0;
+    switch (dir) {
+    case Dir::right:
+        length = c.width() - pivot.x - s.tip_margin;
+        tail = pivot.x - 0.5;
+        half = std::min(pivot.y, c.height() - pivot.y) - 0.5;
+        deg = 0;
+        break;
+    case Dir::up:
+        length = pivot.y - s.tip_margin;
+        tail = c.height() - pivot.y - 0.5;
+        half = std::min(pivot.x, c.width() - pivot.x) - 0.5;
+        deg = -90;
+        break;
+    case Dir::down:
+        length = c.height() - pivot.y - s.tip_margin;
+        tail = pivot.y - 0.5;
+        half = std::min(pivot.x, c.width() - pivot.x) - 0.5;
+        deg = 90;
+        break;
+    }
+    if (s.tail >= 0) tail = std::min(tail, s.tail);
+    const double w = std::min(s.width / 2, half), tw = std::min(s.tip_width / 2, w);
+    cairo_save(cr);
+    cairo_translate(cr, pivot.x, pivot.y);
+    cairo_rotate(cr, rad(deg));
+    cairo_new_path(cr);
+    cairo_move_to(cr, -tail, -w * 0.8);
+    cairo_line_to(cr, 0, -w);
+    cairo_line_to(cr, length - std::min(length * 0.08, 6.0), -tw);
+    cairo_line_to(cr, length, 0);
+    cairo_line_to(cr, length - std::min(length * 0.08, 6.0), tw);
+    cairo_line_to(cr, 0, w);
+    cairo_line_to(cr, -tail, w * 0.8);
+    cairo_close_path(cr);
+    set(cr, s.colour);
+    cairo_fill(cr);
+    if (s.tip_colour.r >= 0) {
+        cairo_new_path(cr);
+        const double from = length * 0.62;
+        cairo_move_to(cr, from, -w * 0.6);
+        cairo_line_to(cr, length - std::min(length * 0.08, 6.0), -tw);
+        cairo_line_to(cr, length, 0);
+        cairo_line_to(cr, length - std::min(length * 0.08, 6.0), tw);
+        cairo_line_to(cr, from, w * 0.6);
+        cairo_close_path(cr);
+        set(cr, s.tip_colour);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+    if (s.hub > 0) {
+        disc(cr, pivot, std::min(s.hub, half + 0.5), s.hub_colour);
+        disc(cr, pivot, std::min(s.hub, half + 0.5) * 0.45, paint::bezel);
+    }
+}
+
+// --- panels ---------------------------------------------------------------
+
+void plate(Canvas& c, Colour colour, double screw_radius) {
+    fill_all(c, colour);
+    const double w = c.width(), h = c.height();
+    frame(c.cr(), 0, 0, w, h, std::max(1.0, std::min(w, h) / 60), {colour.r * 0.6, colour.g * 0.6, colour.b * 0.6});
+    if (screw_radius > 0) {
+        const double m = screw_radius * 2;
+        for (Pt p : {Pt{m, m}, Pt{w - m, m}, Pt{m, h - m}, Pt{w - m, h - m}}) screw(c.cr(), p, screw_radius);
+    }
+}
+
+void cover(Canvas& c, Pt centre, double outer, double glass, double hub) {
+    bezel(c, centre, outer, glass);
+    if (hub > 0) {
+        disc(c.cr(), centre, hub, paint::bezel);
+        disc(c.cr(), centre, hub * 0.7, paint::metal_dark);
+    }
+}
+
+ScaleStyle luminous_style(double label_size, double major_length, double minor_length) {
+    ScaleStyle s;
+    s.colour = paint::luminous;
+    s.label_size = label_size;
+    s.label_inset = label_size * 0.9;
+    s.major_length = major_length;
+    s.minor_length = minor_length;
+    s.major_width = 2.2;
+    s.minor_width = 1.2;
+    return s;
+}
+
+// --- moving parts -----------------------------------------------------------
+
+void drum_strip(Canvas& c, double cell_height, const std::vector<int>& digits, double text_size, Colour ink,
+                Colour drum) {
+    cairo_t* cr = c.cr();
+    fill_all(c, drum);
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        const double top = i * cell_height;
+        text(cr, {c.width() / 2.0, top + cell_height / 2.0}, std::to_string(digits[i]), text_size, ink, Align::centre,
+             true);
+    }
+}
+
+// --- controls and lamps -----------------------------------------------------
+
+void toggle(cairo_t* cr, Pt base, double len, double width, bool up) {
+    const double sign = up ? -1 : 1;
+    disc(cr, base, width * 1.1, paint::metal_dark);
+    disc(cr, base, width * 0.8, paint::metal);
+    const Pt tip{base.x, base.y + sign * len};
+    cairo_new_path(cr);
+    cairo_move_to(cr, base.x - width * 0.35, base.y);
+    cairo_line_to(cr, tip.x - width * 0.22, tip.y);
+    cairo_line_to(cr, tip.x + width * 0.22, tip.y);
+    cairo_line_to(cr, base.x + width * 0.35, base.y);
+    cairo_close_path(cr);
+    set(cr, paint::metal);
+    cairo_fill(cr);
+    disc(cr, tip, width * 0.32, paint::metal);
+    disc(cr, {tip.x - width * 0.08, tip.y - width * 0.08}, width * 0.14, {0.9, 0.9, 0.9});
+}
+
+void toggle_horizontal(cairo_t* cr, Pt base, double len, double width, bool right) {
+    cairo_save(cr);
+    cairo_translate(cr, base.x, base.y);
+    cairo_rotate(cr, right ? pi / 2 : -pi / 2);
+    toggle(cr, {0, 0}, len, width, true);
+    cairo_restore(cr);
+}
+
+namespace {
+void lens_path(cairo_t* cr, double x, double y, double w, double h, bool round) {
+    cairo_new_path(cr);
+    if (round) cairo_arc(cr, x + w / 2, y + h / 2, std::min(w, h) / 2, 0, 2 * pi);
+    else cairo_rectangle(cr, x, y, w, h);
+}
+void lens_label(cairo_t* cr, double x, double y, double w, double h, const std::vector<std::string>& label,
+                double size, Colour ink) {
+    const double gap = size * 1.2;
+    const double first = y + h / 2 - gap * (label.size() - 1) / 2.0;
+    for (std::size_t i = 0; i < label.size(); ++i) text(cr, {x + w / 2, first + gap * i}, label[i], size, ink, Align::centre, true);
+}
+}  // namespace
+
+void lamp_lit(cairo_t* cr, double x, double y, double w, double h, Colour light, const std::vector<std::string>& label,
+              double size, bool round) {
+    cairo_pattern_t* glow = cairo_pattern_create_radial(x + w / 2, y + h / 2, 0, x + w / 2, y + h / 2, std::max(w, h) * 0.7);
+    cairo_pattern_add_color_stop_rgb(glow, 0, std::min(1.0, light.r * 0.5 + 0.55), std::min(1.0, light.g * 0.5 + 0.55),
+                                     std::min(1.0, light.b * 0.5 + 0.55));
+    cairo_pattern_add_color_stop_rgb(glow, 1, light.r * 0.8, light.g * 0.8, light.b * 0.8);
+    lens_path(cr, x, y, w, h, round);
+    cairo_set_source(cr, glow);
+    cairo_fill(cr);
+    cairo_pattern_destroy(glow);
+    lens_label(cr, x, y, w, h, label, size, {light.r * 0.25, light.g * 0.25, light.b * 0.25});
+}
+
+void lamp_dark(cairo_t* cr, double x, double y, double w, double h, const std::vector<std::string>& label, double size,
+               bool round) {
+    lens_path(cr, x, y, w, h, round);
+    set(cr, paint::lamp_off);
+    cairo_fill(cr);
+    lens_label(cr, x, y, w, h, label, size, {0.45, 0.40, 0.34});
+}
+
+}  // namespace art

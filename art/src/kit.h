@@ -1,0 +1,156 @@
+// The small drawing library beneath the modules' picture tables: dial faces,
+// scales laid out by calibration points or by a needle's turning angle,
+// needles, masks, drum strips, switches, lamps and painted labels.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "canvas.h"
+
+namespace art {
+
+struct Pt {
+    double x, y;
+};
+
+struct Colour {
+    double r, g, b;
+};
+
+// Paints of the cockpit.
+namespace paint {
+inline constexpr Colour face{0.10, 0.10, 0.11};        // dial face, near black but never black
+inline constexpr Colour marking{0.94, 0.94, 0.90};     // white scale paint
+inline constexpr Colour luminous{0.78, 0.96, 0.60};    // luminous paint of the night versions
+inline constexpr Colour bezel{0.20, 0.21, 0.22};
+inline constexpr Colour bezel_light{0.38, 0.39, 0.40};
+inline constexpr Colour panel{0.30, 0.36, 0.37};       // cockpit blue-grey
+inline constexpr Colour panel_dark{0.20, 0.24, 0.25};
+inline constexpr Colour needle{0.96, 0.96, 0.92};
+inline constexpr Colour needle_orange{0.98, 0.55, 0.12};
+inline constexpr Colour red{0.85, 0.12, 0.10};
+inline constexpr Colour yellow{0.98, 0.85, 0.20};
+inline constexpr Colour green{0.25, 0.80, 0.30};
+inline constexpr Colour metal{0.70, 0.71, 0.72};
+inline constexpr Colour metal_dark{0.45, 0.46, 0.47};
+inline constexpr Colour sky{0.30, 0.55, 0.85};
+inline constexpr Colour ground{0.45, 0.30, 0.16};
+inline constexpr Colour lamp_off{0.22, 0.18, 0.14};
+}  // namespace paint
+
+// --- primitives -------------------------------------------------------------
+
+void set(cairo_t* cr, Colour c);
+void fill_all(Canvas& c, Colour colour);
+void disc(cairo_t* cr, Pt centre, double radius, Colour colour);
+void ring(cairo_t* cr, Pt centre, double inner, double outer, Colour colour);
+void rect(cairo_t* cr, double x, double y, double w, double h, Colour colour);
+void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double radius, Colour colour);
+void frame(cairo_t* cr, double x, double y, double w, double h, double width, Colour colour);
+void line(cairo_t* cr, Pt a, Pt b, double width, Colour colour);
+void screw(cairo_t* cr, Pt centre, double radius);
+
+enum class Align { left, centre, right };
+// Text in DejaVu Sans (Latin and Cyrillic), centred vertically on at.y.
+void text(cairo_t* cr, Pt at, const std::string& utf8, double size, Colour colour, Align align = Align::centre,
+          bool bold = false);
+// A number or label turned to read along a direction (degrees clockwise from +x).
+void text_rotated(cairo_t* cr, Pt at, double degrees, const std::string& utf8, double size, Colour colour,
+                  bool bold = false);
+std::string number(double value, int decimals = 0);
+
+// --- instruments ------------------------------------------------------------
+
+// Round bezel from radius glass to radius outer; outside it is transparent,
+// inside it the glass is left as it is (transparent on a cover).
+void bezel(Canvas& c, Pt centre, double outer, double glass);
+// A round instrument face: bezel, and a near-black face inside it.
+void round_face(Canvas& c, Pt centre, double outer, double glass, Colour face = paint::face);
+
+// Where a needle's tip stands for a value: the direction from its pivot
+// (degrees clockwise from +x, as the host measures it) and a distance.
+struct ScaleGeometry {
+    Pt pivot;
+    std::function<double(double)> angle;   // degrees clockwise from +x
+    std::function<double(double)> radius;  // pixels from the pivot to the tick's outer end
+};
+
+// A calibration point: the pixel the needle tip must point at for a value.
+struct CalPoint {
+    double value;
+    double x, y;
+};
+
+// Directions from the pivot to the points, unwrapped so they never
+// decrease, interpolated linearly in value between neighbours, and held at
+// the end points beyond them — as the host turns a calibrated needle. The
+// tick's outer end lies on the point itself (its distance interpolated).
+ScaleGeometry calibrated(Pt pivot, const std::vector<CalPoint>& points, double radius_offset = 0);
+// A needle without a table: its value is the turn in degrees from the
+// orientation it is drawn in (drawn_deg: 0 along +x, −90 up, 90 down).
+ScaleGeometry turning(Pt pivot, double radius, double drawn_deg, std::function<double(double)> turn_deg);
+
+struct ScaleStyle {
+    Colour colour = paint::marking;
+    double major_length = 12, minor_length = 6, major_width = 2.5, minor_width = 1.4;
+    double label_size = 14, label_inset = 14;  // numeral centre, inward from the major tick's inner end
+    bool upright_labels = true;                // false: numerals turned along the radius
+    bool bold = true;
+    bool outward = false;                      // ticks from the point outwards, numerals outside
+};
+
+std::vector<double> steps(double from, double to, double step);
+// Ticks at the values given (majors carry a label from label(value), which
+// may be empty), minor ticks at the others.
+void scale(cairo_t* cr, const ScaleGeometry& g, const std::vector<double>& majors, const std::vector<double>& minors,
+           const std::function<std::string(double)>& label, const ScaleStyle& style = {});
+// An arc of colour along the scale between two values (a limit band).
+void scale_band(cairo_t* cr, const ScaleGeometry& g, double from, double to, double inner_offset, double width,
+                Colour colour);
+
+enum class Dir { right, up, down };
+struct NeedleStyle {
+    Colour colour = paint::needle;
+    double width = 6;        // at the pivot
+    double tip_width = 1.5;
+    double tail = -1;        // length behind the pivot; -1: to the bitmap's edge
+    double hub = 0;          // radius of the hub over the pivot; 0: none
+    Colour hub_colour = paint::metal_dark;
+    double tip_margin = 1;   // gap between tip and the bitmap's edge
+    Colour tip_colour = {-1, 0, 0};  // a differently painted tip third, if r >= 0
+};
+// A needle bitmap: transparent, with the needle along dir from the pivot.
+void needle(Canvas& c, Pt pivot, Dir dir, const NeedleStyle& style = {});
+
+// --- panels ---------------------------------------------------------------
+
+// A painted panel plate filling the bitmap: border and corner screws.
+void plate(Canvas& c, Colour colour = paint::panel, double screw_radius = 0);
+// The glass and bezel laid over needles: the bezel ring, a transparent glass
+// and, when hub > 0, a cap over the pivot.
+void cover(Canvas& c, Pt centre, double outer, double glass, double hub = 0);
+// Scale paint of the luminous night versions.
+ScaleStyle luminous_style(double label_size, double major_length = 10, double minor_length = 5);
+
+// --- moving parts -----------------------------------------------------------
+
+// A vertical drum strip: cells of cell_height, each with one digit, top to
+// bottom in the order given, on a near-black drum.
+void drum_strip(Canvas& c, double cell_height, const std::vector<int>& digits, double text_size,
+                Colour ink = paint::marking, Colour drum = paint::face);
+
+// --- controls and lamps -----------------------------------------------------
+
+// A toggle lever seen from the front: a round nut at base and a lever of
+// length len pointing up (up) or down.
+void toggle(cairo_t* cr, Pt base, double len, double width, bool up);
+void toggle_horizontal(cairo_t* cr, Pt base, double len, double width, bool right);
+// A lit lamp lens with the label painted on it.
+void lamp_lit(cairo_t* cr, double x, double y, double w, double h, Colour light, const std::vector<std::string>& label,
+              double text_size, bool round = false);
+void lamp_dark(cairo_t* cr, double x, double y, double w, double h, const std::vector<std::string>& label,
+               double text_size, bool round = false);
+
+}  // namespace art

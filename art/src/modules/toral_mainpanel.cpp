@@ -1,0 +1,592 @@
+// Pictures of the Toral main instrument panel.
+#include <cmath>
+
+#include "../kit.h"
+#include "modules.h"
+
+namespace art {
+namespace {
+
+constexpr auto P = CanvasKind::picture;
+constexpr auto M = CanvasKind::mask;
+
+std::string whole(double v) { return number(v); }
+std::string magnitude(double v) { return number(std::fabs(v)); }
+
+// --- calibration tables of the gauges (background pixels) -----------------
+
+const Pt airspeed_pivot{125, 122};
+const std::vector<CalPoint> airspeed_points{{0, 125, 28}, {250, 121, 210}, {450, 105, 27}};
+const Pt vsi_pivot{117, 113};
+const std::vector<CalPoint> vsi_points{{-30, 210, 113}, {-20, 184, 171}, {-10, 97, 204}, {-5, 44, 176}, {0, 26, 114},
+                                       {5, 53, 52},     {10, 110, 22},   {20, 195, 54},  {30, 210, 113}};
+const Pt pressure_pivot{130, 122};
+const std::vector<CalPoint> pressure_points{{715, 130, 220}, {760, 228, 122}, {805, 130, 24}};
+const Pt altimeter_pivot{137, 128};
+const Pt radio_altimeter_pivot{193, 176};
+const std::vector<CalPoint> radio_altimeter_points{{0, 188, 45},    {10, 258, 63},   {20, 309, 116}, {30, 325, 185},
+                                                   {40, 302, 251},  {50, 249, 295},  {100, 180, 303}, {150, 116, 275},
+                                                   {200, 73, 217},  {250, 66, 147},  {300, 98, 87}};
+const Pt tachometer_pivot{113, 112};
+const std::vector<CalPoint> tachometer_points{{0, 184, 54},  {20, 199, 147}, {40, 121, 199},
+                                              {60, 38, 157}, {80, 35, 65},   {100, 116, 22}};
+const Pt rotor_pitch_pivot{130, 126};
+const std::vector<CalPoint> rotor_pitch_points{{1, 39, 145}, {15, 233, 140}};
+const Pt low_speed_pivot{253, 257};
+const std::vector<CalPoint> low_speed_vs_points{{-10, 135, 409}, {-5, 91, 356}, {0, 67, 291}, {5, 66, 221}, {10, 88, 155}};
+const Pt turn_needle_pivot{256, 400};
+const std::vector<CalPoint> turn_points{{-45, 132, 128}, {0, 259, 101}, {45, 382, 132}};
+const Pt compass_pivot{273, 246};
+const Pt fuel_pivot{129, 144};
+const std::vector<CalPoint> fuel_points{{0, 36, 162},    {400, 64, 70},   {800, 106, 49},  {1200, 141, 47},
+                                        {1600, 170, 54}, {2000, 194, 70}, {2400, 216, 99}};
+const Pt clock_centre{199, 184};
+const Pt chrono_centre{197, 109};
+const Pt chrono_seconds_centre{198, 258};
+
+// --- painters ---------------------------------------------------------------
+
+void panel_background(Canvas& c) {
+    plate(c, paint::panel, 9);
+    cairo_t* cr = c.cr();
+    for (double y : {300.0, 600.0, 900.0}) line(cr, {0, y}, {1600, y}, 2, paint::panel_dark);
+    for (double x : {400.0, 800.0, 1200.0}) line(cr, {x, 0}, {x, 1200}, 2, paint::panel_dark);
+    for (double x = 40; x < 1600; x += 80) {
+        screw(cr, {x, 14}, 4);
+        screw(cr, {x, 1186}, 4);
+    }
+}
+
+void start_panel(Canvas& c) {
+    plate(c, paint::panel, 7);
+    text(c.cr(), {256, 30}, "ЗАПУСК ДВИГАТЕЛЕЙ", 22, paint::marking, Align::centre, true);
+    frame(c.cr(), 20, 55, 472, 295, 3, paint::marking);
+}
+
+void attitude_face(Canvas& c) {
+    const Pt centre{260, 256};
+    round_face(c, centre, 250, 220);
+    // Bank marks where the wing tips of the bank bar stand, both sides.
+    ScaleStyle s;
+    s.major_length = 16;
+    s.minor_length = 9;
+    for (double side : {0.0, 180.0}) {
+        const ScaleGeometry g = turning(centre, 168, side, [](double bank) { return -bank; });
+        scale(c.cr(), g, {-45, -30, -15, 0, 15, 30, 45}, steps(-45, 45, 5), nullptr, s);
+    }
+    ring(c.cr(), centre, 131, 136, paint::bezel_light);
+}
+
+void horizon_card(Canvas& c) {
+    // Texture centre (134, 304): sky above it, ground below, pitch marks
+    // five pixels per degree.
+    cairo_t* cr = c.cr();
+    rect(cr, 0, 0, 268, 304, paint::sky);
+    rect(cr, 0, 304, 268, 304, paint::ground);
+    line(cr, {0, 304}, {268, 304}, 3, paint::marking);
+    for (int pitch = -50; pitch <= 50; pitch += 5) {
+        if (pitch == 0) continue;
+        const double y = 304 + pitch * 5;
+        const double half = pitch % 10 == 0 ? 40 : 20;
+        line(cr, {134 - half, y}, {134 + half, y}, 2, paint::marking);
+        if (pitch % 10 == 0) {
+            text(cr, {134 - half - 16, y}, number(std::abs(pitch)), 14, paint::marking);
+            text(cr, {134 + half + 16, y}, number(std::abs(pitch)), 14, paint::marking);
+        }
+    }
+}
+
+void attitude_card_mask(Canvas& c) { disc(c.cr(), {260, 256}, 130, {0, 0, 0}); }
+
+void attitude_pendulum(Canvas& c) {
+    line(c.cr(), {12, 1}, {12, 185}, 3, paint::metal);
+    disc(c.cr(), {12, 191}, 11, paint::marking);
+    disc(c.cr(), {12, 1}, 1.5, paint::metal);
+}
+
+void bank_bar(Canvas& c) {
+    cairo_t* cr = c.cr();
+    // The miniature aircraft: wings along x through the pivot (135, 47).
+    rect(cr, 2, 44, 100, 6, paint::needle_orange);
+    rect(cr, 168, 44, 100, 6, paint::needle_orange);
+    disc(cr, {135, 47}, 10, paint::needle_orange);
+    rect(cr, 132, 20, 6, 24, paint::needle_orange);
+    rect(cr, 115, 70, 40, 5, paint::needle_orange);
+    rect(cr, 132, 47, 6, 25, paint::needle_orange);
+}
+
+void attitude_bezel(Canvas& c) {
+    const Pt centre{260, 256};
+    cover(c, centre, 250, 205);
+    ring(c.cr(), centre, 205, 222, paint::bezel);
+    // Slip marks under the pendulum ball.
+    ScaleStyle s;
+    s.major_length = 10;
+    s.minor_length = 6;
+    scale(c.cr(), turning({262, 225}, 206, 90, [](double slip) { return slip; }), {-10, 0, 10}, {-5, 5}, nullptr, s);
+    text(c.cr(), {260, 478}, "АГ", 16, paint::marking, Align::centre, true);
+}
+
+void airspeed_face(Canvas& c) {
+    round_face(c, airspeed_pivot, 120, 112);
+    const ScaleGeometry g = calibrated(airspeed_pivot, airspeed_points);
+    ScaleStyle s;
+    s.label_size = 13;
+    scale(c.cr(), g, steps(0, 450, 50), steps(0, 450, 10), [](double v) { return whole(v); }, s);
+    text(c.cr(), {125, 160}, "км/ч", 14, paint::marking);
+    text(c.cr(), {125, 80}, "СКОРОСТЬ", 11, paint::marking);
+}
+
+void long_needle(Canvas& c) {
+    NeedleStyle n;
+    n.width = 7;
+    n.hub = 7;
+    needle(c, {42, 8}, Dir::right, n);
+}
+
+void vsi_face(Canvas& c) {
+    round_face(c, vsi_pivot, 112, 104);
+    const ScaleGeometry g = calibrated(vsi_pivot, vsi_points);
+    ScaleStyle s;
+    s.label_size = 13;
+    std::vector<double> minors = steps(-10, 10, 1);
+    for (double v : steps(-30, 30, 2.5)) minors.push_back(v);
+    scale(c.cr(), g, {-30, -20, -10, -5, 0, 5, 10, 20, 30}, minors,
+          [](double v) { return v == -30 ? std::string() : magnitude(v); }, s);
+    text(c.cr(), {117, 150}, "м/с", 14, paint::marking);
+    text(c.cr(), {70, 100}, "ВВЕРХ", 10, paint::marking);
+    text(c.cr(), {70, 130}, "ВНИЗ", 10, paint::marking);
+}
+
+void altimeter_back(Canvas& c) {
+    round_face(c, altimeter_pivot, 122, 110, paint::bezel);
+    // The setting knob below the case.
+    rounded_rect(c.cr(), 99, 256, 46, 42, 8, paint::metal_dark);
+    for (double x = 103; x < 143; x += 5) line(c.cr(), {x, 258}, {x, 296}, 1.5, paint::bezel);
+    text(c.cr(), {88, 277}, "◄", 12, paint::marking);
+    text(c.cr(), {156, 277}, "►", 12, paint::marking);
+}
+
+// The pressure dial turns under a window at the bottom of the face; the
+// value read at the window is the one the dial's turn brings there.
+constexpr double pressure_window_deg = 90;
+
+void pressure_dial(Canvas& c) {
+    const Pt pivot{100, 103};
+    disc(c.cr(), pivot, 96, paint::face);
+    const ScaleGeometry turned = calibrated(pressure_pivot, pressure_points);
+    const ScaleGeometry g{pivot, [turned](double p) { return pressure_window_deg - turned.angle(p); },
+                          [](double) { return 92.0; }};
+    ScaleStyle s;
+    s.label_size = 11;
+    s.label_inset = 9;
+    s.major_length = 9;
+    s.minor_length = 5;
+    s.upright_labels = false;
+    // One turn of the dial spans 60 mm Hg; the scale covers one turn.
+    scale(c.cr(), g, steps(720, 770, 5), steps(716, 774, 1),
+          [](double p) { return static_cast<int>(p) % 10 == 0 ? whole(p) : std::string(); }, s);
+}
+
+void altimeter_face(Canvas& c) {
+    cairo_t* cr = c.cr();
+    disc(cr, altimeter_pivot, 111, paint::face);
+    // Window onto the pressure dial.
+    cairo_new_path(cr);
+    cairo_arc(cr, pressure_pivot.x, pressure_pivot.y, 97, (pressure_window_deg - 14) * M_PI / 180,
+              (pressure_window_deg + 14) * M_PI / 180);
+    cairo_arc_negative(cr, pressure_pivot.x, pressure_pivot.y, 72, (pressure_window_deg + 14) * M_PI / 180,
+                       (pressure_window_deg - 14) * M_PI / 180);
+    cairo_close_path(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_fill(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    line(cr, {130, 192}, {130, 202}, 2, paint::needle_orange);
+    // One turn of the long hand is 1000 m, of the short hand 10 km.
+    const ScaleGeometry g = turning(altimeter_pivot, 108, 0, [](double m) { return 0.36 * m - 97.2; });
+    ScaleStyle s;
+    s.label_size = 17;
+    scale(cr, g, steps(0, 900, 100), steps(0, 980, 20), [](double m) { return whole(m / 100); }, s);
+    text(cr, {137, 100}, "ВЫСОТА", 10, paint::marking);
+    text(cr, {137, 160}, "×100 м", 10, paint::marking);
+    text(cr, {137, 245}, "мм рт. ст.", 9, paint::marking);
+    bezel(c, altimeter_pivot, 122, 111);
+}
+
+void altimeter_short_hand(Canvas& c) {
+    NeedleStyle n;
+    n.width = 12;
+    n.tip_width = 4;
+    n.hub = 9;
+    needle(c, {32, 15}, Dir::right, n);
+}
+
+void altimeter_long_hand(Canvas& c) {
+    NeedleStyle n;
+    n.width = 7;
+    n.hub = 7;
+    needle(c, {45, 9}, Dir::right, n);
+}
+
+void radio_altimeter_face(Canvas& c) {
+    round_face(c, {184, 182}, 180, 160);
+    const ScaleGeometry g = calibrated(radio_altimeter_pivot, radio_altimeter_points);
+    ScaleStyle s;
+    s.label_size = 17;
+    s.major_length = 16;
+    s.label_inset = 18;
+    std::vector<double> minors = steps(0, 50, 2);
+    for (double v : steps(50, 300, 10)) minors.push_back(v);
+    scale(c.cr(), g, {0, 10, 20, 30, 40, 50, 100, 150, 200, 250, 300}, minors, [](double v) { return whole(v); }, s);
+    text(c.cr(), {193, 230}, "м", 18, paint::marking);
+    text(c.cr(), {193, 120}, "РВ", 18, paint::marking, Align::centre, true);
+}
+
+void radio_altimeter_needle(Canvas& c) {
+    NeedleStyle n;
+    n.width = 9;
+    n.hub = 20;
+    n.tail = 18;
+    needle(c, {22, 21}, Dir::right, n);
+}
+
+void radio_altimeter_bezel(Canvas& c) { cover(c, {184, 182}, 180, 160); }
+
+void switch_plate(Canvas& c, const std::string& title, const std::string& on, const std::string& off) {
+    plate(c, paint::panel, c.width() > 100 ? 6 : 4);
+    const double w = c.width(), h = c.height();
+    text(c.cr(), {w / 2, h * 0.1}, title, std::min(16.0, w / 9), paint::marking, Align::centre, true);
+    text(c.cr(), {w / 2, h * 0.24}, on, std::min(15.0, w / 8), paint::marking);
+    text(c.cr(), {w / 2, h * 0.86}, off, std::min(15.0, w / 8), paint::marking);
+}
+
+void toggle_icon(Canvas& c, bool up) {
+    const double w = c.width(), h = c.height();
+    toggle(c.cr(), {w / 2, h / 2}, h * 0.26, std::min(w, h) * 0.16, up);
+}
+
+void tachometer_face(Canvas& c, const std::string& title) {
+    round_face(c, tachometer_pivot, 110, 100);
+    const ScaleGeometry g = calibrated(tachometer_pivot, tachometer_points);
+    ScaleStyle s;
+    s.label_size = 14;
+    scale(c.cr(), g, steps(0, 100, 10), steps(0, 100, 2),
+          [](double v) { return static_cast<int>(v) % 20 == 0 ? whole(v) : std::string(); }, s);
+    text(c.cr(), {113, 145}, "%", 14, paint::marking);
+    text(c.cr(), {113, 240}, title, 14, paint::marking, Align::centre, true);
+}
+
+void tachometer_needle(Canvas& c, Pt pivot, const std::string& figure) {
+    NeedleStyle n;
+    n.width = 6;
+    n.hub = 6;
+    needle(c, pivot, Dir::right, n);
+    if (!figure.empty()) {
+        disc(c.cr(), {pivot.x + 50, pivot.y}, 7, paint::needle);
+        text(c.cr(), {pivot.x + 50, pivot.y}, figure, 11, paint::face, Align::centre, true);
+    }
+}
+
+void engine_selector_plate(Canvas& c) {
+    plate(c, paint::panel, 3);
+    text(c.cr(), {20, 14}, "ЛЕВ.", 11, paint::marking, Align::centre, true);
+    text(c.cr(), {108, 14}, "ПРАВ.", 11, paint::marking, Align::centre, true);
+}
+
+void engine_selector_lever(Canvas& c, bool right) {
+    toggle_horizontal(c.cr(), {64, 42}, 34, 13, right);
+}
+
+void cranking_switch(Canvas& c) {
+    switch_plate(c, "", "ЗАПУСК", "ПРОКРУТ.");
+    toggle(c.cr(), {33, 64}, 30, 12, true);
+}
+
+void rotor_pitch_face(Canvas& c) {
+    round_face(c, rotor_pitch_pivot, 124, 114);
+    const ScaleGeometry g = calibrated(rotor_pitch_pivot, rotor_pitch_points);
+    ScaleStyle s;
+    s.label_size = 15;
+    scale(c.cr(), g, steps(1, 15, 1), steps(1, 15, 0.5),
+          [](double v) { return static_cast<int>(v) % 2 == 1 ? whole(v) : std::string(); }, s);
+    text(c.cr(), {130, 170}, "ШАГ НВ", 13, paint::marking, Align::centre, true);
+    text(c.cr(), {130, 190}, "град.", 11, paint::marking);
+}
+
+void rotor_pitch_needle(Canvas& c) {
+    NeedleStyle n;
+    n.width = 8;
+    n.hub = 14;
+    n.tail = 16;
+    needle(c, {18, 16}, Dir::right, n);
+}
+
+// The low-speed indicator: vertical-speed scale on the left, and the cross
+// of bars, each growing from its start line as the host shifts it by 3.6
+// pixels per km/h.
+constexpr double bar_pixels_per_kmh = 3.6;
+
+void low_speed_face(Canvas& c) {
+    cairo_t* cr = c.cr();
+    round_face(c, {256, 256}, 254, 236);
+    const ScaleGeometry g = calibrated(low_speed_pivot, low_speed_vs_points);
+    ScaleStyle s;
+    s.label_size = 18;
+    s.major_length = 18;
+    s.label_inset = 16;
+    scale(cr, g, steps(-10, 10, 5), steps(-10, 10, 1), [](double v) { return magnitude(v); }, s);
+    text(cr, {125, 256}, "м/с", 16, paint::marking);
+    // Fore-aft marks: the forward bar grows from y 279, the rearward bar
+    // from y 320; sideways bars from x 244 and x 301.
+    for (int kmh = 10; kmh <= 50; kmh += 10) {
+        const double y = 279 + kmh * bar_pixels_per_kmh;
+        line(cr, {296, y}, {312, y}, 2, paint::marking);
+        text(cr, {330, y}, number(kmh), 14, paint::marking);
+    }
+    for (int kmh = 5; kmh <= 25; kmh += 5) {
+        const double y = 320 - kmh * bar_pixels_per_kmh;
+        line(cr, {232, y}, {244, y}, 2, paint::marking);
+        text(cr, {216, y}, number(kmh), 12, paint::marking);
+        const double xr = 244 + kmh * bar_pixels_per_kmh, xl = 301 - kmh * bar_pixels_per_kmh;
+        line(cr, {xr, 320}, {xr, 330}, 2, paint::marking);
+        line(cr, {xl, 256}, {xl, 266}, 2, paint::marking);
+    }
+    text(cr, {272, 482}, "км/ч", 16, paint::marking);
+}
+
+void bar_texture(Canvas& c, bool vertical, bool coloured_first_half) {
+    const double w = c.width(), h = c.height();
+    if (vertical) {
+        const double y = coloured_first_half ? 0 : h / 2;
+        rect(c.cr(), w * 0.25, y, w * 0.5, h / 2, paint::needle_orange);
+    } else {
+        const double x = coloured_first_half ? 0 : w / 2;
+        rect(c.cr(), x, h * 0.3, w / 2, h * 0.4, paint::needle_orange);
+    }
+}
+
+void window_mask(Canvas& c, double x, double y, double w, double h) { rect(c.cr(), x, y, w, h, {0, 0, 0}); }
+
+void low_speed_cover(Canvas& c) {
+    cover(c, {256, 256}, 254, 236);
+    disc(c.cr(), {272, 300}, 10, paint::bezel);
+}
+
+void vertical_speed_needle(Canvas& c) {
+    NeedleStyle n;
+    n.width = 8;
+    n.tail = 6;
+    n.hub = 7;
+    needle(c, {7, 16}, Dir::right, n);
+}
+
+void turn_face(Canvas& c) { round_face(c, {256, 256}, 254, 236); }
+
+void turn_pendulum(Canvas& c) {
+    line(c.cr(), {38, 1}, {38, 360}, 3, paint::metal);
+    disc(c.cr(), {38, 380}, 18, paint::marking);
+}
+
+void turn_plate(Canvas& c) {
+    cairo_t* cr = c.cr();
+    // A plate over the pendulum's rod, leaving its ball free below.
+    disc(cr, {256, 200}, 150, paint::face);
+    const ScaleGeometry g = calibrated(turn_needle_pivot, turn_points);
+    ScaleStyle s;
+    s.major_length = 22;
+    s.major_width = 5;
+    s.label_size = 18;
+    scale(cr, g, {-45, 0, 45}, steps(-45, 45, 15), nullptr, s);
+    text(cr, {150, 210}, "ЛЕВ.", 18, paint::marking, Align::centre, true);
+    text(cr, {362, 210}, "ПРАВ.", 18, paint::marking, Align::centre, true);
+    // Slip marks beside the ball.
+    ScaleStyle slip;
+    slip.major_length = 30;
+    slip.major_width = 3;
+    scale(cr, turning({256, 1}, 412, 90, [](double v) { return v; }), {-6, 6}, {}, nullptr, slip);
+}
+
+void turn_needle(Canvas& c) {
+    NeedleStyle n;
+    n.width = 14;
+    n.tip_width = 4;
+    n.hub = 26;
+    n.tail = 20;
+    needle(c, {30, 32}, Dir::right, n);
+}
+
+void compass_face(Canvas& c) { round_face(c, compass_pivot, 236, 210); }
+
+void compass_card(Canvas& c) {
+    const Pt pivot{204, 201};
+    disc(c.cr(), pivot, 200, paint::face);
+    // A card mark for heading H is drawn H degrees clockwise from +x: the
+    // card's turn of -heading - 90 brings the heading under the lubber line.
+    const ScaleGeometry g = turning(pivot, 196, 0, [](double h) { return h; });
+    ScaleStyle s;
+    s.label_size = 24;
+    s.major_length = 18;
+    s.label_inset = 20;
+    s.upright_labels = false;
+    scale(c.cr(), g, steps(0, 350, 10), steps(0, 355, 5), [](double h) {
+        const int tens = static_cast<int>(h) / 10;
+        if (tens % 9 == 0) {
+            static const char* cardinal[] = {"С", "В", "Ю", "З"};
+            return std::string(cardinal[tens / 9]);
+        }
+        return tens % 3 == 0 ? number(tens) : std::string();
+    }, s);
+}
+
+void course_pointer(Canvas& c) {
+    NeedleStyle n;
+    n.colour = paint::yellow;
+    n.width = 10;
+    n.tip_width = 3;
+    n.hub = 12;
+    needle(c, {124, 30}, Dir::right, n);
+}
+
+void compass_bezel(Canvas& c) {
+    cover(c, compass_pivot, 236, 200);
+    // Lubber line at the top.
+    rect(c.cr(), 270, 20, 6, 44, paint::needle_orange);
+    disc(c.cr(), {68, 397}, 34, paint::metal_dark);
+    disc(c.cr(), {68, 397}, 24, paint::metal);
+    text(c.cr(), {30, 310}, "◄", 14, paint::marking);
+    text(c.cr(), {110, 310}, "►", 14, paint::marking);
+}
+
+void fuel_face(Canvas& c) {
+    round_face(c, {128, 128}, 126, 116);
+    const ScaleGeometry g = calibrated(fuel_pivot, fuel_points);
+    ScaleStyle s;
+    s.label_size = 15;
+    s.label_inset = 12;
+    scale(c.cr(), g, steps(0, 2400, 400), steps(0, 2400, 100), [](double v) { return whole(v / 100); }, s);
+    text(c.cr(), {129, 190}, "ТОПЛИВО", 13, paint::marking, Align::centre, true);
+    text(c.cr(), {129, 210}, "×100 л", 12, paint::marking);
+}
+
+void fuel_needle(Canvas& c) {
+    NeedleStyle n;
+    n.width = 6;
+    needle(c, {0, 4}, Dir::right, n);
+}
+
+void clock_face(Canvas& c) {
+    cairo_t* cr = c.cr();
+    plate(c, paint::panel, 6);
+    round_face(c, clock_centre, 178, 166);
+    const ScaleGeometry hours = turning(clock_centre, 160, -90, [](double h) { return h * 30; });
+    ScaleStyle s;
+    s.label_size = 24;
+    s.major_length = 16;
+    s.label_inset = 18;
+    scale(cr, hours, steps(1, 12, 1), {}, [](double h) { return whole(h); }, s);
+    ScaleStyle minute_style;
+    minute_style.minor_length = 7;
+    scale(cr, turning(clock_centre, 160, -90, [](double m) { return m * 6; }), {}, steps(0, 59, 1), nullptr,
+          minute_style);
+    // Chronograph: elapsed hours and minutes above, 30 seconds below.
+    ring(cr, chrono_centre, 44, 46, paint::marking);
+    ScaleStyle small;
+    small.label_size = 10;
+    small.major_length = 6;
+    small.minor_length = 3;
+    small.label_inset = 7;
+    scale(cr, turning(chrono_centre, 44, -90, [](double m) { return m * 6; }), steps(0, 55, 5), steps(0, 59, 1),
+          [](double m) { return static_cast<int>(m) % 15 == 0 ? whole(m) : std::string(); }, small);
+    ring(cr, chrono_seconds_centre, 44, 46, paint::marking);
+    scale(cr, turning(chrono_seconds_centre, 44, -90, [](double sec) { return sec * 12; }), steps(0, 25, 5),
+          steps(0, 29, 1), [](double sec) { return static_cast<int>(sec) % 10 == 0 ? whole(sec) : std::string(); },
+          small);
+    // Chronograph button.
+    rounded_rect(cr, 360, 255, 28, 44, 6, paint::metal_dark);
+    disc(cr, {374, 277}, 9, paint::metal);
+}
+
+void clock_hand(Canvas& c, Pt pivot, Colour colour, double width) {
+    NeedleStyle n;
+    n.colour = colour;
+    n.width = width;
+    n.tip_width = 2;
+    n.hub = std::min(width, 8.0);
+    needle(c, pivot, Dir::up, n);
+}
+
+void lever_icon(Canvas& c, bool up) { toggle_icon(c, up); }
+
+}  // namespace
+
+const PictureTable& toral_mainpanel_pictures() {
+    static const PictureTable table{
+        {1100, 1600, 1200, 8, P, panel_background},
+        {1150, 512, 372, 8, P, start_panel},
+        {1200, 512, 521, 8, P, attitude_face},
+        {1300, 268, 608, 8, P, horizon_card},
+        {1301, 512, 521, 8, M, attitude_card_mask},
+        {1400, 24, 204, 8, P, attitude_pendulum},
+        {1500, 270, 96, 8, P, bank_bar},
+        {1600, 512, 521, 8, P, attitude_bezel},
+        {1700, 256, 256, 24, P, airspeed_face},
+        {1800, 138, 17, 8, P, long_needle},
+        {1900, 256, 256, 8, P, vsi_face},
+        {2000, 138, 17, 8, P, long_needle},
+        {2100, 256, 302, 8, P, altimeter_back},
+        {2200, 256, 302, 8, P, altimeter_face},
+        {2300, 92, 32, 8, P, altimeter_short_hand},
+        {2400, 142, 19, 8, P, altimeter_long_hand},
+        {2500, 204, 209, 8, P, pressure_dial},
+        {2600, 369, 380, 8, P, radio_altimeter_face},
+        {2700, 151, 46, 8, P, radio_altimeter_needle},
+        {2800, 369, 380, 8, P, radio_altimeter_bezel},
+        {2900, 152, 256, 8, P, [](Canvas& c) { switch_plate(c, "РАДИОВЫСОТОМЕР", "ВКЛ.", "ВЫКЛ."); }},
+        {2901, 152, 256, 8, P, [](Canvas& c) { lever_icon(c, false); }},
+        {2902, 152, 256, 8, P, [](Canvas& c) { lever_icon(c, true); }},
+        {3000, 231, 256, 8, P, [](Canvas& c) { tachometer_face(c, "ДВИГАТЕЛИ"); }},
+        {3100, 127, 17, 8, P, [](Canvas& c) { tachometer_needle(c, {39, 8}, "2"); }},
+        {3200, 128, 17, 8, P, [](Canvas& c) { tachometer_needle(c, {40, 8}, ""); }},
+        {3300, 231, 256, 8, P, [](Canvas& c) { tachometer_face(c, "НЕСУЩИЙ ВИНТ"); }},
+        {3400, 127, 14, 8, P, [](Canvas& c) { tachometer_needle(c, {39, 8}, ""); }},
+        {3500, 128, 69, 8, P, engine_selector_plate},
+        {3600, 128, 69, 8, P, [](Canvas& c) { engine_selector_lever(c, false); }},
+        {3601, 128, 69, 8, P, [](Canvas& c) { engine_selector_lever(c, true); }},
+        {3700, 66, 128, 8, P, cranking_switch},
+        {3800, 128, 114, 8, P, [](Canvas& c) { switch_plate(c, "СТАРТЕР", "ВКЛ.", "ВЫКЛ."); }},
+        {3801, 128, 114, 8, P, [](Canvas& c) { lever_icon(c, false); }},
+        {3802, 128, 114, 8, P, [](Canvas& c) { lever_icon(c, true); }},
+        {3900, 256, 256, 8, P, rotor_pitch_face},
+        {4000, 109, 31, 8, P, rotor_pitch_needle},
+        {4100, 512, 512, 8, P, low_speed_face},
+        {4200, 32, 464, 8, P, [](Canvas& c) { bar_texture(c, true, true); }},
+        {4201, 512, 512, 8, M, [](Canvas& c) { window_mask(c, 256, 279, 32, 190); }},
+        {4210, 45, 305, 8, P, [](Canvas& c) { bar_texture(c, true, false); }},
+        {4211, 512, 512, 8, M, [](Canvas& c) { window_mask(c, 250, 228, 45, 92); }},
+        {4220, 240, 44, 8, P, [](Canvas& c) { bar_texture(c, false, true); }},
+        {4221, 512, 512, 8, M, [](Canvas& c) { window_mask(c, 244, 271, 92, 44); }},
+        {4230, 244, 50, 8, P, [](Canvas& c) { bar_texture(c, false, false); }},
+        {4231, 512, 512, 8, M, [](Canvas& c) { window_mask(c, 209, 266, 92, 50); }},
+        {4300, 512, 512, 8, P, low_speed_cover},
+        {4400, 245, 34, 8, P, vertical_speed_needle},
+        {4500, 512, 512, 8, P, turn_face},
+        {4510, 76, 401, 8, P, turn_pendulum},
+        {4520, 512, 512, 8, P, turn_plate},
+        {4530, 304, 65, 8, P, turn_needle},
+        {4600, 512, 486, 8, P, compass_face},
+        {4610, 512, 486, 8, P, compass_bezel},
+        {4620, 403, 405, 8, P, compass_card},
+        {4630, 318, 58, 8, P, course_pointer},
+        {4700, 256, 256, 8, P, fuel_face},
+        {4710, 86, 8, 8, P, fuel_needle},
+        {4800, 390, 368, 24, P, clock_face},
+        {4801, 31, 125, 24, P, [](Canvas& c) { clock_hand(c, {16, 125}, paint::needle, 10); }},
+        {4802, 15, 152, 24, P, [](Canvas& c) { clock_hand(c, {8, 152}, paint::needle, 7); }},
+        {4803, 31, 218, 24, P, [](Canvas& c) { clock_hand(c, {16, 148}, paint::needle_orange, 3); }},
+        {4804, 19, 55, 24, P, [](Canvas& c) { clock_hand(c, {10, 48}, paint::needle_orange, 5); }},
+        {4805, 17, 68, 24, P, [](Canvas& c) { clock_hand(c, {9, 63}, paint::needle_orange, 4); }},
+    };
+    return table;
+}
+
+}  // namespace art

@@ -1,0 +1,350 @@
+// Pictures of the Veska main instrument panel.
+#include <cmath>
+
+#include "../kit.h"
+#include "modules.h"
+
+namespace art {
+namespace {
+
+constexpr auto P = CanvasKind::picture;
+constexpr auto M = CanvasKind::mask;
+
+std::string whole(double v) { return number(v); }
+
+// --- attitude indicator -----------------------------------------------------
+
+const Pt horizon_centre{238, 255};
+const Pt bank_pointer_pivot{239, 258};
+
+void attitude_face(Canvas& c) { round_face(c, {256, 256}, 254, 236); }
+
+void horizon_disc(Canvas& c) {
+    // Texture centre (256, 256) sits at the gauge's (238, 255); the host
+    // shifts it 5 pixels per degree of pitch and turns it with the bank.
+    cairo_t* cr = c.cr();
+    rect(cr, 0, 0, 512, 256, paint::sky);
+    rect(cr, 0, 256, 512, 256, paint::ground);
+    line(cr, {0, 256}, {512, 256}, 3, paint::marking);
+    for (int pitch = -40; pitch <= 40; pitch += 5) {
+        if (pitch == 0) continue;
+        const double y = 256 + pitch * 5, half = pitch % 10 == 0 ? 45 : 22;
+        line(cr, {256 - half, y}, {256 + half, y}, 2, paint::marking);
+        if (pitch % 10 == 0) {
+            text(cr, {256 - half - 16, y}, number(std::abs(pitch)), 14, paint::marking);
+            text(cr, {256 + half + 16, y}, number(std::abs(pitch)), 14, paint::marking);
+        }
+    }
+}
+
+void horizon_mask(Canvas& c) { disc(c.cr(), horizon_centre, 176, {0, 0, 0}); }
+
+void aircraft_symbol(Canvas& c) {
+    cairo_t* cr = c.cr();
+    rect(cr, 120, 252, 80, 7, paint::needle_orange);
+    rect(cr, 278, 252, 80, 7, paint::needle_orange);
+    disc(cr, horizon_centre, 8, paint::needle_orange);
+}
+
+void bank_pointer(Canvas& c) {
+    cairo_t* cr = c.cr();
+    // Hangs down from the pivot to the bank scale at the bottom.
+    line(cr, {23, 0}, {23, 110}, 3, paint::metal);
+    cairo_new_path(cr);
+    cairo_move_to(cr, 23, 134);
+    cairo_line_to(cr, 8, 108);
+    cairo_line_to(cr, 38, 108);
+    cairo_close_path(cr);
+    set(cr, paint::needle_orange);
+    cairo_fill(cr);
+}
+
+void attitude_bezel(Canvas& c) {
+    cover(c, {256, 256}, 254, 200);
+    ring(c.cr(), {256, 256}, 200, 236, paint::bezel);
+    // The bank scale the pointer stands on, ±30 degrees.
+    ScaleStyle s;
+    s.major_length = 14;
+    s.label_size = 13;
+    s.outward = true;
+    s.label_inset = 10;
+    scale(c.cr(), turning(bank_pointer_pivot, 136, 90, [](double bank) { return bank; }), {-30, -20, -10, 0, 10, 20, 30},
+          steps(-30, 30, 5), [](double v) { return v == 0 ? std::string() : number(std::fabs(v)); }, s);
+}
+
+// --- temperature gauge ------------------------------------------------------
+
+void temperature_face(Canvas& c) {
+    plate(c, paint::panel_dark, 7);
+    cairo_t* cr = c.cr();
+    for (Pt main : {Pt{139, 232}, Pt{372, 232}}) {
+        disc(cr, main, 118, paint::face);
+        ring(cr, main, 116, 120, paint::bezel_light);
+        ScaleStyle s;
+        s.label_size = 15;
+        // Main needle, drawn pointing up: 0 °C at -135°, 1200 °C at +135°.
+        scale(cr, turning(main, 108, -90, [](double t) { return t * 0.225 - 135; }), steps(0, 1200, 100),
+              steps(0, 1200, 50), [](double t) { return whole(t / 100); }, s);
+        text(cr, {main.x, main.y - 40}, "t°C ×100", 12, paint::marking);
+    }
+    for (Pt fine : {Pt{138, 350}, Pt{370, 350}}) {
+        disc(cr, fine, 70, paint::face);
+        ring(cr, fine, 68, 71, paint::bezel_light);
+        ScaleStyle s;
+        s.label_size = 11;
+        s.major_length = 8;
+        s.minor_length = 4;
+        s.label_inset = 8;
+        // Fine needle: one turn per 100 °C, 0 at the bottom.
+        scale(cr, turning(fine, 66, -90, [](double t) { return t * 3.6 - 180; }), steps(0, 90, 10), steps(0, 98, 2),
+              [](double t) { return whole(t); }, s);
+    }
+    text(cr, {256, 40}, "ТЕМПЕРАТУРА ГАЗОВ", 18, paint::marking, Align::centre, true);
+    text(cr, {139, 490}, "ЛЕВ.", 16, paint::marking, Align::centre, true);
+    text(cr, {372, 490}, "ПРАВ.", 16, paint::marking, Align::centre, true);
+}
+
+void up_needle(Canvas& c, Pt pivot, double width) {
+    NeedleStyle n;
+    n.width = width;
+    n.hub = width;
+    needle(c, pivot, Dir::up, n);
+}
+
+// --- compass ----------------------------------------------------------------
+
+const Pt compass_centre{190, 195};
+
+void compass_case(Canvas& c) {
+    plate(c, paint::panel_dark, 6);
+    round_face(c, compass_centre, 175, 156);
+    text(c.cr(), {49, 296}, "КАНАЛ", 12, paint::marking, Align::centre, true);
+    text(c.cr(), {308, 300}, "КУРС", 12, paint::marking, Align::centre, true);
+    text(c.cr(), {188, 440}, "ЗК", 12, paint::marking, Align::centre, true);
+    text(c.cr(), {188, 478}, "◄   ►", 14, paint::marking);
+}
+
+void channel_label(Canvas& c, int channel) {
+    rounded_rect(c.cr(), 0, 0, 123, 48, 6, paint::face);
+    text(c.cr(), {61, 24}, "КАНАЛ " + number(channel), 20, paint::marking, Align::centre, true);
+}
+
+void compass_card(Canvas& c, Pt pivot, double radius) {
+    disc(c.cr(), pivot, radius, paint::face);
+    const ScaleGeometry g = turning(pivot, radius - 3, 0, [](double h) { return h; });
+    ScaleStyle s;
+    s.label_size = radius / 8;
+    s.major_length = radius / 11;
+    s.minor_length = radius / 20;
+    s.label_inset = radius / 9;
+    s.upright_labels = false;
+    scale(c.cr(), g, steps(0, 350, 10), steps(0, 355, 5), [](double h) {
+        const int tens = static_cast<int>(h) / 10;
+        if (tens % 9 == 0) {
+            static const char* cardinal[] = {"С", "В", "Ю", "З"};
+            return std::string(cardinal[tens / 9]);
+        }
+        return tens % 3 == 0 ? number(tens) : std::string();
+    }, s);
+}
+
+void pointer(Canvas& c, Pt pivot, Colour colour, double width) {
+    NeedleStyle n;
+    n.colour = colour;
+    n.width = width;
+    n.tip_width = 3;
+    n.hub = width;
+    needle(c, pivot, Dir::right, n);
+}
+
+void compass_bezel(Canvas& c) {
+    cover(c, compass_centre, 175, 150);
+    rect(c.cr(), 187, 22, 6, 30, paint::needle_orange);
+}
+
+void knob(Canvas& c, bool turned) {
+    const double w = c.width(), h = c.height();
+    const Pt centre{w / 2, h / 2};
+    disc(c.cr(), centre, std::min(w, h) * 0.45, paint::metal_dark);
+    disc(c.cr(), centre, std::min(w, h) * 0.36, paint::bezel);
+    const double a = (turned ? 45.0 : -45.0) * M_PI / 180 - M_PI / 2;
+    line(c.cr(), centre, {centre.x + std::cos(a) * w * 0.4, centre.y + std::sin(a) * h * 0.4}, 6, paint::marking);
+}
+
+void radio_compass_panel(Canvas& c) {
+    plate(c, paint::panel, 8);
+    cairo_t* cr = c.cr();
+    text(cr, {320, 30}, "РАДИОКОМПАС", 24, paint::marking, Align::centre, true);
+    for (double y : {112.0, 300.0}) {
+        rect(cr, 114, y - 6, 275, 79, paint::bezel);
+        rect(cr, 120, y, 263, 67, {0.02, 0.02, 0.02});
+        text(cr, {440, y + 33}, "кГц", 20, paint::marking);
+    }
+    text(cr, {500, 145}, "КАНАЛ 1", 20, paint::marking, Align::left, true);
+    text(cr, {500, 333}, "КАНАЛ 2", 20, paint::marking, Align::left, true);
+    for (double top : {66.0, 259.0}) {
+        for (int digit = 0; digit < 3; ++digit) {
+            const double x = 158 + digit * 93;
+            text(cr, {x, top + 14}, "▲", 16, paint::marking);
+            text(cr, {x, top + (top < 100 ? 140 : 134)}, "▼", 16, paint::marking);
+        }
+    }
+    text(cr, {60, 145}, "100 10 1", 12, paint::marking);
+}
+
+// --- electrical instruments -------------------------------------------------
+
+const Pt voltmeter_pivot{127, 127};
+const std::vector<CalPoint> voltmeter_points{{0, 51, 203}, {30, 205, 203}};
+const Pt ammeter_pivot{128, 127};
+const std::vector<CalPoint> ammeter_points{{0, 19, 128}, {400, 227, 175}};
+
+void voltmeter_face(Canvas& c) {
+    round_face(c, {128, 128}, 126, 116);
+    ScaleStyle s;
+    s.label_size = 15;
+    scale(c.cr(), calibrated(voltmeter_pivot, voltmeter_points), steps(0, 30, 5), steps(0, 30, 1),
+          [](double v) { return whole(v); }, s);
+    text(c.cr(), {128, 170}, "V", 20, paint::marking, Align::centre, true);
+}
+
+void ammeter_face(Canvas& c, const std::string& title) {
+    round_face(c, {128, 128}, 126, 116);
+    ScaleStyle s;
+    s.label_size = 14;
+    scale(c.cr(), calibrated(ammeter_pivot, ammeter_points), steps(0, 400, 100), steps(0, 400, 20),
+          [](double v) { return whole(v); }, s);
+    text(c.cr(), {128, 90}, "A", 20, paint::marking, Align::centre, true);
+    text(c.cr(), {128, 220}, title, 13, paint::marking, Align::centre, true);
+}
+
+void instrument_needle(Canvas& c) {
+    NeedleStyle n;
+    n.width = 6;
+    n.hub = 12;
+    n.tail = 16;
+    needle(c, {19, 19}, Dir::right, n);
+}
+
+void instrument_cover(Canvas& c) { cover(c, {128, 128}, 126, 114); }
+
+void electrical_panel(Canvas& c) {
+    plate(c, paint::panel, 8);
+    cairo_t* cr = c.cr();
+    text(cr, {250, 30}, "ЭЛЕКТРОПИТАНИЕ", 24, paint::marking, Align::centre, true);
+    const char* labels[] = {"АККУМУЛЯТОР", "ГЕНЕРАТОР", "АККУМ. А", "ГЕН. 1 А", "ГЕН. 2 А"};
+    for (int i = 0; i < 5; ++i) text(cr, {250, 110.0 + i * 130}, labels[i], 18, paint::marking, Align::centre, true);
+}
+
+void switch_plate(Canvas& c, const std::string& title) {
+    plate(c, paint::panel, 4);
+    text(c.cr(), {40, 20}, title, 11, paint::marking, Align::centre, true);
+    text(c.cr(), {40, 50}, "ВКЛ.", 13, paint::marking);
+    text(c.cr(), {40, 220}, "ВЫКЛ.", 13, paint::marking);
+}
+
+void lever(Canvas& c, bool up) { toggle(c.cr(), {40, 135}, 62, 16, up); }
+
+// --- fuel and drift ---------------------------------------------------------
+
+const Pt fuel_pivot{262, 231};
+const std::vector<CalPoint> fuel_points{{0, 173, 369}, {1000, 177, 93}, {2000, 436, 227}};
+const Pt drift_pivot{256, 256};
+const std::vector<CalPoint> drift_points{{-40, 45, 334}, {0, 256, 28}, {40, 465, 234}};
+
+void fuel_face(Canvas& c) {
+    round_face(c, {256, 256}, 254, 236);
+    ScaleStyle s;
+    s.label_size = 22;
+    s.major_length = 20;
+    s.minor_length = 10;
+    s.label_inset = 20;
+    scale(c.cr(), calibrated(fuel_pivot, fuel_points), steps(0, 2000, 200), steps(0, 2000, 50),
+          [](double v) { return whole(v / 100); }, s);
+    text(c.cr(), {262, 330}, "ТОПЛИВО", 22, paint::marking, Align::centre, true);
+    text(c.cr(), {262, 360}, "×100 л", 18, paint::marking);
+}
+
+void drift_face(Canvas& c) {
+    round_face(c, {256, 256}, 254, 236);
+    ScaleStyle s;
+    s.label_size = 22;
+    s.major_length = 20;
+    s.minor_length = 10;
+    s.label_inset = 20;
+    scale(c.cr(), calibrated(drift_pivot, drift_points), steps(-40, 40, 10), steps(-40, 40, 2),
+          [](double v) { return whole(std::fabs(v)); }, s);
+    text(c.cr(), {256, 330}, "УГОЛ СНОСА", 22, paint::marking, Align::centre, true);
+    text(c.cr(), {150, 200}, "ЛЕВ.", 18, paint::marking);
+    text(c.cr(), {362, 200}, "ПРАВ.", 18, paint::marking);
+}
+
+void long_pointer(Canvas& c) {
+    NeedleStyle n;
+    n.width = 8;
+    n.tip_colour = paint::needle_orange;
+    needle(c, {0, 8}, Dir::right, n);
+}
+
+void big_cover(Canvas& c) { cover(c, {256, 256}, 254, 234, 20); }
+
+}  // namespace
+
+const PictureTable& veska_mainpanel_pictures() {
+    static const PictureTable table{
+        {1000, 512, 512, 8, P, attitude_face},
+        {1010, 512, 512, 8, P, attitude_bezel},
+        {1020, 512, 512, 8, P, horizon_disc},
+        {1021, 512, 512, 8, M, horizon_mask},
+        {1030, 512, 512, 8, P, aircraft_symbol},
+        {1040, 46, 135, 8, P, bank_pointer},
+        {1050, 512, 512, 8, P, temperature_face},
+        {1060, 41, 126, 8, P, [](Canvas& c) { up_needle(c, {20, 105}, 8); }},
+        {1070, 26, 80, 8, P, [](Canvas& c) { up_needle(c, {12, 66}, 5); }},
+        {1080, 41, 126, 8, P, [](Canvas& c) { up_needle(c, {20, 105}, 8); }},
+        {1090, 26, 80, 8, P, [](Canvas& c) { up_needle(c, {12, 66}, 5); }},
+        {1100, 382, 512, 8, P, compass_case},
+        {1111, 123, 48, 8, P, [](Canvas& c) { channel_label(c, 1); }},
+        {1112, 123, 48, 8, P, [](Canvas& c) { channel_label(c, 2); }},
+        {1120, 308, 309, 8, P, [](Canvas& c) { compass_card(c, {154, 154}, 152); }},
+        {1130, 382, 512, 8, P, compass_bezel},
+        {1141, 79, 94, 8, P, [](Canvas& c) { knob(c, false); }},
+        {1142, 79, 94, 8, P, [](Canvas& c) { knob(c, true); }},
+        {1151, 81, 87, 8, P, [](Canvas& c) { knob(c, false); }},
+        {1152, 81, 87, 8, P, [](Canvas& c) { knob(c, true); }},
+        {1153, 282, 45, 8, P, [](Canvas& c) { pointer(c, {133, 23}, paint::yellow, 10); }},
+        {1154, 292, 33, 8, P, [](Canvas& c) { pointer(c, {143, 17}, paint::needle_orange, 7); }},
+        {1160, 640, 480, 8, P, radio_compass_panel},
+        {1170, 256, 256, 8, P, voltmeter_face},
+        {1180, 127, 40, 8, P, instrument_needle},
+        {1190, 256, 256, 8, P, instrument_cover},
+        {1200, 256, 256, 8, P, voltmeter_face},
+        {1210, 127, 40, 8, P, instrument_needle},
+        {1220, 256, 256, 8, P, instrument_cover},
+        {1230, 256, 256, 8, P, [](Canvas& c) { ammeter_face(c, "АККУМ."); }},
+        {1240, 127, 40, 8, P, instrument_needle},
+        {1250, 256, 256, 8, P, instrument_cover},
+        {1260, 256, 256, 8, P, [](Canvas& c) { ammeter_face(c, "ГЕН. 1"); }},
+        {1270, 127, 40, 8, P, instrument_needle},
+        {1280, 256, 256, 8, P, instrument_cover},
+        {1290, 256, 256, 8, P, [](Canvas& c) { ammeter_face(c, "ГЕН. 2"); }},
+        {1300, 127, 40, 8, P, instrument_needle},
+        {1310, 256, 256, 8, P, instrument_cover},
+        {1320, 501, 729, 8, P, electrical_panel},
+        {1330, 80, 256, 8, P, [](Canvas& c) { switch_plate(c, "АККУМ."); }},
+        {1331, 80, 256, 8, P, [](Canvas& c) { lever(c, false); }},
+        {1332, 80, 256, 8, P, [](Canvas& c) { lever(c, true); }},
+        {1335, 80, 256, 8, P, [](Canvas& c) { switch_plate(c, "ГЕН. 1"); }},
+        {1336, 80, 256, 8, P, [](Canvas& c) { lever(c, false); }},
+        {1337, 80, 256, 8, P, [](Canvas& c) { lever(c, true); }},
+        {1340, 512, 512, 8, P, fuel_face},
+        {1345, 156, 17, 8, P, long_pointer},
+        {1350, 512, 512, 8, P, big_cover},
+        {1355, 512, 512, 8, P, drift_face},
+        {1360, 209, 16, 8, P, long_pointer},
+        {1365, 512, 512, 8, P, big_cover},
+    };
+    return table;
+}
+
+}  // namespace art
