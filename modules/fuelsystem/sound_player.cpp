@@ -38,12 +38,13 @@ DirectSoundCreateRoutine find_direct_sound_create() {
     return direct_sound_create;
 }
 
-// Sound goes off for good; an object the player gives up is released first
-// so that nothing of the sound device is left behind.
+// Sound goes off for good, and the slot is emptied. The object in it is
+// released first: dropping it unreleased would leave it behind for the
+// life of the process.
 template <typename Object>
 void switch_sound_off(Object** slot) {
     sound_enabled = 0;
-    if (slot != nullptr && *slot != nullptr) {
+    if (*slot != nullptr) {
         (*slot)->Release();
         *slot = nullptr;
     }
@@ -196,7 +197,7 @@ std::uint32_t sound_load_wave(LPDIRECTSOUND* device_slot, LPDIRECTSOUNDBUFFER* b
     WaveSamples samples;
     if (!read_wave_resource(module, resource_id, samples)) {
         free_samples(samples);
-        switch_sound_off<IDirectSoundBuffer>(nullptr);
+        sound_enabled = 0;
         return 0;
     }
     const bool filled = fill_sound_buffer(*device_slot, buffer_slot, samples);
