@@ -41,37 +41,26 @@ using ReleaseSound = void(FSSOUND_CALL*)(std::uint32_t* handle);
 
 }  // namespace platform::fssound
 
-// What the stand-in offers tests. Every function takes and returns plain
-// 32-bit values so that a win32 test reaches the same set by name.
-namespace platform::fssound_hooks {
-
-// Forgets every script, call and play, and releases every loaded sound.
-using Reset = void (*)();
-// Queues the result of a later call of ordinal 9 or 7, in call order. A
-// scripted 0 makes that call fail (a load leaves the handle 0, a start
-// plays nothing); any other value lets the call do its work and return
-// that value. Once the queue is empty the stand-in answers by itself.
-using ScriptResult = void (*)(std::int32_t result);
-// Calls made of one ordinal since the last reset.
-using CallCount = std::uint32_t (*)(std::uint32_t ordinal);
-// Sounds started since the last reset, and the resource id of the n-th.
-using PlayCount = std::uint32_t (*)();
-using PlayedResource = std::uint32_t (*)(std::uint32_t n);
-// Bytes of samples in the n-th sound started (its "data" chunk).
-using PlayedDataBytes = std::uint32_t (*)(std::uint32_t n);
-// Loaded sounds not yet released.
-using HandlesInUse = std::uint32_t (*)();
-
-}  // namespace platform::fssound_hooks
-
+// What the stand-in offers tests: plain C routines of 32-bit values, so
+// that a win32 test reaches the same set by name.
 extern "C" {
+// Forgets every script, call and play, and releases every loaded sound.
 void fssound_hooks_reset();
+// Queues the result of a later call of ordinal 9 (load) or 7 (start), in
+// call order. A scripted 0 makes that call fail (a load leaves the handle
+// 0, a start plays nothing); any other value lets the call do its work and
+// return that value. Once the queue is empty the stand-in answers by
+// itself. A start of a released handle takes nothing from the queue.
 void fssound_hooks_script_load(std::int32_t result);
 void fssound_hooks_script_start(std::int32_t result);
+// Calls made of one ordinal since the last reset.
 std::uint32_t fssound_hooks_call_count(std::uint32_t ordinal);
+// Sounds started since the last reset; the resource id of the n-th, and
+// the bytes of samples (its "data" chunk) it carried.
 std::uint32_t fssound_hooks_play_count();
 std::uint32_t fssound_hooks_played_resource(std::uint32_t n);
 std::uint32_t fssound_hooks_played_data_bytes(std::uint32_t n);
+// Loaded sounds not yet released.
 std::uint32_t fssound_hooks_handles_in_use();
 // Native build only: takes one ordinal out of the stand-in library (an
 // incomplete FSSound.dll) or puts it back.

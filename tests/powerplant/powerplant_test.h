@@ -1,0 +1,87 @@
+// What the powerplant suites share: a fresh module with the FSSound
+// stand-in reset, and the panel's controls by where a pilot clicks them.
+#pragma once
+
+#include "bench_test.h"
+#include "fssound_probe.h"
+
+namespace bench::testing {
+
+// Token variables and key events of the power plant.
+inline constexpr std::uint32_t token_supply = 753;
+inline constexpr std::uint32_t key_fuel_on_1 = 0x101BF;
+inline constexpr std::uint32_t key_fuel_on_2 = 0x101C4;
+inline constexpr std::uint32_t key_cut_off_1 = 0x101C3;
+inline constexpr std::uint32_t key_cut_off_2 = 0x101C8;
+inline constexpr std::uint32_t key_full_start_1 = 0x101D3;
+inline constexpr std::uint32_t key_full_start_2 = 0x101D8;
+inline constexpr std::uint32_t key_last_phase_1 = 0x101D7;
+inline constexpr std::uint32_t key_last_phase_2 = 0x101DC;
+
+// The switch sounds by resource id.
+inline constexpr std::uint32_t switch_click = 12288;
+inline constexpr std::uint32_t cover_open = 12304;
+inline constexpr std::uint32_t cover_close = 12320;
+
+inline constexpr std::uint32_t start_panel_window = 10002;
+
+// Points inside the areas of "Panel_Zapuska".
+struct PanelPoint {
+    int x, y;
+};
+inline constexpr PanelPoint start_button{120, 230};
+inline constexpr PanelPoint abort_button{200, 230};
+inline constexpr PanelPoint selector_left{90, 175};
+inline constexpr PanelPoint selector_middle{125, 175};
+inline constexpr PanelPoint selector_right{150, 175};
+inline constexpr PanelPoint mode_top{45, 200};
+inline constexpr PanelPoint mode_middle{45, 235};
+inline constexpr PanelPoint mode_bottom{45, 265};
+inline constexpr PanelPoint window_area{210, 80};
+
+// Drawing order of "Panel_Zapuska": picture, lit picture, then the five
+// lights and levers.
+inline constexpr std::size_t start_light = 2;
+inline constexpr std::size_t abort_light = 3;
+inline constexpr std::size_t automatic_on_light = 4;
+inline constexpr std::size_t selector_lever = 5;
+inline constexpr std::size_t mode_lever = 6;
+
+class Powerplant : public ModuleTest {
+protected:
+    Powerplant() : ModuleTest("powerplant") { fssound().reset(); }
+
+    std::optional<std::int32_t> click(GaugeInstance& gauge, PanelPoint p, MouseButton button = MouseButton::left) {
+        return host.click(gauge, p.x, p.y, button);
+    }
+
+    void set_supply(double value) { host.aircraft().set(token_supply, value); }
+
+    // Runs one frame at a given tick and returns the key events it sent.
+    KeyList frame_at(std::uint64_t tick) {
+        host.aircraft().set_tick(tick);
+        host.aircraft().clear_key_log();
+        host.frame();
+        return sent_keys();
+    }
+
+    // The start panel ready to start: supply up, breaker on, the mode and
+    // engine switches moved from the centre to the given ends.
+    GaugeInstance& ready_start_panel(PanelPoint mode_end, PanelPoint engine_end) {
+        auto& panel = install("Panel_Zapuska");
+        start_breaker = &install("AZS_Zapusk");
+        set_supply(27);
+        host.click(*start_breaker, 20, 50);
+        click(panel, mode_end);
+        click(panel, engine_end);
+        host.frame();
+        host.aircraft().clear_key_log();
+        return panel;
+    }
+
+    bool automatic_on_lit(GaugeInstance& panel) { return panel.element(automatic_on_light).icon_image == 0; }
+
+    GaugeInstance* start_breaker = nullptr;  // set by ready_start_panel
+};
+
+}  // namespace bench::testing
