@@ -1,0 +1,102 @@
+// The navigation set as the simulator sees it: its gauges in Linkage order
+// on the older header, and one set of lifecycle routines that always works
+// on the compass indicator.
+#include "navcompass_test.h"
+
+namespace bench::testing {
+namespace {
+
+class ModuleLinkage : public NavcompassTest {};
+
+TEST_F(ModuleLinkage, SixGaugesOnTheOlderHeaderWithTheirWidths) {
+    const std::vector<std::pair<std::string, std::uint32_t>> expected = {
+        {"GMK", 125}, {"GMK_Ext", 200}, {"ADF", 300}, {"AdfExtKey", 68}, {"COM_1", 200}, {"PultGMK", 180}};
+    std::vector<std::pair<std::string, std::uint32_t>> listed;
+    const GAUGEHDR* first = module.gauges().front();
+    for (GAUGEHDR* g : module.gauges()) {
+        SCOPED_TRACE(g->gauge_name);
+        listed.emplace_back(g->gauge_name, g->size_x_mm);
+        EXPECT_EQ(g->gauge_header_version, 0x2bcu);
+        EXPECT_EQ(g->size_y_mm, 0u);
+        EXPECT_NE(g->gauge_callback, nullptr);
+        EXPECT_EQ(g->user_data, 0u);
+        // One set of routines, shared by every header.
+        EXPECT_NE(g->query_routine, nullptr);
+        EXPECT_EQ(g->query_routine, first->query_routine);
+        EXPECT_EQ(g->install_routine, first->install_routine);
+        EXPECT_EQ(g->initialize_routine, first->initialize_routine);
+        EXPECT_EQ(g->update_routine, first->update_routine);
+        EXPECT_EQ(g->generate_routine, first->generate_routine);
+        EXPECT_EQ(g->draw_routine, first->draw_routine);
+        EXPECT_EQ(g->kill_routine, first->kill_routine);
+        // Every tree is a chain, and the parent area takes no events.
+        GaugeInstance instance(module, g, 0);
+        for (const ElementState& s : instance.elements()) {
+            const std::size_t children = [&] {
+                std::size_t n = 0;
+                for (ELEMENT_HEADER** c = s.element->next_element; c != nullptr && *c != nullptr; ++c) ++n;
+                return n;
+            }();
+            EXPECT_EQ(children, &s == &instance.elements().back() ? 0u : 1u) << "bitmap " << s.bitmap();
+        }
+        EXPECT_EQ(g->mouse_rect[0].cursor, -1);
+        EXPECT_EQ(g->mouse_rect[0].mouse_flags, 0u);
+        EXPECT_EQ(instance.tooltip_record(), nullptr);
+    }
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(module.linkage()->module_version, 0u);
+}
+
+TEST_F(ModuleLinkage, LifecycleRoutinesActOnTheCompassIndicatorWhicheverHeaderCarriesThem) {
+    auto& gmk = install("GMK");
+    for (const char* name : {"GMK", "AdfExtKey", "PultGMK"}) {
+        SCOPED_TRACE(name);
+        GAUGEHDR* g = module.gauge(name);
+        const std::size_t before = host.element_list_calls().size();
+        g->query_routine();
+        g->install_routine(0x1234);
+        g->initialize_routine();
+        g->update_routine();
+        g->generate_routine(77);
+        g->draw_routine();
+        g->kill_routine();
+        const auto& calls = host.element_list_calls();
+        ASSERT_EQ(calls.size(), before + 7);
+        const std::vector<std::pair<std::string, std::uint32_t>> expected = {
+            {"query", 0}, {"install", 0x1234}, {"initialize", 0}, {"update", 0},
+            {"generate", 77}, {"plot", 0}, {"kill", 0}};
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(calls[before + i].operation, expected[i].first);
+            EXPECT_EQ(calls[before + i].root, gmk.root());
+            EXPECT_EQ(calls[before + i].argument, expected[i].second);
+        }
+    }
+}
+
+TEST_F(ModuleLinkage, CompassFaceTogglesItsPanelWindow) {
+    auto& gmk = install("GMK");
+    EXPECT_FALSE(host.window_visible(62));
+    EXPECT_EQ(click_at(gmk, click::gmk_centre), 1);  // what the host's toggle returned
+    EXPECT_TRUE(host.window_visible(62));
+    EXPECT_EQ(click_at(gmk, click::gmk_centre), 1);
+    EXPECT_FALSE(host.window_visible(62));
+}
+
+TEST_F(ModuleLinkage, GaugesWithoutPerFrameWorkIgnoreEveryService) {
+    power_on();
+    auto& gmk = install("GMK");
+    ticks(4);
+    const double card_before = card(gmk);
+    host.aircraft().clear_key_log();
+    for (const char* name : {"GMK_Ext", "AdfExtKey", "PultGMK", "COM_1", "ADF", "GMK"}) {
+        GAUGEHDR* g = module.gauge(name);
+        for (std::int32_t service : {7, 8, 9, 10, 11, 13, 15, 99, -1}) g->gauge_callback(g, service, 0);
+        if (std::string(name) != "GMK" && std::string(name) != "ADF") g->gauge_callback(g, PANEL_SERVICE_PRE_UPDATE, 0);
+    }
+    host.refresh(gmk);
+    EXPECT_TRUE(host.key_events().empty());
+    EXPECT_DOUBLE_EQ(card(gmk), card_before);
+}
+
+}  // namespace
+}  // namespace bench::testing
