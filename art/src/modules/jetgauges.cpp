@@ -1,8 +1,356 @@
+// Pictures of the four-engine aircraft's engine and flight instruments.
+// Each gauge draws a dark case and face first and lays its scale over it
+// as a separate luminous picture.
+#include <cmath>
+
 #include "../kit.h"
 #include "modules.h"
+
 namespace art {
+namespace {
+
+constexpr auto P = CanvasKind::picture;
+constexpr auto M = CanvasKind::mask;
+
+std::string whole(double v) { return number(v); }
+
+void case_and_face(Canvas& c) {
+    const double r = std::min(c.width(), c.height()) / 2.0;
+    fill_all(c, paint::bezel);
+    round_face(c, {c.width() / 2.0, c.height() / 2.0}, r - 1, r - 9);
+    for (Pt p : {Pt{8, 8}, Pt{c.width() - 8.0, 8}, Pt{8, c.height() - 8.0}, Pt{c.width() - 8.0, c.height() - 8.0}})
+        screw(c.cr(), p, 4);
+}
+
+ScaleStyle dial_style(double label_size = 13) {
+    ScaleStyle s = luminous_style(label_size, 10, 5);
+    s.label_inset = label_size * 0.8;
+    return s;
+}
+
+// --- engine speed and lever position ----------------------------------------
+
+const Pt two_pointer_pivot{99, 99};
+
+void speed_face(Canvas& c) {
+    scale(c.cr(), turning(two_pointer_pivot, 88, 0, [](double pct) { return pct * 3.132 - 43.2; }), steps(0, 100, 10),
+          steps(0, 100, 2), [](double pct) { return whole(pct); }, dial_style());
+    text(c.cr(), {99, 135}, "ОБОРОТЫ %", 11, paint::luminous, Align::centre, true);
+}
+
+void lever_face(Canvas& c) {
+    // A lever at 0 stands at 125°, at 1 at 375°: 2.5° per percent.
+    scale(c.cr(), turning(two_pointer_pivot, 88, 0, [](double pct) { return pct / 100 * 250 + 125; }),
+          steps(0, 100, 10), steps(0, 100, 2), [](double pct) { return whole(pct); }, dial_style());
+    text(c.cr(), {99, 60}, "УПРТ", 12, paint::luminous, Align::centre, true);
+    text(c.cr(), {99, 140}, "%", 12, paint::luminous, Align::centre, true);
+}
+
+void numbered_needle(Canvas& c, const std::string& engine) {
+    NeedleStyle n;
+    n.width = 6;
+    n.hub = 6;
+    needle(c, {36, 6}, Dir::right, n);
+    disc(c.cr(), {86, 6}, 6, paint::needle);
+    text(c.cr(), {86, 6.5}, engine, 10, paint::face, Align::centre, true);
+}
+
+void pivot_cap(Canvas& c) {
+    disc(c.cr(), {18, 18}, 17, paint::bezel);
+    disc(c.cr(), {18, 18}, 12, paint::metal_dark);
+}
+
+// --- gas temperature --------------------------------------------------------
+
+const Pt itg_pivot{112, 110};
+const std::vector<CalPoint> itg_points{{0, 91, 201},   {200, 28, 150},  {400, 28, 70},   {600, 91, 19},
+                                       {800, 172, 39}, {1000, 205, 119}, {1100, 196, 150}};
+
+void itg_face(Canvas& c) {
+    std::vector<double> majors = steps(0, 1000, 200);
+    majors.push_back(1100);
+    scale(c.cr(), calibrated(itg_pivot, itg_points), majors, steps(0, 1100, 50),
+          [](double t) { return whole(t / 100); }, dial_style(14));
+    text(c.cr(), {112, 150}, "t°C ×100", 11, paint::luminous, Align::centre, true);
+    text(c.cr(), {112, 75}, "ИТГ", 12, paint::luminous, Align::centre, true);
+}
+
+void itg_cover(Canvas& c) {
+    disc(c.cr(), itg_pivot, 10, paint::bezel);
+    disc(c.cr(), itg_pivot, 7, paint::metal_dark);
+}
+
+void slim_needle(Canvas& c, Pt pivot, double width) {
+    NeedleStyle n;
+    n.width = width;
+    needle(c, pivot, Dir::right, n);
+}
+
+// --- angle of attack and load factor ----------------------------------------
+
+const Pt auasp_pivot{116, 116};
+constexpr double aoa_limit_deg = 9.5;
+// The host turns the marker clockwise by -(limit × 12 - 180) = 66°; drawn at
+// the limit's angle less that turn, it stands on the limit.
+double aoa_angle(double aoa) { return aoa * 12 + 90; }
+
+void auasp_face(Canvas& c) {
+    scale(c.cr(), turning(auasp_pivot, 100, 0, aoa_angle), steps(0, 15, 5), steps(-1, 15, 1),
+          [](double a) { return whole(a); }, dial_style(14));
+    scale(c.cr(), turning(auasp_pivot, 100, 0, [](double n) { return 45 - n * 45; }), steps(-1, 3, 1),
+          steps(-1, 3, 0.25), [](double n) { return whole(n); }, dial_style(14));
+}
+
+void limit_marker(Canvas& c) {
+    const Pt centre{128, 128};
+    const double a = (aoa_angle(aoa_limit_deg) - (180 - aoa_limit_deg * 12)) * M_PI / 180;
+    auto at = [&](double r, double side) {
+        return Pt{centre.x + std::cos(a) * r - std::sin(a) * side, centre.y + std::sin(a) * r + std::cos(a) * side};
+    };
+    cairo_t* cr = c.cr();
+    cairo_new_path(cr);
+    const Pt tip = at(96, 0), b1 = at(110, -6), b2 = at(110, 6);
+    cairo_move_to(cr, tip.x, tip.y);
+    cairo_line_to(cr, b1.x, b1.y);
+    cairo_line_to(cr, b2.x, b2.y);
+    cairo_close_path(cr);
+    set(cr, paint::red);
+    cairo_fill(cr);
+}
+
+void limit_mask(Canvas& c) { ring(c.cr(), auasp_pivot, 92, 114, {0, 0, 0}); }
+
+void auasp_cover(Canvas& c) {
+    disc(c.cr(), auasp_pivot, 14, paint::bezel);
+    disc(c.cr(), auasp_pivot, 9, paint::metal_dark);
+}
+
+void auasp_labels(Canvas& c) {
+    text(c.cr(), {70, 116}, "α°", 16, paint::luminous, Align::centre, true);
+    text(c.cr(), {165, 116}, "n", 16, paint::luminous, Align::centre, true);
+    text(c.cr(), {116, 165}, "АУАСП", 11, paint::luminous, Align::centre, true);
+}
+
+// --- turn and slip indicator ------------------------------------------------
+
+const Pt turn_pivot{116, 180};
+const Pt ball_centre{115, 32};   // the sprite turns about this point
+const Pt ball_window{40, 110};   // the mask's place
+constexpr double ball_drop = 105;  // from the centre to the ball
+constexpr double ball_radius = 11;
+
+// Where the ball stands for a sideslip value v, in gauge pixels: shifted by
+// -0.5 v and swung about its centre by 0.151515 v degrees.
+Pt ball_at(double v) {
+    v = std::clamp(v, -80.0, 80.0);
+    const double swing = v * 0.151515 * M_PI / 180;
+    return {ball_centre.x - 0.5 * v - ball_drop * std::sin(swing), ball_centre.y + ball_drop * std::cos(swing)};
+}
+
+void tube_path(cairo_t* cr, Pt offset, double radius) {
+    for (int v = -80; v <= 80; v += 4) {
+        const Pt p = ball_at(v);
+        cairo_new_path(cr);
+        cairo_arc(cr, p.x - offset.x, p.y - offset.y, radius, 0, 2 * M_PI);
+        cairo_fill(cr);
+    }
+}
+
+void eup_case(Canvas& c) {
+    case_and_face(c);
+    set(c.cr(), {0.72, 0.74, 0.70});
+    tube_path(c.cr(), {0, 0}, ball_radius + 3);
+}
+
+void eup_turn_scale(Canvas& c) {
+    ScaleStyle s = dial_style();
+    s.major_length = 14;
+    s.major_width = 4;
+    scale(c.cr(), turning(turn_pivot, 118, 0, [](double x) { return x - 90; }), {-35, -20, 0, 20, 35}, {}, nullptr, s);
+}
+
+void eup_labels(Canvas& c) {
+    text(c.cr(), {45, 60}, "Л", 16, paint::luminous, Align::centre, true);
+    text(c.cr(), {185, 60}, "П", 16, paint::luminous, Align::centre, true);
+    text(c.cr(), {115, 90}, "ЭУП", 11, paint::luminous, Align::centre, true);
+}
+
+void ball_texture(Canvas& c) {
+    disc(c.cr(), {128, 128 + ball_drop}, ball_radius, {0.12, 0.12, 0.12});
+    disc(c.cr(), {125, 125 + ball_drop}, 3, {0.45, 0.45, 0.45});
+}
+
+void ball_mask(Canvas& c) {
+    set(c.cr(), {0, 0, 0});
+    tube_path(c.cr(), ball_window, ball_radius + 1.5);
+}
+
+void ball_marks(Canvas& c) {
+    rect(c.cr(), 2, 0, 2.5, 32, paint::face);
+    rect(c.cr(), 29.5, 0, 2.5, 32, paint::face);
+}
+
+// --- fuel flow meters -------------------------------------------------------
+
+const Pt flow_pivot{125, 121};
+// Eleven 25-pixel cells, 0 to 9 and 0 again: the range 0..1000 spans the
+// strip's travel, 100 for each digit.
+const std::vector<int> flow_drum_digits{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0};
+
+void flow_case(Canvas& c) {
+    fill_all(c, paint::bezel);
+    round_face(c, {125, 125}, 124, 114);
+    rect(c.cr(), 80, 151, 90, 31, paint::bezel_light);
+    rect(c.cr(), 83, 154, 84, 25, paint::face);
+    for (Pt p : {Pt{106, 188}, Pt{144, 188}}) disc(c.cr(), p, 7, paint::metal_dark);
+    for (Pt p : {Pt{106, 227}, Pt{143, 227}}) disc(c.cr(), p, 15, paint::metal_dark);
+}
+
+void flow_face(Canvas& c) {
+    scale(c.cr(), turning(flow_pivot, 100, 0, [](double kgh) { return kgh * 0.24 + 126; }), steps(0, 1200, 200),
+          steps(0, 1200, 50), [](double kgh) { return whole(kgh / 100); }, dial_style(14));
+    text(c.cr(), {125, 85}, "РТМС", 12, paint::luminous, Align::centre, true);
+    text(c.cr(), {125, 142}, "кг/ч ×100", 9, paint::luminous, Align::centre, true);
+    text(c.cr(), {176, 166}, "кг", 9, paint::luminous, Align::centre, true);
+    text(c.cr(), {106, 200}, "-100", 7, paint::luminous, Align::centre, true);
+    text(c.cr(), {144, 200}, "+100", 7, paint::luminous, Align::centre, true);
+    text(c.cr(), {106, 245}, "-1", 8, paint::luminous, Align::centre, true);
+    text(c.cr(), {143, 245}, "+1", 8, paint::luminous, Align::centre, true);
+}
+
+void flow_drum(Canvas& c) { drum_strip(c, 25, flow_drum_digits, 17); }
+void flow_drum_mask(Canvas& c) { rect(c.cr(), 0, 0, c.width(), c.height(), {0, 0, 0}); }
+
+// --- engine multi-indicator -------------------------------------------------
+
+const Pt emi_left{53, 136}, emi_right{159, 136}, emi_large{106, 89};
+
+void emi_face(Canvas& c) {
+    cairo_t* cr = c.cr();
+    ScaleStyle small = dial_style(9);
+    small.major_length = 6;
+    small.minor_length = 3;
+    scale(cr, turning(emi_left, 45, 0, [](double p) { return 70 - p * 12; }), steps(0, 10, 2), steps(0, 10, 1),
+          [](double p) { return whole(p); }, small);
+    scale(cr, turning(emi_right, 45, 0, [](double t) { return t * 0.6 + 140; }), steps(-50, 150, 50),
+          steps(-50, 150, 10), [](double t) { return whole(t); }, small);
+    scale(cr, turning(emi_large, 70, 0, [](double p) { return p * 2.7 - 225; }), steps(0, 100, 20), steps(0, 100, 5),
+          [](double p) { return whole(p); }, dial_style(11));
+    text(cr, {106, 60}, "кгс/см²", 9, paint::luminous, Align::centre, true);
+}
+
+void emi_hubs(Canvas& c) {
+    for (Pt p : {emi_left, emi_right}) {
+        disc(c.cr(), p, 7, paint::bezel);
+        disc(c.cr(), p, 4, paint::metal_dark);
+    }
+}
+
+void emi_labels(Canvas& c) {
+    text(c.cr(), {60, 180}, "МАСЛО", 8, paint::luminous, Align::centre, true);
+    text(c.cr(), {152, 180}, "°C", 9, paint::luminous, Align::centre, true);
+    text(c.cr(), {106, 115}, "ТОПЛИВО", 8, paint::luminous, Align::centre, true);
+}
+
+// --- gear indicator ---------------------------------------------------------
+
+void gear_panel(Canvas& c) {
+    plate(c, paint::panel_dark, 3);
+    cairo_t* cr = c.cr();
+    for (auto [x, y, w, h] : {std::tuple{59, 54, 9, 15}, {85, 41, 9, 15}, {112, 54, 9, 15}, {56, 29, 15, 10},
+                              {85, 14, 9, 15}, {109, 29, 15, 10}, {11, 26, 38, 22}, {130, 26, 40, 22},
+                              {130, 55, 40, 22}})
+        rect(cr, x - 1, y - 1, w + 2, h + 2, paint::lamp_off);
+    disc(cr, {89, 79}, 17, paint::metal_dark);
+    disc(cr, {89, 79}, 13, paint::metal);
+}
+
+void gear_labels(Canvas& c) {
+    text(c.cr(), {30, 56}, "ШАССИ", 7, paint::luminous, Align::centre, true);
+    text(c.cr(), {150, 85}, "", 7, paint::luminous);
+    text(c.cr(), {89, 99}, "КОНТРОЛЬ", 6, paint::luminous, Align::centre, true);
+}
+
+void lamp(Canvas& c, Colour light, const std::vector<std::string>& label) {
+    lamp_lit(c.cr(), 0, 0, c.width(), c.height(), light, label, 7);
+}
+
+}  // namespace
+
 const PictureTable& jetgauges_pictures() {
-    static const PictureTable table{};
+    static const PictureTable table{
+        {4352, 200, 200, 8, P, case_and_face},
+        {4357, 200, 200, 8, P, speed_face},
+        {4368, 113, 13, 8, P, [](Canvas& c) { numbered_needle(c, "2"); }},
+        {4373, 113, 13, 8, P, [](Canvas& c) { numbered_needle(c, "1"); }},
+        {4384, 113, 13, 8, P, [](Canvas& c) { numbered_needle(c, "4"); }},
+        {4389, 113, 13, 8, P, [](Canvas& c) { numbered_needle(c, "3"); }},
+        {4405, 200, 200, 8, P, lever_face},
+        {4416, 113, 13, 8, P, [](Canvas& c) { numbered_needle(c, "2"); }},
+        {4421, 113, 13, 8, P, [](Canvas& c) { numbered_needle(c, "1"); }},
+        {4432, 113, 13, 8, P, [](Canvas& c) { numbered_needle(c, "4"); }},
+        {4437, 113, 13, 8, P, [](Canvas& c) { numbered_needle(c, "3"); }},
+        {4448, 38, 38, 8, P, pivot_cap},
+        {4464, 232, 232, 8, P, case_and_face},
+        {4469, 232, 232, 8, P, auasp_face},
+        {4480, 256, 256, 8, P, limit_marker},
+        {4481, 232, 232, 8, M, limit_mask},
+        {4485, 100, 19, 8, P, [](Canvas& c) { slim_needle(c, {9, 9}, 6); }},
+        {4496, 232, 232, 8, P, auasp_cover},
+        {4517, 232, 232, 8, P, auasp_labels},
+        {4528, 40, 40, 8, P, [](Canvas& c) { lamp_lit(c.cr(), 1, 1, 38, 38, paint::red, {"α  n"}, 9, true); }},
+        {4533, 100, 19, 8, P, [](Canvas& c) { slim_needle(c, {9, 9}, 6); }},
+        {4544, 226, 226, 8, P, case_and_face},
+        {4549, 226, 226, 8, P, itg_face},
+        {4560, 94, 10, 8, P, [](Canvas& c) { slim_needle(c, {0, 5}, 6); }},
+        {4565, 226, 226, 8, P, itg_cover},
+        {4576, 229, 228, 8, P, eup_case},
+        {4581, 229, 228, 8, P, eup_turn_scale},
+        {4592, 256, 256, 8, P, ball_texture},
+        {4593, 150, 55, 8, M, ball_mask},
+        {4613, 229, 228, 8, P, eup_labels},
+        {4624, 35, 32, 8, P, ball_marks},
+        {4640, 133, 27, 8, P, [](Canvas& c) {
+             NeedleStyle n;
+             n.width = 10;
+             n.hub = 10;
+             needle(c, {12, 13}, Dir::right, n);
+         }},
+        {4672, 250, 272, 8, P, flow_case},
+        {4677, 250, 272, 8, P, flow_face},
+        {4688, 28, 275, 8, P, flow_drum},
+        {4689, 28, 25, 8, M, flow_drum_mask},
+        {4693, 28, 275, 8, P, flow_drum},
+        {4694, 28, 25, 8, M, flow_drum_mask},
+        {4704, 28, 275, 8, P, flow_drum},
+        {4705, 28, 25, 8, M, flow_drum_mask},
+        {4709, 95, 14, 8, P, [](Canvas& c) {
+             NeedleStyle n;
+             n.width = 6;
+             n.hub = 6;
+             needle(c, {7, 6}, Dir::right, n);
+         }},
+        {4736, 215, 215, 8, P, case_and_face},
+        {4741, 215, 215, 8, P, emi_face},
+        {4752, 48, 7, 8, P, [](Canvas& c) { slim_needle(c, {0, 3}, 5); }},
+        {4757, 215, 215, 8, P, emi_hubs},
+        {4768, 215, 215, 8, P, emi_labels},
+        {4773, 91, 12, 8, P, [](Canvas& c) {
+             NeedleStyle n;
+             n.width = 6;
+             n.hub = 5;
+             needle(c, {21, 6}, Dir::right, n);
+         }},
+        {4800, 180, 104, 8, P, gear_panel},
+        {4805, 180, 104, 8, P, gear_labels},
+        {4816, 38, 22, 8, P, [](Canvas& c) { lamp(c, paint::red, {"ШАССИ"}); }},
+        {4821, 40, 22, 8, P, [](Canvas& c) { lamp(c, paint::red, {"ЗАКРЫЛ."}); }},
+        {4832, 40, 22, 8, P, [](Canvas& c) { lamp(c, paint::yellow, {}); }},
+        {4837, 9, 15, 8, P, [](Canvas& c) { lamp(c, paint::green, {}); }},
+        {4848, 9, 15, 8, P, [](Canvas& c) { lamp(c, paint::red, {}); }},
+        {4853, 15, 10, 8, P, [](Canvas& c) { lamp(c, paint::red, {}); }},
+    };
     return table;
 }
+
 }  // namespace art

@@ -1,8 +1,441 @@
+// Pictures of the navigation set: gyromagnetic compass, its control panel
+// and heading display, direction finder and communication radio.
+#include <cmath>
+
 #include "../kit.h"
 #include "modules.h"
+
 namespace art {
+namespace {
+
+constexpr auto P = CanvasKind::picture;
+constexpr auto M = CanvasKind::mask;
+
+std::string whole(double v) { return number(v); }
+
+// --- compass indicator "GMK" ------------------------------------------------
+
+void gmk_case(Canvas& c) { round_face(c, {75, 75}, 74, 64); }
+
+void gmk_card(Canvas& c) {
+    // The host turns the card clockwise by the card heading, shrunk 1.71
+    // times: heading H is drawn at -90 - H so that it comes to the top.
+    const Pt centre{128, 128};
+    disc(c.cr(), centre, 126, paint::face);
+    ScaleStyle s;
+    s.label_size = 22;
+    s.major_length = 14;
+    s.minor_length = 7;
+    s.label_inset = 16;
+    s.upright_labels = false;
+    scale(c.cr(), turning(centre, 124, -90, [](double h) { return -h; }), steps(0, 350, 10), steps(0, 355, 5),
+          [](double h) {
+              const int tens = static_cast<int>(h) / 10;
+              if (tens % 9 == 0) {
+                  static const char* cardinal[] = {"С", "В", "Ю", "З"};
+                  return std::string(cardinal[tens / 9]);
+              }
+              return tens % 3 == 0 ? number(tens) : std::string();
+          },
+          s);
+}
+
+void gmk_card_mask(Canvas& c) { disc(c.cr(), {75, 75}, 63, {0, 0, 0}); }
+
+void gmk_cover(Canvas& c, bool luminous) {
+    cairo_t* cr = c.cr();
+    const Colour ink = luminous ? paint::luminous : paint::marking;
+    if (!luminous) bezel(c, {75, 75}, 74, 63);
+    cairo_new_path(cr);
+    cairo_move_to(cr, 75, 20);
+    cairo_line_to(cr, 69, 8);
+    cairo_line_to(cr, 81, 8);
+    cairo_close_path(cr);
+    set(cr, luminous ? paint::luminous : paint::needle_orange);
+    cairo_fill(cr);
+    for (double a : {0.0, 90.0, 180.0}) {
+        const double r = a * M_PI / 180;
+        line(cr, {75 + std::cos(r) * 58, 75 + std::sin(r) * 58}, {75 + std::cos(r) * 66, 75 + std::sin(r) * 66}, 2, ink);
+    }
+    text(cr, {8, 128}, "-", 12, ink, Align::centre, true);
+    text(cr, {24, 128}, "+", 12, ink, Align::centre, true);
+}
+
+// --- control panel "PultGMK" ------------------------------------------------
+
+const Pt latitude_window{139.5, 98.5};
+
+void pult_panel(Canvas& c) {
+    plate(c, paint::panel, 4);
+    disc(c.cr(), latitude_window, 57, paint::face);
+    for (Pt p : {Pt{58, 28}, Pt{57, 132}, Pt{222, 30}, Pt{223, 134}}) disc(c.cr(), p, 19, paint::panel_dark);
+    rect(c.cr(), 123, 8, 31, 29, paint::panel_dark);
+}
+
+void latitude_dial(Canvas& c) {
+    // Shown at half size and turned counter-clockwise 3.5 degrees per degree
+    // of latitude; the set latitude stands under the index at the top.
+    const Pt centre{128, 128};
+    disc(c.cr(), centre, 112, paint::face);
+    ScaleStyle s;
+    s.label_size = 20;
+    s.major_length = 14;
+    s.minor_length = 7;
+    s.label_inset = 14;
+    s.upright_labels = false;
+    scale(c.cr(), turning(centre, 104, -90, [](double lat) { return 3.5 * lat; }), steps(0, 90, 10), steps(0, 90, 2),
+          [](double lat) { return whole(lat); }, s);
+}
+
+void latitude_mask(Canvas& c) { disc(c.cr(), {57.5, 57.5}, 53, {0, 0, 0}); }
+
+void pult_labels(Canvas& c, bool luminous) {
+    cairo_t* cr = c.cr();
+    const Colour ink = luminous ? paint::luminous : paint::marking;
+    if (!luminous) {
+        ring(cr, latitude_window, 53, 59, paint::bezel);
+        cairo_new_path(cr);
+        cairo_move_to(cr, 139.5, 52);
+        cairo_line_to(cr, 134, 42);
+        cairo_line_to(cr, 145, 42);
+        cairo_close_path(cr);
+        set(cr, paint::needle_orange);
+        cairo_fill(cr);
+    }
+    text(cr, {139.5, 158}, "ШИРОТА", 8, ink, Align::centre, true);
+    text(cr, {25, 28}, "С", 10, ink, Align::centre, true);
+    text(cr, {92, 28}, "Ю", 10, ink, Align::centre, true);
+    text(cr, {182, 30}, "МК", 9, ink, Align::centre, true);
+    text(cr, {264, 30}, "ГПК", 9, ink, Align::centre, true);
+    text(cr, {57, 104}, "КОНТРОЛЬ", 8, ink, Align::centre, true);
+    text(cr, {22, 152}, "0", 9, ink, Align::centre, true);
+    text(cr, {92, 152}, "300", 9, ink, Align::centre, true);
+    text(cr, {223, 106}, "ЗАДАТЧИК", 8, ink, Align::centre, true);
+    text(cr, {187, 152}, "Л", 9, ink, Align::centre, true);
+    text(cr, {260, 152}, "П", 9, ink, Align::centre, true);
+}
+
+// A lever seen from the front, in three positions: 0 left, 1 up, 2 right.
+void three_way_lever(Canvas& c, int position) {
+    cairo_t* cr = c.cr();
+    const Pt base{c.width() / 2.0, c.height() / 2.0};
+    disc(cr, base, 10, paint::metal_dark);
+    cairo_save(cr);
+    cairo_translate(cr, base.x, base.y);
+    cairo_rotate(cr, (position - 1) * 45 * M_PI / 180);
+    toggle(cr, {0, 0}, c.height() * 0.42, 9, true);
+    cairo_restore(cr);
+}
+
+// --- heading display "GMK_Ext" ----------------------------------------------
+
+// The strips are 55 pixels high in an 80-pixel window: at their y value of
+// 1 (the range's end) their bottom edge meets the window's, so strip row r
+// shows at window row r + 25. A heading H stands at the window's centre
+// column when the strip is shifted 2.5 pixels per degree: strip x = 100 + 2.5 H.
+constexpr double strip_pixels_per_degree = 2.5;
+constexpr double strip_window_row = 25;
+
+void heading_panel(Canvas& c) {
+    plate(c, paint::panel_dark, 3);
+    rect(c.cr(), 8, 28, 184, 50, paint::face);
+    text(c.cr(), {100, 12}, "КУРС", 11, paint::marking, Align::centre, true);
+}
+
+void heading_strip(Canvas& c) {
+    cairo_t* cr = c.cr();
+    fill_all(c, paint::face);
+    for (int deg = -40; deg <= 400; deg += 5) {
+        const double x = 100 + deg * strip_pixels_per_degree;
+        const bool major = deg % 10 == 0;
+        line(cr, {x, 51}, {x, major ? 33.0 : 42.0}, major ? 2 : 1.2, paint::marking);
+        if (major) text(cr, {x, 20}, number(((deg % 360) + 360) % 360 / 10), 13, paint::marking, Align::centre, true);
+    }
+}
+
+void course_strip(Canvas& c) {
+    // The course scale moves by 90 - course pointer angle: its marker at
+    // strip x 325 then stands over the set course on the heading scale.
+    cairo_t* cr = c.cr();
+    const double x = 100 + 90 * strip_pixels_per_degree;
+    cairo_new_path(cr);
+    cairo_move_to(cr, x, 22);
+    cairo_line_to(cr, x - 8, 6);
+    cairo_line_to(cr, x + 8, 6);
+    cairo_close_path(cr);
+    set(cr, paint::yellow);
+    cairo_fill(cr);
+    line(cr, {x, 22}, {x, 51}, 2, paint::yellow);
+}
+
+void strip_mask(Canvas& c) { rect(c.cr(), 10, strip_window_row + 5, 180, 46, {0, 0, 0}); }
+
+void heading_frame(Canvas& c, bool luminous) {
+    if (!luminous) frame(c.cr(), 6, 27, 188, 52, 3, paint::bezel_light);
+    line(c.cr(), {100, 27}, {100, 37}, 3, luminous ? paint::luminous : paint::needle_orange);
+}
+
+// --- direction finder "ADF" -------------------------------------------------
+
+const Pt left_dial{139, 189}, right_dial{324, 189};
+const Pt left_units{46, 189}, right_units{231, 189};
+const Pt mode_knob{231, 64};
+const Pt meter_pivot{130, 55};
+
+void adf_panel(Canvas& c) {
+    plate(c, paint::panel, 5);
+    cairo_t* cr = c.cr();
+    text(cr, {40, 18}, "АРК", 16, paint::marking, Align::centre, true);
+    for (Pt units : {left_units, right_units}) {
+        disc(cr, units, 34, paint::panel_dark);
+        ScaleStyle s;
+        s.label_size = 9;
+        s.major_length = 4;
+        s.label_inset = 6;
+        // The units pointer is drawn left of its pivot and turns 30° a digit.
+        scale(cr, turning(units, 32, 180, [](double d) { return d * 30; }), steps(0, 9, 1), {},
+              [](double d) { return whole(d); }, s);
+    }
+    for (Pt dial : {left_dial, right_dial}) disc(cr, dial, 58, paint::panel_dark);
+    for (Pt lamp : {Pt{57.5, 144}, Pt{242.5, 144}}) disc(cr, lamp, 12, paint::lamp_off);
+    ScaleStyle s;
+    s.label_size = 8;
+    s.label_inset = 14;
+    s.major_length = 4;
+    const char* modes[] = {"ВЫКЛ", "КОМП", "АНТ", "РАМ"};
+    scale(cr, turning(mode_knob, 34, 0, [](double m) { return m * 30; }), steps(0, 3, 1), {},
+          [modes](double m) { return std::string(modes[static_cast<int>(m)]); }, s);
+    text(cr, {299, 12}, "РАМКА", 8, paint::marking, Align::centre, true);
+    text(cr, {24, 126}, "ТЛГ", 8, paint::marking, Align::centre, true);
+}
+
+void tuning_meter(Canvas& c) {
+    const Pt pivot{meter_pivot.x - 95, meter_pivot.y - 14};
+    ScaleStyle s;
+    s.colour = paint::luminous;
+    s.major_length = 5;
+    s.minor_length = 3;
+    s.label_size = 7;
+    s.label_inset = 6;
+    scale(c.cr(), turning(pivot, 40, 0, [](double m) { return m - 150; }), steps(0, 120, 40), steps(0, 120, 20),
+          [](double m) { return whole(m / 40); }, s);
+    text(c.cr(), {pivot.x, pivot.y + 8}, "НАСТР.", 7, paint::luminous, Align::centre, true);
+}
+
+void hundreds_dial(Canvas& c) {
+    // Turns 25° per hundred: the set hundreds come under the window at the top.
+    const Pt centre{56, 56};
+    disc(c.cr(), centre, 55, paint::face);
+    for (int k = 2; k <= 12; ++k) {
+        const double a = -90 - 25.0 * k;
+        const double r = a * M_PI / 180;
+        text_rotated(c.cr(), {centre.x + std::cos(r) * 48, centre.y + std::sin(r) * 48}, a + 90, number(k), 10,
+                     paint::marking, true);
+    }
+}
+
+void tens_dial(Canvas& c) {
+    const Pt centre{41, 41};
+    disc(c.cr(), centre, 39, paint::bezel);
+    for (int k = 0; k <= 9; ++k) {
+        const double a = -90 - 30.0 * k;
+        const double r = a * M_PI / 180;
+        text_rotated(c.cr(), {centre.x + std::cos(r) * 29, centre.y + std::sin(r) * 29}, a + 90, number(k), 10,
+                     paint::marking, true);
+    }
+}
+
+void meter_needle(Canvas& c) {
+    NeedleStyle n;
+    n.width = 3;
+    needle(c, {0, 5}, Dir::right, n);
+}
+
+void dial_windows(Canvas& c, bool luminous) {
+    cairo_t* cr = c.cr();
+    for (Pt dial : {left_dial, right_dial}) {
+        if (!luminous) {
+            // Dial covers with a window at the top onto each scale.
+            for (auto [inner, outer, half] : {std::tuple{40.0, 57.0, 11.0}, std::tuple{16.0, 39.0, 14.0}}) {
+                cairo_new_path(cr);
+                cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+                cairo_arc(cr, dial.x, dial.y, outer, 0, 2 * M_PI);
+                cairo_new_sub_path(cr);
+                cairo_arc(cr, dial.x, dial.y, inner, 0, 2 * M_PI);
+                cairo_new_sub_path(cr);
+                cairo_arc(cr, dial.x, dial.y, outer - 1, (-90 - half) * M_PI / 180, (-90 + half) * M_PI / 180);
+                cairo_arc_negative(cr, dial.x, dial.y, inner + 1, (-90 + half) * M_PI / 180, (-90 - half) * M_PI / 180);
+                cairo_close_path(cr);
+                set(cr, paint::panel_dark);
+                cairo_fill(cr);
+                cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+            }
+        }
+        const Colour ink = luminous ? paint::luminous : paint::marking;
+        line(cr, {dial.x, dial.y - 60}, {dial.x, dial.y - 57}, 2, ink);
+        text(cr, {dial.x + 48, dial.y + 50}, "кГц", 8, ink);
+    }
+}
+
+void units_pointer(Canvas& c) { rect(c.cr(), 0, 0.5, 9, 3, paint::luminous); }
+
+void tens_knob(Canvas& c) {
+    const Pt pivot{39, 39};
+    disc(c.cr(), pivot, 14.5, paint::metal_dark);
+    disc(c.cr(), pivot, 11, paint::metal);
+    line(c.cr(), pivot, {pivot.x + 14, pivot.y}, 2.5, paint::face);
+}
+
+void mode_knob_picture(Canvas& c) {
+    const Pt pivot{23, 23};
+    disc(c.cr(), pivot, 21, paint::metal_dark);
+    disc(c.cr(), pivot, 16, paint::metal);
+    line(c.cr(), pivot, {pivot.x + 38, pivot.y}, 4, paint::marking);
+}
+
+// A small lever in three positions along its long side: 0 at the start
+// (left or top), 1 in the middle, 2 at the end; the luminous version carries
+// a luminous tip.
+void small_lever(Canvas& c, int position, bool horizontal, bool luminous) {
+    cairo_t* cr = c.cr();
+    const double w = c.width(), h = c.height();
+    const Pt base{w / 2, h / 2};
+    const double reach = (horizontal ? w : h) * 0.42;
+    const Pt tip = horizontal ? Pt{base.x + (position - 1) * reach, base.y} : Pt{base.x, base.y + (position - 1) * reach};
+    if (!luminous) {
+        disc(cr, base, std::min(w, h) * 0.35, paint::metal_dark);
+        if (position == 1) disc(cr, base, std::min(w, h) * 0.28, paint::metal);
+        else line(cr, base, tip, std::min(w, h) * 0.25, paint::metal);
+    }
+    disc(cr, tip, std::min(w, h) * (luminous ? 0.12 : 0.2), luminous ? paint::luminous : paint::metal);
+}
+
+void lit_lamp(Canvas& c, Colour light) { lamp_lit(c.cr(), 0.5, 0.5, c.width() - 1, c.height() - 1, light, {}, 8, true); }
+
+void key_panel(Canvas& c, bool luminous) {
+    if (!luminous) plate(c, paint::panel, 0);
+    const Colour ink = luminous ? paint::luminous : paint::marking;
+    text(c.cr(), {8, 15}, "Л", 10, ink, Align::centre, true);
+    text(c.cr(), {60, 15}, "П", 10, ink, Align::centre, true);
+}
+
+// --- radio "COM_1" ----------------------------------------------------------
+
+// Drum strips of 15-pixel cells seen through a 45-pixel window whose middle
+// cell is the reading: the y value 9 - digit puts cell 10 - digit there, so
+// the cells hold 0, 9, 8, ... 1, 0, 9 from the top.
+const std::vector<int> radio_drum_digits{0, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 9};
+constexpr double radio_cell = 15;
+
+void radio_panel(Canvas& c) {
+    plate(c, paint::panel, 3);
+    cairo_t* cr = c.cr();
+    rect(cr, 68, 4, 62, 48, paint::face);
+    text(cr, {75, 28}, "1", 13, paint::marking, Align::centre, true);
+    for (Pt knob : {Pt{48, 55}, Pt{156, 55}}) {
+        disc(cr, knob, 17, paint::metal_dark);
+        disc(cr, knob, 13, paint::metal);
+    }
+    text(cr, {48, 84}, "МГц", 9, paint::marking, Align::centre, true);
+    text(cr, {156, 84}, "кГц", 9, paint::marking, Align::centre, true);
+    text(cr, {25, 12}, "УКВ", 10, paint::marking, Align::centre, true);
+}
+
+void reading_marks(Canvas& c) {
+    line(c.cr(), {0, 0.5}, {54, 0.5}, 1, paint::luminous);
+    line(c.cr(), {0, 12.5}, {54, 12.5}, 1, paint::luminous);
+    disc(c.cr(), {26, 11}, 1.5, paint::luminous);
+}
+
+void radio_drum(Canvas& c) { drum_strip(c, radio_cell, radio_drum_digits, 11); }
+void radio_drum_mask(Canvas& c) { rect(c.cr(), 0, radio_cell - 1, 11, radio_cell + 2, {0, 0, 0}); }
+
+void radio_window_frame(Canvas& c) {
+    frame(c.cr(), 78, 18, 50, 20, 2, paint::bezel_light);
+}
+
+void panel_switch(Canvas& c, bool up) { toggle(c.cr(), {9, 18}, 13, 7, up); }
+
+}  // namespace
+
 const PictureTable& navcompass_pictures() {
-    static const PictureTable table{};
+    static const PictureTable table{
+        {9280, 150, 150, 8, P, gmk_case},
+        {9285, 256, 256, 8, P, gmk_card},
+        {9286, 150, 150, 8, M, gmk_card_mask},
+        {9312, 150, 150, 8, P, [](Canvas& c) { gmk_cover(c, false); }},
+        {9317, 150, 150, 8, P, [](Canvas& c) { gmk_cover(c, true); }},
+        {9333, 95, 18, 8, P, [](Canvas& c) {
+             NeedleStyle n;
+             n.colour = paint::yellow;
+             n.width = 8;
+             n.hub = 5;
+             needle(c, {55, 9}, Dir::right, n);
+         }},
+        {9360, 108, 14, 8, P, [](Canvas& c) {
+             NeedleStyle n;
+             n.colour = paint::needle;
+             n.tip_colour = paint::needle_orange;
+             n.width = 6;
+             n.hub = 4;
+             needle(c, {54, 7}, Dir::right, n);
+         }},
+        {14080, 287, 162, 8, P, pult_panel},
+        {14085, 256, 256, 8, P, latitude_dial},
+        {14086, 115, 115, 8, M, latitude_mask},
+        {14096, 287, 162, 8, P, [](Canvas& c) { pult_labels(c, false); }},
+        {14101, 287, 162, 8, P, [](Canvas& c) { pult_labels(c, true); }},
+        {14112, 43, 43, 8, P, [](Canvas& c) { three_way_lever(c, 0); }},
+        {14113, 43, 43, 8, P, [](Canvas& c) { three_way_lever(c, 1); }},
+        {14114, 43, 43, 8, P, [](Canvas& c) { three_way_lever(c, 2); }},
+        {14128, 25, 24, 8, P, [](Canvas& c) { lit_lamp(c, paint::yellow); }},
+        {13312, 200, 80, 8, P, heading_panel},
+        {13317, 1100, 55, 8, P, heading_strip},
+        {13318, 200, 80, 8, M, strip_mask},
+        {13333, 1100, 55, 8, P, course_strip},
+        {13334, 200, 80, 8, M, strip_mask},
+        {13349, 200, 80, 8, P, [](Canvas& c) { heading_frame(c, false); }},
+        {13360, 200, 80, 8, P, [](Canvas& c) { heading_frame(c, true); }},
+        {13568, 396, 253, 8, P, adf_panel},
+        {13573, 256, 184, 8, P, tuning_meter},
+        {13589, 112, 112, 8, P, hundreds_dial},
+        {13605, 80, 80, 8, P, tens_dial},
+        {13621, 34, 10, 8, P, meter_needle},
+        {13637, 396, 253, 8, P, [](Canvas& c) { dial_windows(c, false); }},
+        {13653, 396, 253, 8, P, [](Canvas& c) { dial_windows(c, true); }},
+        {13669, 25, 26, 8, P, [](Canvas& c) { lit_lamp(c, paint::green); }},
+        {13680, 9, 4, 8, P, units_pointer},
+        {13696, 54, 54, 8, P, tens_knob},
+        {13712, 63, 63, 8, P, mode_knob_picture},
+        {9882, 34, 16, 8, P, [](Canvas& c) { small_lever(c, 0, true, false); }},
+        {9883, 34, 16, 8, P, [](Canvas& c) { small_lever(c, 1, true, false); }},
+        {9884, 34, 16, 8, P, [](Canvas& c) { small_lever(c, 2, true, false); }},
+        {9893, 34, 16, 8, P, [](Canvas& c) { small_lever(c, 0, true, true); }},
+        {9894, 34, 16, 8, P, [](Canvas& c) { small_lever(c, 1, true, true); }},
+        {9895, 34, 16, 8, P, [](Canvas& c) { small_lever(c, 2, true, true); }},
+        {8976, 16, 34, 8, P, [](Canvas& c) { small_lever(c, 0, false, false); }},
+        {8977, 16, 34, 8, P, [](Canvas& c) { small_lever(c, 1, false, false); }},
+        {8978, 16, 34, 8, P, [](Canvas& c) { small_lever(c, 2, false, false); }},
+        {9008, 16, 34, 8, P, [](Canvas& c) { small_lever(c, 0, false, true); }},
+        {9009, 16, 34, 8, P, [](Canvas& c) { small_lever(c, 1, false, true); }},
+        {9010, 16, 34, 8, P, [](Canvas& c) { small_lever(c, 2, false, true); }},
+        {9872, 68, 30, 8, P, [](Canvas& c) { key_panel(c, false); }},
+        {9877, 68, 30, 8, P, [](Canvas& c) { key_panel(c, true); }},
+        {13824, 200, 93, 8, P, radio_panel},
+        {13829, 54, 13, 8, P, reading_marks},
+        {13840, 11, 180, 8, P, radio_drum},
+        {13841, 11, 45, 8, M, radio_drum_mask},
+        {13845, 11, 180, 8, P, radio_drum},
+        {13846, 11, 45, 8, M, radio_drum_mask},
+        {13856, 11, 180, 8, P, radio_drum},
+        {13857, 11, 45, 8, M, radio_drum_mask},
+        {13861, 11, 180, 8, P, radio_drum},
+        {13862, 11, 45, 8, M, radio_drum_mask},
+        {13904, 200, 93, 8, P, radio_window_frame},
+        {13920, 18, 36, 8, P, [](Canvas& c) { panel_switch(c, false); }},
+        {13921, 18, 36, 8, P, [](Canvas& c) { panel_switch(c, true); }},
+    };
     return table;
 }
+
 }  // namespace art
