@@ -44,6 +44,28 @@ TEST_F(VeskaPanel, FuelNeedleTravelsAtMostNineDegreesPerUpdate) {
     EXPECT_EQ(host.tooltip(gauge), "Fuel Quantity: 2000 l");
 }
 
+TEST_F(VeskaPanel, FuelNeedleSettlesOnEachDialMark) {
+    auto& gauge = install("Fuel");
+    struct Mark {
+        double litres;
+        double x, y;
+    };
+    const Mark marks[] = {{0, 173, 369}, {1000, 177, 93}, {2000, 436, 227}};
+    // Enough updates at 9 degrees each to cross the whole dial.
+    constexpr int updates_to_settle = 45;
+    double previous = -360;
+    for (const Mark& m : marks) {
+        SCOPED_TRACE(m.litres);
+        // Angles unwrap clockwise from the first mark.
+        double expected = angle_to(262, 231, m.x, m.y);
+        while (expected < previous) expected += 360;
+        previous = expected;
+        host.aircraft().set(token_fuel_gallons, m.litres / 3.785);
+        host.frame(updates_to_settle);
+        EXPECT_NEAR(gauge.element(1).needle_angle, expected, 1e-6);
+    }
+}
+
 struct DriftCase {
     double forward, sideways;
     double drift_deg;
