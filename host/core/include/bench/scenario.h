@@ -1,0 +1,112 @@
+// Scenarios: what happens to the simulated aircraft over a run. A JSON
+// file sets and ramps variables, sends key events, clicks gauges, toggles
+// failures and shows or hides windows at given times, and names the
+// moments to take snapshots at. The bench carries one built in: the
+// default flight.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/flight.h"
+#include "bench/host.h"
+
+namespace bench {
+
+// A bad scenario: "source: where: what is wrong".
+class ScenarioError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct ScenarioStep {
+    enum class Kind { set, ramp, key, click, failure, window, note };
+    Kind kind = Kind::note;
+    double at_s = 0;
+    std::string where;  // "events[3]", for messages and the report
+
+    std::string variable;            // set, ramp
+    std::vector<SimVariable> rows;
+    double value = 0;
+    double over_s = 0;               // ramp
+    std::uint32_t key_id = 0, key_value = 0;   // key
+    // click: the first of these gauges that is on the panel; when none is,
+    // the fallback key event (if any) is sent as the simulator's own.
+    std::vector<std::pair<std::string, std::string>> targets;  // module, gauge
+    bool has_fallback_key = false;
+    int area = -1;                   // click: the n-th child mouse area, clicked at its centre
+    int x = 0, y = 0;                // click: a point of the gauge's background when area < 0
+    bool right_button = false;
+    std::uint32_t failure_key = 0;   // failure
+    bool active = false;             // failure; window: visible
+    std::uint32_t window = 0;        // window
+    std::string note;                // a line for the timeline (every step may carry one)
+
+    std::string describe() const;
+};
+
+struct Snapshot {
+    double at_s = 0;
+    std::string label;
+};
+
+struct Scenario {
+    std::string name;
+    std::string source;      // the file, or "default flight"
+    std::string description;
+    double duration_s = 0;
+    int clock_hour = 12, clock_minute = 0, clock_second = 0;
+    std::vector<Snapshot> snapshots;
+    std::vector<ScenarioStep> steps;  // in time order (stable for equal times)
+};
+
+Scenario parse_scenario(const std::string& json_text, const std::string& source);
+Scenario read_scenario(const std::string& path);
+const std::string& default_flight_json();
+Scenario default_flight();
+
+// What the runner did, for the report's timeline.
+struct TimelineEntry {
+    double at_s;
+    std::uint64_t frame;
+    std::string text;
+    bool applied;  // false: the step named a gauge that is not on the panel
+};
+
+// Drives a host through a scenario, faster than real time: each frame
+// applies the steps that have come due and the running ramps, steps the
+// flight model, then runs the host's frame.
+class ScenarioRunner {
+public:
+    ScenarioRunner(Host& host, const Scenario& scenario);
+
+    double time_s() const { return static_cast<double>(frames_) / ticks_per_second; }
+    std::uint64_t frames() const { return frames_; }
+    // Runs frames until the scenario time reaches t (no further than the
+    // end); `after_frame` is called after each.
+    void run_until(double t_s, const std::function<void()>& after_frame = {});
+    bool finished() const { return time_s() >= scenario_.duration_s; }
+    const std::vector<TimelineEntry>& timeline() const { return timeline_; }
+
+private:
+    struct Ramp {
+        std::vector<SimVariable> rows;
+        double from, to, start_s, over_s;
+    };
+    void apply(const ScenarioStep& step);
+    void apply_ramps();
+    GaugeInstance* find_instance(const std::string& module, const std::string& gauge) const;
+
+    Host& host_;
+    const Scenario& scenario_;
+    FlightModel model_;
+    std::size_t next_step_ = 0;
+    std::uint64_t frames_ = 0;
+    std::vector<Ramp> ramps_;
+    std::vector<TimelineEntry> timeline_;
+};
+
+}  // namespace bench

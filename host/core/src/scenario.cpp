@@ -1,0 +1,409 @@
+#include "bench/scenario.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "gauge/helpers.h"
+
+namespace bench {
+
+namespace {
+
+using json = nlohmann::json;
+
+constexpr double longest_scenario_s = 24 * 3600.0;
+
+struct Parser {
+    const std::string& source;
+
+    [[noreturn]] void fail(const std::string& where, const std::string& what) const {
+        throw ScenarioError(source + ": " + where + ": " + what);
+    }
+
+    void only_members(const json& object, const std::string& where, const std::set<std::string>& allowed) const {
+        for (auto it = object.begin(); it != object.end(); ++it)
+            if (allowed.count(it.key()) == 0) fail(where, "unknown member \"" + it.key() + "\"");
+    }
+
+    double number(const json& object, const char* key, const std::string& where) const {
+        if (!object.contains(key)) fail(where, std::string("\"") + key + "\" is missing");
+        const json& v = object.at(key);
+        if (!v.is_number()) fail(where, std::string("\"") + key + "\" must be a number");
+        const double d = v.get<double>();
+        if (!std::isfinite(d)) fail(where, std::string("\"") + key + "\" must be finite");
+        return d;
+    }
+
+    std::string text(const json& object, const char* key, const std::string& where) const {
+        const json& v = object.at(key);
+        if (!v.is_string()) fail(where, std::string("\"") + key + "\" must be a string");
+        return v.get<std::string>();
+    }
+
+    // A 32-bit id as a number or a string ("0x102C1").
+    std::uint32_t id(const json& v, const std::string& where, const char* what) const {
+        if (v.is_number_unsigned() && v.get<std::uint64_t>() <= 0xFFFFFFFFull) return static_cast<std::uint32_t>(v.get<std::uint64_t>());
+        if (v.is_number_integer() && v.get<std::int64_t>() >= 0 && v.get<std::int64_t>() <= 0xFFFFFFFFll)
+            return static_cast<std::uint32_t>(v.get<std::int64_t>());
+        if (v.is_string()) {
+            const std::string s = v.get<std::string>();
+            char* end = nullptr;
+            const unsigned long long n = std::strtoull(s.c_str(), &end, 0);
+            if (!s.empty() && end != nullptr && *end == '\0' && n <= 0xFFFFFFFFull) return static_cast<std::uint32_t>(n);
+        }
+        fail(where, std::string(what) + " must be a whole number 0 to 0xFFFFFFFF (a number or a string such as \"0x102C1\")");
+    }
+
+    std::vector<SimVariable> variable(const std::string& name, const std::string& where) const {
+        auto rows = find_variable(name);
+        if (rows.empty()) fail(where, "unknown variable \"" + name + "\" (gaugebench run --variables lists them)");
+        return rows;
+    }
+
+    void clock(const json& v, Scenario& s) const {
+        if (!v.is_string()) fail("clock", "must be a string \"HH:MM:SS\"");
+        int h = -1, m = -1, sec = -1;
+        char tail = 0;
+        const std::string t = v.get<std::string>();
+        if (std::sscanf(t.c_str(), "%d:%d:%d%c", &h, &m, &sec, &tail) != 3 || h < 0 || h > 23 || m < 0 || m > 59 ||
+            sec < 0 || sec > 59)
+            fail("clock", "\"" + t + "\" is not a time of day \"HH:MM:SS\"");
+        s.clock_hour = h;
+        s.clock_minute = m;
+        s.clock_second = sec;
+    }
+
+    void event(const json& e, const std::string& where, Scenario& s) const {
+        if (!e.is_object()) fail(where, "must be an object");
+        only_members(e, where, {"at", "set", "ramp", "over", "key", "value", "click", "area", "x", "y", "button", "failure",
+                                "active", "window", "visible", "note", "otherwise_key", "otherwise_value"});
+        ScenarioStep base;
+        base.where = where;
+        base.at_s = number(e, "at", where);
+        if (base.at_s < 0 || base.at_s > s.duration_s)
+            fail(where, "\"at\" must lie within the scenario's duration, 0 to " + std::to_string(s.duration_s) + " s");
+        if (e.contains("note")) base.note = text(e, "note", where);
+        int actions = 0;
+        for (const char* k : {"set", "ramp", "key", "click", "failure", "window"}) actions += e.contains(k) ? 1 : 0;
+        if (actions > 1) fail(where, "one action per event: set, ramp, key, click, failure or window");
+        auto needs = [&](const char* member, const char* action) {
+            if (e.contains(member) && !e.contains(action))
+                fail(where, std::string("\"") + member + "\" belongs to a \"" + action + "\" event");
+        };
+        needs("over", "ramp");
+        needs("value", "key");
+        needs("area", "click");
+        needs("x", "click");
+        needs("y", "click");
+        needs("button", "click");
+        needs("otherwise_key", "click");
+        if (e.contains("otherwise_value") && !e.contains("otherwise_key"))
+            fail(where, "\"otherwise_value\" belongs with \"otherwise_key\"");
+        if (e.contains("active") && !e.contains("failure")) fail(where, "\"active\" belongs to a \"failure\" event");
+        needs("visible", "window");
+
+        if (actions == 0) {
+            if (base.note.empty()) fail(where, "an event needs an action (set, ramp, key, click, failure, window) or a note");
+            s.steps.push_back(base);
+            return;
+        }
+        if (e.contains("set") || e.contains("ramp")) {
+            const bool ramp = e.contains("ramp");
+            const json& values = e.at(ramp ? "ramp" : "set");
+            if (!values.is_object() || values.empty())
+                fail(where, std::string("\"") + (ramp ? "ramp" : "set") + "\" must be an object of variable: value");
+            double over = 0;
+            if (ramp) {
+                over = number(e, "over", where);
+                if (over <= 0) fail(where, "\"over\" must be a positive number of seconds");
+            }
+            for (auto it = values.begin(); it != values.end(); ++it) {
+                ScenarioStep step = base;
+                step.kind = ramp ? ScenarioStep::Kind::ramp : ScenarioStep::Kind::set;
+                step.variable = it.key();
+                step.rows = variable(it.key(), where);
+                if (!it->is_number() || !std::isfinite(it->get<double>()))
+                    fail(where, "the value of \"" + it.key() + "\" must be a finite number");
+                step.value = it->get<double>();
+                step.over_s = over;
+                s.steps.push_back(step);
+                base.note.clear();
+            }
+            return;
+        }
+        ScenarioStep step = base;
+        if (e.contains("key")) {
+            step.kind = ScenarioStep::Kind::key;
+            step.key_id = id(e.at("key"), where, "\"key\"");
+            step.key_value = e.contains("value") ? id(e.at("value"), where, "\"value\"") : 0;
+        } else if (e.contains("click")) {
+            step.kind = ScenarioStep::Kind::click;
+            const json& click = e.at("click");
+            std::vector<std::string> names;
+            if (click.is_string()) names.push_back(click.get<std::string>());
+            if (click.is_array())
+                for (const json& c : click)
+                    if (c.is_string()) names.push_back(c.get<std::string>());
+                    else names.clear();
+            if (names.empty() || (click.is_array() && names.size() != click.size()))
+                fail(where, "\"click\" must name a gauge as \"module!gauge\", or a list of such names");
+            for (const std::string& target : names) {
+                const auto bang = target.find('!');
+                if (bang == std::string::npos || bang == 0 || bang + 1 == target.size())
+                    fail(where, "\"click\" must name a gauge as \"module!gauge\"; got \"" + target + "\"");
+                step.targets.emplace_back(target.substr(0, bang), target.substr(bang + 1));
+            }
+            if (e.contains("otherwise_key")) {
+                step.has_fallback_key = true;
+                step.key_id = id(e.at("otherwise_key"), where, "\"otherwise_key\"");
+                step.key_value = e.contains("otherwise_value") ? id(e.at("otherwise_value"), where, "\"otherwise_value\"") : 0;
+            }
+            if (e.contains("area")) {
+                if (e.contains("x") || e.contains("y")) fail(where, "a click takes \"area\" or \"x\" and \"y\", not both");
+                const double a = number(e, "area", where);
+                if (a < 0 || a > 1000 || a != std::floor(a)) fail(where, "\"area\" must be a whole number from 0");
+                step.area = static_cast<int>(a);
+            } else {
+                if (!e.contains("x") || !e.contains("y")) fail(where, "a click needs \"area\", or \"x\" and \"y\"");
+                step.x = gauge::trunc_to_int(number(e, "x", where));
+                step.y = gauge::trunc_to_int(number(e, "y", where));
+            }
+            if (e.contains("button")) {
+                const std::string b = text(e, "button", where);
+                if (b != "left" && b != "right") fail(where, "\"button\" must be \"left\" or \"right\"");
+                step.right_button = b == "right";
+            }
+        } else if (e.contains("failure")) {
+            step.kind = ScenarioStep::Kind::failure;
+            step.failure_key = id(e.at("failure"), where, "\"failure\"");
+            if (!e.contains("active") || !e.at("active").is_boolean()) fail(where, "a failure needs \"active\": true or false");
+            step.active = e.at("active").get<bool>();
+        } else {
+            step.kind = ScenarioStep::Kind::window;
+            step.window = id(e.at("window"), where, "\"window\"");
+            if (!e.contains("visible") || !e.at("visible").is_boolean()) fail(where, "a window event needs \"visible\": true or false");
+            step.active = e.at("visible").get<bool>();
+        }
+        s.steps.push_back(step);
+    }
+
+    Scenario parse(const std::string& text) const {
+        json doc;
+        try {
+            doc = json::parse(text);
+        } catch (const json::parse_error& e) {
+            // Where in the text, as line and column.
+            const std::size_t at = std::min<std::size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
+            const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<long>(at), '\n');
+            const auto last_newline = text.rfind('\n', at == 0 ? 0 : at - 1);
+            const auto column = at - (last_newline == std::string::npos || at == 0 ? 0 : last_newline + 1) + 1;
+            std::string what = e.what();
+            const auto colon = what.rfind(": ");
+            if (colon != std::string::npos) what = what.substr(colon + 2);
+            throw ScenarioError(source + ":" + std::to_string(line) + ":" + std::to_string(column) + ": not valid JSON: " + what);
+        }
+        if (!doc.is_object()) fail("top level", "a scenario is a JSON object");
+        only_members(doc, "top level", {"name", "description", "duration", "clock", "snapshots", "events"});
+        Scenario s;
+        s.source = source;
+        s.name = doc.contains("name") ? this->text(doc, "name", "top level") : source;
+        if (doc.contains("description")) s.description = this->text(doc, "description", "top level");
+        s.duration_s = number(doc, "duration", "top level");
+        if (s.duration_s <= 0 || s.duration_s > longest_scenario_s)
+            fail("duration", "must be a number of seconds above 0 and at most a day");
+        if (doc.contains("clock")) clock(doc.at("clock"), s);
+        if (doc.contains("snapshots")) {
+            const json& shots = doc.at("snapshots");
+            if (!shots.is_array()) fail("snapshots", "must be an array");
+            for (std::size_t i = 0; i < shots.size(); ++i) {
+                const std::string where = "snapshots[" + std::to_string(i) + "]";
+                Snapshot shot;
+                if (shots[i].is_number()) {
+                    shot.at_s = shots[i].get<double>();
+                } else if (shots[i].is_object()) {
+                    only_members(shots[i], where, {"at", "label"});
+                    shot.at_s = number(shots[i], "at", where);
+                    if (shots[i].contains("label")) shot.label = this->text(shots[i], "label", where);
+                } else {
+                    fail(where, "must be a time in seconds or {\"at\": seconds, \"label\": text}");
+                }
+                if (!(shot.at_s >= 0 && shot.at_s <= s.duration_s))
+                    fail(where, "must lie within the scenario's duration, 0 to " + std::to_string(s.duration_s) + " s");
+                if (shot.label.empty()) shot.label = "t = " + std::to_string(gauge::trunc_to_int(shot.at_s)) + " s";
+                s.snapshots.push_back(shot);
+            }
+            std::stable_sort(s.snapshots.begin(), s.snapshots.end(),
+                             [](const Snapshot& a, const Snapshot& b) { return a.at_s < b.at_s; });
+        }
+        if (doc.contains("events")) {
+            const json& events = doc.at("events");
+            if (!events.is_array()) fail("events", "must be an array");
+            for (std::size_t i = 0; i < events.size(); ++i) event(events[i], "events[" + std::to_string(i) + "]", s);
+        }
+        std::stable_sort(s.steps.begin(), s.steps.end(),
+                         [](const ScenarioStep& a, const ScenarioStep& b) { return a.at_s < b.at_s; });
+        return s;
+    }
+};
+
+std::string hex(std::uint32_t v) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "0x%X", v);
+    return buffer;
+}
+
+std::string number_text(double v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+
+}  // namespace
+
+std::string ScenarioStep::describe() const {
+    std::string text;
+    switch (kind) {
+    case Kind::set: text = "set " + variable + " = " + number_text(value); break;
+    case Kind::ramp: text = "ramp " + variable + " to " + number_text(value) + " over " + number_text(over_s) + " s"; break;
+    case Kind::key: text = "key event " + hex(key_id) + " value " + std::to_string(key_value); break;
+    case Kind::click:
+        text = right_button ? "right-click " : "click ";
+        for (std::size_t i = 0; i < targets.size(); ++i)
+            text += (i > 0 ? " or " : "") + targets[i].first + "!" + targets[i].second;
+        text += area >= 0 ? " area " + std::to_string(area) : " at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        break;
+    case Kind::failure: text = "failure " + std::to_string(failure_key) + (active ? " on" : " off"); break;
+    case Kind::window: text = "window " + std::to_string(window) + (active ? " shown" : " hidden"); break;
+    case Kind::note: break;
+    }
+    if (!note.empty()) text = text.empty() ? note : note + " (" + text + ")";
+    return text;
+}
+
+Scenario parse_scenario(const std::string& json_text, const std::string& source) {
+    return Parser{source}.parse(json_text);
+}
+
+Scenario read_scenario(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ScenarioError(path + ": cannot open the scenario file");
+    std::stringstream text;
+    text << in.rdbuf();
+    return parse_scenario(text.str(), path);
+}
+
+Scenario default_flight() { return parse_scenario(default_flight_json(), "default flight"); }
+
+// --- running ----------------------------------------------------------------
+
+ScenarioRunner::ScenarioRunner(Host& host, const Scenario& scenario) : host_(host), scenario_(scenario) {
+    host_.hold_time(false);
+    host_.aircraft().set_clock(scenario.clock_hour, scenario.clock_minute, scenario.clock_second);
+}
+
+GaugeInstance* ScenarioRunner::find_instance(const std::string& module, const std::string& gauge) const {
+    for (const auto& inst : host_.instances())
+        if (inst->module().name() == module && inst->name() == gauge) return inst.get();
+    return nullptr;
+}
+
+void ScenarioRunner::apply(const ScenarioStep& step) {
+    SimulatedAircraft& a = host_.aircraft();
+    bool applied = true;
+    std::string text = step.describe();
+    switch (step.kind) {
+    case ScenarioStep::Kind::set: set_variable(a, step.rows, step.value); break;
+    case ScenarioStep::Kind::ramp: {
+        // A new ramp of a variable replaces the one running.
+        ramps_.erase(std::remove_if(ramps_.begin(), ramps_.end(),
+                                    [&](const Ramp& r) { return r.rows.front().id == step.rows.front().id; }),
+                     ramps_.end());
+        ramps_.push_back({step.rows, get_variable(a, step.rows.front()), step.value, step.at_s, step.over_s});
+        break;
+    }
+    case ScenarioStep::Kind::key: host_.trigger_key_event(step.key_id, step.key_value); break;
+    case ScenarioStep::Kind::click: {
+        GaugeInstance* inst = nullptr;
+        for (const auto& [module, gauge] : step.targets) {
+            inst = find_instance(module, gauge);
+            if (inst != nullptr) {
+                if (step.targets.size() > 1) text = step.note + (step.note.empty() ? "" : " (") + "click " + module + "!" + gauge + (step.note.empty() ? "" : ")");
+                break;
+            }
+        }
+        if (inst == nullptr) {
+            if (step.has_fallback_key) {
+                host_.trigger_key_event(step.key_id, step.key_value);
+                char key[16];
+                std::snprintf(key, sizeof key, "0x%X", step.key_id);
+                text = (step.note.empty() ? "" : step.note + " ") + "(key event " + key + ": no such switch on this panel)";
+                break;
+            }
+            applied = false;
+            text += ": not on this panel";
+            break;
+        }
+        int x = step.x, y = step.y;
+        if (step.area >= 0) {
+            int n = 0;
+            bool found = false;
+            for (const MouseArea& area : inst->mouse_areas()) {
+                if (area.record->rect_type != MOUSE_RECT_CHILD) continue;
+                if (n++ == step.area) {
+                    x = area.record->x + area.record->width / 2;
+                    y = area.record->y + area.record->height / 2;
+                    found = true;
+                    break;
+                }
+            }
+            if (!found) {
+                applied = false;
+                text += ": the gauge has no such mouse area";
+                break;
+            }
+        }
+        const auto result = host_.click(*inst, x, y, step.right_button ? MouseButton::right : MouseButton::left);
+        if (!result) text += ": no mouse area takes it";
+        break;
+    }
+    case ScenarioStep::Kind::failure: a.set_failure(step.failure_key, step.active); break;
+    case ScenarioStep::Kind::window: host_.set_window_visible(step.window, step.active); break;
+    case ScenarioStep::Kind::note: break;
+    }
+    timeline_.push_back({time_s(), host_.frame_number(), text, applied});
+}
+
+void ScenarioRunner::apply_ramps() {
+    const double t = time_s();
+    for (auto it = ramps_.begin(); it != ramps_.end();) {
+        const double f = std::min(1.0, (t - it->start_s) / it->over_s);
+        set_variable(host_.aircraft(), it->rows, it->from + (it->to - it->from) * f);
+        if (f >= 1.0) it = ramps_.erase(it);
+        else ++it;
+    }
+}
+
+void ScenarioRunner::run_until(double t_s, const std::function<void()>& after_frame) {
+    const double dt = 1.0 / ticks_per_second;
+    const double end = std::min(t_s, scenario_.duration_s);
+    // A hair under a whole frame keeps t = n/18 from taking an extra frame.
+    while (time_s() < end - 1e-9) {
+        while (next_step_ < scenario_.steps.size() && scenario_.steps[next_step_].at_s <= time_s() + 1e-9)
+            apply(scenario_.steps[next_step_++]);
+        apply_ramps();
+        model_.step(host_.aircraft(), dt);
+        host_.frame();
+        ++frames_;
+        if (after_frame) after_frame();
+    }
+    // Steps due exactly at the end still happen.
+    while (next_step_ < scenario_.steps.size() && scenario_.steps[next_step_].at_s <= end + 1e-9 && end >= scenario_.duration_s)
+        apply(scenario_.steps[next_step_++]);
+}
+
+}  // namespace bench
