@@ -1,0 +1,78 @@
+// The bench's compositor: draws a gauge instance exactly as the host's
+// element engine last derived it, and panel windows from the gauges a
+// panel places on them. Cairo does the drawing and writes the PNGs.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "bench/host.h"
+#include "bench/panel_config.h"
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace bench::render {
+
+// Day: every element as painted. Night: the cockpit is dark; bright
+// elements (flag 0x4) stay undimmed and luminous ones (0x4000) are lit by
+// the panel lights.
+enum class Lighting { day, night };
+
+// An owned cairo image surface.
+class Image {
+public:
+    Image() = default;
+    explicit Image(cairo_surface_t* surface) : surface_(surface) {}
+    Image(int width, int height);
+    ~Image();
+    Image(Image&& other) noexcept : surface_(other.surface_) { other.surface_ = nullptr; }
+    Image& operator=(Image&& other) noexcept;
+    Image(const Image&) = delete;
+    Image& operator=(const Image&) = delete;
+
+    cairo_surface_t* surface() const { return surface_; }
+    explicit operator bool() const { return surface_ != nullptr; }
+    int width() const;
+    int height() const;
+    // Straight (not premultiplied) colour of one pixel, 0xAARRGGBB.
+    std::uint32_t pixel(int x, int y) const;
+    void write_png(const std::string& path) const;
+
+private:
+    cairo_surface_t* surface_ = nullptr;
+};
+
+// A decoded BITMAP resource (BITMAPINFOHEADER first, 8-bit palette or
+// 24-bit, bottom-up or top-down), opaque; throws std::runtime_error when
+// the bytes do not hold a whole bitmap of a kind the modules use.
+Image decode_bitmap(const unsigned char* data, std::size_t size);
+
+class Compositor {
+public:
+    // The size of a gauge as drawn: its background's (the root element's
+    // bitmap), or the extent of its elements when the root has none.
+    std::pair<int, int> gauge_size(const GaugeInstance& instance);
+
+    // The gauge at its background's size.
+    Image draw_gauge(const GaugeInstance& instance, Lighting lighting);
+
+    // One panel window: its background file (if any), then each gauge in
+    // panel order, scaled to its place.
+    Image draw_window(const InstalledPanel& panel, const PanelWindow& window, Lighting lighting);
+
+private:
+    enum class Variant { plain, transparent, mask };
+    // The bitmap of a module, decoded and lit; null when absent.
+    cairo_surface_t* bitmap(const LoadedModule& module, std::uint32_t id, Variant variant, Lighting lighting,
+                            std::uint32_t image_flags);
+    cairo_surface_t* window_background(const InstalledPanel& panel, const PanelWindow& window);
+
+    std::map<std::tuple<const LoadedModule*, std::uint32_t, int, int>, Image> bitmaps_;
+    std::map<std::string, Image> backgrounds_;
+};
+
+}  // namespace bench::render

@@ -1,0 +1,405 @@
+#include "bench/render/compositor.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "bench/render/text.h"
+
+namespace fs = std::filesystem;
+
+namespace bench::render {
+
+namespace {
+
+constexpr double radians_per_degree = 3.14159265358979323846 / 180.0;
+constexpr std::uint32_t string_resource_id = 0xFFFFFFFF;
+constexpr int largest_bitmap_side = 16384;
+
+// How an element is lit: as painted, dimmed with the cockpit at night, or
+// lit by the panel lights at night.
+enum class Light { as_painted = 0, dimmed = 1, panel_lit = 2 };
+
+struct Tint {
+    double r, g, b;
+};
+// The cabin at night: a faint blue-grey of what is painted.
+constexpr Tint night_dimmed{0.16, 0.17, 0.22};
+// The panel lights: a warm, reddish flood over the luminous paint.
+constexpr Tint night_panel_lit{0.92, 0.62, 0.45};
+constexpr std::uint32_t window_without_background = 0x202020;
+
+Light light_of(Lighting lighting, std::uint32_t flags) {
+    if (lighting == Lighting::day || (flags & IMAGE_USE_BRIGHT) != 0) return Light::as_painted;
+    return (flags & IMAGE_USE_LUMINOUS) != 0 ? Light::panel_lit : Light::dimmed;
+}
+
+std::uint32_t read32(const unsigned char* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+std::uint16_t read16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+
+void check(cairo_status_t status, const char* what) {
+    if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error(std::string(what) + ": " + cairo_status_to_string(status));
+}
+
+// A copy of an opaque bitmap for one use: transparent where pure black
+// (image flag 0x1), a mask that is opaque exactly where pure black, and
+// tinted for the light.
+Image derive(const Image& source, bool transparent_black, bool mask, Light light) {
+    const int w = source.width(), h = source.height();
+    Image out(w, h);
+    cairo_surface_flush(source.surface());
+    cairo_surface_flush(out.surface());
+    const unsigned char* in = cairo_image_surface_get_data(source.surface());
+    unsigned char* dst = cairo_image_surface_get_data(out.surface());
+    const int in_stride = cairo_image_surface_get_stride(source.surface());
+    const int out_stride = cairo_image_surface_get_stride(out.surface());
+    const Tint tint = light == Light::dimmed ? night_dimmed : light == Light::panel_lit ? night_panel_lit : Tint{1, 1, 1};
+    for (int y = 0; y < h; ++y) {
+        const auto* src_row = reinterpret_cast<const std::uint32_t*>(in + y * in_stride);
+        auto* dst_row = reinterpret_cast<std::uint32_t*>(dst + y * out_stride);
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t p = src_row[x];
+            const bool black = (p & 0xFFFFFF) == 0;
+            if (mask) {
+                dst_row[x] = black ? 0xFF000000u : 0;
+                continue;
+            }
+            if (transparent_black && black) {
+                dst_row[x] = 0;
+                continue;
+            }
+            const auto r = static_cast<std::uint32_t>(((p >> 16) & 0xFF) * tint.r + 0.5);
+            const auto g = static_cast<std::uint32_t>(((p >> 8) & 0xFF) * tint.g + 0.5);
+            const auto b = static_cast<std::uint32_t>((p & 0xFF) * tint.b + 0.5);
+            dst_row[x] = 0xFF000000u | r << 16 | g << 8 | b;
+        }
+    }
+    cairo_surface_mark_dirty(out.surface());
+    return out;
+}
+
+cairo_filter_t filter_of(std::uint32_t flags) {
+    return (flags & IMAGE_BILINEAR_COLOR) != 0 ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST;
+}
+
+void paint_surface(cairo_t* cr, cairo_surface_t* s, double x, double y, cairo_filter_t filter) {
+    cairo_set_source_surface(cr, s, x, y);
+    cairo_pattern_set_filter(cairo_get_source(cr), filter);
+    cairo_paint(cr);
+}
+
+double fraction_between(double value, double minimum, double maximum) {
+    if (!(maximum != minimum) || !std::isfinite(value)) return 0;
+    return std::clamp((value - minimum) / (maximum - minimum), 0.0, 1.0);
+}
+
+double finite_or(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
+
+void set_colour(cairo_t* cr, std::uint32_t colorref) {
+    cairo_set_source_rgb(cr, (colorref & 0xFF) / 255.0, ((colorref >> 8) & 0xFF) / 255.0, ((colorref >> 16) & 0xFF) / 255.0);
+}
+
+}  // namespace
+
+// --- Image -------------------------------------------------------------------
+
+Image::Image(int width, int height) : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)) {
+    check(cairo_surface_status(surface_), "cannot make an image");
+}
+
+Image::~Image() {
+    if (surface_ != nullptr) cairo_surface_destroy(surface_);
+}
+
+Image& Image::operator=(Image&& other) noexcept {
+    if (this != &other) {
+        if (surface_ != nullptr) cairo_surface_destroy(surface_);
+        surface_ = other.surface_;
+        other.surface_ = nullptr;
+    }
+    return *this;
+}
+
+int Image::width() const { return cairo_image_surface_get_width(surface_); }
+int Image::height() const { return cairo_image_surface_get_height(surface_); }
+
+std::uint32_t Image::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width() || y >= height()) return 0;
+    cairo_surface_flush(surface_);
+    const unsigned char* data = cairo_image_surface_get_data(surface_);
+    const std::uint32_t p =
+        reinterpret_cast<const std::uint32_t*>(data + y * cairo_image_surface_get_stride(surface_))[x];
+    const std::uint32_t a = p >> 24;
+    if (a == 0) return 0;
+    auto unmultiply = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+    return a << 24 | unmultiply((p >> 16) & 0xFF) << 16 | unmultiply((p >> 8) & 0xFF) << 8 | unmultiply(p & 0xFF);
+}
+
+void Image::write_png(const std::string& path) const {
+    check(cairo_surface_write_to_png(surface_, path.c_str()), ("cannot write " + path).c_str());
+}
+
+// --- bitmaps -----------------------------------------------------------------
+
+Image decode_bitmap(const unsigned char* data, std::size_t size) {
+    if (data == nullptr || size < 40) throw std::runtime_error("bitmap shorter than its header");
+    const std::uint32_t header_size = read32(data);
+    const auto width = static_cast<std::int32_t>(read32(data + 4));
+    const auto height_field = static_cast<std::int32_t>(read32(data + 8));
+    const std::uint16_t bits = read16(data + 14);
+    const std::uint32_t compression = read32(data + 16);
+    std::uint32_t palette_entries = read32(data + 32);
+    if (header_size < 40 || header_size > size) throw std::runtime_error("bitmap header of an unknown size");
+    const bool bottom_up = height_field > 0;
+    const std::int64_t height = height_field < 0 ? -static_cast<std::int64_t>(height_field) : height_field;
+    if (width <= 0 || height <= 0 || width > largest_bitmap_side || height > largest_bitmap_side)
+        throw std::runtime_error("bitmap of size " + std::to_string(width) + " x " + std::to_string(height));
+    if (compression != 0 || (bits != 8 && bits != 24))
+        throw std::runtime_error("bitmap of " + std::to_string(bits) + " bits per pixel or compressed; 8 and 24 bits only");
+    if (bits == 8 && palette_entries == 0) palette_entries = 256;
+    if (bits == 24) palette_entries = 0;
+    if (palette_entries > 256) throw std::runtime_error("bitmap palette of more than 256 colours");
+    const std::size_t palette_at = header_size;
+    const std::size_t pixels_at = palette_at + static_cast<std::size_t>(palette_entries) * 4;
+    const std::size_t stride = ((static_cast<std::size_t>(width) * bits / 8) + 3) & ~std::size_t{3};
+    if (pixels_at > size || stride * static_cast<std::size_t>(height) > size - pixels_at)
+        throw std::runtime_error("bitmap shorter than its pixels");
+
+    Image image(width, static_cast<int>(height));
+    cairo_surface_flush(image.surface());
+    unsigned char* out = cairo_image_surface_get_data(image.surface());
+    const int out_stride = cairo_image_surface_get_stride(image.surface());
+    for (std::int64_t row = 0; row < height; ++row) {
+        const std::int64_t y = bottom_up ? height - 1 - row : row;
+        const unsigned char* in = data + pixels_at + static_cast<std::size_t>(row) * stride;
+        auto* dst = reinterpret_cast<std::uint32_t*>(out + y * out_stride);
+        for (std::int32_t x = 0; x < width; ++x) {
+            std::uint32_t b, g, r;
+            if (bits == 24) {
+                b = in[x * 3];
+                g = in[x * 3 + 1];
+                r = in[x * 3 + 2];
+            } else {
+                const unsigned index = in[x];
+                if (index < palette_entries) {
+                    const unsigned char* c = data + palette_at + index * 4;
+                    b = c[0];
+                    g = c[1];
+                    r = c[2];
+                } else {
+                    b = g = r = 0;
+                }
+            }
+            dst[x] = 0xFF000000u | r << 16 | g << 8 | b;
+        }
+    }
+    cairo_surface_mark_dirty(image.surface());
+    return image;
+}
+
+cairo_surface_t* Compositor::bitmap(const LoadedModule& module, std::uint32_t id, Variant variant, Lighting lighting,
+                                    std::uint32_t image_flags) {
+    const Light light = variant == Variant::mask ? Light::as_painted : light_of(lighting, image_flags);
+    const auto key = std::make_tuple(&module, id, static_cast<int>(variant), static_cast<int>(light));
+    auto it = bitmaps_.find(key);
+    if (it != bitmaps_.end()) return it->second.surface();
+    const auto plain_key = std::make_tuple(&module, id, -1, 0);
+    auto plain = bitmaps_.find(plain_key);
+    if (plain == bitmaps_.end()) {
+        const LoadedModule::Resource r = module.resource("BITMAP", id);
+        Image decoded;
+        if (r) decoded = decode_bitmap(r.data, r.size);
+        plain = bitmaps_.emplace(plain_key, std::move(decoded)).first;
+    }
+    Image derived;
+    if (plain->second) derived = derive(plain->second, variant == Variant::transparent, variant == Variant::mask, light);
+    return bitmaps_.emplace(key, std::move(derived)).first->second.surface();
+}
+
+// --- gauges ------------------------------------------------------------------
+
+std::pair<int, int> Compositor::gauge_size(const GaugeInstance& instance) {
+    const auto& elements = instance.elements();
+    if (!elements.empty() && elements.front().kind() != ELEMENT_STRING) {
+        if (cairo_surface_t* s = bitmap(instance.module(), elements.front().bitmap(), Variant::plain, Lighting::day, 0))
+            return {cairo_image_surface_get_width(s), cairo_image_surface_get_height(s)};
+    }
+    int w = 1, h = 1;
+    for (const ElementState& e : elements) {
+        const PIXPOINT p = e.element->position;
+        if (e.kind() == ELEMENT_STRING) {
+            const auto* s = reinterpret_cast<const ELEMENT_STRING_RECORD*>(e.element);
+            w = std::max(w, p.x + s->box_width);
+            h = std::max(h, p.y + s->box_height);
+        } else if (cairo_surface_t* s = bitmap(instance.module(), e.bitmap(), Variant::plain, Lighting::day, 0)) {
+            w = std::max(w, p.x + cairo_image_surface_get_width(s));
+            h = std::max(h, p.y + cairo_image_surface_get_height(s));
+        }
+    }
+    return {std::min(w, largest_bitmap_side), std::min(h, largest_bitmap_side)};
+}
+
+Image Compositor::draw_gauge(const GaugeInstance& instance, Lighting lighting) {
+    const auto [gw, gh] = gauge_size(instance);
+    Image canvas(gw, gh);
+    cairo_t* cr = cairo_create(canvas.surface());
+    const LoadedModule& module = instance.module();
+
+    for (const ElementState& s : instance.elements()) {
+        if (s.hidden()) continue;
+        const ELEMENT_HEADER* e = s.element;
+        const std::uint32_t flags = e->image_flags;
+        const Variant look = (flags & IMAGE_USE_TRANSPARENCY) != 0 ? Variant::transparent : Variant::plain;
+        const cairo_filter_t filter = filter_of(flags);
+        cairo_save(cr);
+        switch (s.kind()) {
+        case ELEMENT_STATIC_IMAGE:
+        case ELEMENT_ICON: {
+            const std::uint32_t id = s.shown_bitmap();
+            if (id == 0) break;
+            if (cairo_surface_t* b = bitmap(module, id, look, lighting, flags))
+                paint_surface(cr, b, e->position.x, e->position.y, CAIRO_FILTER_NEAREST);
+            break;
+        }
+        case ELEMENT_NEEDLE: {
+            cairo_surface_t* b = bitmap(module, e->resource_id, look, lighting, flags);
+            if (b == nullptr) break;
+            // The needle bitmap points along +x from its pivot; the engine's
+            // angle turns it clockwise on the screen.
+            cairo_translate(cr, e->position.x, e->position.y);
+            cairo_rotate(cr, finite_or(s.needle_angle, 0) * radians_per_degree);
+            paint_surface(cr, b, -e->offset.x, -e->offset.y, filter);
+            break;
+        }
+        case ELEMENT_SPRITE: {
+            const auto* sp = reinterpret_cast<const ELEMENT_SPRITE_RECORD*>(e);
+            cairo_surface_t* texture = bitmap(module, e->resource_id, look, lighting, flags);
+            cairo_surface_t* mask = bitmap(module, e->resource_id + 1, Variant::mask, lighting, flags);
+            if (texture == nullptr || mask == nullptr) break;
+            const double scale_x = sp->texture_scale_x > 0 && std::isfinite(sp->texture_scale_x) ? sp->texture_scale_x : 1.0;
+            const double scale_y = sp->texture_scale_y > 0 && std::isfinite(sp->texture_scale_y) ? sp->texture_scale_y : 1.0;
+            cairo_push_group(cr);
+            // The texture's centre sits on the offset point plus the
+            // shifts, and the texture turns clockwise about it.
+            cairo_translate(cr, e->offset.x + finite_or(s.sprite_shift_x, 0), e->offset.y + finite_or(s.sprite_shift_y, 0));
+            cairo_rotate(cr, finite_or(s.sprite_rotation_deg, 0) * radians_per_degree);
+            cairo_scale(cr, 1 / scale_x, 1 / scale_y);
+            paint_surface(cr, texture, -cairo_image_surface_get_width(texture) / 2.0,
+                          -cairo_image_surface_get_height(texture) / 2.0, filter);
+            cairo_pop_group_to_source(cr);
+            cairo_mask_surface(cr, mask, e->position.x, e->position.y);
+            break;
+        }
+        case ELEMENT_MOVING_IMAGE: {
+            const auto* m = reinterpret_cast<const ELEMENT_MOVING_IMAGE_RECORD*>(e);
+            cairo_surface_t* strip = bitmap(module, e->resource_id, look, lighting, flags);
+            cairo_surface_t* mask = bitmap(module, e->resource_id + 1, Variant::mask, lighting, flags);
+            if (strip == nullptr || mask == nullptr) break;
+            // At the minimum the strip's start lies under the window's, at
+            // the maximum its end under the window's end.
+            const double travel_x = cairo_image_surface_get_width(strip) - cairo_image_surface_get_width(mask);
+            const double travel_y = cairo_image_surface_get_height(strip) - cairo_image_surface_get_height(mask);
+            const double fx = fraction_between(s.moving_x, m->x.minimum, m->x.maximum);
+            const double fy = fraction_between(s.moving_y, m->y.minimum, m->y.maximum);
+            cairo_push_group(cr);
+            paint_surface(cr, strip, e->position.x - fx * travel_x, e->position.y - fy * travel_y, CAIRO_FILTER_NEAREST);
+            cairo_pop_group_to_source(cr);
+            cairo_mask_surface(cr, mask, e->position.x, e->position.y);
+            break;
+        }
+        case ELEMENT_STRING: {
+            const auto* str = reinterpret_cast<const ELEMENT_STRING_RECORD*>(e);
+            TextBox box;
+            box.x = e->position.x;
+            box.y = e->position.y;
+            box.width = str->box_width;
+            box.height = str->box_height;
+            box.foreground = str->fg_color;
+            box.background = str->bg_color;
+            box.fill_background = !((flags & IMAGE_USE_TRANSPARENCY) != 0 && (str->bg_color & 0xFFFFFF) == 0);
+            box.font_face = std::string(str->font_name, strnlen(str->font_name, sizeof str->font_name));
+            box.bold = str->font_weight >= 600;
+            box.draw_flags = str->draw_text_flags;
+            draw_text(cr, box, cp1251_to_utf8(s.text));
+            break;
+        }
+        default:
+            break;
+        }
+        cairo_restore(cr);
+    }
+    const cairo_status_t status = cairo_status(cr);
+    cairo_destroy(cr);
+    check(status, ("drawing " + instance.name()).c_str());
+    return canvas;
+}
+
+// --- windows -------------------------------------------------------------------
+
+cairo_surface_t* Compositor::window_background(const InstalledPanel& panel, const PanelWindow& window) {
+    if (window.background_file.empty()) return nullptr;
+    const fs::path file = fs::path(panel.config->path).parent_path() / window.background_file;
+    auto it = backgrounds_.find(file.string());
+    if (it != backgrounds_.end()) return it->second.surface();
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw PanelConfigError(panel.config->path, window.line,
+                               "[" + window.section + "] background file " + file.string() + " cannot be read");
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A .bmp file: the 14-byte file header, then the bitmap as a resource holds it.
+    if (bytes.size() < 14 || bytes[0] != 'B' || bytes[1] != 'M')
+        throw PanelConfigError(panel.config->path, window.line, "background " + file.string() + " is not a .bmp file");
+    Image image;
+    try {
+        image = decode_bitmap(bytes.data() + 14, bytes.size() - 14);
+    } catch (const std::runtime_error& e) {
+        throw PanelConfigError(panel.config->path, window.line, "background " + file.string() + ": " + e.what());
+    }
+    return backgrounds_.emplace(file.string(), std::move(image)).first->second.surface();
+}
+
+Image Compositor::draw_window(const InstalledPanel& panel, const PanelWindow& window, Lighting lighting) {
+    Image canvas(window.width, window.height);
+    cairo_t* cr = cairo_create(canvas.surface());
+    const double dim = lighting == Lighting::night ? night_dimmed.r : 1.0;
+    cairo_set_source_rgb(cr, ((window_without_background >> 16) & 0xFF) / 255.0 * dim,
+                         ((window_without_background >> 8) & 0xFF) / 255.0 * dim, (window_without_background & 0xFF) / 255.0 * dim);
+    cairo_paint(cr);
+    if (cairo_surface_t* background = window_background(panel, window)) {
+        cairo_save(cr);
+        cairo_scale(cr, static_cast<double>(window.width) / cairo_image_surface_get_width(background),
+                    static_cast<double>(window.height) / cairo_image_surface_get_height(background));
+        paint_surface(cr, background, 0, 0, CAIRO_FILTER_GOOD);
+        if (lighting == Lighting::night) {
+            cairo_set_source_rgba(cr, 0, 0, 0, 1 - night_dimmed.g);
+            cairo_paint(cr);
+        }
+        cairo_restore(cr);
+    }
+    for (const PlacedGauge& placed : panel.gauges) {
+        if (placed.window != &window) continue;
+        Image gauge = draw_gauge(*placed.instance, lighting);
+        const double gw = gauge.width(), gh = gauge.height();
+        const double w = placed.placement->width > 0 ? placed.placement->width : gw;
+        const double h = placed.placement->height > 0 ? placed.placement->height : w * gh / gw;
+        cairo_save(cr);
+        cairo_translate(cr, placed.placement->x, placed.placement->y);
+        cairo_scale(cr, w / gw, h / gh);
+        paint_surface(cr, gauge.surface(), 0, 0, w == gw && h == gh ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+        cairo_restore(cr);
+    }
+    const cairo_status_t status = cairo_status(cr);
+    cairo_destroy(cr);
+    check(status, ("drawing window " + window.section).c_str());
+    return canvas;
+}
+
+}  // namespace bench::render
