@@ -1,8 +1,194 @@
+// Pictures of the twin-engine aircraft's fuel system: the quantity
+// indicator with its selector and breaker, the warning lights and the pump
+// switches.
+#include <cmath>
+
 #include "../kit.h"
 #include "modules.h"
+
 namespace art {
+namespace {
+
+constexpr auto P = CanvasKind::picture;
+
+std::string whole(double v) { return number(v); }
+
+// --- quantity indicator "SKES-2027" -----------------------------------------
+
+const Pt quantity_pivot{150, 182};
+// Total needle: the outer scale, up to 3000 litres.
+const std::vector<CalPoint> total_points{{-10, 51, 197},  {0, 47, 182},    {200, 54, 141},  {400, 87, 94},
+                                         {600, 118, 82},  {1000, 178, 80}, {1200, 201, 89}, {1400, 217, 99},
+                                         {1600, 229, 112}, {1800, 239, 128}, {2000, 246, 142}, {2500, 250, 169},
+                                         {3000, 251, 182}};
+// Tank needle: the inner scale, up to 1000 litres.
+const std::vector<CalPoint> tank_points{{-10, 51, 197}, {0, 47, 182},   {100, 53, 151},  {200, 76, 108},
+                                        {300, 100, 90}, {400, 124, 81}, {500, 146, 77},  {600, 170, 79},
+                                        {700, 189, 85}, {800, 205, 93}, {900, 215, 100}, {1000, 226, 110}};
+
+void quantity_case(Canvas& c) {
+    fill_all(c, paint::bezel);
+    round_face(c, {150, 150}, 148, 138);
+    for (Pt p : {Pt{10, 10}, Pt{290, 10}, Pt{10, 290}, Pt{290, 290}}) screw(c.cr(), p, 5);
+}
+
+void quantity_scales(Canvas& c) {
+    cairo_t* cr = c.cr();
+    ScaleStyle outer = luminous_style(12, 10, 5);
+    outer.outward = true;
+    outer.label_inset = 10;
+    scale(cr, calibrated(quantity_pivot, total_points), {0, 200, 400, 600, 1000, 1200, 1400, 1600, 1800, 2000, 2500, 3000},
+          steps(0, 3000, 100), [](double v) {
+              const int h = static_cast<int>(v) / 100;
+              return (h <= 6 && h % 2 == 0) || h == 10 || h == 14 || h == 18 || h == 25 || h == 30 ? whole(h)
+                                                                                                 : std::string();
+          },
+          outer);
+    ScaleStyle inner = luminous_style(11, 9, 5);
+    inner.label_inset = 9;
+    scale(cr, calibrated(quantity_pivot, tank_points), steps(0, 1000, 100), steps(0, 1000, 50),
+          [](double v) { return static_cast<int>(v) % 200 == 0 ? whole(v / 100) : std::string(); }, inner);
+    text(cr, {150, 235}, "ТОПЛИВО ×100 л", 12, paint::luminous, Align::centre, true);
+    text(cr, {150, 255}, "СКЭС-2027", 10, paint::luminous, Align::centre, true);
+}
+
+void quantity_needle(Canvas& c) {
+    NeedleStyle n;
+    n.width = 7;
+    n.tip_colour = paint::needle_orange;
+    needle(c, {0, 7}, Dir::right, n);
+}
+
+void pivot_cap(Canvas& c) {
+    disc(c.cr(), {44, 44}, 22, paint::bezel);
+    disc(c.cr(), {44, 44}, 16, paint::metal_dark);
+}
+
+// --- selector "Kran-SKES-2027" ----------------------------------------------
+
+const Pt selector_centre{150, 150};
+const char* const selector_labels[] = {"ВЫКЛ.", "СУММА", "Д", "Пл", "Ппр", "РАСХ."};
+// Six positions from left to right over the top, 50° apart.
+double selector_angle(int position) { return -90 - 125 + position * 50.0; }
+
+void selector_plate(Canvas& c) {
+    plate(c, paint::panel, 6);
+    disc(c.cr(), selector_centre, 62, paint::panel_dark);
+}
+
+void selector_labels_picture(Canvas& c) {
+    for (int k = 0; k < 6; ++k) {
+        const double a = selector_angle(k) * M_PI / 180;
+        text(c.cr(), {selector_centre.x + std::cos(a) * 100, selector_centre.y + std::sin(a) * 100}, selector_labels[k],
+             k == 2 ? 22 : 17, paint::luminous, Align::centre, true);
+        line(c.cr(), {selector_centre.x + std::cos(a) * 70, selector_centre.y + std::sin(a) * 70},
+             {selector_centre.x + std::cos(a) * 80, selector_centre.y + std::sin(a) * 80}, 3, paint::luminous);
+    }
+    text(c.cr(), {150, 270}, "ТОПЛИВОМЕР", 14, paint::luminous, Align::centre, true);
+}
+
+void selector_knob(Canvas& c, int position, bool luminous) {
+    cairo_t* cr = c.cr();
+    cairo_save(cr);
+    cairo_translate(cr, selector_centre.x, selector_centre.y);
+    cairo_rotate(cr, (selector_angle(position) + 90) * M_PI / 180);
+    if (!luminous) {
+        disc(cr, {0, 0}, 58, paint::metal_dark);
+        rounded_rect(cr, -16, -64, 32, 128, 10, paint::bezel);
+    }
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, -66);
+    cairo_line_to(cr, -7, -48);
+    cairo_line_to(cr, 7, -48);
+    cairo_close_path(cr);
+    set(cr, luminous ? paint::luminous : paint::marking);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+// --- breaker, lights and pump switches --------------------------------------
+
+void breaker_plate(Canvas& c) {
+    plate(c, paint::panel, 0);
+    text(c.cr(), {15, 8}, "АЗС", 8, paint::marking, Align::centre, true);
+    text(c.cr(), {15, 58}, "СКЭС", 7, paint::marking, Align::centre, true);
+}
+
+void breaker_lever(Canvas& c, bool on) {
+    rect(c.cr(), 8, 16, 14, 34, paint::face);
+    rect(c.cr(), 9, on ? 17.0 : 33.0, 12, 16, on ? paint::marking : paint::metal_dark);
+}
+
+void warning_board(Canvas& c, const std::vector<std::tuple<Pt, Pt, std::vector<std::string>>>& lamps) {
+    plate(c, paint::panel_dark, 5);
+    for (const auto& [at, size, label] : lamps) {
+        rect(c.cr(), at.x - 3, at.y - 3, size.x + 6, size.y + 6, paint::bezel);
+        lamp_dark(c.cr(), at.x, at.y, size.x, size.y, label, 12);
+    }
+}
+
+const std::vector<std::string> low_fuel_label{"ОСТАЛОСЬ", "ТОПЛИВА", "300", "ЛИТРОВ"};
+const std::vector<std::string> feed_label{"РАСХОД", "БАКА"};
+const std::vector<std::string> left_label{"ЛЕВЫЙ", "БАК", "НЕ", "РАБОТ."};
+const std::vector<std::string> right_label{"ПРАВЫЙ", "БАК", "НЕ", "РАБОТ."};
+
+void lit(Canvas& c, Colour light, const std::vector<std::string>& label) {
+    lamp_lit(c.cr(), 0, 0, c.width(), c.height(), light, label, 12);
+}
+
+void pump_switch_plate(Canvas& c) {
+    plate(c, paint::panel, 0);
+    text(c.cr(), {8.5, 6}, "ВКЛ", 5, paint::marking, Align::centre, true);
+}
+
+void pump_lever(Canvas& c, bool up) { toggle(c.cr(), {8.5, 34}, 20, 6, up); }
+
+void variable_panel(Canvas& c) {
+    fill_all(c, {0.06, 0.07, 0.06});
+    frame(c.cr(), 0, 0, 200, 60, 1, paint::bezel_light);
+}
+
+}  // namespace
+
 const PictureTable& fuelsystem_pictures() {
-    static const PictureTable table{};
+    static const PictureTable table{
+        {4112, 30, 65, 8, P, breaker_plate},
+        {4114, 30, 65, 8, P, [](Canvas& c) { breaker_lever(c, false); }},
+        {4115, 30, 65, 8, P, [](Canvas& c) { breaker_lever(c, true); }},
+        {4128, 300, 300, 8, P, quantity_case},
+        {4130, 300, 300, 8, P, quantity_scales},
+        {4132, 103, 14, 8, P, quantity_needle},
+        {4134, 88, 88, 8, P, pivot_cap},
+        {4144, 300, 300, 8, P, selector_plate},
+        {4146, 300, 300, 8, P, selector_labels_picture},
+        {4148, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 0, false); }},
+        {4149, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 1, false); }},
+        {4150, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 2, false); }},
+        {4151, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 3, false); }},
+        {4152, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 4, false); }},
+        {4153, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 5, false); }},
+        {4161, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 0, true); }},
+        {4162, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 1, true); }},
+        {4163, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 2, true); }},
+        {4164, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 3, true); }},
+        {4165, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 4, true); }},
+        {4166, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 5, true); }},
+        {4176, 212, 135, 8, P, [](Canvas& c) { warning_board(c, {{{50, 14}, {109, 109}, low_fuel_label}}); }},
+        {4178, 109, 109, 8, P, [](Canvas& c) { lit(c, paint::red, low_fuel_label); }},
+        {4181, 17, 65, 8, P, pump_switch_plate},
+        {4183, 17, 65, 8, P, [](Canvas& c) { pump_lever(c, false); }},
+        {4184, 17, 65, 8, P, [](Canvas& c) { pump_lever(c, true); }},
+        {4192, 470, 136, 8, P, [](Canvas& c) {
+             warning_board(c, {{{45, 12}, {110, 110}, feed_label},
+                               {{178, 12}, {109, 110}, left_label},
+                               {{313, 12}, {110, 110}, right_label}});
+         }},
+        {4194, 110, 110, 8, P, [](Canvas& c) { lit(c, paint::green, feed_label); }},
+        {4196, 109, 110, 8, P, [](Canvas& c) { lit(c, paint::yellow, left_label); }},
+        {4198, 110, 110, 8, P, [](Canvas& c) { lit(c, paint::yellow, right_label); }},
+        {12288, 200, 60, 8, P, variable_panel},
+    };
     return table;
 }
+
 }  // namespace art

@@ -1,8 +1,244 @@
+// Pictures of the Toral power plant: engine start panel, engine
+// instruments, fuel valves and electrical switches.
+#include <cmath>
+
 #include "../kit.h"
 #include "modules.h"
+
 namespace art {
+namespace {
+
+constexpr auto P = CanvasKind::picture;
+
+std::string whole(double v) { return number(v); }
+
+const Pt instrument_pivot{113, 113};
+
+void instrument_case(Canvas& c) {
+    fill_all(c, paint::bezel);
+    round_face(c, instrument_pivot, 112, 103);
+    for (Pt p : {Pt{9, 9}, Pt{217, 9}, Pt{9, 217}, Pt{217, 217}}) screw(c.cr(), p, 4);
+}
+
+void instrument_cover(Canvas& c) {
+    disc(c.cr(), instrument_pivot, 12, paint::bezel);
+    disc(c.cr(), instrument_pivot, 8, paint::metal_dark);
+}
+
+ScaleStyle dial_style(double label_size = 15) {
+    ScaleStyle s = luminous_style(label_size, 11, 6);
+    s.label_inset = label_size * 0.8;
+    return s;
+}
+
+// --- engine instruments -----------------------------------------------------
+
+const std::vector<CalPoint> gas_temperature_points{{0, 28, 160},    {200, 24, 153}, {300, 18, 110}, {400, 24, 80},
+                                                   {500, 54, 34},   {600, 72, 18},  {700, 135, 18}, {800, 174, 38},
+                                                   {900, 202, 78},  {1000, 208, 120}, {1100, 202, 154}};
+// The rotor pitch value runs 0 to 1 across the dial: degrees / 15.
+const std::vector<CalPoint> rotor_pitch_points{{0.0, 20, 132},  {0.2, 29, 70},  {0.33, 56, 35}, {0.47, 76, 20},
+                                               {0.6, 131, 20},  {0.73, 169, 38}, {0.87, 198, 71}, {1.0, 207, 131}};
+const std::vector<CalPoint> revolution_points{{0, 174, 52},  {10, 199, 94}, {20, 196, 142}, {40, 124, 200},
+                                              {60, 40, 163}, {70, 24, 119}, {80, 33, 72},   {90, 66, 38},
+                                              {95, 88, 26},  {100, 113, 22}, {110, 158, 36}};
+
+void gas_temperature_face(Canvas& c) {
+    scale(c.cr(), calibrated(instrument_pivot, gas_temperature_points), steps(200, 1000, 100),
+          steps(200, 1100, 50), [](double t) { return whole(t / 100); }, dial_style());
+    text(c.cr(), {113, 150}, "t°C ×100", 12, paint::luminous, Align::centre, true);
+    text(c.cr(), {113, 75}, "ИТГ", 13, paint::luminous, Align::centre, true);
+}
+
+void rotor_pitch_face(Canvas& c) {
+    std::vector<double> majors, minors;
+    for (int deg = 1; deg <= 15; ++deg) {
+        minors.push_back(deg / 15.0);
+        if (deg % 2 == 1) majors.push_back(deg / 15.0);
+    }
+    scale(c.cr(), calibrated(instrument_pivot, rotor_pitch_points), majors, minors,
+          [](double v) { return whole(std::round(v * 15)); }, dial_style());
+    text(c.cr(), {113, 150}, "ШАГ ВИНТА", 11, paint::luminous, Align::centre, true);
+    text(c.cr(), {113, 166}, "В ГРАДУСАХ", 11, paint::luminous, Align::centre, true);
+}
+
+void revolutions_face(Canvas& c) {
+    scale(c.cr(), calibrated(instrument_pivot, revolution_points), steps(0, 110, 10), steps(0, 110, 2),
+          [](double p) { return static_cast<int>(p) % 20 == 0 ? whole(p) : std::string(); }, dial_style());
+    text(c.cr(), {113, 150}, "ОБОРОТЫ", 12, paint::luminous, Align::centre, true);
+    text(c.cr(), {113, 168}, "%", 12, paint::luminous, Align::centre, true);
+}
+
+void instrument_needle(Canvas& c, Pt pivot, double width, const std::string& figure) {
+    NeedleStyle n;
+    n.width = width;
+    n.hub = std::min(width, 8.0);
+    needle(c, pivot, Dir::right, n);
+    if (!figure.empty()) text(c.cr(), {pivot.x + 45, pivot.y - 7}, figure, 9, paint::needle, Align::centre, true);
+}
+
+// --- breakers and electrical switches ---------------------------------------
+
+void breaker_plate(Canvas& c) {
+    plate(c, paint::panel, 3);
+    text(c.cr(), {23, 14}, "ВКЛ.", 9, paint::marking, Align::centre, true);
+    text(c.cr(), {23, 114}, "АЗС", 9, paint::marking, Align::centre, true);
+}
+
+void breaker_lever(Canvas& c, bool on, bool luminous) {
+    if (luminous) {
+        disc(c.cr(), {23, on ? 34.0 : 86.0}, 4, paint::luminous);
+        return;
+    }
+    toggle(c.cr(), {23, 60}, 26, 12, on);
+}
+
+// --- start panel ------------------------------------------------------------
+
+void start_panel(Canvas& c) {
+    plate(c, paint::panel, 5);
+    cairo_t* cr = c.cr();
+    rect(cr, 92, 71, 67, 33, paint::bezel);
+    lamp_dark(cr, 95, 74, 61, 27, {"АВТОМАТ", "ВКЛЮЧЕН"}, 7);
+    for (Pt b : {Pt{123.5, 229.5}, Pt{205.5, 229.5}}) {
+        disc(cr, b, 29, paint::bezel);
+        disc(cr, b, 24, {0.35, 0.10, 0.08});
+    }
+    // The levers' centre positions, which show when neither end picture does.
+    toggle_horizontal(cr, {123, 174}, 1, 10, true);
+    disc(cr, {123, 174}, 5, paint::metal);
+    disc(cr, {48, 235}, 11, paint::metal_dark);
+    disc(cr, {48, 235}, 5, paint::metal);
+    rect(cr, 180, 29, 67, 111, paint::panel_dark);
+}
+
+void start_panel_labels(Canvas& c) {
+    cairo_t* cr = c.cr();
+    const Colour ink = paint::luminous;
+    text(cr, {126, 18}, "ПАНЕЛЬ ЗАПУСКА", 13, ink, Align::centre, true);
+    text(cr, {70, 160}, "ЛЕВ.", 9, ink, Align::centre, true);
+    text(cr, {178, 160}, "ПРАВ.", 9, ink, Align::centre, true);
+    text(cr, {48, 184}, "ПРОКР.", 8, ink, Align::centre, true);
+    text(cr, {48, 288 - 4}, "ЗАПУСК", 8, ink, Align::centre, true);
+    text(cr, {123, 266}, "ЗАПУСК", 9, ink, Align::centre, true);
+    text(cr, {205, 266}, "СТОП", 9, ink, Align::centre, true);
+    text(cr, {213, 84}, "ЩИТОК", 9, ink, Align::centre, true);
+}
+
+void button_light(Canvas& c, Colour light, const std::string& label) {
+    lamp_lit(c.cr(), 3, 3, 49, 49, light, {label}, 8, true);
+}
+
+void selector_lever(Canvas& c, bool right) {
+    // Covers the centre lever painted on the panel.
+    rect(c.cr(), 30, 0, 28, 20, paint::panel);
+    toggle_horizontal(c.cr(), {44, 10}, 34, 9, right);
+}
+
+void mode_lever(Canvas& c, bool down) {
+    rect(c.cr(), 0, 30, 22, 30, paint::panel);
+    toggle(c.cr(), {11, 45}, 36, 9, !down);
+}
+
+// --- fire valves ------------------------------------------------------------
+
+void valve_panel(Canvas& c) {
+    plate(c, paint::panel, 4);
+    text(c.cr(), {48.5, 66}, "ПОЖАРНЫЙ", 9, paint::marking, Align::centre, true);
+    text(c.cr(), {48.5, 78}, "КРАН", 9, paint::marking, Align::centre, true);
+    text(c.cr(), {48.5, 100}, "ОТКР.", 9, paint::marking, Align::centre, true);
+    text(c.cr(), {48.5, 212}, "ЗАКР.", 9, paint::marking, Align::centre, true);
+}
+
+void valve_switch(Canvas& c, bool up) { toggle(c.cr(), {48.5, 155}, 40, 14, up); }
+
+void valve_guard(Canvas& c, bool open) {
+    cairo_t* cr = c.cr();
+    const Colour guard{0.78, 0.10, 0.08};
+    rect(cr, 16, 58, 65, 8, paint::metal_dark);  // the hinge along the top
+    if (open) {
+        // Flipped up over the hinge: seen edge-on above it.
+        rounded_rect(cr, 14, 6, 69, 50, 6, guard);
+        rect(cr, 20, 12, 57, 4, {0.95, 0.55, 0.50});
+    } else {
+        rounded_rect(cr, 12, 62, 73, 150, 10, guard);
+        rect(cr, 18, 70, 61, 6, {0.95, 0.55, 0.50});
+        text(cr, {48.5, 140}, "ЗАКР.", 10, paint::marking, Align::centre, true);
+    }
+}
+
+// --- stop cocks -------------------------------------------------------------
+
+void stop_panel(Canvas& c) {
+    plate(c, paint::panel, 0);
+    cairo_t* cr = c.cr();
+    rect(cr, 96, 0, 72, 17, paint::panel_dark);
+    text(cr, {132, 9}, "ЗАКРЫТЬ", 8, paint::marking, Align::centre, true);
+    text(cr, {64, 30}, "ЛЕВ.", 11, paint::marking, Align::centre, true);
+    text(cr, {140, 36}, "ПРАВ.", 11, paint::marking, Align::centre, true);
+    text(cr, {10, 60}, "ОТКР.", 6, paint::marking, Align::left);
+    text(cr, {10, 94}, "ЗАКР.", 6, paint::marking, Align::left);
+}
+
+void stop_lever(Canvas& c, Pt pivot, double length, bool open) {
+    cairo_t* cr = c.cr();
+    const double a = (open ? -35.0 : 35.0) * M_PI / 180;
+    const Pt tip{pivot.x - std::cos(a) * length, pivot.y + std::sin(a) * length};
+    line(cr, pivot, tip, 8, paint::metal);
+    disc(cr, tip, 8, paint::red);
+    disc(cr, pivot, 8, paint::metal_dark);
+}
+
+void variable_panel(Canvas& c) {
+    fill_all(c, {0.06, 0.07, 0.06});
+    frame(c.cr(), 0, 0, 120, 20, 1, paint::bezel_light);
+}
+
+}  // namespace
+
 const PictureTable& powerplant_pictures() {
-    static const PictureTable table{};
+    static const PictureTable table{
+        {4112, 46, 127, 8, P, breaker_plate},
+        {4129, 46, 127, 8, P, [](Canvas& c) { breaker_lever(c, false, false); }},
+        {4130, 46, 127, 8, P, [](Canvas& c) { breaker_lever(c, true, false); }},
+        {4145, 46, 127, 8, P, [](Canvas& c) { breaker_lever(c, false, true); }},
+        {4146, 46, 127, 8, P, [](Canvas& c) { breaker_lever(c, true, true); }},
+        {4208, 226, 226, 8, P, instrument_case},
+        {4224, 226, 226, 8, P, gas_temperature_face},
+        {4240, 94, 10, 8, P, [](Canvas& c) { instrument_needle(c, {0, 5}, 6, ""); }},
+        {4352, 226, 226, 8, P, instrument_cover},
+        {4368, 226, 226, 8, P, instrument_case},
+        {4384, 226, 226, 8, P, rotor_pitch_face},
+        {4400, 145, 20, 8, P, [](Canvas& c) { instrument_needle(c, {51, 10}, 8, ""); }},
+        {4416, 226, 226, 8, P, instrument_case},
+        {4432, 226, 226, 8, P, revolutions_face},
+        {4448, 126, 14, 8, P, [](Canvas& c) { instrument_needle(c, {41, 12}, 6, ""); }},
+        {4464, 126, 14, 8, P, [](Canvas& c) { instrument_needle(c, {41, 12}, 6, "2"); }},
+        {4480, 126, 14, 8, P, [](Canvas& c) { instrument_needle(c, {41, 12}, 6, "1"); }},
+        {4496, 252, 288, 8, P, start_panel},
+        {4608, 252, 288, 8, P, start_panel_labels},
+        {4624, 55, 55, 8, P, [](Canvas& c) { button_light(c, paint::green, "ЗАПУСК"); }},
+        {4640, 55, 55, 8, P, [](Canvas& c) { button_light(c, paint::red, "СТОП"); }},
+        {4656, 61, 27, 8, P, [](Canvas& c) {
+             lamp_lit(c.cr(), 0, 0, 61, 27, paint::yellow, {"АВТОМАТ", "ВКЛЮЧЕН"}, 7);
+         }},
+        {4672, 88, 20, 8, P, [](Canvas& c) { selector_lever(c, false); }},
+        {4673, 88, 20, 8, P, [](Canvas& c) { selector_lever(c, true); }},
+        {4688, 22, 89, 8, P, [](Canvas& c) { mode_lever(c, false); }},
+        {4689, 22, 89, 8, P, [](Canvas& c) { mode_lever(c, true); }},
+        {4704, 97, 226, 8, P, valve_panel},
+        {4720, 97, 226, 8, P, [](Canvas& c) { valve_switch(c, false); }},
+        {4721, 97, 226, 8, P, [](Canvas& c) { valve_switch(c, true); }},
+        {4736, 97, 226, 8, P, [](Canvas& c) { valve_guard(c, false); }},
+        {4737, 97, 226, 8, P, [](Canvas& c) { valve_guard(c, true); }},
+        {4752, 168, 104, 8, P, stop_panel},
+        {4864, 168, 104, 8, P, [](Canvas& c) { stop_lever(c, {95, 66}, 50, false); }},
+        {4865, 168, 104, 8, P, [](Canvas& c) { stop_lever(c, {95, 66}, 50, true); }},
+        {4880, 168, 104, 8, P, [](Canvas& c) { stop_lever(c, {160, 76}, 40, false); }},
+        {4881, 168, 104, 8, P, [](Canvas& c) { stop_lever(c, {160, 76}, 40, true); }},
+        {10640, 120, 20, 8, P, variable_panel},
+    };
     return table;
 }
+
 }  // namespace art
