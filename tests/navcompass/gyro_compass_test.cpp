@@ -85,6 +85,8 @@ struct DriftCase {
     double drift_per_step;
 };
 
+std::ostream& operator<<(std::ostream& out, const DriftCase& c) { return out << c.what; }
+
 class DriftCorrection : public GyroCompass, public ::testing::WithParamInterface<DriftCase> {};
 
 TEST_P(DriftCorrection, LatitudeCorrectionCancelsTheDriftOrDoublesItInTheWrongHemisphere) {
@@ -130,6 +132,8 @@ struct AlignmentCase {
     double direction;  // -1: the card turns down, +1: up
 };
 
+std::ostream& operator<<(std::ostream& out, const AlignmentCase& c) { return out << "heading " << c.heading; }
+
 class AlignmentDirection : public GyroCompass, public ::testing::WithParamInterface<AlignmentCase> {};
 
 // Down while the truncated error is at most 180, up from 181.
@@ -150,6 +154,8 @@ struct StopCase {
     double magnetic;
     double heading;  // the card starts 60 degrees further on
 };
+
+std::ostream& operator<<(std::ostream& out, const StopCase& c) { return out << "magnetic " << c.magnetic << ", heading " << c.heading; }
 
 class AlignmentStop : public GyroCompass, public ::testing::WithParamInterface<StopCase> {};
 
