@@ -91,7 +91,14 @@ int generate(const std::string& module, const std::string& list_path, const fs::
     std::ofstream rc(out / (module + ".rc.tmp"));
     rc << "// Resources of " << module << ", written by gauge_art.\n";
     for (const auto& b : list.bitmaps) {
+        for (const art::Picture& p : art::pictures_of(module))
+            if (p.id == b.id && (p.width != b.width || p.height != b.height || p.bits != b.bits))
+                std::cerr << "gauge_art: " << module << " bitmap " << b.id << " is listed as " << b.width << "x"
+                          << b.height << "x" << b.bits << ", drawn for " << p.width << "x" << p.height << "x" << p.bits
+                          << "\n";
         art::DrawnBitmap drawn = art::draw_bitmap(module, b);
+        if (!drawn.from_table)
+            std::cerr << "gauge_art: " << module << " bitmap " << b.id << " has no drawing; a plain picture\n";
         const std::string name = std::to_string(b.id) + ".bmp";
         write_file(out / name, drawn.file);
         rc << b.id << " BITMAP \"" << name << "\"\n";

@@ -1,2 +1,365 @@
+// Tests of the artwork generator: what the builds embed must have exactly
+// the stated sizes and formats, masks must be black where the moving
+// bitmaps show, and dial marks must stand where the needles point.
 #include <gtest/gtest.h>
-TEST(Placeholder, Builds) {}
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "pictures.h"
+#include "resource_report.h"
+#include "sounds.h"
+
+namespace {
+
+std::uint32_t le32(const std::vector<unsigned char>& b, std::size_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+std::uint16_t le16(const std::vector<unsigned char>& b, std::size_t at) {
+    return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
+}
+
+// The pixel (x, y), top row first, of a BMP file as the generator writes it.
+art::Rgb pixel(const std::vector<unsigned char>& bmp, int x, int y) {
+    const int width = static_cast<int>(le32(bmp, 18)), height = static_cast<int>(le32(bmp, 22));
+    const int bits = le16(bmp, 28);
+    const std::size_t row = ((width * bits / 8) + 3) & ~3u;
+    const std::size_t at = le32(bmp, 10) + row * (height - 1 - y) + x * (bits / 8);
+    if (bits == 24) return {bmp[at + 2], bmp[at + 1], bmp[at]};
+    const std::size_t entry = 54 + 4 * bmp[at];
+    return {bmp[entry + 2], bmp[entry + 1], bmp[entry]};
+}
+
+bool is_black(art::Rgb c) { return c.r == 0 && c.g == 0 && c.b == 0; }
+int luma(art::Rgb c) { return (c.r * 3 + c.g * 5 + c.b * 2) / 10; }
+
+std::vector<unsigned char> draw(const std::string& module, std::uint32_t id, int w, int h, int bits = 8) {
+    return art::draw_bitmap(module, {id, w, h, bits}).file;
+}
+
+// --- bitmaps: sizes and depths ----------------------------------------------
+
+struct BmpCase {
+    int width, height, bits;
+};
+
+TEST(BitmapFiles, HeadersAndSizesAreExactForEveryRowPadding) {
+    for (const BmpCase& c : {BmpCase{1, 1, 8}, BmpCase{17, 65, 8}, BmpCase{9, 4, 8}, BmpCase{30, 65, 8},
+                             BmpCase{31, 125, 24}, BmpCase{15, 152, 24}, BmpCase{390, 368, 24}, BmpCase{256, 256, 24}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + "x" + std::to_string(c.bits));
+        const auto bmp = draw("no_such_module", 7, c.width, c.height, c.bits);
+        const std::size_t row = ((c.width * c.bits / 8) + 3) & ~3u;
+        const std::size_t palette = c.bits == 8 ? 1024 : 0;
+        ASSERT_EQ(bmp.size(), 14 + 40 + palette + row * c.height);
+        EXPECT_EQ(bmp[0], 'B');
+        EXPECT_EQ(bmp[1], 'M');
+        EXPECT_EQ(le32(bmp, 2), bmp.size());
+        EXPECT_EQ(le32(bmp, 10), 14 + 40 + palette);
+        EXPECT_EQ(le32(bmp, 14), 40u);
+        EXPECT_EQ(le32(bmp, 18), static_cast<std::uint32_t>(c.width));
+        EXPECT_EQ(le32(bmp, 22), static_cast<std::uint32_t>(c.height));  // bottom-up
+        EXPECT_EQ(le16(bmp, 28), c.bits);
+        EXPECT_EQ(le32(bmp, 30), 0u);  // uncompressed
+        EXPECT_EQ(le32(bmp, 34), row * c.height);
+    }
+}
+
+TEST(BitmapFiles, AnIdWithoutADrawingGetsAnOpaquePictureOfTheListedSize) {
+    const art::DrawnBitmap drawn = art::draw_bitmap("toral_mainpanel", {9999, 40, 30, 8});
+    EXPECT_FALSE(drawn.from_table);
+    EXPECT_EQ(le32(drawn.file, 18), 40u);
+    EXPECT_EQ(le32(drawn.file, 22), 30u);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) ASSERT_FALSE(is_black(pixel(drawn.file, x, y))) << x << "," << y;
+}
+
+TEST(BitmapFiles, EveryPictureOfEveryModuleIsDrawnAtItsSizeAndDepth) {
+    int pictures = 0;
+    for (const std::string& module : art::modules_with_pictures()) {
+        ASSERT_FALSE(art::pictures_of(module).empty()) << module;
+        for (const art::Picture& p : art::pictures_of(module)) {
+            SCOPED_TRACE(module + " " + std::to_string(p.id));
+            const art::DrawnBitmap drawn = art::draw_bitmap(module, {p.id, p.width, p.height, p.bits});
+            ASSERT_TRUE(drawn.from_table);
+            EXPECT_EQ(le32(drawn.file, 18), static_cast<std::uint32_t>(p.width));
+            EXPECT_EQ(le32(drawn.file, 22), static_cast<std::uint32_t>(p.height));
+            EXPECT_EQ(le16(drawn.file, 28), p.bits);
+            if (p.bits == 8) {
+                // Index 0 is the transparent black; no other colour is black,
+                // so dark paint never turns transparent.
+                EXPECT_TRUE(is_black({drawn.file[56], drawn.file[55], drawn.file[54]}));
+                for (int i = 1; i < 256; ++i)
+                    ASSERT_FALSE(is_black({drawn.file[54 + 4 * i + 2], drawn.file[54 + 4 * i + 1], drawn.file[54 + 4 * i]}))
+                        << "palette entry " << i;
+            }
+            ++pictures;
+        }
+    }
+    EXPECT_GT(pictures, 0);
+}
+
+// --- masks --------------------------------------------------------------------
+
+struct MaskCase {
+    const char* module;
+    std::uint32_t id;
+    int width, height;
+    int shown_x, shown_y;    // where the moving bitmap shows: pure black
+    int hidden_x, hidden_y;  // outside the window: not black
+};
+
+TEST(Masks, AreBlackWhereTheMovingBitmapShowsAndOnlyBlackOrWhite) {
+    const MaskCase cases[] = {
+        {"toral_mainpanel", 1301, 512, 521, 260, 256, 5, 5},      // horizon card window
+        {"toral_mainpanel", 4201, 512, 512, 272, 300, 272, 200},  // forward bar below its start line
+        {"veska_mainpanel", 1021, 512, 512, 238, 255, 5, 5},
+        {"navcompass", 9286, 150, 150, 75, 75, 2, 2},
+        {"navcompass", 14086, 115, 115, 57, 57, 1, 1},
+        {"navcompass", 13318, 200, 80, 100, 52, 100, 10},         // heading strip's band
+        {"navcompass", 13841, 11, 45, 5, 22, 5, 3},               // the drum's reading cell
+        {"jetgauges", 4481, 232, 232, 116, 14, 116, 116},         // limit marker ring
+        {"jetgauges", 4593, 150, 55, 75, 27, 2, 2},               // the ball at rest
+        {"jetgauges", 4689, 28, 25, 14, 12, 14, 12},
+    };
+    for (const MaskCase& c : cases) {
+        SCOPED_TRACE(std::string(c.module) + " " + std::to_string(c.id));
+        const auto bmp = draw(c.module, c.id, c.width, c.height);
+        EXPECT_TRUE(is_black(pixel(bmp, c.shown_x, c.shown_y)));
+        if (c.id != 4689) {  // the flow drums' window is black all over
+            EXPECT_FALSE(is_black(pixel(bmp, c.hidden_x, c.hidden_y)));
+        }
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const art::Rgb p = pixel(bmp, x, y);
+                ASSERT_TRUE(is_black(p) || (p.r == 255 && p.g == 255 && p.b == 255)) << x << "," << y;
+            }
+    }
+}
+
+TEST(Masks, TheSlipBallsTubeHoldsTheBallAcrossItsWholeTravel) {
+    // The ball turns about (115, 32) by 0.151515° per unit and shifts by -0.5
+    // per unit of sideslip, limited to ±80; the mask sits at (40, 110).
+    const auto bmp = draw("jetgauges", 4593, 150, 55);
+    for (double v = -80; v <= 80; v += 10) {
+        const double swing = v * 0.151515 * M_PI / 180;
+        const int x = static_cast<int>(std::lround(115 - 0.5 * v - 105 * std::sin(swing))) - 40;
+        const int y = static_cast<int>(std::lround(32 + 105 * std::cos(swing))) - 110;
+        EXPECT_TRUE(is_black(pixel(bmp, x, y))) << "sideslip " << v;
+    }
+}
+
+// --- dial marks -----------------------------------------------------------------
+
+struct Mark {
+    double x, y;
+};
+struct DialCase {
+    const char* module;
+    std::uint32_t id;
+    int width, height, bits;
+    std::vector<Mark> points;  // where the needle tip stands for a value
+};
+
+// A scale mark is bright paint; it ends on the point, so the point or a
+// neighbour is painted.
+bool marked(const std::vector<unsigned char>& bmp, Mark m) {
+    const int cx = static_cast<int>(std::lround(m.x)), cy = static_cast<int>(std::lround(m.y));
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const art::Rgb p = pixel(bmp, cx + dx, cy + dy);
+            if (!is_black(p) && luma(p) > 150) return true;
+        }
+    return false;
+}
+
+Mark turned(double px, double py, double radius, double degrees) {
+    return {px + radius * std::cos(degrees * M_PI / 180), py + radius * std::sin(degrees * M_PI / 180)};
+}
+
+TEST(DialFaces, ScaleMarksStandOnTheCalibrationPoints) {
+    const DialCase cases[] = {
+        {"toral_mainpanel", 1700, 256, 256, 24, {{125, 28}, {121, 210}, {105, 27}}},
+        {"toral_mainpanel", 1900, 256, 256, 8,
+         {{210, 113}, {184, 171}, {97, 204}, {44, 176}, {26, 114}, {53, 52}, {110, 22}, {195, 54}}},
+        {"toral_mainpanel", 2600, 369, 380, 8,
+         {{188, 45}, {258, 63}, {309, 116}, {325, 185}, {302, 251}, {249, 295}, {180, 303}, {116, 275}, {73, 217},
+          {66, 147}, {98, 87}}},
+        {"toral_mainpanel", 3000, 231, 256, 8, {{184, 54}, {199, 147}, {121, 199}, {38, 157}, {35, 65}, {116, 22}}},
+        {"toral_mainpanel", 3300, 231, 256, 8, {{184, 54}, {199, 147}, {121, 199}, {38, 157}, {35, 65}, {116, 22}}},
+        {"toral_mainpanel", 3900, 256, 256, 8, {{39, 145}, {233, 140}}},
+        {"toral_mainpanel", 4100, 512, 512, 8, {{135, 409}, {91, 356}, {67, 291}, {66, 221}, {88, 155}}},
+        {"toral_mainpanel", 4520, 512, 512, 8, {{132, 128}, {259, 101}, {382, 132}}},
+        {"toral_mainpanel", 4700, 256, 256, 8,
+         {{36, 162}, {64, 70}, {106, 49}, {141, 47}, {170, 54}, {194, 70}, {216, 99}}},
+        {"veska_mainpanel", 1170, 256, 256, 8, {{51, 203}, {205, 203}}},
+        {"veska_mainpanel", 1230, 256, 256, 8, {{19, 128}, {227, 175}}},
+        {"veska_mainpanel", 1340, 512, 512, 8, {{173, 369}, {177, 93}, {436, 227}}},
+        {"veska_mainpanel", 1355, 512, 512, 8, {{45, 334}, {256, 28}, {465, 234}}},
+        {"jetgauges", 4549, 226, 226, 8, {{91, 201}, {28, 150}, {28, 70}, {91, 19}, {172, 39}, {205, 119}, {196, 150}}},
+        {"fuelsystem", 4130, 300, 300, 8,
+         {{47, 182}, {54, 141}, {87, 94}, {118, 82}, {178, 80}, {201, 89}, {217, 99}, {229, 112}, {239, 128},
+          {246, 142}, {250, 169}, {251, 182}, {53, 151}, {76, 108}, {100, 90}, {124, 81}, {146, 77}, {170, 79},
+          {189, 85}, {205, 93}, {215, 100}, {226, 110}}},
+        {"powerplant", 4224, 226, 226, 8,
+         {{24, 153}, {18, 110}, {24, 80}, {54, 34}, {72, 18}, {135, 18}, {174, 38}, {202, 78}, {208, 120},
+          {202, 154}}},
+        {"powerplant", 4384, 226, 226, 8,
+         {{29, 70}, {56, 35}, {76, 20}, {131, 20}, {169, 38}, {198, 71}, {207, 131}}},
+        {"powerplant", 4432, 226, 226, 8,
+         {{174, 52}, {199, 94}, {196, 142}, {124, 200}, {40, 163}, {24, 119}, {33, 72}, {66, 38}, {88, 26},
+          {113, 22}, {158, 36}}},
+        // Needles without a table: marks where the callback's angle turns them.
+        {"jetgauges", 4357, 200, 200, 8,
+         {turned(99, 99, 88, -43.2), turned(99, 99, 88, 50 * 3.132 - 43.2), turned(99, 99, 88, 270)}},
+        {"toral_mainpanel", 2200, 256, 302, 8,
+         {turned(137, 128, 108, -97.2), turned(137, 128, 108, 0.36 * 500 - 97.2)}},
+        {"veska_mainpanel", 1050, 512, 512, 8,
+         {turned(139, 232, 108, -90 - 135), turned(139, 232, 108, -90 + 600 * 0.225 - 135),
+          turned(372, 232, 108, -90 + 135)}},
+    };
+    for (const DialCase& c : cases) {
+        SCOPED_TRACE(std::string(c.module) + " " + std::to_string(c.id));
+        const auto bmp = draw(c.module, c.id, c.width, c.height, c.bits);
+        for (const Mark& m : c.points) EXPECT_TRUE(marked(bmp, m)) << "no mark at (" << m.x << ", " << m.y << ")";
+    }
+}
+
+TEST(DialFaces, NeedlesPointAlongTheirDrawnDirectionFromThePivot) {
+    struct NeedleCase {
+        const char* module;
+        std::uint32_t id;
+        int width, height, bits;
+        Mark along;   // a point on the needle, away from the pivot
+        Mark across;  // a point beside it, which must stay transparent
+    };
+    const NeedleCase cases[] = {
+        {"toral_mainpanel", 1800, 138, 17, 8, {120, 8}, {120, 1}},    // along +x
+        {"toral_mainpanel", 2400, 142, 19, 8, {130, 9}, {130, 1}},    // altimeter hands point right
+        {"toral_mainpanel", 4802, 15, 152, 24, {8, 20}, {1, 20}},     // clock hands point up
+        {"veska_mainpanel", 1060, 41, 126, 8, {20, 20}, {2, 20}},
+        {"fuelsystem", 4132, 103, 14, 8, {95, 7}, {95, 1}},
+    };
+    for (const NeedleCase& c : cases) {
+        SCOPED_TRACE(std::string(c.module) + " " + std::to_string(c.id));
+        const auto bmp = draw(c.module, c.id, c.width, c.height, c.bits);
+        EXPECT_FALSE(is_black(pixel(bmp, static_cast<int>(c.along.x), static_cast<int>(c.along.y))));
+        EXPECT_TRUE(is_black(pixel(bmp, static_cast<int>(c.across.x), static_cast<int>(c.across.y))));
+    }
+}
+
+// --- sounds -------------------------------------------------------------------
+
+struct Chunk {
+    std::string id;
+    std::uint32_t size;
+    std::size_t at;  // offset of its payload
+};
+
+std::vector<Chunk> chunks_of(const std::vector<unsigned char>& wav) {
+    std::vector<Chunk> out;
+    for (std::size_t at = 12; at + 8 <= wav.size();) {
+        const std::uint32_t size = le32(wav, at + 4);
+        out.push_back({std::string(wav.begin() + at, wav.begin() + at + 4), size, at + 8});
+        at += 8 + size + (size & 1);
+        EXPECT_LE(at, wav.size());
+    }
+    return out;
+}
+
+TEST(Sounds, EveryModuleSoundHasExactlyItsFormatAndSizes) {
+    int sounds = 0;
+    for (const std::string module : {"fuelsystem", "powerplant"}) {
+        for (const art::SoundResource& s : art::sounds_of(module)) {
+            SCOPED_TRACE(module + " " + std::to_string(s.id));
+            const auto wav = art::make_sound(module, s);
+            ASSERT_EQ(wav.size(), s.file_bytes);
+            EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
+            EXPECT_EQ(le32(wav, 4), s.file_bytes - 8);
+            EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 12), "WAVE");
+            const std::vector<Chunk> chunks = chunks_of(wav);
+            ASSERT_GE(chunks.size(), 2u);
+            EXPECT_EQ(chunks.front().id, "fmt ");
+            EXPECT_EQ(chunks.front().size, s.fmt18 ? 18u : 16u);
+            const std::size_t f = chunks.front().at;
+            EXPECT_EQ(le16(wav, f), 1);  // PCM
+            EXPECT_EQ(le16(wav, f + 2), s.channels);
+            EXPECT_EQ(le32(wav, f + 4), static_cast<std::uint32_t>(s.rate));
+            EXPECT_EQ(le16(wav, f + 12), s.channels * s.bits / 8);
+            EXPECT_EQ(le32(wav, f + 8), static_cast<std::uint32_t>(s.rate * s.channels * s.bits / 8));
+            EXPECT_EQ(le16(wav, f + 14), s.bits);
+            bool fact = false;
+            for (const Chunk& c : chunks)
+                if (c.id == "fact") {
+                    fact = true;
+                    EXPECT_EQ(le32(wav, c.at), s.data_bytes / (s.channels * s.bits / 8));
+                }
+            EXPECT_EQ(fact, s.fact_chunk);
+            EXPECT_EQ(chunks.back().id, "data");
+            EXPECT_EQ(chunks.back().size, s.data_bytes);
+            EXPECT_EQ(chunks.back().at + s.data_bytes, wav.size());
+            ++sounds;
+        }
+    }
+    EXPECT_EQ(sounds, 4);
+}
+
+TEST(Sounds, TheStatedFormatsAreTheOnesTheModulesPlay) {
+    // fuelsystem: WAVE 12304, 1380 bytes, 8-bit mono 22050 Hz, 18-byte fmt,
+    // fact, 1322 data bytes; powerplant: SOUND 12288/12304/12320.
+    const auto fuel = art::sounds_of("fuelsystem");
+    ASSERT_EQ(fuel.size(), 1u);
+    EXPECT_EQ(fuel[0].type, "WAVE");
+    EXPECT_EQ(fuel[0].id, 12304u);
+    EXPECT_EQ(fuel[0].file_bytes, 1380u);
+    EXPECT_EQ(fuel[0].data_bytes, 1322u);
+    EXPECT_EQ(art::describe_wave(art::make_sound("fuelsystem", fuel[0]).data(), 1380),
+              "PCM 8-bit mono 22050 Hz, 1322 data bytes, fmt 18 bytes, fact");
+    const auto power = art::sounds_of("powerplant");
+    ASSERT_EQ(power.size(), 3u);
+    const std::uint32_t ids[] = {12288, 12304, 12320}, files[] = {6572, 61424, 57332}, data[] = {6448, 61312, 57220};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(power[i].type, "SOUND");
+        EXPECT_EQ(power[i].id, ids[i]);
+        EXPECT_EQ(power[i].file_bytes, files[i]);
+        EXPECT_EQ(power[i].data_bytes, data[i]);
+        EXPECT_EQ(power[i].bits, 16);
+        EXPECT_EQ(power[i].channels, 2);
+    }
+    EXPECT_EQ(art::sound_kind("powerplant", power[0]), art::SoundKind::switch_click);
+    EXPECT_EQ(art::sound_kind("powerplant", power[1]), art::SoundKind::guard_open);
+    EXPECT_EQ(art::sound_kind("powerplant", power[2]), art::SoundKind::guard_close);
+}
+
+TEST(Sounds, AreAudibleAndEndQuietly) {
+    for (const art::SoundResource& s : art::sounds_of("powerplant")) {
+        const auto wav = art::make_sound("powerplant", s);
+        const std::size_t data = wav.size() - s.data_bytes;
+        int peak = 0;
+        for (std::size_t at = data; at + 1 < wav.size(); at += 2)
+            peak = std::max(peak, std::abs(static_cast<std::int16_t>(le16(wav, at))));
+        EXPECT_GT(peak, 8000) << s.id;
+        EXPECT_LT(std::abs(static_cast<std::int16_t>(le16(wav, wav.size() - 2))), 200) << s.id;
+    }
+}
+
+TEST(Sounds, SizesThatCannotBeMetAreRefused) {
+    // A file smaller than its chunks, and a gap too small for a padding chunk.
+    EXPECT_THROW(art::make_sound("x", {"WAVE", 1, 8, 1, 22050, 1000, 1000, false, false}), std::runtime_error);
+    EXPECT_THROW(art::make_sound("x", {"WAVE", 1, 8, 1, 22050, 1000, 1047, false, false}), std::runtime_error);
+    EXPECT_EQ(art::make_sound("x", {"WAVE", 1, 8, 1, 22050, 1000, 1044, false, false}).size(), 1044u);
+    EXPECT_EQ(art::make_sound("x", {"WAVE", 1, 8, 1, 22050, 1000, 1052, false, false}).size(), 1052u);
+    // Samples of 16-bit stereo come in whole four-byte frames.
+    EXPECT_THROW(art::make_sound("x", {"SOUND", 1, 16, 2, 22050, 1002, 1046, false, false}), std::runtime_error);
+}
+
+TEST(ResourceReport, DescribesBitmapsByTheirHeader) {
+    const auto bmp = draw("fuelsystem", 4178, 109, 109);
+    EXPECT_EQ(art::describe_bitmap(bmp.data() + 14, static_cast<unsigned>(bmp.size() - 14)), "109 x 109, 8-bit palette");
+    const auto clock = draw("toral_mainpanel", 4800, 390, 368, 24);
+    EXPECT_EQ(art::describe_bitmap(clock.data() + 14, static_cast<unsigned>(clock.size() - 14)), "390 x 368, 24-bit");
+}
+
+}  // namespace

@@ -63,7 +63,9 @@ void rotor_pitch_face(Canvas& c) {
 }
 
 void revolutions_face(Canvas& c) {
-    scale(c.cr(), calibrated(instrument_pivot, revolution_points), steps(0, 110, 10), steps(0, 110, 2),
+    std::vector<double> minors = steps(0, 110, 2);
+    minors.push_back(95);  // a calibration point of its own
+    scale(c.cr(), calibrated(instrument_pivot, revolution_points), steps(0, 110, 10), minors,
           [](double p) { return static_cast<int>(p) % 20 == 0 ? whole(p) : std::string(); }, dial_style());
     text(c.cr(), {113, 150}, "ОБОРОТЫ", 12, paint::luminous, Align::centre, true);
     text(c.cr(), {113, 168}, "%", 12, paint::luminous, Align::centre, true);
