@@ -1,5 +1,7 @@
 // The four fuel flow meters: flow needle, fuel counter drums, start value,
 // the six-second integration and the click areas, through the bench host.
+#include <iterator>
+
 #include "jetgauges_test.h"
 
 namespace bench::testing {
@@ -56,7 +58,26 @@ protected:
     }
 
     void set_flow_kgh(std::uint32_t token, double kgh) { host.aircraft().set(token, kgh * lb_per_kg); }
+
+    // The place in the mouse list of the area a left click at a point hits.
+    std::optional<std::size_t> area_at(GaugeInstance& meter, int x, int y) {
+        const auto area = host.hit(meter, x, y, MOUSE_LEFTSINGLE);
+        if (!area) return std::nullopt;
+        return area->index;
+    }
 };
+
+// Before the host connects a meter to its window, its counter holds its
+// load value of 1235 kg: drum input 12350.
+TEST_F(FuelFlowMeters, EachMeterHolds1235KilogramsUntilItTakesItsStartValue) {
+    for (const char* name : {"RTMS_1", "RTMS_2", "RTMS_3", "RTMS_4"}) {
+        SCOPED_TRACE(name);
+        GaugeInstance meter(module, module.gauge(name), 0);
+        host.send_service(meter, PANEL_SERVICE_PRE_UPDATE);
+        host.refresh(meter);
+        EXPECT_EQ(drums(meter), (Drums{100, 200, 350}));
+    }
+}
 
 TEST_F(FuelFlowMeters, StartValuesComeFromTheTickCountAtConnection) {
     host.aircraft().set_tick(5000);
@@ -86,6 +107,31 @@ TEST_F(FuelFlowMeters, DrumsReadThousandsHundredsAndTensAndRollTogether) {
         EXPECT_EQ(drums_after_frame(meter), expected) << kg;
     }
 }
+
+struct TenthsCase {
+    int kg;
+    double burned_kg;  // taken off by one integration step
+    Drums expected;
+};
+
+class FuelCounterTenths : public FuelFlowMeters, public ::testing::WithParamInterface<TenthsCase> {};
+
+// The drums show the counter in whole tenths of a kilogram, cut off rather
+// than rounded.
+TEST_P(FuelCounterTenths, DrumsShowTheCounterCutToTenths) {
+    const TenthsCase& c = GetParam();
+    auto& meter = install("RTMS_1");
+    set_engine_1_counter(meter, c.kg);
+    set_flow_kgh(engine_1_flow, c.burned_kg / 0.001667);
+    host.aircraft().set_clock(12, 0, 0);
+    host.frame(2);  // arms, then takes off one step
+    EXPECT_EQ(drums_after_frame(meter), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drums, FuelCounterTenths,
+                         ::testing::Values(TenthsCase{1300, 0.5, {100, 295, 995}},    // 1299.5
+                                           TenthsCase{1300, 0.35, {100, 296, 996}},   // 1299.65
+                                           TenthsCase{2000, 0.03, {199, 999, 999}})); // 1999.97: all roll
 
 TEST_F(FuelFlowMeters, FlowNeedleShowsKilogramsPerHourUpTo1230) {
     auto& meter = install("RTMS_1");
@@ -123,6 +169,64 @@ TEST_F(FuelFlowMeters, ClickAreasStepTheirOwnMetersCounter) {
     // Between the two rows of areas there is nothing to click.
     EXPECT_EQ(click(meter, {140, 200}), std::nullopt);
     EXPECT_EQ(click(meter, {163, 185}), std::nullopt);
+}
+
+struct CounterArea {
+    std::int32_t x, y, width, height;
+    std::int32_t cursor;
+};
+
+// The four areas of every meter, in their order: down arrows over the
+// left half of the window, up arrows over the right, each repeating while
+// the button is held.
+TEST_F(FuelFlowMeters, EveryMeterHasItsFourArrowAreas) {
+    const CounterArea areas[] = {
+        {87, 179, 38, 19, CURSOR_DOWNARROW},
+        {88, 205, 37, 45, CURSOR_DOWNARROW},
+        {125, 205, 37, 45, CURSOR_UPARROW},
+        {125, 179, 38, 19, CURSOR_UPARROW},
+    };
+    for (const char* name : {"RTMS_1", "RTMS_2", "RTMS_3", "RTMS_4"}) {
+        SCOPED_TRACE(name);
+        auto& meter = install(name);
+        const auto listed = meter.mouse_areas();
+        ASSERT_EQ(listed.size(), 6u);
+        for (std::size_t i = 0; i < std::size(areas); ++i) {
+            SCOPED_TRACE(::testing::Message() << "area " << i);
+            const CounterArea& a = areas[i];
+            const MOUSERECT& r = *listed[i + 1].record;
+            EXPECT_EQ(r.rect_type, MOUSE_RECT_CHILD);
+            EXPECT_EQ(r.x, a.x);
+            EXPECT_EQ(r.y, a.y);
+            EXPECT_EQ(r.width, a.width);
+            EXPECT_EQ(r.height, a.height);
+            EXPECT_EQ(r.cursor, a.cursor);
+            EXPECT_EQ(r.mouse_flags, MOUSE_LEFTSINGLE_REPEAT);
+            EXPECT_EQ(r.help_id, 0u);
+            EXPECT_EQ(r.tooltip_args, nullptr);
+            // Both far corners of the box belong to it.
+            EXPECT_EQ(area_at(meter, a.x, a.y), i + 1);
+            EXPECT_EQ(area_at(meter, a.x + a.width - 1, a.y + a.height - 1), i + 1);
+        }
+        EXPECT_EQ(host.tooltip(meter), std::nullopt);
+    }
+}
+
+// Only services 6 and 14 move a meter: no other service takes a start
+// value or steps the six-second cycle.
+TEST_F(FuelFlowMeters, OtherServicesLeaveTheCounterAlone) {
+    host.aircraft().set_tick(5000);
+    auto& meter = install("RTMS_1");  // 64 kg
+    set_flow_kgh(engine_1_flow, 1000);
+    host.frame();  // the needle takes the flow
+    host.aircraft().set_tick(700);
+    host.aircraft().set_clock(12, 0, 0);
+    for (int pass = 0; pass < 2; ++pass)
+        for (std::int32_t service = 0; service <= 16; ++service)
+            if (service != PANEL_SERVICE_PRE_UPDATE && service != PANEL_SERVICE_CONNECT_TO_WINDOW)
+                host.send_service(meter, service);
+    host.aircraft().set_clock(12, 0, 1);
+    EXPECT_EQ(drums_after_frame(meter), (Drums{0, 0, 640}));
 }
 
 TEST_F(FuelFlowMeters, AClickNeverTakesTheCounterBelowEmpty) {
