@@ -108,7 +108,8 @@ ELEMENT_STATIC_IMAGE_RECORD compass_face = gauge::static_image({
 
 ELEMENT_ICON_RECORD channel_label = gauge::icon({
     .gauge = &compass_gauge, .bitmap = 1111, .position = {61, 382}, .flags = panel_image,
-    .next = gauge::children<compass_card>, .switch_type = 3, .images = 2, .update = channel_label_update});
+    .next = gauge::children<compass_card>, .switch_type = switch_icon_mode, .images = 2,
+    .update = channel_label_update});
 
 ELEMENT_NEEDLE_RECORD compass_card = gauge::needle({
     .gauge = &compass_gauge, .bitmap = 1120, .pivot = {190, 195}, .pivot_in_bitmap = {154, 154},
@@ -128,12 +129,12 @@ ELEMENT_STATIC_IMAGE_RECORD compass_glass = gauge::static_image({
 
 ELEMENT_ICON_RECORD channel_knob = gauge::icon({
     .gauge = &compass_gauge, .bitmap = 1141, .position = {10, 310}, .flags = panel_image,
-    .next = gauge::children<course_pointer_knob>, .switch_type = 3, .images = 2,
+    .next = gauge::children<course_pointer_knob>, .switch_type = switch_icon_mode, .images = 2,
     .update = channel_switch_update});
 
 ELEMENT_ICON_RECORD course_pointer_knob = gauge::icon({
     .gauge = &compass_gauge, .bitmap = 1151, .position = {268, 314}, .flags = panel_image,
-    .switch_type = 3, .images = 2, .update = course_pointer_switch_update});
+    .switch_type = switch_icon_mode, .images = 2, .update = course_pointer_switch_update});
 
 MOUSERECT compass_mouse[] = {
     gauge::mouse_parent(),

@@ -35,7 +35,7 @@ ELEMENT_STATIC_IMAGE_RECORD battery_switch_plate = gauge::static_image({
 
 ELEMENT_ICON_RECORD battery_switch_lever = gauge::icon({
     .gauge = &battery_switch_gauge, .bitmap = 1331, .position = {0, 0}, .flags = panel_image,
-    .switch_type = 3, .images = 2, .update = switch_lever_update<&battery_switch_state>});
+    .switch_type = switch_icon_mode, .images = 2, .update = switch_lever_update<&battery_switch_state>});
 
 MOUSE_TOOLTIP_ARGS battery_switch_tooltip_args[] = {gauge::tooltip_arg(nullptr)};
 
@@ -58,7 +58,7 @@ ELEMENT_STATIC_IMAGE_RECORD generator_1_switch_plate = gauge::static_image({
 
 ELEMENT_ICON_RECORD generator_1_switch_lever = gauge::icon({
     .gauge = &generator_1_switch_gauge, .bitmap = 1336, .position = {0, 0}, .flags = panel_image,
-    .switch_type = 3, .images = 2, .update = switch_lever_update<&generator_1_switch_state>});
+    .switch_type = switch_icon_mode, .images = 2, .update = switch_lever_update<&generator_1_switch_state>});
 
 MOUSE_TOOLTIP_ARGS generator_1_switch_tooltip_args[] = {gauge::tooltip_arg(nullptr)};
 

@@ -38,4 +38,8 @@ extern std::uint32_t channel_2_preset;
 // redraw, lit by the panel lights at night.
 inline constexpr std::uint32_t panel_image = IMAGE_USE_TRANSPARENCY | IMAGE_USE_ERASE | IMAGE_USE_LUMINOUS;
 
+// Switching mode of the panel's knob, label and lever icons, handed to the
+// host as is.
+inline constexpr std::uint32_t switch_icon_mode = 3;
+
 }  // namespace veska

@@ -144,8 +144,10 @@ TEST_F(GaugeRecords, EveryElementIsDrawnWhereAndAsItsInstrumentNeeds) {
             EXPECT_EQ(s.element->image_flags, row.flags);
             EXPECT_EQ(source_of(s), row.source);
             EXPECT_TRUE(failures_of(s) == row.failures);
-            if (s.kind() == ELEMENT_NEEDLE)
-                EXPECT_EQ(reinterpret_cast<const ELEMENT_NEEDLE_RECORD*>(s.element)->max_degrees_per_tick, row.travel);
+            if (s.kind() == ELEMENT_NEEDLE) {
+                const auto* needle = reinterpret_cast<const ELEMENT_NEEDLE_RECORD*>(s.element);
+                EXPECT_EQ(needle->max_degrees_per_tick, row.travel);
+            }
             if (s.kind() == ELEMENT_ICON) {
                 // Lever switches: two frames, handed to the host with switching mode 3.
                 const auto* icon = reinterpret_cast<const ELEMENT_ICON_RECORD*>(s.element);
