@@ -28,6 +28,13 @@ constexpr FLOAT64 full_turn_deg = 360;
 
 std::int32_t tick_now() { return gauge::trunc_to_int(read_token(tick_count_var)); }
 
+// A release tick that many ticks ahead, held at the largest whole number
+// rather than running over at the far end of the count.
+std::int32_t ticks_from_now(std::int32_t delay) {
+    const std::int64_t ahead = static_cast<std::int64_t>(tick_now()) + delay;
+    return ahead > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(ahead);
+}
+
 std::int32_t FSAPI latitude_up(PIXPOINT*, std::uint32_t) {
     latitude_setting += 1;
     if (latitude_setting > highest_latitude_deg) latitude_setting = highest_latitude_deg;
@@ -54,7 +61,7 @@ std::int32_t FSAPI hemisphere_toggle(PIXPOINT*, std::uint32_t) {
 void hold_test_switch(std::int32_t position) {
     test_switch = position;
     test_lamp = lamp_lit;
-    switch_release_tick = ticks_from_now(tick_now(), test_spring_ticks);
+    switch_release_tick = ticks_from_now(test_spring_ticks);
 }
 
 std::int32_t FSAPI test_toward_zero(PIXPOINT*, std::uint32_t) {
@@ -83,7 +90,7 @@ std::int32_t FSAPI mode_toggle(PIXPOINT*, std::uint32_t) {
 
 void hold_course_setter(std::int32_t position) {
     course_setter = position;
-    switch_release_tick = ticks_from_now(tick_now(), course_setter_spring_ticks);
+    switch_release_tick = ticks_from_now(course_setter_spring_ticks);
 }
 
 std::int32_t FSAPI course_setter_left(PIXPOINT*, std::uint32_t) {

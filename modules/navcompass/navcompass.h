@@ -108,11 +108,4 @@ inline constexpr std::uint32_t lamp_image = plain_image | IMAGE_USE_BRIGHT;
 inline constexpr std::int32_t lamp_lit = 0;
 inline constexpr std::int32_t lamp_dark = -1;
 
-// The tick count as a whole number, and a release tick that many ticks
-// ahead of it (held at the largest whole number rather than running over).
-inline std::int32_t ticks_from_now(std::int32_t tick, std::int32_t delay) {
-    const std::int64_t ahead = static_cast<std::int64_t>(tick) + delay;
-    return ahead > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(ahead);
-}
-
 }  // namespace navcompass

@@ -82,7 +82,7 @@ TEST_F(CompassControlPanel, TestSwitchRunsTheCardTo300AndLightsTheLamp) {
     host.release();
     EXPECT_TRUE(passed_zero);
     EXPECT_GE(card(gmk), 300);
-    EXPECT_LT(card(gmk), 301);
+    EXPECT_LT(card(gmk), 301 + rounding);
     // Released, the switch springs back and the lamp goes out; in gyro
     // mode the card stays where the test left it.
     ticks(20);
@@ -100,7 +100,7 @@ TEST_F(CompassControlPanel, TestSwitchTowardZeroRunsTheCardToZero) {
     host.release();
     const double above_zero = turn_between(0, card(gmk));
     EXPECT_GE(above_zero, 0);
-    EXPECT_LT(above_zero, 1);
+    EXPECT_LT(above_zero, 1 + rounding);
 }
 
 // The lamp lights with the press and goes out on the first refresh after
@@ -137,6 +137,18 @@ TEST_F(CompassControlPanel, CourseSetterPressKeepsTheTestSwitchDeflectedUntilIts
     EXPECT_EQ(picture(pult, pult::test_switch), 1);
     EXPECT_EQ(picture(pult, pult::course_setter), 1);
     EXPECT_EQ(picture(pult, pult::test_lamp), -1);
+}
+
+// Far out at the end of the count the release tick stays a whole number.
+TEST_F(CompassControlPanel, SpringsPressedAtTheEndOfTheTickCountStillDeflect) {
+    auto& pult = install("PultGMK");
+    host.aircraft().set_tick(2147483647 - 5);
+    click_at(pult, click::test_toward_zero);
+    click_at(pult, click::course_setter_left);
+    host.frame();
+    EXPECT_EQ(picture(pult, pult::test_switch), 0);
+    EXPECT_EQ(picture(pult, pult::course_setter), 0);
+    EXPECT_EQ(picture(pult, pult::test_lamp), 0);
 }
 
 // In gyro mode the course setter turns the gyro offset a degree a press:
@@ -179,7 +191,7 @@ TEST_F(CompassControlPanel, CourseSetterInMagneticCorrectionStartsAFastAlignment
     ticks(20);
     const double above = turn_between(120, card(gmk));
     EXPECT_GE(above, 0);
-    EXPECT_LT(above, 1);
+    EXPECT_LT(above, 1 + rounding);
 }
 
 TEST_F(CompassControlPanel, LeavingMagneticCorrectionLetsARunningAlignmentFinish) {
@@ -196,7 +208,7 @@ TEST_F(CompassControlPanel, LeavingMagneticCorrectionLetsARunningAlignmentFinish
     ticks(60);
     const double above = turn_between(160, card(gmk));
     EXPECT_GE(above, 0);
-    EXPECT_LT(above, 1);
+    EXPECT_LT(above, 1 + rounding);
 }
 
 TEST_F(CompassControlPanel, ExternalDisplayShowsTheCardAndTheCourseFromTheIndicator) {

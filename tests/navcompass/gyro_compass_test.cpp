@@ -170,7 +170,7 @@ TEST_P(AlignmentStop, FastAlignmentStopsWithinADegreeAboveTheReference) {
     }
     const double above = turn_between(c.magnetic, previous);
     EXPECT_GE(above, 0);
-    EXPECT_LT(above, 1);
+    EXPECT_LT(above, 1 + rounding);
     // Alignment over, gyro mode: the card stands still.
     ticks(50);
     EXPECT_DOUBLE_EQ(card(gmk), previous);

@@ -96,6 +96,11 @@ inline constexpr std::uint32_t token_signal_strength = 20;
 
 inline constexpr double metres_per_degree_latitude = 111130.0;
 
+// Slack for headings that stop "less than a degree above" a reference: the
+// card and the error it stops on may round apart in the last bit (the
+// win32 build computes in the x87's wider registers).
+inline constexpr double rounding = 1e-9;
+
 // The angle from a to b the short way, in (-180, 180].
 inline double turn_between(double a, double b) {
     double d = std::fmod(b - a, 360.0);
