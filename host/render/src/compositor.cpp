@@ -214,7 +214,7 @@ cairo_surface_t* Compositor::bitmap(const LoadedModule& module, std::uint32_t id
     const auto plain_key = std::make_tuple(&module, id, -1, 0);
     auto plain = bitmaps_.find(plain_key);
     if (plain == bitmaps_.end()) {
-        const LoadedModule::Resource r = module.resource("BITMAP", id);
+        const LoadedModule::Resource r = source_ ? source_(module, id) : module.resource("BITMAP", id);
         Image decoded;
         if (r) decoded = decode_bitmap(r.data, r.size);
         plain = bitmaps_.emplace(plain_key, std::move(decoded)).first;
@@ -273,10 +273,11 @@ Image Compositor::draw_gauge(const GaugeInstance& instance, Lighting lighting) {
             cairo_surface_t* b = bitmap(module, e->resource_id, look, lighting, flags);
             if (b == nullptr) break;
             // The needle bitmap points along +x from its pivot; the engine's
-            // angle turns it clockwise on the screen.
-            cairo_translate(cr, e->position.x, e->position.y);
+            // angle turns it clockwise on the screen. The pivot pixel's
+            // centre lies on the background pixel's centre.
+            cairo_translate(cr, e->position.x + 0.5, e->position.y + 0.5);
             cairo_rotate(cr, finite_or(s.needle_angle, 0) * radians_per_degree);
-            paint_surface(cr, b, -e->offset.x, -e->offset.y, filter);
+            paint_surface(cr, b, -e->offset.x - 0.5, -e->offset.y - 0.5, filter);
             break;
         }
         case ELEMENT_SPRITE: {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -53,6 +54,12 @@ Image decode_bitmap(const unsigned char* data, std::size_t size);
 
 class Compositor {
 public:
+    // Where the bitmaps come from: the module's own BITMAP resources, or
+    // pictures a test makes.
+    using BitmapSource = std::function<LoadedModule::Resource(const LoadedModule&, std::uint32_t id)>;
+    Compositor() = default;
+    explicit Compositor(BitmapSource source) : source_(std::move(source)) {}
+
     // The size of a gauge as drawn: its background's (the root element's
     // bitmap), or the extent of its elements when the root has none.
     std::pair<int, int> gauge_size(const GaugeInstance& instance);
@@ -71,6 +78,7 @@ private:
                             std::uint32_t image_flags);
     cairo_surface_t* window_background(const InstalledPanel& panel, const PanelWindow& window);
 
+    BitmapSource source_;
     std::map<std::tuple<const LoadedModule*, std::uint32_t, int, int>, Image> bitmaps_;
     std::map<std::string, Image> backgrounds_;
 };

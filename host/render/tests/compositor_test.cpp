@@ -1,0 +1,210 @@
+// The compositor against tiny pictures of our own: it must draw exactly
+// what the element engine derived, where the rules put it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/host.h"
+#include "bench/render/compositor.h"
+
+namespace bench::render {
+namespace {
+
+struct Rgb {
+    unsigned char r, g, b;
+};
+
+// A 24-bit bottom-up bitmap as a BITMAP resource holds it.
+std::vector<unsigned char> dib(int w, int h, const std::function<Rgb(int, int)>& colour) {
+    const int stride = (w * 3 + 3) & ~3;
+    std::vector<unsigned char> out(40 + static_cast<std::size_t>(stride) * h, 0);
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) out[at + i] = static_cast<unsigned char>(v >> (8 * i));
+    };
+    put32(0, 40);
+    put32(4, static_cast<std::uint32_t>(w));
+    put32(8, static_cast<std::uint32_t>(h));
+    out[12] = 1;
+    out[14] = 24;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Rgb c = colour(x, y);
+            unsigned char* p = &out[40 + static_cast<std::size_t>(h - 1 - y) * stride + x * 3];
+            p[0] = c.b;
+            p[1] = c.g;
+            p[2] = c.r;
+        }
+    return out;
+}
+
+constexpr Rgb grey{100, 100, 100}, white{255, 255, 255}, black{0, 0, 0}, green{0, 200, 0}, blue{0, 0, 255},
+    red{255, 0, 0}, yellow{255, 255, 0};
+
+std::uint32_t argb(Rgb c) { return 0xFF000000u | c.r << 16 | c.g << 8 | c.b; }
+
+// A gauge of 40 x 40 pixels: a grey background, a needle, a sprite under
+// its mask, a hidden icon and a drum behind its window.
+class CompositorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::vector<std::string> modules;
+        std::stringstream list(GAUGE_BUILT_MODULES);
+        for (std::string m; std::getline(list, m, ',');) modules.push_back(m);
+        ASSERT_FALSE(modules.empty());
+        // Any module stands in as the owner; the pictures are the test's.
+        module = &host.load(std::string(GAUGE_MODULE_DIR) + "/" + module_file_name(modules.front()));
+
+        pictures[100] = dib(40, 40, [](int, int) { return grey; });
+        // Needle: a white line along +x on a black (transparent) ground.
+        pictures[200] = dib(10, 3, [](int, int y) { return y == 1 ? white : black; });
+        pictures[300] = dib(10, 10, [](int, int) { return green; });
+        // The sprite's window: pure black on the left half only.
+        pictures[301] = dib(40, 40, [](int x, int) { return x < 20 ? black : white; });
+        pictures[400] = dib(5, 5, [](int, int) { return blue; });
+        // Drum: red above, yellow below; its window shows 10 rows.
+        pictures[500] = dib(4, 20, [](int, int y) { return y < 10 ? red : yellow; });
+        pictures[501] = dib(4, 10, [](int, int) { return black; });
+
+        auto header = [&](ELEMENT_HEADER& e, std::uint32_t kind, std::uint32_t id, PIXPOINT at, std::uint32_t flags) {
+            e.element_type = kind;
+            e.resource_id = id;
+            e.position = at;
+            e.gauge_header = &gauge;
+            e.image_flags = flags;
+        };
+        header(background.header, ELEMENT_STATIC_IMAGE, 100, {0, 0}, 0);
+        background.header.next_element = children;
+        header(needle.header, ELEMENT_NEEDLE, 200, {20, 20}, IMAGE_USE_TRANSPARENCY | IMAGE_USE_LUMINOUS);
+        needle.header.offset = {0, 1};
+        needle.source_var.id = 900;
+        header(sprite.header, ELEMENT_SPRITE, 300, {0, 0}, IMAGE_USE_TRANSPARENCY);
+        sprite.header.offset = {30, 10};
+        sprite.x.source_var.id = 901;
+        sprite.x.scale = 1.0;
+        sprite.texture_scale_x = sprite.texture_scale_y = 1.0f;
+        header(icon.header, ELEMENT_ICON, 400, {30, 30}, IMAGE_USE_BRIGHT);
+        icon.picture_count = 1;
+        header(drum.header, ELEMENT_MOVING_IMAGE, 500, {2, 28}, 0);
+        drum.y.source_var.id = 902;
+        drum.y.minimum = 0;
+        drum.y.maximum = 1;
+        children[0] = &needle.header;
+        children[1] = &sprite.header;
+        children[2] = &icon.header;
+        children[3] = &drum.header;
+        children[4] = nullptr;
+        roots[0] = &background.header;
+        gauge.gauge_header_version = GAUGE_HEADER_VERSION_800;
+        gauge.gauge_name = "Test_Gauge";
+        gauge.elements_list = roots;
+
+        host.hold_time(true);
+        host.aircraft().set(900, 90);   // needle straight down
+        host.aircraft().set(901, -10);  // sprite 10 pixels left
+        host.aircraft().set(902, 1);    // drum at its maximum
+    }
+
+    Image draw(Lighting light = Lighting::day) {
+        GaugeInstance instance(*module, &gauge, 0);
+        host.refresh(instance);
+        Compositor compositor([this](const LoadedModule&, std::uint32_t id) {
+            auto it = pictures.find(id);
+            if (it == pictures.end()) return LoadedModule::Resource{};
+            return LoadedModule::Resource{it->second.data(), static_cast<std::uint32_t>(it->second.size())};
+        });
+        return compositor.draw_gauge(instance, light);
+    }
+
+    Host host;
+    LoadedModule* module = nullptr;
+    std::map<std::uint32_t, std::vector<unsigned char>> pictures;
+    GAUGEHDR gauge{};
+    ELEMENT_STATIC_IMAGE_RECORD background{};
+    ELEMENT_NEEDLE_RECORD needle{};
+    ELEMENT_SPRITE_RECORD sprite{};
+    ELEMENT_ICON_RECORD icon{};
+    ELEMENT_MOVING_IMAGE_RECORD drum{};
+    ELEMENT_HEADER* children[5] = {};
+    ELEMENT_HEADER* roots[2] = {};
+};
+
+TEST_F(CompositorTest, NeedleTurnsClockwiseAboutItsPivotAndLeavesBlackUndrawn) {
+    const Image image = draw();
+    ASSERT_EQ(image.width(), 40);
+    ASSERT_EQ(image.height(), 40);
+    for (int y = 21; y <= 28; ++y) EXPECT_EQ(image.pixel(20, y), argb(white)) << "y " << y;
+    EXPECT_EQ(image.pixel(25, 20), argb(grey));  // where the unturned needle would lie
+    EXPECT_EQ(image.pixel(22, 25), argb(grey));  // its black ground is transparent
+}
+
+TEST_F(CompositorTest, SpriteShowsOnlyUnderTheBlackOfItsMask) {
+    const Image image = draw();
+    // Texture centre at (30 - 10, 10): it covers x 15..24, y 5..14.
+    EXPECT_EQ(image.pixel(17, 10), argb(green));
+    EXPECT_EQ(image.pixel(22, 10), argb(grey));  // under the mask's white
+    EXPECT_EQ(image.pixel(12, 10), argb(grey));  // outside the texture
+}
+
+TEST_F(CompositorTest, HiddenElementsAreNotDrawnAndShownOnesAre) {
+    EXPECT_EQ(draw().pixel(32, 32), argb(blue));
+    icon.header.image_flags |= IMAGE_HIDDEN;
+    EXPECT_EQ(draw().pixel(32, 32), argb(grey));
+}
+
+TEST_F(CompositorTest, DrumSlidesFromItsStartAtTheMinimumToItsEndAtTheMaximum) {
+    EXPECT_EQ(draw().pixel(3, 30), argb(yellow));
+    host.aircraft().set(902, 0);
+    EXPECT_EQ(draw().pixel(3, 30), argb(red));
+}
+
+TEST_F(CompositorTest, NightDimsPlainElementsLightsLuminousOnesAndKeepsBrightOnes) {
+    const Image night = draw(Lighting::night);
+    const std::uint32_t dimmed = night.pixel(5, 5);
+    EXPECT_LT((dimmed >> 16) & 0xFF, 40u);
+    const std::uint32_t lit = night.pixel(20, 25);
+    EXPECT_GT((lit >> 16) & 0xFF, 200u);  // the luminous needle, warmly lit
+    EXPECT_EQ(night.pixel(32, 32), argb(blue));  // bright: undimmed
+}
+
+TEST(BitmapDecoding, RefusesBytesThatDoNotHoldAWholeBitmap) {
+    auto picture = dib(4, 4, [](int, int) { return white; });
+    EXPECT_NO_THROW(decode_bitmap(picture.data(), picture.size()));
+    EXPECT_THROW(decode_bitmap(picture.data(), picture.size() - 1), std::runtime_error);
+    EXPECT_THROW(decode_bitmap(picture.data(), 20), std::runtime_error);
+    auto huge = picture;
+    huge[4] = 0xFF;
+    huge[5] = 0xFF;
+    huge[6] = 0xFF;
+    huge[7] = 0x7F;  // width 2^31 - 1
+    EXPECT_THROW(decode_bitmap(huge.data(), huge.size()), std::runtime_error);
+    auto rle = picture;
+    rle[16] = 1;  // compressed
+    EXPECT_THROW(decode_bitmap(rle.data(), rle.size()), std::runtime_error);
+}
+
+TEST(BitmapDecoding, PaletteIndexesBeyondThePaletteDrawBlack) {
+    // 8-bit, 2 x 1, a palette of one colour; the second pixel names colour 7.
+    std::vector<unsigned char> b(40 + 4 + 4, 0);
+    b[0] = 40;
+    b[4] = 2;
+    b[8] = 1;
+    b[12] = 1;
+    b[14] = 8;
+    b[32] = 1;  // one palette entry
+    b[40] = 0x10;  // blue
+    b[41] = 0x20;  // green
+    b[42] = 0x30;  // red
+    b[44] = 0;
+    b[45] = 7;
+    const Image image = decode_bitmap(b.data(), b.size());
+    EXPECT_EQ(image.pixel(0, 0), 0xFF302010u);
+    EXPECT_EQ(image.pixel(1, 0), 0xFF000000u);
+}
+
+}  // namespace
+}  // namespace bench::render
