@@ -1,0 +1,208 @@
+// Scenarios and the simulated aircraft: the parser's errors, the default
+// flight, and a runner that sets, ramps, sends keys and clicks on time.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bench/flight.h"
+#include "bench/scenario.h"
+#include "bench_test.h"
+
+namespace bench::testing {
+namespace {
+
+std::string with_events(const std::string& events, double duration = 10) {
+    return R"({"name": "t", "duration": )" + std::to_string(duration) + R"(, "events": [)" + events + "]}";
+}
+
+TEST(ScenarioParser, ReadsTheDefaultFlight) {
+    const Scenario s = default_flight();
+    EXPECT_EQ(s.name, "Default flight");
+    EXPECT_GT(s.duration_s, 300);
+    EXPECT_GE(s.snapshots.size(), 6u);
+    for (std::size_t i = 1; i < s.steps.size(); ++i) EXPECT_LE(s.steps[i - 1].at_s, s.steps[i].at_s);
+}
+
+struct BadScenario {
+    std::string text;
+    const char* says;
+};
+
+TEST(ScenarioParser, ReportsWhereAndWhatIsWrong) {
+    const BadScenario cases[] = {
+        {"{\"duration\": 10,\n  \"events\": [\n   {\"at\": 1,, }]}", "f.json:3:"},
+        {"[1, 2]", "top level: a scenario is a JSON object"},
+        {R"({"events": []})", "\"duration\" is missing"},
+        {R"({"duration": -1})", "duration: must be a number of seconds above 0"},
+        {R"({"duration": 10, "colour": "red"})", "unknown member \"colour\""},
+        {R"({"duration": 10, "clock": "25:00:00"})", "clock: \"25:00:00\" is not a time of day"},
+        {R"({"duration": 10, "snapshots": [11]})", "snapshots[0]: must lie within the scenario's duration"},
+        {with_events(R"({"set": {"altitude_m": 1}})"), "events[0]: \"at\" is missing"},
+        {with_events(R"({"at": 20, "set": {"altitude_m": 1}})"), "events[0]: \"at\" must lie within"},
+        {with_events(R"({"at": 1, "set": {"altitude": 1}})"), "events[0]: unknown variable \"altitude\""},
+        {with_events(R"({"at": 1, "set": {"altitude_m": "high"}})"), "must be a finite number"},
+        {with_events(R"({"at": 1, "ramp": {"altitude_m": 5}})"), "\"over\" is missing"},
+        {with_events(R"({"at": 1, "ramp": {"altitude_m": 5}, "over": 0})"), "\"over\" must be a positive"},
+        {with_events(R"({"at": 1, "set": {"altitude_m": 5}, "key": 5})"), "one action per event"},
+        {with_events(R"({"at": 1})"), "an event needs an action"},
+        {with_events(R"({"at": 1, "key": "0xZZ"})"), "\"key\" must be a whole number"},
+        {with_events(R"({"at": 1, "key": 4294967296})"), "\"key\" must be a whole number"},
+        {with_events(R"({"at": 1, "click": "Brzinomjer", "area": 0})"), "\"click\" must name a gauge"},
+        {with_events(R"({"at": 1, "click": "m!g"})"), "a click needs \"area\", or \"x\" and \"y\""},
+        {with_events(R"({"at": 1, "click": "m!g", "area": 1.5})"), "\"area\" must be a whole number"},
+        {with_events(R"({"at": 1, "click": "m!g", "area": 0, "x": 1})"), "not both"},
+        {with_events(R"({"at": 1, "click": "m!g", "x": 1, "y": 2, "button": "middle"})"), "\"button\" must be"},
+        {with_events(R"({"at": 1, "failure": 6})"), "a failure needs \"active\""},
+        {with_events(R"({"at": 1, "window": 62, "visible": 1})"), "\"visible\": true or false"},
+        {with_events(R"({"at": 1, "key": 5, "over": 2})"), "\"over\" belongs to a \"ramp\" event"},
+        {with_events(R"({"at": 1, "key": 5, "otherwise_key": 2})"), "belongs to a \"click\" event"},
+    };
+    for (const BadScenario& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            parse_scenario(c.text, "f.json");
+            ADD_FAILURE() << "no error";
+        } catch (const ScenarioError& e) {
+            const std::string what = e.what();
+            EXPECT_EQ(what.rfind("f.json:", 0), 0u) << what;
+            EXPECT_NE(what.find(c.says), std::string::npos) << what;
+        }
+    }
+}
+
+TEST(ScenarioParser, MissingFileIsAnErrorNamingIt) {
+    EXPECT_THROW(read_scenario("no/such/flight.json"), ScenarioError);
+}
+
+TEST(SimulatedAircraftTable, NamedVariablesReachWhatTheModulesRead) {
+    Host host;
+    SimulatedAircraft& a = host.aircraft();
+    set_variable(a, find_variable("altitude_m"), 500);
+    EXPECT_DOUBLE_EQ(a.get(73), 500);
+    EXPECT_DOUBLE_EQ(a.get(74), 500);
+    set_variable(a, find_variable("vertical_speed_ms"), 10);
+    EXPECT_DOUBLE_EQ(a.get(65), 2560);  // the vertical speed indicator reads 10 m/s
+    set_variable(a, find_variable("rotor_rpm_pct"), 100);
+    EXPECT_DOUBLE_EQ(a.get(136), 16384);
+    set_variable(a, find_variable("fuel_left_tank_gal"), 12);
+    EXPECT_DOUBLE_EQ(a.aircraft_var(379, a.units_id("gallon"), 0), 12);
+    set_variable(a, find_variable("adf_frequency_bcd"), 0x0345);
+    EXPECT_EQ(a.get_bits(16), 0x0345u);
+    set_variable(a, find_variable("token:999"), 7);
+    EXPECT_DOUBLE_EQ(a.get(999), 7);
+    EXPECT_TRUE(find_variable("token:").empty());
+    EXPECT_TRUE(find_variable("no_such_thing").empty());
+}
+
+TEST(SimulatedAircraftKeys, SwitchesToggleAndTheDirectionFinderSteps) {
+    Host host;
+    SimulatedAircraft& a = host.aircraft();
+    host.trigger_key_event(0x102C1, 0);
+    EXPECT_EQ(a.get(364), 1);
+    host.trigger_key_event(0x102C1, 0);
+    EXPECT_EQ(a.get(364), 0);
+    host.trigger_key_event(0x1033C, 0);
+    EXPECT_EQ(a.get(575), 1);
+
+    a.set_bits(16, 0x0349);
+    host.trigger_key_event(0x10072, 0);  // units up wraps within the digit
+    EXPECT_EQ(a.get_bits(16), 0x0340u);
+    host.trigger_key_event(0x10082, 0);  // hundreds down
+    EXPECT_EQ(a.get_bits(16), 0x0240u);
+    host.trigger_key_event(0x100B2, 0x0512);
+    EXPECT_EQ(a.get_bits(16), 0x0512u);
+
+    host.trigger_key_event(0x1015B, 0);
+    EXPECT_NEAR(a.get(76), 0.01, 1e-12);
+}
+
+TEST(FlightModelTest, StarterAndFuelRunAnEngineUpAndCutOffStopsIt) {
+    Host host;
+    SimulatedAircraft& a = host.aircraft();
+    FlightModel model;
+    auto run = [&](double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * ticks_per_second); ++i) model.step(a, 1.0 / ticks_per_second);
+    };
+    host.trigger_key_event(0x102B0, 0);  // starter, no fuel: the engine only turns
+    run(20);
+    EXPECT_NEAR(model.engine_speed_pct(a, 0), 25, 1);
+    host.trigger_key_event(0x101BF, 0);  // fuel on: it lights and runs up
+    run(30);
+    EXPECT_GT(model.engine_speed_pct(a, 0), 70);
+    EXPECT_GT(get_variable(a, find_variable("engine1_gas_temp_c").front()), 400);
+    EXPECT_LT(model.engine_speed_pct(a, 1), 30);  // engine 2 has no fuel
+    host.trigger_key_event(0x101C3, 0);  // cut-off
+    run(40);
+    EXPECT_LT(model.engine_speed_pct(a, 0), 1);
+}
+
+TEST(FlightModelTest, SelectedTanksDrainWhileTheEngineRuns) {
+    Host host;
+    SimulatedAircraft& a = host.aircraft();
+    FlightModel model;
+    set_variable(a, find_variable("fuel_feed_tank_gal"), 50);
+    set_variable(a, find_variable("fuel_left_tank_gal"), 50);
+    host.trigger_key_event(0x101AA, 6);  // the feed tank
+    host.trigger_key_event(0x101BF, 0);
+    host.trigger_key_event(0x102B0, 0);
+    for (int i = 0; i < 120 * ticks_per_second; ++i) model.step(a, 1.0 / ticks_per_second);
+    EXPECT_LT(get_variable(a, find_variable("fuel_feed_tank_gal").front()), 49);
+    EXPECT_DOUBLE_EQ(get_variable(a, find_variable("fuel_left_tank_gal").front()), 50);
+}
+
+TEST(ScenarioRunnerTest, AppliesStepsOnTimeAndRampsLinearly) {
+    const Scenario s = parse_scenario(with_events(R"(
+        {"at": 0, "set": {"altitude_m": 100}},
+        {"at": 2, "ramp": {"altitude_m": 200}, "over": 4},
+        {"at": 1, "key": "0x102C1", "note": "battery"},
+        {"at": 1, "failure": 6, "active": true},
+        {"at": 1.5, "click": "absent_module!Gauge", "area": 0},
+        {"at": 1.5, "click": ["absent_module!Gauge", "other!Gauge"], "area": 0, "otherwise_key": "0x1033B"})"),
+                                      "f.json");
+    Host host;
+    ScenarioRunner runner(host, s);
+    runner.run_until(0.5);
+    EXPECT_DOUBLE_EQ(host.aircraft().get(74), 100);
+    EXPECT_EQ(host.aircraft().get(364), 0);
+    runner.run_until(4);
+    EXPECT_EQ(host.aircraft().get(364), 1);
+    EXPECT_TRUE(host.aircraft().failure_active(6));
+    EXPECT_EQ(host.aircraft().get(565), 1);  // the fallback key of a click with no switch on the panel
+    EXPECT_NEAR(host.aircraft().get(74), 150, 3);  // halfway, to within a frame
+    runner.run_until(10);
+    EXPECT_DOUBLE_EQ(host.aircraft().get(74), 200);
+    EXPECT_TRUE(runner.finished());
+    EXPECT_EQ(runner.frames(), 10u * ticks_per_second);
+    // The click on a gauge that is not on the panel is kept, marked.
+    int skipped = 0;
+    for (const TimelineEntry& e : runner.timeline()) skipped += e.applied ? 0 : 1;
+    EXPECT_EQ(skipped, 1);
+}
+
+class ScenarioClickTest : public ModuleTest {
+protected:
+    ScenarioClickTest() : ModuleTest(built_modules().front()) {}
+};
+
+TEST_F(ScenarioClickTest, ClicksTheNamedAreaOfAnInstalledGauge) {
+    // The first gauge of this build with a child mouse area.
+    for (GAUGEHDR* g : module.gauges()) {
+        GaugeInstance& inst = install(g->gauge_name);
+        for (const MouseArea& area : inst.mouse_areas()) {
+            if (area.record->rect_type != MOUSE_RECT_CHILD || (area.record->mouse_flags & MOUSE_LEFTSINGLE) == 0) continue;
+            const Scenario s = parse_scenario(with_events(R"({"at": 1, "click": ")" + module.name() + "!" +
+                                                          g->gauge_name + R"(", "area": 0})"),
+                                              "f.json");
+            ScenarioRunner runner(host, s);
+            runner.run_until(2);
+            ASSERT_FALSE(runner.timeline().empty());
+            EXPECT_TRUE(runner.timeline().back().applied) << runner.timeline().back().text;
+            EXPECT_EQ(runner.timeline().back().text.find("no mouse area"), std::string::npos);
+            return;
+        }
+    }
+    GTEST_SKIP() << "no gauge of " << module.name() << " takes clicks";
+}
+
+}  // namespace
+}  // namespace bench::testing
