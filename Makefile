@@ -57,7 +57,8 @@ test-win32: win32
 test: test-native test-asan test-win32
 
 demo: native win32
-	@$(NATIVE)/host/cli/gaugebench list
+	@rm -rf out/demo
+	@$(NATIVE)/host/cli/gaugebench run --out out/demo
 
 clean:
 	rm -rf $(BUILD) dist
