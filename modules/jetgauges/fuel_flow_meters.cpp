@@ -116,7 +116,8 @@ struct FuelFlowMeter {
         return 1;
     }
 
-    // --- records, from the top of the drawing order down ---
+    // --- records, from the needle (drawn last) back to the background:
+    // each names the element drawn after it, so that one comes first ---
 
     static inline ELEMENT_NEEDLE_RECORD flow_needle = gauge::needle({
         .gauge = &Gauge, .bitmap = 4709, .pivot = {125, 121}, .pivot_in_bitmap = {7, 6}, .flags = luminous_needle,

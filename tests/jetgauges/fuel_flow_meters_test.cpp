@@ -317,6 +317,18 @@ TEST_F(FuelFlowMeters, EachStepUsesTheFlowTheNeedleShowedTheFrameBefore) {
     EXPECT_EQ(drums_after_frame(meter), (Drums{0, 77, 977}));
 }
 
+// The meter keeps the flow as read, below the scale as well as above it:
+// a reading under zero holds the needle at 126 degrees yet puts fuel back.
+TEST_F(FuelFlowMeters, AFlowBelowZeroStillCounts) {
+    auto& meter = install("RTMS_1");
+    set_engine_1_counter(meter, 100);
+    host.aircraft().set(engine_1_flow, -600);  // -272.1552 kg/h: 0.4537 kg a step
+    host.aircraft().set_clock(12, 0, 0);
+    host.frame(2);
+    EXPECT_EQ(meter.element_with_bitmap(4709).needle_angle, 126);
+    EXPECT_EQ(drums_after_frame(meter), (Drums{0, 100, 4}));  // 100.45 kg
+}
+
 TEST_F(FuelFlowMeters, InRunningTimeEachMeterCountsItsOwnEngine) {
     auto& engine_1 = install("RTMS_1");
     auto& engine_2 = install("RTMS_2");
