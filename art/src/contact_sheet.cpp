@@ -7,11 +7,76 @@
 #include <stdexcept>
 
 namespace art {
+namespace {
 
-void write_contact_sheet(const std::string& title, const std::vector<SheetItem>& items, const std::string& png_path) {
+// A picture as a cairo surface: pure black is transparent, as the host draws it.
+cairo_surface_t* surface_of(const RgbImage& img) {
+    cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, img.width, img.height);
+    cairo_surface_flush(picture);
+    unsigned char* data = cairo_image_surface_get_data(picture);
+    const int stride = cairo_image_surface_get_stride(picture);
+    for (int y = 0; y < img.height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+        for (int x = 0; x < img.width; ++x) {
+            const Rgb& c = img.pixels[static_cast<std::size_t>(y) * img.width + x];
+            const bool clear = c.r == 0 && c.g == 0 && c.b == 0;
+            row[x] = clear ? 0u : (0xFF000000u | c.r << 16 | c.g << 8 | c.b);
+        }
+    }
+    cairo_surface_mark_dirty(picture);
+    return picture;
+}
+
+const RgbImage* find(const std::vector<SheetItem>& items, std::uint32_t id) {
+    for (const SheetItem& item : items)
+        if (item.id == id) return &item.image;
+    return nullptr;
+}
+
+void draw_preview(cairo_t* cr, const Preview& p, const std::vector<SheetItem>& items, double x0, double y0, double fit) {
+    cairo_save(cr);
+    cairo_translate(cr, x0, y0);
+    cairo_scale(cr, fit, fit);
+    cairo_set_source_rgb(cr, 0.55, 0.50, 0.55);
+    cairo_rectangle(cr, 0, 0, p.width, p.height);
+    cairo_fill(cr);
+    auto layer = [&](const PreviewLayer& l) {
+        if (const RgbImage* img = find(items, l.id)) {
+            cairo_surface_t* s = surface_of(*img);
+            cairo_set_source_surface(cr, s, l.x, l.y);
+            cairo_paint(cr);
+            cairo_surface_destroy(s);
+        }
+    };
+    for (const PreviewLayer& l : p.under) layer(l);
+    for (const PreviewNeedle& n : p.needles) {
+        const RgbImage* img = find(items, n.id);
+        if (img == nullptr) continue;
+        cairo_surface_t* s = surface_of(*img);
+        for (double turn : n.turns_deg) {
+            cairo_save(cr);
+            cairo_translate(cr, n.pivot_x, n.pivot_y);
+            cairo_rotate(cr, turn * 3.14159265358979323846 / 180);
+            cairo_set_source_surface(cr, s, -n.bitmap_pivot_x, -n.bitmap_pivot_y);
+            cairo_paint_with_alpha(cr, 0.8);
+            cairo_restore(cr);
+        }
+        cairo_surface_destroy(s);
+    }
+    for (const PreviewLayer& l : p.over) layer(l);
+    cairo_restore(cr);
+}
+
+}  // namespace
+
+void write_contact_sheet(const std::string& title, const std::vector<SheetItem>& items, const PreviewTable& previews,
+                         const std::string& png_path) {
     constexpr int cell = 220, label = 28, columns = 8, header = 40;
+    constexpr int preview_cell = 440, preview_columns = 4;
     const int rows = static_cast<int>((items.size() + columns - 1) / columns);
-    const int width = columns * cell, height = header + std::max(1, rows) * (cell + label);
+    const int preview_rows = static_cast<int>((previews.size() + preview_columns - 1) / preview_columns);
+    const int pictures_height = header + std::max(1, rows) * (cell + label);
+    const int width = columns * cell, height = pictures_height + preview_rows * (preview_cell + label);
     cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     cairo_t* cr = cairo_create(sheet);
     cairo_set_source_rgb(cr, 0.93, 0.93, 0.93);
@@ -26,19 +91,7 @@ void write_contact_sheet(const std::string& title, const std::vector<SheetItem>&
         const SheetItem& item = items[i];
         const int cx = static_cast<int>(i % columns) * cell, cy = header + static_cast<int>(i / columns) * (cell + label);
         const RgbImage& img = item.image;
-        cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, img.width, img.height);
-        cairo_surface_flush(picture);
-        unsigned char* data = cairo_image_surface_get_data(picture);
-        const int stride = cairo_image_surface_get_stride(picture);
-        for (int y = 0; y < img.height; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
-            for (int x = 0; x < img.width; ++x) {
-                const Rgb& c = img.pixels[static_cast<std::size_t>(y) * img.width + x];
-                const bool clear = c.r == 0 && c.g == 0 && c.b == 0;
-                row[x] = clear ? 0u : (0xFF000000u | c.r << 16 | c.g << 8 | c.b);
-            }
-        }
-        cairo_surface_mark_dirty(picture);
+        cairo_surface_t* picture = surface_of(img);
         const double fit = std::min({1.0 * (cell - 10) / img.width, 1.0 * (cell - 10) / img.height, 3.0});
         const double w = img.width * fit, h = img.height * fit;
         const double x0 = cx + (cell - w) / 2, y0 = cy + (cell - h) / 2;
@@ -62,6 +115,16 @@ void write_contact_sheet(const std::string& title, const std::vector<SheetItem>&
         cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
         cairo_move_to(cr, cx + 8, cy + cell + 14);
         cairo_show_text(cr, caption.c_str());
+    }
+    for (std::size_t i = 0; i < previews.size(); ++i) {
+        const Preview& p = previews[i];
+        const int cx = static_cast<int>(i % preview_columns) * preview_cell;
+        const int cy = pictures_height + static_cast<int>(i / preview_columns) * (preview_cell + label);
+        const double fit = std::min({1.0 * (preview_cell - 10) / p.width, 1.0 * (preview_cell - 10) / p.height, 2.0});
+        draw_preview(cr, p, items, cx + (preview_cell - p.width * fit) / 2, cy + (preview_cell - p.height * fit) / 2, fit);
+        cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+        cairo_move_to(cr, cx + 8, cy + preview_cell + 14);
+        cairo_show_text(cr, ("\"" + p.name + "\", needles at their calibration values").c_str());
     }
     cairo_destroy(cr);
     const cairo_status_t status = cairo_surface_write_to_png(sheet, png_path.c_str());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bmp.h"
+#include "pictures.h"
 
 namespace art {
 
@@ -16,6 +17,9 @@ struct SheetItem {
     RgbImage image;
 };
 
-void write_contact_sheet(const std::string& title, const std::vector<SheetItem>& items, const std::string& png_path);
+// Below the pictures, each preview: the gauge put together from the
+// pictures, its needles drawn at every value they are previewed at.
+void write_contact_sheet(const std::string& title, const std::vector<SheetItem>& items,
+                         const PreviewTable& previews, const std::string& png_path);
 
 }  // namespace art

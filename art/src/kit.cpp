@@ -1,4 +1,5 @@
 #include "kit.h"
+#include "modules/modules.h"
 
 #include <cmath>
 #include <cstdio>
@@ -13,6 +14,19 @@ Pt along(Pt from, double deg, double distance) {
 }
 
 }  // namespace
+
+std::vector<double> turns_at_points(Pt pivot, const std::vector<CalPoint>& points) {
+    const ScaleGeometry g = calibrated(pivot, points);
+    std::vector<double> out;
+    for (const CalPoint& p : points) out.push_back(g.angle(p.value));
+    return out;
+}
+
+std::vector<double> turns_of(const std::vector<double>& values, double (*turn)(double)) {
+    std::vector<double> out;
+    for (double v : values) out.push_back(turn(v));
+    return out;
+}
 
 // --- primitives -------------------------------------------------------------
 

@@ -115,7 +115,7 @@ int generate(const std::string& module, const std::string& list_path, const fs::
     }
     rc.close();
     write_file(out / (module + ".resblob"), make_blob(blob_items));
-    art::write_contact_sheet(module, sheet, (out / (module + "_contact_sheet.png")).string());
+    art::write_contact_sheet(module, sheet, art::previews_of(module), (out / (module + "_contact_sheet.png")).string());
     fs::rename(out / (module + ".rc.tmp"), out / (module + ".rc"));
     return 0;
 }

@@ -32,6 +32,16 @@ const PictureTable& pictures_of(const std::string& module) {
     return no_pictures;
 }
 
+const PreviewTable& previews_of(const std::string& module) {
+    static const PreviewTable none;
+    if (module == "toral_mainpanel") return toral_mainpanel_previews();
+    if (module == "veska_mainpanel") return veska_mainpanel_previews();
+    if (module == "jetgauges") return jetgauges_previews();
+    if (module == "fuelsystem") return fuelsystem_previews();
+    if (module == "powerplant") return powerplant_previews();
+    return none;
+}
+
 DrawnBitmap draw_bitmap(const std::string& module, const BitmapResource& b) {
     const Picture* picture = nullptr;
     for (const Picture& p : pictures_of(module))

@@ -25,6 +25,28 @@ struct Picture {
 };
 using PictureTable = std::vector<Picture>;
 
+// A gauge put together for review on the contact sheet: its pictures at
+// their places, and each needle drawn once per value it is shown at.
+struct PreviewLayer {
+    std::uint32_t id;
+    double x, y;
+};
+struct PreviewNeedle {
+    std::uint32_t id;
+    double pivot_x, pivot_y;                   // in the gauge
+    double bitmap_pivot_x, bitmap_pivot_y;     // in the needle bitmap
+    std::vector<double> turns_deg;             // clockwise from the orientation it is drawn in
+};
+struct Preview {
+    std::string name;
+    int width, height;
+    std::vector<PreviewLayer> under;
+    std::vector<PreviewNeedle> needles;
+    std::vector<PreviewLayer> over;
+};
+using PreviewTable = std::vector<Preview>;
+const PreviewTable& previews_of(const std::string& module);
+
 // The table of a module; empty for a module that has none.
 const PictureTable& pictures_of(const std::string& module);
 const std::vector<std::string>& modules_with_pictures();

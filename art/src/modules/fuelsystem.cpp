@@ -192,3 +192,19 @@ const PictureTable& fuelsystem_pictures() {
 }
 
 }  // namespace art
+
+namespace art {
+
+const PreviewTable& fuelsystem_previews() {
+    static const PreviewTable table{
+        {"SKES-2027 total", 300, 300, {{4128, 0, 0}, {4130, 0, 0}},
+         {{4132, 150, 182, 0, 7, turns_at_points(quantity_pivot, total_points)}}, {{4134, 106, 138}}},
+        {"SKES-2027 tank", 300, 300, {{4128, 0, 0}, {4130, 0, 0}},
+         {{4132, 150, 182, 0, 7, turns_at_points(quantity_pivot, tank_points)}}, {{4134, 106, 138}}},
+        {"Kran-SKES-2027", 300, 300, {{4144, 0, 0}, {4146, 0, 0}, {4150, 0, 0}, {4163, 0, 0}}, {}, {}},
+        {"Tablo-FuelPump", 470, 136, {{4192, 0, 0}, {4194, 45, 12}, {4198, 313, 12}}, {}, {}},
+    };
+    return table;
+}
+
+}  // namespace art

@@ -236,7 +236,8 @@ void emi_face(Canvas& c) {
           steps(-50, 150, 10), [](double t) { return whole(t); }, small);
     scale(cr, turning(emi_large, 70, 0, [](double p) { return p * 2.7 - 225; }), steps(0, 100, 20), steps(0, 100, 5),
           [](double p) { return whole(p); }, dial_style(11));
-    text(cr, {106, 60}, "кгс/см²", 9, paint::luminous, Align::centre, true);
+    text(cr, {106, 52}, "ТОПЛИВО", 8, paint::luminous, Align::centre, true);
+    text(cr, {106, 66}, "кгс/см²", 9, paint::luminous, Align::centre, true);
 }
 
 void emi_hubs(Canvas& c) {
@@ -249,7 +250,6 @@ void emi_hubs(Canvas& c) {
 void emi_labels(Canvas& c) {
     text(c.cr(), {60, 180}, "МАСЛО", 8, paint::luminous, Align::centre, true);
     text(c.cr(), {152, 180}, "°C", 9, paint::luminous, Align::centre, true);
-    text(c.cr(), {106, 115}, "ТОПЛИВО", 8, paint::luminous, Align::centre, true);
 }
 
 // --- gear indicator ---------------------------------------------------------
@@ -349,6 +349,38 @@ const PictureTable& jetgauges_pictures() {
         {4837, 9, 15, 8, P, [](Canvas& c) { lamp(c, paint::green, {}); }},
         {4848, 9, 15, 8, P, [](Canvas& c) { lamp(c, paint::red, {}); }},
         {4853, 15, 10, 8, P, [](Canvas& c) { lamp(c, paint::red, {}); }},
+    };
+    return table;
+}
+
+}  // namespace art
+
+namespace art {
+
+const PreviewTable& jetgauges_previews() {
+    static const PreviewTable table{
+        {"ITE_2", 200, 200, {{4352, 0, 0}, {4357, 0, 0}},
+         {{4373, 99, 99, 36, 6, turns_of({0, 50, 100}, [](double v) { return v * 3.132 - 43.2; })}}, {}},
+        {"UPRT_2_12", 200, 200, {{4352, 0, 0}, {4405, 0, 0}},
+         {{4421, 99, 99, 36, 6, turns_of({0, 0.5, 1}, [](double v) { return v * 250 + 125; })}}, {{4448, 81, 81}}},
+        {"ITG_1_Eng1", 226, 226, {{4544, 0, 0}, {4549, 0, 0}},
+         {{4560, 112, 110, 0, 5, turns_at_points(itg_pivot, itg_points)}}, {{4565, 0, 0}}},
+        {"AUASP_Pelmo", 232, 232, {{4464, 0, 0}, {4469, 0, 0}},
+         {{4480, 116, 116, 128, 128, {66}},
+          {4485, 116, 116, 9, 9, turns_of({0, 9.5, 15}, [](double a) { return a * 12 + 90; })},
+          {4533, 116, 116, 9, 9, turns_of({-1, 1, 3}, [](double n) { return 45 - n * 45; })}},
+         {{4496, 0, 0}, {4517, 0, 0}}},
+        {"EUP_R", 229, 228, {{4576, 0, 0}, {4581, 0, 0}, {4613, 0, 0}},
+         {{4592, 115, 32, 128, 128, {0}},
+          {4640, 116, 180, 12, 13, turns_of({-35, 0, 35}, [](double x) { return x - 90; })}},
+         {{4624, 99, 125}}},
+        {"RTMS_1", 250, 272, {{4672, 0, 0}, {4677, 0, 0}},
+         {{4709, 125, 121, 7, 6, turns_of({0, 600, 1200}, [](double f) { return f * 0.24 + 126; })}}, {}},
+        {"EMI_3R_Eng1", 215, 215, {{4736, 0, 0}, {4741, 0, 0}},
+         {{4752, 53, 136, 0, 3, turns_of({0, 5, 10}, [](double x) { return 70 - x * 12; })},
+          {4752, 159, 136, 0, 3, turns_of({-50, 50, 150}, [](double t) { return t * 0.6 + 140; })},
+          {4773, 106, 89, 21, 6, turns_of({0, 50, 100}, [](double x) { return x * 2.7 - 225; })}},
+         {{4757, 0, 0}, {4768, 0, 0}}},
     };
     return table;
 }

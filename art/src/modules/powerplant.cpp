@@ -79,6 +79,24 @@ void instrument_needle(Canvas& c, Pt pivot, double width, const std::string& fig
     if (!figure.empty()) text(c.cr(), {pivot.x + 45, pivot.y - 7}, figure, 9, paint::needle, Align::centre, true);
 }
 
+// The revolution needles' pivot lies near the bitmap's lower edge: the
+// needle's body widens above its axis and narrows to the tip on it.
+void revolution_needle(Canvas& c, const std::string& figure) {
+    cairo_t* cr = c.cr();
+    const Pt pivot{41, 12};
+    cairo_new_path(cr);
+    cairo_move_to(cr, 1, pivot.y - 4);
+    cairo_line_to(cr, pivot.x, pivot.y - 6);
+    cairo_line_to(cr, c.width() - 1.0, pivot.y);
+    cairo_line_to(cr, pivot.x, pivot.y + 1.5);
+    cairo_line_to(cr, 1, pivot.y + 1.5);
+    cairo_close_path(cr);
+    set(cr, paint::needle);
+    cairo_fill(cr);
+    disc(cr, pivot, 1.8, paint::metal_dark);
+    if (!figure.empty()) text(cr, {16, 7.5}, figure, 8, paint::face, Align::centre, true);
+}
+
 // --- breakers and electrical switches ---------------------------------------
 
 void breaker_plate(Canvas& c) {
@@ -146,13 +164,13 @@ void mode_lever(Canvas& c, bool down) {
 
 void valve_panel(Canvas& c) {
     plate(c, paint::panel, 4);
-    text(c.cr(), {48.5, 66}, "ПОЖАРНЫЙ", 9, paint::marking, Align::centre, true);
-    text(c.cr(), {48.5, 78}, "КРАН", 9, paint::marking, Align::centre, true);
-    text(c.cr(), {48.5, 100}, "ОТКР.", 9, paint::marking, Align::centre, true);
+    text(c.cr(), {48.5, 78}, "ПОЖАРНЫЙ", 9, paint::marking, Align::centre, true);
+    text(c.cr(), {48.5, 90}, "КРАН", 9, paint::marking, Align::centre, true);
+    text(c.cr(), {48.5, 106}, "ОТКР.", 9, paint::marking, Align::centre, true);
     text(c.cr(), {48.5, 212}, "ЗАКР.", 9, paint::marking, Align::centre, true);
 }
 
-void valve_switch(Canvas& c, bool up) { toggle(c.cr(), {48.5, 155}, 40, 14, up); }
+void valve_switch(Canvas& c, bool up) { toggle(c.cr(), {48.5, 158}, 36, 14, up); }
 
 void valve_guard(Canvas& c, bool open) {
     cairo_t* cr = c.cr();
@@ -214,9 +232,9 @@ const PictureTable& powerplant_pictures() {
         {4400, 145, 20, 8, P, [](Canvas& c) { instrument_needle(c, {51, 10}, 8, ""); }},
         {4416, 226, 226, 8, P, instrument_case},
         {4432, 226, 226, 8, P, revolutions_face},
-        {4448, 126, 14, 8, P, [](Canvas& c) { instrument_needle(c, {41, 12}, 6, ""); }},
-        {4464, 126, 14, 8, P, [](Canvas& c) { instrument_needle(c, {41, 12}, 6, "2"); }},
-        {4480, 126, 14, 8, P, [](Canvas& c) { instrument_needle(c, {41, 12}, 6, "1"); }},
+        {4448, 126, 14, 8, P, [](Canvas& c) { revolution_needle(c, ""); }},
+        {4464, 126, 14, 8, P, [](Canvas& c) { revolution_needle(c, "2"); }},
+        {4480, 126, 14, 8, P, [](Canvas& c) { revolution_needle(c, "1"); }},
         {4496, 252, 288, 8, P, start_panel},
         {4608, 252, 288, 8, P, start_panel_labels},
         {4624, 55, 55, 8, P, [](Canvas& c) { button_light(c, paint::green, "ЗАПУСК"); }},
@@ -239,6 +257,25 @@ const PictureTable& powerplant_pictures() {
         {4880, 168, 104, 8, P, [](Canvas& c) { stop_lever(c, {160, 76}, 40, false); }},
         {4881, 168, 104, 8, P, [](Canvas& c) { stop_lever(c, {160, 76}, 40, true); }},
         {10640, 120, 20, 8, P, variable_panel},
+    };
+    return table;
+}
+
+}  // namespace art
+
+namespace art {
+
+const PreviewTable& powerplant_previews() {
+    static const PreviewTable table{
+        {"ITG-1K_L", 226, 226, {{4208, 0, 0}, {4224, 0, 0}},
+         {{4240, 113, 113, 0, 5, turns_at_points(instrument_pivot, gas_temperature_points)}}, {{4352, 0, 0}}},
+        {"USHV-1K", 226, 226, {{4368, 0, 0}, {4384, 0, 0}},
+         {{4400, 113, 113, 51, 10, turns_at_points(instrument_pivot, rotor_pitch_points)}}, {}},
+        {"ITE-2", 226, 226, {{4416, 0, 0}, {4432, 0, 0}},
+         {{4480, 113, 113, 41, 12, turns_at_points(instrument_pivot, revolution_points)}}, {}},
+        {"Panel_Zapuska", 252, 288,
+         {{4496, 0, 0}, {4608, 0, 0}, {4624, 95, 201}, {4656, 95, 74}, {4672, 79, 164}, {4688, 37, 190}}, {}, {}},
+        {"Fire_Kran1", 97, 226, {{4704, 0, 0}, {4721, 0, 0}, {4737, 0, 0}}, {}, {}},
     };
     return table;
 }

@@ -590,3 +590,36 @@ const PictureTable& toral_mainpanel_pictures() {
 }
 
 }  // namespace art
+
+namespace art {
+
+const PreviewTable& toral_mainpanel_previews() {
+    static const PreviewTable table{
+        {"Brzinomjer", 256, 256, {{1700, 0, 0}}, {{1800, 125, 122, 42, 8, turns_at_points(airspeed_pivot, airspeed_points)}}, {}},
+        {"Variometar", 256, 256, {{1900, 0, 0}}, {{2000, 117, 113, 42, 8, turns_at_points(vsi_pivot, vsi_points)}}, {}},
+        {"Visinomjer", 256, 302, {{2100, 0, 0}, {2200, 0, 0}},
+         {{2300, 137, 128, 32, 15, turns_of({0, 2500, 5000}, [](double m) { return 0.036 * m - 97.2; })},
+          {2400, 137, 128, 45, 9, turns_of({0, 250, 500}, [](double m) { return 0.36 * m - 97.2; })}},
+         {}},
+        {"Radio_Visinomjer", 369, 380, {{2600, 0, 0}},
+         {{2700, 193, 176, 22, 21, turns_at_points(radio_altimeter_pivot, radio_altimeter_points)}}, {{2800, 0, 0}}},
+        {"Brojac_Okretaja_Motora", 231, 256, {{3000, 0, 0}},
+         {{3200, 113, 112, 40, 8, turns_at_points(tachometer_pivot, tachometer_points)}}, {}},
+        {"Napadni_Kut_Rotora", 256, 256, {{3900, 0, 0}},
+         {{4000, 130, 126, 18, 16, turns_at_points(rotor_pitch_pivot, rotor_pitch_points)}}, {}},
+        {"Indikator_Malih_Brzina", 512, 512, {{4100, 0, 0}},
+         {{4400, 253, 257, 7, 16, turns_at_points(low_speed_pivot, low_speed_vs_points)}}, {{4300, 0, 0}}},
+        {"Kutna_Brzina_Skretanja", 512, 512, {{4500, 0, 0}, {4520, 0, 0}},
+         {{4530, 256, 400, 30, 32, turns_at_points(turn_needle_pivot, turn_points)}}, {}},
+        {"Kompas", 512, 486, {{4600, 0, 0}},
+         {{4620, 273, 246, 204, 201, {-30 - 90.0}}, {4630, 273, 246, 124, 30, {1 - 30 - 90.0}}}, {{4610, 0, 0}}},
+        {"Fuel", 256, 256, {{4700, 0, 0}}, {{4710, 129, 144, 0, 4, turns_at_points(fuel_pivot, fuel_points)}}, {}},
+        {"Clock", 390, 368, {{4800, 0, 0}},
+         {{4801, 199, 184, 16, 125, {(10 + 10 / 60.0) * 30}}, {4802, 199, 184, 8, 152, {60}},
+          {4803, 199, 184, 16, 148, {180}}},
+         {}},
+    };
+    return table;
+}
+
+}  // namespace art

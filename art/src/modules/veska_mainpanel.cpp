@@ -261,8 +261,8 @@ void fuel_face(Canvas& c) {
     s.label_inset = 20;
     scale(c.cr(), calibrated(fuel_pivot, fuel_points), steps(0, 2000, 200), steps(0, 2000, 50),
           [](double v) { return whole(v / 100); }, s);
-    text(c.cr(), {262, 330}, "ТОПЛИВО", 22, paint::marking, Align::centre, true);
-    text(c.cr(), {262, 360}, "×100 л", 18, paint::marking);
+    text(c.cr(), {330, 380}, "ТОПЛИВО", 22, paint::marking, Align::centre, true);
+    text(c.cr(), {330, 410}, "×100 л", 18, paint::marking);
 }
 
 void drift_face(Canvas& c) {
@@ -343,6 +343,30 @@ const PictureTable& veska_mainpanel_pictures() {
         {1355, 512, 512, 8, P, drift_face},
         {1360, 209, 16, 8, P, long_pointer},
         {1365, 512, 512, 8, P, big_cover},
+    };
+    return table;
+}
+
+}  // namespace art
+
+namespace art {
+
+const PreviewTable& veska_mainpanel_previews() {
+    static const PreviewTable table{
+        {"Umjetni_Horizont_Mali", 512, 512, {{1000, 0, 0}, {1030, 0, 0}},
+         {{1040, 239, 258, 23, 0, {-30, 0, 30}}}, {{1010, 0, 0}}},
+        {"Temperature", 512, 512, {{1050, 0, 0}},
+         {{1060, 139, 232, 20, 105, turns_of({0, 600, 1200}, [](double t) { return t * 0.225 - 135; })},
+          {1070, 138, 350, 12, 66, turns_of({0, 25, 50}, [](double t) { return t * 3.6 - 180; })}},
+         {}},
+        {"Voltmetar_Akumulatora", 256, 256, {{1170, 0, 0}},
+         {{1180, 127, 127, 19, 19, turns_at_points(voltmeter_pivot, voltmeter_points)}}, {{1190, 0, 0}}},
+        {"Ampermetar_Akumulatora", 256, 256, {{1230, 0, 0}},
+         {{1240, 128, 127, 19, 19, turns_at_points(ammeter_pivot, ammeter_points)}}, {{1250, 0, 0}}},
+        {"Fuel", 512, 512, {{1340, 0, 0}}, {{1345, 262, 231, 0, 8, turns_at_points(fuel_pivot, fuel_points)}},
+         {{1350, 0, 0}}},
+        {"Kut_Snosa", 512, 512, {{1355, 0, 0}}, {{1360, 256, 256, 0, 8, turns_at_points(drift_pivot, drift_points)}},
+         {{1365, 0, 0}}},
     };
     return table;
 }
