@@ -202,7 +202,7 @@ void scale(cairo_t* cr, const ScaleGeometry& g, const std::vector<double>& major
         if (words.empty()) continue;
         const Pt at = along(g.pivot, a, s.outward ? outer + s.label_inset : inner - s.label_inset);
         if (s.upright_labels) text(cr, at, words, s.label_size, s.colour, Align::centre, s.bold);
-        else text_rotated(cr, at, a + 90, words, s.label_size, s.colour, s.bold);
+        else text_rotated(cr, at, a + (s.feet_outward ? -90 : 90), words, s.label_size, s.colour, s.bold);
     }
 }
 

@@ -99,6 +99,7 @@ struct ScaleStyle {
     bool upright_labels = true;                // false: numerals turned along the radius
     bool bold = true;
     bool outward = false;                      // ticks from the point outwards, numerals outside
+    bool feet_outward = false;                 // turned numerals read upright at the bottom of the dial
 };
 
 std::vector<double> steps(double from, double to, double step);

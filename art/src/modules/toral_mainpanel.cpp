@@ -183,6 +183,7 @@ void pressure_dial(Canvas& c) {
     s.major_length = 9;
     s.minor_length = 5;
     s.upright_labels = false;
+    s.feet_outward = true;  // read at the window at the bottom
     // One turn of the dial spans 60 mm Hg; the scale covers one turn.
     scale(c.cr(), g, steps(720, 770, 5), steps(716, 774, 1),
           [](double p) { return static_cast<int>(p) % 10 == 0 ? whole(p) : std::string(); }, s);
@@ -601,6 +602,9 @@ const PreviewTable& toral_mainpanel_previews() {
          {{2300, 137, 128, 32, 15, turns_of({0, 2500, 5000}, [](double m) { return 0.036 * m - 97.2; })},
           {2400, 137, 128, 45, 9, turns_of({0, 250, 500}, [](double m) { return 0.36 * m - 97.2; })}},
          {}},
+        {"Visinomjer, pressure dial at 760", 256, 302, {{2100, 0, 0}},
+         {{2500, 130, 122, 100, 103, {calibrated(pressure_pivot, pressure_points).angle(760)}}},
+         {{2200, 0, 0}}},
         {"Radio_Visinomjer", 369, 380, {{2600, 0, 0}},
          {{2700, 193, 176, 22, 21, turns_at_points(radio_altimeter_pivot, radio_altimeter_points)}}, {{2800, 0, 0}}},
         {"Brojac_Okretaja_Motora", 231, 256, {{3000, 0, 0}},
