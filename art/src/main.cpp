@@ -6,7 +6,11 @@
 //   gauge_art MODULE RESOURCE_LIST OUT_DIR
 //   gauge_art --describe FILE.resblob     lists every resource: id, type, size, format
 //   gauge_art --list MODULE               the module's resources as a resource list
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -123,6 +127,12 @@ int generate(const std::string& module, const std::string& list_path, const fs::
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Cairo's font caches live for the whole run; hand them back at the end
+    // so that leak checkers see a clean exit.
+    std::atexit([] {
+        cairo_debug_reset_static_data();
+        FcFini();
+    });
     try {
         if (argc == 3 && std::strcmp(argv[1], "--describe") == 0) return describe(argv[2]);
         if (argc == 3 && std::strcmp(argv[1], "--list") == 0) return list(argv[2]);

@@ -1,6 +1,8 @@
 // Tests of the artwork generator: what the builds embed must have exactly
 // the stated sizes and formats, masks must be black where the moving
 // bitmaps show, and dial marks must stand where the needles point.
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +16,16 @@
 #include "sounds.h"
 
 namespace {
+
+// Cairo and fontconfig keep font caches for the whole run; hand them back
+// at the end so that leak checkers see a clean exit.
+class FontCaches : public ::testing::Environment {
+    void TearDown() override {
+        cairo_debug_reset_static_data();
+        FcFini();
+    }
+};
+[[maybe_unused]] ::testing::Environment* const font_caches = ::testing::AddGlobalTestEnvironment(new FontCaches);
 
 std::uint32_t le32(const std::vector<unsigned char>& b, std::size_t at) {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
