@@ -69,6 +69,7 @@ TEST(PanelConfigReader, ReportsEachBadLineWithFileAndLine) {
         {"size_mm=10,10\n", 1, "outside any [section]"},
         {"[Window00]\nsize_mm=10\n", 2, "size_mm= wants two positive whole numbers"},
         {"[Window00]\nsize_mm=10,-4\n", 2, "size_mm="},
+        {"[Window00]\nsize_mm=100000,100000\n", 2, "is larger than"},
         {"[Window00]\nsize_mm=10,10\ngauge00=toral_mainpanel Brzinomjer, 1, 2\n", 3, "is not module!gauge"},
         {"[Window00]\nsize_mm=10,10\ngauge00=toral_mainpanel!Brzinomjer, 1\n", 3, "expected module!gauge, x, y"},
         {"[Window00]\nsize_mm=10,10\ngauge00=m!g, 1, two\n", 3, "position wants whole numbers"},

@@ -42,6 +42,10 @@ int window_number(const std::string& lowered) {
     return n;
 }
 
+// The bench draws each window as a picture of this many units a side at
+// most.
+constexpr int largest_window_side = 8192;
+
 // Keys of a window section that the simulator reads and the bench has no
 // use for.
 const std::set<std::string> ignored_window_keys = {
@@ -74,6 +78,9 @@ struct Reader {
             if (comma == std::string::npos || !parse_int(value.substr(0, comma), width) ||
                 !parse_int(value.substr(comma + 1), height) || width <= 0 || height <= 0)
                 fail(line, "size_mm= wants two positive whole numbers, width,height; got '" + value + "'");
+            if (width > largest_window_side || height > largest_window_side)
+                fail(line, "size_mm= of " + std::to_string(width) + " x " + std::to_string(height) + " is larger than " +
+                               std::to_string(largest_window_side) + " a side");
             w.width = width;
             w.height = height;
         } else if (k == "position") {

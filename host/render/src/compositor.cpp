@@ -329,6 +329,7 @@ Image Compositor::draw_gauge(const GaugeInstance& instance, Lighting lighting) {
             box.font_face = std::string(str->font_name, strnlen(str->font_name, sizeof str->font_name));
             box.bold = str->font_weight >= 600;
             box.draw_flags = str->draw_text_flags;
+            box.max_characters = str->max_string_length;
             draw_text(cr, box, cp1251_to_utf8(s.text));
             break;
         }

@@ -79,13 +79,20 @@ void draw_text(cairo_t* cr, const TextBox& box, const std::string& utf8) {
     if (!utf8.empty()) {
         cairo_select_font_face(cr, font_for(box.font_face).c_str(), CAIRO_FONT_SLANT_NORMAL,
                                box.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-        // The font's cell (ascent and descent) fills the box's height, as
-        // a font made for the box's height does.
-        cairo_set_font_size(cr, box.height);
+        // The font is as large as lets the element's full capacity of
+        // characters fill the box's width, and no taller than the box: a
+        // gauge that stacks lines by centring them in taller boxes gets
+        // one size of text on every line.
+        cairo_set_font_size(cr, 1.0);
         cairo_font_extents_t fe;
         cairo_font_extents(cr, &fe);
-        const double cell = fe.ascent + fe.descent;
-        if (cell > 0) cairo_set_font_size(cr, box.height * box.height / cell);
+        cairo_text_extents_t one;
+        cairo_text_extents(cr, "0", &one);
+        const double cell_per_size = fe.ascent + fe.descent;
+        double size = cell_per_size > 0 ? box.height / cell_per_size : box.height;
+        if (box.max_characters > 0 && one.x_advance > 0)
+            size = std::min(size, box.width / (box.max_characters * one.x_advance));
+        cairo_set_font_size(cr, size);
         cairo_font_extents(cr, &fe);
         cairo_text_extents_t te;
         cairo_text_extents(cr, utf8.c_str(), &te);

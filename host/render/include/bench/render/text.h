@@ -16,6 +16,7 @@ struct TextBox {
     std::string font_face;
     bool bold = false;
     std::uint32_t draw_flags = 0;  // DT_CENTER 0x1, DT_RIGHT 0x2, DT_VCENTER 0x4
+    std::uint32_t max_characters = 0;  // the element's capacity; 0 when unknown
 };
 
 // The font the bench draws a face with: "Courier New" is Liberation Mono,
