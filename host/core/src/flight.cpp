@@ -33,6 +33,7 @@ constexpr double gas_temp_per_pct_above_idle = 7.0;
 constexpr double gas_temp_rate_c_per_s = 60;
 constexpr double starter_cycle_s = 40;
 constexpr double fuel_gal_per_s_at_full = 0.06;
+constexpr double fuel_flow_pph_at_full = 2400;  // what the jet's flow meters read
 
 // Electrical bus: the battery gives its voltage; a generator of a running
 // engine above 60 % takes over at its higher voltage and charges it.
@@ -83,6 +84,10 @@ const std::vector<SimVariable>& sim_variables() {
         {"engine2_speed_pct", K::token, 646, "", 1, 0, false, "%", "engine 2 speed in percent"},
         {"engine3_speed_pct", K::token, 665, "", 1, 0, false, "%", "engine 3 speed in percent"},
         {"engine4_speed_pct", K::token, 684, "", 1, 0, false, "%", "engine 4 speed in percent"},
+        {"engine1_fuel_flow_pph", K::token, 638, "", 1, 0, false, "lb/h", "engine 1 fuel flow, pounds per hour"},
+        {"engine2_fuel_flow_pph", K::token, 657, "", 1, 0, false, "lb/h", "engine 2 fuel flow, pounds per hour"},
+        {"engine3_fuel_flow_pph", K::token, 676, "", 1, 0, false, "lb/h", "engine 3 fuel flow, pounds per hour"},
+        {"engine4_fuel_flow_pph", K::token, 695, "", 1, 0, false, "lb/h", "engine 4 fuel flow, pounds per hour"},
         {"gear_down", K::token, 332, "", 16383, 0, false, "0..1", "centre gear position, 16383 down, 0 up"},
         {"gear_down", K::token, 333, "", 16383, 0, false, "0..1", "left gear position"},
         {"gear_down", K::token, 334, "", 16383, 0, false, "0..1", "right gear position"},
@@ -219,6 +224,7 @@ void FlightModel::step(SimulatedAircraft& a, double dt) {
         a.set(engine_gas_temp_token(e), gas_c);
         const std::string n = std::to_string(e + 1);
         set_variable(a, find_variable("engine" + n + "_speed_pct"), speed);
+        set_variable(a, find_variable("engine" + n + "_fuel_flow_pph"), running ? fuel_flow_pph_at_full * speed / 100 : 0);
         if (e < 2) set_variable(a, find_variable("engine" + n + "_gas_temp_c"), gas_c);
         if (e < 2) best_speed = std::max(best_speed, speed);
         const char* gen_switch = e == 0 ? "generator1_switch" : "generator2_switch";
