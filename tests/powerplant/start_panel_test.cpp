@@ -167,6 +167,32 @@ TEST_F(StartPanel, AbortCutsTheSelectedEngineOnce) {
     EXPECT_TRUE(sent_keys().empty());
 }
 
+// As loaded: both switches centred (the levers painted on the panel), both
+// button lights and the light AUTOMATIC ON dark, every breaker, valve,
+// guard and stop lever off or closed.
+TEST_F(StartPanel, ModuleLoadsCentredDarkAndClosed) {
+    auto& panel = install("Panel_Zapuska");
+    set_supply(27);
+    frame_at(0);
+    for (std::size_t light : {start_light, abort_light, automatic_on_light, selector_lever, mode_lever})
+        EXPECT_EQ(panel.element(light).icon_image, -1) << "element " << light;
+    const std::pair<const char*, std::uint32_t> closed[] = {
+        {"AZS_Zapusk", 4129}, {"AZS_USHV", 4129}, {"AZS_KTA-5", 4129},
+        {"Fire_Kran1", 4720}, {"Fire_Kran2", 4720}, {"STOP_Kran", 4864},
+    };
+    for (const auto& [name, first_frame] : closed) {
+        auto& gauge = install(name);
+        frame_at(0);
+        for (std::size_t i = 1; i < gauge.elements().size(); ++i) {
+            EXPECT_EQ(gauge.element(i).icon_image, 0) << name << " element " << i;
+        }
+        EXPECT_EQ(gauge.element(1).shown_bitmap(), first_frame) << name;
+    }
+    // Nothing runs: a breaker-on press is the first that starts anything.
+    EXPECT_EQ(frame_at(1000), (KeyList{{key_cut_off_1, 0}, {key_cut_off_2, 0}, {key_cut_off_1, 0}, {key_cut_off_2, 0}}))
+        << "the closed valves and stop levers, nothing from the start panel";
+}
+
 TEST_F(StartPanel, ThreePositionSwitchesStepThroughTheCentre) {
     auto& panel = install("Panel_Zapuska");
     // Icon image: 0 one end, 1 the other, -1 the centre painted on the panel.

@@ -161,6 +161,28 @@ TEST_F(SwitchSounds, SoundThatFailsToLoadAtInstallStaysSilent) {
     EXPECT_EQ(breaker().element(1).shown_bitmap(), 4129u) << "two clicks: off again";
 }
 
+// The install loads the switch click, the guard opening and the guard
+// closing in that order: a failing n-th load silences the n-th sound only.
+TEST_F(SwitchSounds, InstallLoadsInRecordOrder) {
+    const Sounds order = {switch_click, cover_open, cover_close};
+    for (std::size_t failing = 0; failing < order.size(); ++failing) {
+        SCOPED_TRACE(failing);
+        fssound().reset();
+        for (std::size_t n = 0; n < order.size(); ++n) fssound().script_load(n == failing ? 0 : 1);
+        auto& panel = install("Panel_Zapuska");
+        auto& valve = install("Fire_Kran1");
+        click_breaker();                                  // switch click
+        host.click(valve, 50, 30, MouseButton::right);    // guard opens
+        host.click(valve, 50, 30, MouseButton::right);    // guard closes
+        Sounds expected;
+        for (std::size_t n = 0; n < order.size(); ++n)
+            if (n != failing) expected.push_back(order[n]);
+        EXPECT_EQ(fssound().played(), expected);
+        host.kill(valve);
+        host.kill(panel);
+    }
+}
+
 #if !defined(_WIN32)
 // Natively the stand-in library can be taken away, or offered without one
 // of its routines: the gauges work, silently. (Under Wine the same holds
