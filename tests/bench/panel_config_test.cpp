@@ -105,6 +105,17 @@ TEST(PanelConfigReader, ReportsEachBadLineWithFileAndLine) {
     }
 }
 
+TEST(PanelConfigReader, EveryCutOfAGoodFileReadsOrFailsWithALine) {
+    const std::string text = good_panel;
+    for (std::size_t length = 0; length <= text.size(); ++length) {
+        try {
+            parse_panel_config(text.substr(0, length), "cut.cfg");
+        } catch (const PanelConfigError& e) {
+            EXPECT_GE(e.line(), 1) << e.what();
+        }
+    }
+}
+
 TEST(PanelConfigReader, MissingFileIsAnErrorNamingIt) {
     try {
         read_panel_config("no/such/panel.cfg");

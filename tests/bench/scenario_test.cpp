@@ -70,6 +70,13 @@ TEST(ScenarioParser, ReportsWhereAndWhatIsWrong) {
     }
 }
 
+TEST(ScenarioParser, EveryCutOfTheDefaultFlightFailsCleanly) {
+    const std::string& text = default_flight_json();
+    for (std::size_t length = 0; length < text.size(); length += 7) {
+        EXPECT_THROW(parse_scenario(text.substr(0, length), "cut.json"), ScenarioError) << "cut at " << length;
+    }
+}
+
 TEST(ScenarioParser, MissingFileIsAnErrorNamingIt) {
     EXPECT_THROW(read_scenario("no/such/flight.json"), ScenarioError);
 }
