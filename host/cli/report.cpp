@@ -78,7 +78,16 @@ bool parse_wave(const unsigned char* data, std::size_t size, PlayedSound& out) {
 }
 
 void write_wav(const std::string& path, const std::vector<PlayedSound>& sounds, double duration_s) {
-    const auto length = static_cast<std::size_t>(std::max(0.0, duration_s) * mix_rate) + 1;
+    // The file starts with the run and ends half a second after the last
+    // sound does (no longer than the run), so that a quiet run stays small.
+    double end_s = 0.5;
+    for (const PlayedSound& s : sounds) {
+        const std::size_t frame_bytes = static_cast<std::size_t>(s.channels) * s.bits / 8;
+        if (frame_bytes != 0 && s.sample_rate != 0)
+            end_s = std::max(end_s, s.at_s + static_cast<double>(s.samples.size() / frame_bytes) / s.sample_rate + 0.5);
+    }
+    end_s = std::min(end_s, std::max(0.5, duration_s));
+    const auto length = static_cast<std::size_t>(end_s * mix_rate) + 1;
     std::vector<double> mix(length, 0.0);
     for (const PlayedSound& s : sounds) {
         const std::size_t frame_bytes = static_cast<std::size_t>(s.channels) * s.bits / 8;

@@ -25,7 +25,8 @@ struct PlayedSound {
 // it is not one of the PCM kinds the mixer knows.
 bool parse_wave(const unsigned char* data, std::size_t size, PlayedSound& out);
 
-// Mixes every sound into 16-bit mono at 22050 Hz over the run's length.
+// Mixes every sound into 16-bit mono at 22050 Hz, each at its moment from
+// the start of the run.
 void write_wav(const std::string& path, const std::vector<PlayedSound>& sounds, double duration_s);
 
 struct KeyRecord {
