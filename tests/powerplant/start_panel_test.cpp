@@ -167,6 +167,62 @@ TEST_F(StartPanel, AbortCutsTheSelectedEngineOnce) {
     EXPECT_TRUE(sent_keys().empty());
 }
 
+// The abort cuts the engine the selector points at when it is pressed,
+// and none while the selector stands in the centre.
+TEST_F(StartPanel, AbortCutsTheEngineTheSelectorPointsAt) {
+    struct Case {
+        const char* what;
+        std::vector<PanelPoint> selector_clicks;  // after the start press
+        KeyList abort_keys;
+    };
+    const Case cases[] = {
+        {"engine 1", {}, {{key_cut_off_1, 0}}},
+        {"moved to the centre", {selector_right}, {}},
+        {"moved on to engine 2", {selector_right, selector_right}, {{key_cut_off_2, 0}}},
+    };
+    auto& panel = ready_start_panel(mode_bottom, selector_left);
+    std::uint64_t tick = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        click(panel, selector_middle);
+        click(panel, selector_left);
+        host.aircraft().set_tick(tick);
+        click(panel, start_button);  // accepted: nothing runs
+        for (const PanelPoint& p : c.selector_clicks) click(panel, p);
+        host.aircraft().clear_key_log();
+        EXPECT_EQ(click(panel, abort_button), 0);
+        EXPECT_EQ(sent_keys(), c.abort_keys);
+        EXPECT_EQ(frame_at(tick + 100), KeyList{}) << "the run is over";
+        EXPECT_FALSE(automatic_on_lit(panel));
+        tick += 1000;
+    }
+}
+
+// A lever that reaches its other end between two updates of the light
+// carries the run on under that end's rules, from the same press.
+TEST_F(StartPanel, LeverAtTheOtherEndBetweenUpdatesCarriesTheRunOn) {
+    auto& panel = ready_start_panel(mode_bottom, selector_left);
+    host.aircraft().set_tick(0);
+    click(panel, start_button);
+    EXPECT_EQ(frame_at(100), (KeyList{{key_fuel_on_1, 0}, {key_full_start_1, 0}}));
+    // Mode to short cycle: its fuel window runs from the same press.
+    click(panel, mode_top);
+    click(panel, mode_top);
+    EXPECT_EQ(frame_at(200), (KeyList{{key_fuel_on_1, 0}}));
+    // Engine selector to engine 2.
+    click(panel, selector_right);
+    click(panel, selector_right);
+    EXPECT_EQ(frame_at(460), (KeyList{{key_cut_off_2, 0}, {key_last_phase_2, 0}}));
+    EXPECT_TRUE(automatic_on_lit(panel));
+    // Back to full start past the short cycle's end: the full start's
+    // windows still hold.
+    click(panel, mode_bottom);
+    click(panel, mode_bottom);
+    EXPECT_EQ(frame_at(700), (KeyList{{key_fuel_on_2, 0}, {key_full_start_2, 0}, {key_last_phase_2, 0}}));
+    EXPECT_EQ(frame_at(756), KeyList{});
+    EXPECT_FALSE(automatic_on_lit(panel));
+}
+
 // As loaded: both switches centred (the levers painted on the panel), both
 // button lights and the light AUTOMATIC ON dark, every breaker, valve,
 // guard and stop lever off or closed.
