@@ -99,12 +99,17 @@ void screw(cairo_t* cr, Pt centre, double radius) {
          paint::bezel);
 }
 
-void text(cairo_t* cr, Pt at, const std::string& utf8, double size, Colour colour, Align align, bool bold) {
+void text(cairo_t* cr, Pt at, const std::string& utf8, double size, Colour colour, Align align, bool bold,
+          double max_width) {
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
                            bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, size);
     cairo_text_extents_t ext;
     cairo_text_extents(cr, utf8.c_str(), &ext);
+    if (max_width > 0 && ext.width > max_width) {
+        cairo_set_font_size(cr, size * max_width / ext.width);
+        cairo_text_extents(cr, utf8.c_str(), &ext);
+    }
     double x = at.x - ext.x_bearing;
     if (align == Align::centre) x = at.x - ext.x_bearing - ext.width / 2;
     if (align == Align::right) x = at.x - ext.x_bearing - ext.width;
@@ -368,7 +373,8 @@ void lens_label(cairo_t* cr, double x, double y, double w, double h, const std::
                 double size, Colour ink) {
     const double gap = size * 1.2;
     const double first = y + h / 2 - gap * (label.size() - 1) / 2.0;
-    for (std::size_t i = 0; i < label.size(); ++i) text(cr, {x + w / 2, first + gap * i}, label[i], size, ink, Align::centre, true);
+    for (std::size_t i = 0; i < label.size(); ++i)
+        text(cr, {x + w / 2, first + gap * i}, label[i], size, ink, Align::centre, true, w * 0.9);
 }
 }  // namespace
 

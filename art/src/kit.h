@@ -54,8 +54,9 @@ void screw(cairo_t* cr, Pt centre, double radius);
 
 enum class Align { left, centre, right };
 // Text in DejaVu Sans (Latin and Cyrillic), centred vertically on at.y.
+// With max_width > 0 the size shrinks until the text fits that width.
 void text(cairo_t* cr, Pt at, const std::string& utf8, double size, Colour colour, Align align = Align::centre,
-          bool bold = false);
+          bool bold = false, double max_width = 0);
 // A number or label turned to read along a direction (degrees clockwise from +x).
 void text_rotated(cairo_t* cr, Pt at, double degrees, const std::string& utf8, double size, Colour colour,
                   bool bold = false);

@@ -132,7 +132,15 @@ void airspeed_face(Canvas& c) {
     const ScaleGeometry g = calibrated(airspeed_pivot, airspeed_points);
     ScaleStyle s;
     s.label_size = 13;
-    scale(c.cr(), g, steps(0, 450, 50), steps(0, 450, 10), [](double v) { return whole(v); }, s);
+    // 0 and 450 stand 12 degrees apart at the top: their numerals go beside
+    // their marks, 0 to the right and 450 to the left.
+    scale(c.cr(), g, steps(0, 450, 50), steps(0, 450, 10),
+          [](double v) { return v == 0 || v == 450 ? std::string() : whole(v); }, s);
+    for (auto [value, shift] : {std::pair{0.0, 7.0}, std::pair{450.0, -10.0}}) {
+        const double a = (g.angle(value) + shift) * M_PI / 180, r = g.radius(value) - s.major_length - s.label_inset;
+        text(c.cr(), {airspeed_pivot.x + std::cos(a) * r, airspeed_pivot.y + std::sin(a) * r}, whole(value), s.label_size,
+             s.colour, Align::centre, true);
+    }
     text(c.cr(), {125, 160}, "км/ч", 14, paint::marking);
     text(c.cr(), {125, 80}, "СКОРОСТЬ", 11, paint::marking);
 }
@@ -256,9 +264,9 @@ void radio_altimeter_bezel(Canvas& c) { cover(c, {184, 182}, 180, 160); }
 void switch_plate(Canvas& c, const std::string& title, const std::string& on, const std::string& off) {
     plate(c, paint::panel, c.width() > 100 ? 6 : 4);
     const double w = c.width(), h = c.height();
-    text(c.cr(), {w / 2, h * 0.1}, title, std::min(16.0, w / 9), paint::marking, Align::centre, true);
-    text(c.cr(), {w / 2, h * 0.24}, on, std::min(15.0, w / 8), paint::marking);
-    text(c.cr(), {w / 2, h * 0.86}, off, std::min(15.0, w / 8), paint::marking);
+    text(c.cr(), {w / 2, h * 0.1}, title, 16, paint::marking, Align::centre, true, w * 0.86);
+    text(c.cr(), {w / 2, h * 0.24}, on, 15, paint::marking, Align::centre, false, w * 0.86);
+    text(c.cr(), {w / 2, h * 0.86}, off, 15, paint::marking, Align::centre, false, w * 0.86);
 }
 
 void toggle_icon(Canvas& c, bool up) {
