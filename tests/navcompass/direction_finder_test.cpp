@@ -222,7 +222,9 @@ TEST_P(Tracking, NeedleSlewsFourDegreesAFiringThenHalvesTheError) {
     for (int i = 0; i < 120; ++i) {
         ticks(1);
         if (bearing() != previous) moves.push_back(std::fabs(bearing() - previous));
-        if (i % 2 == 1 && i > 4 && moves.size() < 10) EXPECT_NE(bearing(), previous) << "tick " << i;
+        if (i % 2 == 1 && i > 4 && moves.size() < 10) {
+            EXPECT_NE(bearing(), previous) << "tick " << i;
+        }
         previous = bearing();
     }
     ASSERT_GE(moves.size(), 4u);
@@ -341,6 +343,51 @@ TEST_F(DirectionFinder, WithoutAStationTheTrackingNeedleWanders) {
     EXPECT_LT(std::fabs(seen.back() - 27), 60);
     EXPECT_LT(std::fabs(seen.front() - 27), 60);
 }
+
+struct WanderCase {
+    const char* what;
+    int mode_clicks;
+    double signal;
+    std::uint64_t tick;  // a multiple of 4: the wander divider arms, then fires
+    double move;
+};
+
+std::ostream& operator<<(std::ostream& out, const WanderCase& c) { return out << c.what; }
+
+class Wander : public DirectionFinder, public ::testing::WithParamInterface<WanderCase> {};
+
+// The needle wanders by the slow sum of sines of the count divided by 10,
+// 330, 2000 and 2700, only in automatic tracking and only without a
+// station; with the station on the needle's bearing nothing else moves it.
+TEST_P(Wander, TrackingNeedleWithoutAStationWandersByTheSumOfSines) {
+    const WanderCase& c = GetParam();
+    host.aircraft().set_tick(c.tick);
+    install_set();
+    clicks(*adf_panel, click::mode_up, c.mode_clicks);
+    host.aircraft().set(token_signal_strength, c.signal);
+    host.aircraft().set(token_station_bearing, 27);
+    host.frame();  // arms
+    host.refresh(*gmk);
+    const double before = bearing();
+    host.frame();  // fires
+    EXPECT_NEAR(bearing() - before, c.move, 1e-12);
+    host.frame(3);  // the same count: nothing more
+    EXPECT_NEAR(bearing() - before, c.move, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, Wander,
+    ::testing::Values(
+        // Every quotient 0: only the two small constants remain.
+        WanderCase{"tracking, count 4", 1, 0, 4, 0.05 * 0.5 - 0.05 * 0.4},
+        WanderCase{"tracking, count 40000", 1, 0, 40000,
+                   (std::sin(4000.0) + 0.05) * 0.5 + (std::sin(121.0) - 0.05) * 0.4 + std::sin(20.0) * 0.3 +
+                       std::sin(14.0) * 0.3},
+        WanderCase{"tracking, signal of 10 is none", 1, 10, 4, 0.05 * 0.5 - 0.05 * 0.4},
+        WanderCase{"tracking with a station", 1, 40, 40000, 0},
+        WanderCase{"reception without bearing", 2, 0, 40000, 0},
+        WanderCase{"manual loop", 3, 0, 40000, 0}),
+    [](const auto& info) { return std::to_string(info.index); });
 
 }  // namespace
 }  // namespace bench::testing
