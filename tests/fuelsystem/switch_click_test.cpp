@@ -51,6 +51,47 @@ TEST_F(SwitchClick, TheIndicatorWorksWhetherOrNotSoundPlays) {
     }
 }
 
+std::uint32_t le32(const unsigned char* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+std::uint32_t le16(const unsigned char* p) { return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8; }
+
+// On both targets, the module file carries the click the player reads: a
+// RIFF 'WAVE' of 1380 bytes, an 18-byte 'fmt ' of 8-bit mono PCM at 22050
+// Hz, a 'fact' chunk, and 1322 bytes of samples.
+TEST_F(SwitchClick, TheModuleCarriesTheClickAsAWaveResource) {
+    const LoadedModule::Resource wave = module.resource("WAVE", 12304);
+    ASSERT_TRUE(wave);
+    ASSERT_EQ(wave.size, 1380u);
+    const unsigned char* f = wave.data;
+    EXPECT_EQ(std::memcmp(f, "RIFF", 4), 0);
+    EXPECT_EQ(le32(f + 4), 1372u);
+    EXPECT_EQ(std::memcmp(f + 8, "WAVE", 4), 0);
+    std::vector<std::string> chunks;
+    for (std::size_t at = 12; at + 8 <= wave.size;) {
+        const std::string id(reinterpret_cast<const char*>(f + at), 4);
+        const std::uint32_t size = le32(f + at + 4);
+        chunks.push_back(id);
+        const unsigned char* body = f + at + 8;
+        ASSERT_LE(at + 8 + size, wave.size) << id;
+        if (id == "fmt ") {
+            EXPECT_EQ(size, 18u);
+            EXPECT_EQ(le16(body), 1u);            // PCM
+            EXPECT_EQ(le16(body + 2), 1u);        // mono
+            EXPECT_EQ(le32(body + 4), 22050u);    // samples a second
+            EXPECT_EQ(le32(body + 8), 22050u);    // bytes a second
+            EXPECT_EQ(le16(body + 12), 1u);       // block alignment
+            EXPECT_EQ(le16(body + 14), 8u);       // bits per sample
+            EXPECT_EQ(le16(body + 16), 0u);       // no extra format bytes
+        }
+        if (id == "data") EXPECT_EQ(size, 1322u);
+        at += 8 + size + (size & 1u);
+    }
+    EXPECT_EQ(chunks, (std::vector<std::string>{"fmt ", "fact", "data"}));
+}
+
 #if !defined(_WIN32)
 namespace hooks = platform::sound_hooks;
 
