@@ -21,6 +21,12 @@ constexpr char wave_resource_type[] = "WAVE";
 constexpr LONG wave_format_bytes = 18;
 constexpr DWORD memory_file_open_flags = MMIO_READWRITE | MMIO_ALLOCBUF;
 constexpr DWORD click_buffer_flags = DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME | DSBCAPS_GLOBALFOCUS;
+#if defined(_WIN32) && !defined(_WIN64)
+// The buffer description as DirectSound reads it: 36 bytes, the 3-D
+// algorithm's identifier included and left zero.
+static_assert(sizeof(DSBUFFERDESC) == 36);
+static_assert(sizeof(WAVEFORMATEX) == wave_format_bytes);
+#endif
 
 // DirectSoundCreate is ordinal 1 of dsound.dll; looked up once, when the
 // first device is opened.

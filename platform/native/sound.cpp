@@ -12,6 +12,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
 #include <string>
 
@@ -328,7 +329,9 @@ HGLOBAL GlobalAlloc(UINT flags, std::size_t bytes) {
     if (failing(Step::global_alloc)) return nullptr;
     GlobalBlock block;
     block.size = bytes;
-    block.bytes.reset(new unsigned char[bytes == 0 ? 1 : bytes]);
+    // Memory that cannot be had is a null result, as Windows gives it.
+    block.bytes.reset(new (std::nothrow) unsigned char[bytes == 0 ? 1 : bytes]);
+    if (block.bytes == nullptr) return nullptr;
     if ((flags & GMEM_ZEROINIT) != 0) std::memset(block.bytes.get(), 0, bytes);
     // A fixed block's handle is its memory; a movable one's is a handle
     // that GlobalLock turns into the memory.
