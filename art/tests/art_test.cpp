@@ -262,6 +262,36 @@ TEST(DialFaces, NeedlesPointAlongTheirDrawnDirectionFromThePivot) {
     }
 }
 
+// --- drum strips ---------------------------------------------------------------
+
+// The pixels of one cell of a vertical drum strip.
+std::vector<art::Rgb> cell(const std::vector<unsigned char>& bmp, int width, int cell_height, int index) {
+    std::vector<art::Rgb> out;
+    for (int y = index * cell_height; y < (index + 1) * cell_height; ++y)
+        for (int x = 0; x < width; ++x) out.push_back(pixel(bmp, x, y));
+    return out;
+}
+
+bool same(const std::vector<art::Rgb>& a, const std::vector<art::Rgb>& b) {
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].r != b[i].r || a[i].g != b[i].g || a[i].b != b[i].b) return false;
+    return true;
+}
+
+TEST(DrumStrips, HoldTheirDigitsInOrderWithTheWrapDigitsRepeated) {
+    // Fuel counter drums: eleven 25-pixel cells, 0 to 9 and 0 again.
+    const auto flow = draw("jetgauges", 4688, 28, 275);
+    for (int i = 0; i < 10; ++i)
+        for (int j = i + 1; j < 11; ++j)
+            EXPECT_EQ(same(cell(flow, 28, 25, i), cell(flow, 28, 25, j)), i == 0 && j == 10) << i << " vs " << j;
+    // Radio drums: twelve 15-pixel cells, 0, 9, 8 ... 1, 0, 9, so that the
+    // y value 9 - digit brings the digit into the window's middle cell.
+    const auto radio = draw("navcompass", 13840, 11, 180);
+    for (int i = 0; i < 11; ++i)
+        for (int j = i + 1; j < 12; ++j)
+            EXPECT_EQ(same(cell(radio, 11, 15, i), cell(radio, 11, 15, j)), j - i == 10) << i << " vs " << j;
+}
+
 // --- sounds -------------------------------------------------------------------
 
 struct Chunk {
