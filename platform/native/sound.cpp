@@ -454,6 +454,7 @@ LONG mmioRead(HMMIO file, HPSTR into, LONG bytes) {
 // Moves past the end of a chunk descended into (and its pad byte).
 MMRESULT mmioAscend(HMMIO file, LPMMCKINFO chunk, UINT) {
     if (file == nullptr || chunk == nullptr) return MMSYSERR_INVALPARAM;
+    if (failing(Step::mmio_ascend)) return MMIOERR_CANNOTSEEK;
     const std::uint64_t end = std::uint64_t{chunk->dwDataOffset} + chunk->cksize + (chunk->cksize & 1u);
     if (end > file->size) return MMIOERR_CANNOTSEEK;
     file->position = end;

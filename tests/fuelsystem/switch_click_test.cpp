@@ -253,6 +253,7 @@ TEST_F(SoundFailure, AnyFailingStepOfTheSetUpSilencesTheClickForGood) {
         {"multimedia file open", hooks::Step::mmio_open, false},
         {"chunk descend", hooks::Step::mmio_descend, false},
         {"multimedia read", hooks::Step::mmio_read, false},
+        {"chunk ascend", hooks::Step::mmio_ascend, false},
         {"sample block", hooks::Step::global_alloc, false},
         {"sample block lock", hooks::Step::global_lock, false},
         {"sound buffer", hooks::Step::create_buffer, false},
@@ -359,6 +360,7 @@ TEST_F(SoundFailure, PlayAfterAnotherInstanceReleasedTheBuffer) {
 
 constexpr std::size_t riff_size_at = 4;
 constexpr std::size_t form_type_at = 8;
+constexpr std::size_t fmt_id_at = 12;
 constexpr std::size_t fmt_size_at = 16;
 constexpr std::size_t data_id_at = 38;
 constexpr std::size_t data_size_at = 42;
@@ -374,7 +376,7 @@ std::vector<unsigned char> wave_file(const std::vector<unsigned char>& samples) 
     std::memcpy(&f[0], "RIFF", 4);
     put32(f, riff_size_at, static_cast<std::uint32_t>(f.size() - 8));
     std::memcpy(&f[form_type_at], "WAVE", 4);
-    std::memcpy(&f[12], "fmt ", 4);
+    std::memcpy(&f[fmt_id_at], "fmt ", 4);
     put32(f, fmt_size_at, 18);
     const unsigned char format[18] = {1, 0, 2, 0, 0x11, 0x2B, 0, 0, 0x44, 0xAC, 0, 0, 4, 0, 16, 0, 0, 0};
     std::memcpy(&f[20], format, sizeof format);
@@ -420,6 +422,7 @@ TEST_F(SoundFailure, AWaveWhoseChunksRunPastItsEndIsAFailedLoad) {
         {"cut inside the data header", [](std::vector<unsigned char>& f) { f.resize(data_id_at + 6); }},
         {"cut inside the format", [](std::vector<unsigned char>& f) { f.resize(30); }},
         {"no data chunk", [](std::vector<unsigned char>& f) { std::memcpy(&f[data_id_at], "junk", 4); }},
+        {"no format chunk", [](std::vector<unsigned char>& f) { std::memcpy(&f[fmt_id_at], "junk", 4); }},
         {"not a WAVE form", [](std::vector<unsigned char>& f) { std::memcpy(&f[form_type_at], "AVI ", 4); }},
     };
     for (const BadWave& c : cases) {

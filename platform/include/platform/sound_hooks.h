@@ -28,6 +28,7 @@ enum class Step {
     mmio_open,            // mmioOpenA
     mmio_descend,         // mmioDescend
     mmio_read,            // mmioRead
+    mmio_ascend,          // mmioAscend
     global_alloc,         // GlobalAlloc
     global_lock,          // GlobalLock
 };
