@@ -46,6 +46,9 @@ TEST_F(FuelPanel, MouseAreasOfTheControls) {
         for (const MouseArea& a : g.mouse_areas())
             if (a.record->rect_type == MOUSE_RECT_CHILD) children.push_back(a.record);
         ASSERT_EQ(children.size(), areas.size()) << areas[0].gauge;
+        // Parent, the areas, end of parent: no tooltip on any control.
+        EXPECT_EQ(g.mouse_areas().size(), areas.size() + 2) << areas[0].gauge;
+        EXPECT_EQ(g.tooltip_record(), nullptr) << areas[0].gauge;
         for (std::size_t i = 0; i < areas.size(); ++i) {
             const MOUSERECT& r = *children[i];
             EXPECT_EQ(r.x, areas[i].box.x) << areas[i].gauge;
@@ -54,6 +57,9 @@ TEST_F(FuelPanel, MouseAreasOfTheControls) {
             EXPECT_EQ(r.height, areas[i].box.height) << areas[i].gauge;
             EXPECT_EQ(r.cursor, areas[i].cursor) << areas[i].gauge;
             EXPECT_EQ(r.mouse_flags, areas[i].flags) << areas[i].gauge;
+            EXPECT_EQ(r.help_id, 0u) << areas[i].gauge;
+            EXPECT_EQ(r.event_id, 0u) << areas[i].gauge;
+            EXPECT_EQ(r.tooltip_args, nullptr) << areas[i].gauge;
         }
     }
     for (const char* name : {"SKES-2027", "Tablo-300L", "Tablo-FuelPump", "Show_Var"})
