@@ -30,6 +30,7 @@ struct StandIn {
     std::deque<std::int32_t> start_script;
     std::map<std::uint32_t, std::uint32_t> calls;
     std::vector<Started> started;
+    std::vector<std::uint32_t> released;  // resource ids, in release order
 };
 
 StandIn& standin() {
@@ -127,7 +128,11 @@ std::int32_t FSSOUND_CALL fssound_start_sound(std::uint32_t handle, std::uint32_
 void FSSOUND_CALL fssound_release_sound(std::uint32_t* handle) {
     StandIn& s = standin();
     ++s.calls[platform::fssound::release_ordinal];
-    if (handle != nullptr) s.sounds.erase(*handle);
+    if (handle == nullptr) return;
+    auto sound = s.sounds.find(*handle);
+    if (sound == s.sounds.end()) return;
+    s.released.push_back(sound->second.resource_id);
+    s.sounds.erase(sound);
 }
 
 // --- what tests see ----------------------------------------------------------
@@ -139,6 +144,7 @@ void fssound_hooks_reset() {
     s.start_script.clear();
     s.calls.clear();
     s.started.clear();
+    s.released.clear();
 }
 
 void fssound_hooks_script_load(std::int32_t result) { standin().load_script.push_back(result); }
@@ -158,6 +164,12 @@ std::uint32_t fssound_hooks_played_resource(std::uint32_t n) {
 
 std::uint32_t fssound_hooks_played_data_bytes(std::uint32_t n) {
     return n < standin().started.size() ? standin().started[n].data_bytes : 0;
+}
+
+std::uint32_t fssound_hooks_release_count() { return static_cast<std::uint32_t>(standin().released.size()); }
+
+std::uint32_t fssound_hooks_released_resource(std::uint32_t n) {
+    return n < standin().released.size() ? standin().released[n] : 0;
 }
 
 std::uint32_t fssound_hooks_handles_in_use() { return static_cast<std::uint32_t>(standin().sounds.size()); }

@@ -31,11 +31,19 @@ struct FssoundProbe {
     std::uint32_t (*played_resource)(std::uint32_t n);
     std::uint32_t (*played_data_bytes)(std::uint32_t n);
     std::uint32_t (*handles_in_use)();
+    std::uint32_t (*release_count)();
+    std::uint32_t (*released_resource)(std::uint32_t n);
 
     // Resource ids of the sounds started, in order.
     std::vector<std::uint32_t> played() const {
         std::vector<std::uint32_t> ids;
         for (std::uint32_t n = 0; n < play_count(); ++n) ids.push_back(played_resource(n));
+        return ids;
+    }
+    // Resource ids of the loaded sounds released, in order.
+    std::vector<std::uint32_t> released() const {
+        std::vector<std::uint32_t> ids;
+        for (std::uint32_t n = 0; n < release_count(); ++n) ids.push_back(released_resource(n));
         return ids;
     }
 };
@@ -72,6 +80,8 @@ inline FssoundProbe load_probe() {
     probe.played_resource = hook<decltype(probe.played_resource)>(library, "fssound_hooks_played_resource");
     probe.played_data_bytes = hook<decltype(probe.played_data_bytes)>(library, "fssound_hooks_played_data_bytes");
     probe.handles_in_use = hook<decltype(probe.handles_in_use)>(library, "fssound_hooks_handles_in_use");
+    probe.release_count = hook<decltype(probe.release_count)>(library, "fssound_hooks_release_count");
+    probe.released_resource = hook<decltype(probe.released_resource)>(library, "fssound_hooks_released_resource");
     return probe;
 }
 
@@ -86,7 +96,8 @@ inline const FssoundProbe& fssound() {
     static const FssoundProbe probe{
         fssound_hooks_reset,           fssound_hooks_script_load,     fssound_hooks_script_start,
         fssound_hooks_call_count,      fssound_hooks_play_count,      fssound_hooks_played_resource,
-        fssound_hooks_played_data_bytes, fssound_hooks_handles_in_use,
+        fssound_hooks_played_data_bytes, fssound_hooks_handles_in_use,  fssound_hooks_release_count,
+        fssound_hooks_released_resource,
     };
     return probe;
 }

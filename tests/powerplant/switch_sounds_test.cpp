@@ -81,6 +81,7 @@ TEST_F(SwitchSounds, KillReleasesAndTheNextClickReloads) {
     auto& panel = install("Panel_Zapuska");
     host.kill(panel);
     EXPECT_EQ(calls(ordinal_release), 3u);
+    EXPECT_EQ(fssound().released(), (Sounds{switch_click, cover_open, cover_close})) << "in the install's order";
     EXPECT_EQ(fssound().handles_in_use(), 0u);
     // The released handle starts nothing; the sound is reloaded and played.
     click_breaker();

@@ -60,6 +60,10 @@ std::uint32_t fssound_hooks_call_count(std::uint32_t ordinal);
 std::uint32_t fssound_hooks_play_count();
 std::uint32_t fssound_hooks_played_resource(std::uint32_t n);
 std::uint32_t fssound_hooks_played_data_bytes(std::uint32_t n);
+// Loaded sounds released since the last reset, and the resource id of the
+// n-th (a release of a handle not loaded is not counted here).
+std::uint32_t fssound_hooks_release_count();
+std::uint32_t fssound_hooks_released_resource(std::uint32_t n);
 // Loaded sounds not yet released.
 std::uint32_t fssound_hooks_handles_in_use();
 // Native build only: takes one ordinal out of the stand-in library (an
