@@ -221,7 +221,7 @@ TEST_P(Tracking, NeedleSlewsFourDegreesAFiringThenHalvesTheError) {
     double previous = bearing();
     for (int i = 0; i < 120; ++i) {
         ticks(1);
-        if (bearing() != previous) moves.push_back(std::fabs(bearing() - previous));
+        if (bearing() != previous) moves.push_back(std::fabs(turn_between(previous, bearing())));
         if (i % 2 == 1 && i > 4 && moves.size() < 10) {
             EXPECT_NE(bearing(), previous) << "tick " << i;
         }
@@ -234,7 +234,9 @@ TEST_P(Tracking, NeedleSlewsFourDegreesAFiringThenHalvesTheError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stations, Tracking,
-                         ::testing::Values(SlewCase{127, 126.5}, SlewCase{-73, -72.5}, SlewCase{250, -109.5}),
+                         ::testing::Values(SlewCase{127, 126.5}, SlewCase{-73, -72.5}, SlewCase{250, -109.5},
+                                           // up through 180, where the needle's bearing wraps once
+                                           SlewCase{-160, -160.5}),
                          [](const auto& info) { return std::to_string(info.index); });
 
 TEST_F(DirectionFinder, NeedleHoldsWithoutTrackingModeOrPower) {
