@@ -1,6 +1,8 @@
 // The switch sounds through FSSound: loaded when a start panel installs,
 // released when it is killed, played by every control, reloaded once when
 // a start fails, silenced when a load fails.
+#include <map>
+
 #include "powerplant_test.h"
 
 #if !defined(_WIN32)
@@ -67,6 +69,56 @@ TEST_F(SwitchSounds, InstallLoadsTheThreeSoundsAndEachControlPlaysItsOwn) {
     EXPECT_EQ(module.resource("SOUND", switch_click).size, 6572u);
     EXPECT_EQ(module.resource("SOUND", cover_open).size, 61424u);
     EXPECT_EQ(module.resource("SOUND", cover_close).size, 57332u);
+}
+
+// Every area of the module, clicked once in this order, with the sound it
+// asks for: the switch click for breakers, switches, buttons and window
+// areas, the guard sounds for the guards, the closing sound for the stop
+// levers, and nothing for a valve under its closed guard.
+TEST_F(SwitchSounds, EveryAreaPlaysItsOwnSound) {
+    struct Case {
+        const char* gauge;
+        int x, y;
+        MouseButton button;
+        Sounds sounds;
+    };
+    const Case cases[] = {
+        {"AZS_USHV", 20, 50, MouseButton::left, {switch_click}},
+        {"AZS_KTA-5", 20, 50, MouseButton::left, {switch_click}},
+        {"AZS_Zapusk", 20, 50, MouseButton::left, {switch_click}},
+        {"Panel_Zapuska", start_button.x, start_button.y, MouseButton::left, {switch_click}},
+        {"Panel_Zapuska", abort_button.x, abort_button.y, MouseButton::left, {switch_click}},
+        {"Panel_Zapuska", selector_left.x, selector_left.y, MouseButton::left, {switch_click}},
+        {"Panel_Zapuska", selector_middle.x, selector_middle.y, MouseButton::left, {switch_click}},
+        {"Panel_Zapuska", selector_right.x, selector_right.y, MouseButton::left, {switch_click}},
+        {"Panel_Zapuska", mode_top.x, mode_top.y, MouseButton::left, {switch_click}},
+        {"Panel_Zapuska", mode_middle.x, mode_middle.y, MouseButton::left, {switch_click}},
+        {"Panel_Zapuska", mode_bottom.x, mode_bottom.y, MouseButton::left, {switch_click}},
+        {"Panel_Zapuska", window_area.x, window_area.y, MouseButton::left, {switch_click}},
+        {"Fire_Kran1", 50, 150, MouseButton::left, {}},
+        {"Fire_Kran1", 50, 30, MouseButton::right, {cover_open}},
+        {"Fire_Kran1", 50, 150, MouseButton::left, {switch_click}},
+        {"Fire_Kran1", 50, 30, MouseButton::right, {cover_close}},
+        {"Fire_Kran2", 50, 150, MouseButton::left, {}},
+        {"Fire_Kran2", 50, 30, MouseButton::right, {cover_open}},
+        {"Fire_Kran2", 50, 150, MouseButton::left, {switch_click}},
+        {"Fire_Kran2", 50, 30, MouseButton::right, {cover_close}},
+        {"STOP_Kran", 60, 70, MouseButton::left, {cover_close}},
+        {"STOP_Kran", 140, 75, MouseButton::left, {cover_close}},
+        {"STOP_Kran", 130, 8, MouseButton::left, {switch_click}},
+        {"Battery_Switch", 20, 50, MouseButton::left, {switch_click}},
+        {"Gen1_Switch", 20, 50, MouseButton::left, {switch_click}},
+        {"Gen2_Switch", 20, 50, MouseButton::left, {switch_click}},
+    };
+    std::map<std::string, GaugeInstance*> gauges = {{"Panel_Zapuska", &install("Panel_Zapuska")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.gauge << " at " << c.x << "," << c.y);
+        if (gauges.count(c.gauge) == 0) gauges[c.gauge] = &install(c.gauge);
+        const Sounds before = fssound().played();
+        EXPECT_EQ(host.click(*gauges[c.gauge], c.x, c.y, c.button), 0);
+        const Sounds after = fssound().played();
+        EXPECT_EQ(Sounds(after.begin() + static_cast<std::ptrdiff_t>(before.size()), after.end()), c.sounds);
+    }
 }
 
 TEST_F(SwitchSounds, HeldStartButtonClicksOnEveryRepeat) {
