@@ -21,7 +21,6 @@ constexpr std::uint32_t token_battery_master = 364;
 constexpr std::uint32_t token_generator1_switch = 565;
 constexpr std::uint32_t token_generator2_switch = 575;
 constexpr std::uint32_t token_adf_frequency_bcd = 16;
-constexpr double starter_cycle_s = 40;
 
 void toggle(SimulatedAircraft& a, std::uint32_t token) { a.set(token, a.get(token) != 0 ? 0 : 1); }
 

@@ -31,7 +31,6 @@ constexpr double idle_gas_temp_c = 520;
 constexpr double start_peak_gas_temp_c = 760;
 constexpr double gas_temp_per_pct_above_idle = 7.0;
 constexpr double gas_temp_rate_c_per_s = 60;
-constexpr double starter_cycle_s = 40;
 constexpr double fuel_gal_per_s_at_full = 0.06;
 constexpr double fuel_flow_pph_at_full = 2400;  // what the jet's flow meters read
 

@@ -192,7 +192,6 @@ struct Reader {
                 fail(w.line, "[" + w.section + "] has the ident " + std::to_string(w.ident) + " of another window");
             auto t = titles.find(w.number);
             w.title = t != titles.end() ? t->second.first : w.section;
-            for (const PanelGauge& g : w.gauges) (void)g;
         }
         for (const auto& [n, title] : titles) {
             const bool found = std::any_of(config.windows.begin(), config.windows.end(),

@@ -331,10 +331,12 @@ void ScenarioRunner::apply(const ScenarioStep& step) {
         GaugeInstance* inst = nullptr;
         for (const auto& [module, gauge] : step.targets) {
             inst = find_instance(module, gauge);
-            if (inst != nullptr) {
-                if (step.targets.size() > 1) text = step.note + (step.note.empty() ? "" : " (") + "click " + module + "!" + gauge + (step.note.empty() ? "" : ")");
-                break;
-            }
+            if (inst == nullptr) continue;
+            // The timeline names the one gauge clicked.
+            ScenarioStep clicked = step;
+            clicked.targets = {{module, gauge}};
+            text = clicked.describe();
+            break;
         }
         if (inst == nullptr) {
             if (step.has_fallback_key) {

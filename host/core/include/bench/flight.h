@@ -28,6 +28,9 @@ inline constexpr std::uint32_t adf_station_bearing = first + 0x44;  // true bear
 inline constexpr std::uint32_t engine_count = 4;
 }  // namespace bench_token
 
+// How long one engagement of an engine's starter turns it, seconds.
+inline constexpr double starter_cycle_s = 40;
+
 // One simulator variable as the bench gives it meaning: the scenario names
 // it in `unit`; the module reads raw = value * raw_per_unit + raw_offset.
 // Several rows may share a name when the simulator publishes one quantity
@@ -57,7 +60,7 @@ double get_variable(SimulatedAircraft& aircraft, const SimVariable& row);
 class FlightModel {
 public:
     void step(SimulatedAircraft& aircraft, double dt_s);
-    // Engine speed in percent, 0 to 3.
+    // The speed of an engine (0 to 3), percent.
     double engine_speed_pct(const SimulatedAircraft& aircraft, int engine) const;
 
 private:
