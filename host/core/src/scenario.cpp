@@ -146,10 +146,12 @@ struct Parser {
             const json& click = e.at("click");
             std::vector<std::string> names;
             if (click.is_string()) names.push_back(click.get<std::string>());
-            if (click.is_array())
-                for (const json& c : click)
-                    if (c.is_string()) names.push_back(c.get<std::string>());
-                    else names.clear();
+            if (click.is_array()) {
+                for (const json& c : click) {
+                    if (!c.is_string()) fail(where, "\"click\" lists gauge names, each a string \"module!gauge\"");
+                    names.push_back(c.get<std::string>());
+                }
+            }
             if (names.empty() || (click.is_array() && names.size() != click.size()))
                 fail(where, "\"click\" must name a gauge as \"module!gauge\", or a list of such names");
             for (const std::string& target : names) {
