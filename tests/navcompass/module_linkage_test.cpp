@@ -73,6 +73,41 @@ TEST_F(ModuleLinkage, LifecycleRoutinesActOnTheCompassIndicatorWhicheverHeaderCa
     }
 }
 
+// Host answers that no bench service gives, to see that the routines and
+// the compass face's handler pass on what the host returned.
+std::int32_t FSAPI answer_query(ELEMENT_HEADER*) { return 101; }
+std::int32_t FSAPI answer_install(ELEMENT_HEADER*, std::uint32_t arg) { return static_cast<std::int32_t>(arg) + 1; }
+std::int32_t FSAPI answer_initialize(ELEMENT_HEADER*) { return 103; }
+std::int32_t FSAPI answer_update(ELEMENT_HEADER*) { return -104; }
+std::int32_t FSAPI answer_generate(ELEMENT_HEADER*, std::uint32_t arg) { return static_cast<std::int32_t>(arg) + 2; }
+std::int32_t FSAPI answer_plot(ELEMENT_HEADER*) { return 106; }
+std::int32_t FSAPI answer_kill(ELEMENT_HEADER*) { return 107; }
+std::int32_t FSAPI answer_toggle(std::uint32_t ident) { return static_cast<std::int32_t>(ident) * 10; }
+
+TEST_F(ModuleLinkage, RoutinesAndTheFaceHandlerReturnWhatTheHostReturned) {
+    PANELS saved = *host.panels();
+    host.panels()->element_list_query = answer_query;
+    host.panels()->element_list_install = answer_install;
+    host.panels()->element_list_initialize = answer_initialize;
+    host.panels()->element_list_update = answer_update;
+    host.panels()->element_list_generate = answer_generate;
+    host.panels()->element_list_plot = answer_plot;
+    host.panels()->element_list_kill = answer_kill;
+    host.panels()->panel_window_toggle = answer_toggle;
+    GAUGEHDR* g = module.gauge("COM_1");
+    EXPECT_EQ(g->query_routine(), 101);
+    EXPECT_EQ(g->install_routine(41), 42);
+    EXPECT_EQ(g->initialize_routine(), 103);
+    EXPECT_EQ(g->update_routine(), -104);
+    EXPECT_EQ(g->generate_routine(7), 9);
+    EXPECT_EQ(g->draw_routine(), 106);
+    EXPECT_EQ(g->kill_routine(), 107);
+    PIXPOINT centre{75, 75};
+    GAUGEHDR* gmk = module.gauge("GMK");
+    EXPECT_EQ(gmk->mouse_rect[1].handler.handler(&centre, MOUSE_LEFTSINGLE), 620);  // ident 62
+    *host.panels() = saved;
+}
+
 TEST_F(ModuleLinkage, CompassFaceTogglesItsPanelWindow) {
     auto& gmk = install("GMK");
     EXPECT_FALSE(host.window_visible(62));
