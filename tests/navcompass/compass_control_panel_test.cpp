@@ -139,6 +139,32 @@ TEST_F(CompassControlPanel, CourseSetterPressKeepsTheTestSwitchDeflectedUntilIts
     EXPECT_EQ(picture(pult, pult::test_lamp), -1);
 }
 
+// The release tick is a signed count: a press a few ticks before the
+// count passes 0 holds until 12 (test switch) or 16 (course setter) ticks
+// on, as anywhere else on the count.
+TEST_F(CompassControlPanel, SpringsHoldAcrossACountPassingZero) {
+    auto& pult = install("PultGMK");
+    const struct {
+        Point area;
+        std::size_t row;
+        int deflected;
+        int spring_ticks;
+    } cases[] = {{click::test_toward_300, pult::test_switch, 2, 12}, {click::course_setter_right, pult::course_setter, 2, 16}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spring_ticks);
+        host.aircraft().set(bench::token_tick_count, -5);
+        click_at(pult, c.area);
+        for (int t = -5; t <= -5 + c.spring_ticks; ++t) {
+            host.aircraft().set(bench::token_tick_count, t);
+            host.refresh(pult);
+            EXPECT_EQ(picture(pult, c.row), c.deflected) << "tick " << t;
+        }
+        host.aircraft().set(bench::token_tick_count, -5 + c.spring_ticks + 1);
+        host.refresh(pult);
+        EXPECT_EQ(picture(pult, c.row), 1);
+    }
+}
+
 // Far out at the end of the count the release tick stays a whole number.
 TEST_F(CompassControlPanel, SpringsPressedAtTheEndOfTheTickCountStillDeflect) {
     auto& pult = install("PultGMK");
