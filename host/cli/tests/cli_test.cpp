@@ -98,6 +98,8 @@ TEST_F(CliTest, EachBadInputGivesOneLineAndANonZeroExit) {
         {"inspect no_such_module!Gauge", 1, "no module 'no_such_module'"},
         {"inspect " + std::string(FIRST_MODULE) + "!No_Such_Gauge", 1, "has no gauge named \"No_Such_Gauge\""},
         {"list " + bad_cfg, 1, "gaugebench list:"},
+        {"serve --port 0", 2, "--port wants 1 to 65535"},
+        {"serve " + unknown_gauge, 1, "has no gauge named"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -109,7 +111,7 @@ TEST_F(CliTest, EachBadInputGivesOneLineAndANonZeroExit) {
 }
 
 TEST_F(CliTest, EveryCommandHasHelp) {
-    for (const char* command : {"--help", "list --help", "inspect --help", "render --help", "run --help"}) {
+    for (const char* command : {"--help", "list --help", "inspect --help", "render --help", "run --help", "serve --help"}) {
         SCOPED_TRACE(command);
         const Result r = gaugebench(command);
         EXPECT_EQ(r.status, 0);
