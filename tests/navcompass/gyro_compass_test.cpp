@@ -78,6 +78,21 @@ TEST_F(GyroCompass, DriftDividerArmsAtTheFirstMultipleAndFiresOnTheNextSighting)
     }
 }
 
+// The divider takes its count as an unsigned 32-bit number: a seconds
+// reading of -4 is 2^32 - 4, a multiple of 6, and -1 is not.
+TEST_F(GyroCompass, DriftDividerTakesItsCountAsUnsigned) {
+    auto& gmk = powered_compass(0, 0, 5);
+    const double drift = -std::sin(30 / 57.3) * 0.025;
+    const std::pair<double, bool> seconds_and_fired[] = {{-1, false}, {-1, false}, {-4, false}, {-4, true}};
+    double expected = card(gmk);
+    for (const auto& [seconds, fired] : seconds_and_fired) {
+        host.aircraft().set(bench::token_clock_second, seconds);
+        host.frame();
+        if (fired) expected += drift;
+        EXPECT_NEAR(card(gmk), expected, 1e-12) << "at second " << seconds;
+    }
+}
+
 struct DriftCase {
     const char* what;
     double latitude_deg;
