@@ -60,6 +60,28 @@ TEST_F(GyroCompass, StartOffsetIsSixDegreesPerClockSecond) {
     }
 }
 
+// Headings are wrapped by one turn at most, with strict comparisons: a
+// reading far out of range stays out by what is left, and exactly 360
+// stays 360. The course pointer wraps the same way.
+TEST_F(GyroCompass, CardAndCoursePointerWrapByOneTurnOnly) {
+    const struct {
+        double heading;
+        int seconds;  // start offset six times this
+        double card, course_pointer;
+    } cases[] = {{800, 0, 440, 10},      {-400, 0, -40, 130},  {360, 0, 360, 90},
+                 {-0.5, 0, 359.5, 90.5}, {300, 60, 300, 150}, {0, 60, 360, 90}};
+    power_on();
+    auto& gmk = install("GMK");
+    for (const auto& c : cases) {
+        host.aircraft().set(bench::token_clock_second, c.seconds);
+        host.send_service(gmk, PANEL_SERVICE_CONNECT_TO_WINDOW);
+        host.aircraft().set(token_heading, c.heading);
+        host.refresh(gmk);
+        EXPECT_DOUBLE_EQ(card(gmk), c.card) << c.heading;
+        EXPECT_DOUBLE_EQ(course_pointer(gmk), c.course_pointer) << c.heading;
+    }
+}
+
 // Drift: the earth's rotation, 15 degrees an hour times the sine of the
 // latitude, less the correction the panel's latitude knob sets (30 north).
 TEST_F(GyroCompass, DriftDividerArmsAtTheFirstMultipleAndFiresOnTheNextSighting) {
