@@ -91,6 +91,19 @@ TEST_F(CompassControlPanel, TestSwitchRunsTheCardTo300AndLightsTheLamp) {
     EXPECT_DOUBLE_EQ(card(gmk), previous);
 }
 
+// The pass takes its reference before it measures the error: the first
+// pass after a test press already turns an aligned card a full step.
+TEST_F(CompassControlPanel, TestPressTurnsTheCardOnTheVeryNextPass) {
+    auto& gmk = install("GMK");
+    auto& pult = install("PultGMK");
+    host.refresh(gmk);
+    ticks(4);  // aligned on the magnetic heading: the first alignment is over
+    ASSERT_DOUBLE_EQ(card(gmk), 100);
+    click_at(pult, click::test_toward_300);
+    ticks(1);
+    EXPECT_NEAR(card(gmk), 98.5, 1e-9);
+}
+
 TEST_F(CompassControlPanel, TestSwitchTowardZeroRunsTheCardToZero) {
     auto& gmk = install("GMK");
     auto& pult = install("PultGMK");

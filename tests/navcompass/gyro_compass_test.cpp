@@ -115,6 +115,18 @@ TEST_F(GyroCompass, DriftDividerTakesItsCountAsUnsigned) {
     }
 }
 
+// Each pass takes the latitude before it steps the drift: the step that
+// fires on the pass where the aircraft reaches the set latitude cancels.
+TEST_F(GyroCompass, DriftStepUsesTheLatitudeOfItsOwnPass) {
+    auto& gmk = powered_compass(0, 0, 5);
+    host.aircraft().set_clock(12, 0, 6);
+    host.frame();  // arms, at the equator
+    const double before = card(gmk);
+    host.aircraft().set(token_latitude_m, 30 * metres_per_degree_latitude);
+    host.frame();  // fires, at 30 north, the set latitude
+    EXPECT_NEAR(card(gmk), before, 1e-12);
+}
+
 struct DriftCase {
     const char* what;
     double latitude_deg;
