@@ -6,6 +6,8 @@
 //   gaugebench render PANEL.cfg [--at SECONDS] [--scenario FILE] [--night] [--out DIR]
 //   gaugebench run [SCENARIO] [--panel PANEL.cfg]... [--out DIR]
 //   gaugebench serve [PANEL.cfg...] [--flight | --scenario FILE] [--port N]
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -547,6 +549,12 @@ int serve(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Cairo's and fontconfig's font caches live for the whole run; hand
+    // them back at the end so that leak checkers see a clean exit.
+    std::atexit([] {
+        cairo_debug_reset_static_data();
+        FcFini();
+    });
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         std::cerr << general_help;

@@ -9,11 +9,25 @@
 #include <string>
 #include <vector>
 
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
 #include "bench/host.h"
 #include "bench/render/compositor.h"
+#include "bench/web/viewer.h"
 
 namespace bench::render {
 namespace {
+
+// Cairo and fontconfig keep font caches for the whole run; hand them back
+// at the end so that leak checkers see a clean exit.
+class FontCaches : public ::testing::Environment {
+    void TearDown() override {
+        cairo_debug_reset_static_data();
+        FcFini();
+    }
+};
+[[maybe_unused]] ::testing::Environment* const font_caches = ::testing::AddGlobalTestEnvironment(new FontCaches);
 
 struct Rgb {
     unsigned char r, g, b;
@@ -102,6 +116,11 @@ protected:
         gauge.gauge_header_version = GAUGE_HEADER_VERSION_800;
         gauge.gauge_name = "Test_Gauge";
         gauge.elements_list = roots;
+        mouse[0].rect_type = MOUSE_RECT_PARENT;
+        mouse[1] = {MOUSE_RECT_CHILD, 30, 30, 5, 5, CURSOR_HAND, 0, MOUSE_LEFTSINGLE, 0, {nullptr}, nullptr};
+        mouse[2].rect_type = MOUSE_RECT_END_PARENT;
+        mouse[3].rect_type = MOUSE_RECT_EOL;
+        gauge.mouse_rect = mouse;
 
         host.hold_time(true);
         host.aircraft().set(900, 90);   // needle straight down
@@ -129,6 +148,7 @@ protected:
     ELEMENT_SPRITE_RECORD sprite{};
     ELEMENT_ICON_RECORD icon{};
     ELEMENT_MOVING_IMAGE_RECORD drum{};
+    MOUSERECT mouse[4] = {};
     ELEMENT_HEADER* children[5] = {};
     ELEMENT_HEADER* roots[2] = {};
 };
@@ -169,6 +189,90 @@ TEST_F(CompositorTest, NightDimsPlainElementsLightsLuminousOnesAndKeepsBrightOne
     const std::uint32_t lit = night.pixel(20, 25);
     EXPECT_GT((lit >> 16) & 0xFF, 200u);  // the luminous needle, warmly lit
     EXPECT_EQ(night.pixel(32, 32), argb(blue));  // bright: undimmed
+}
+
+TEST_F(CompositorTest, TheViewerFindsTheGaugeUnderAPointOfItsWindow) {
+    GaugeInstance instance(*module, &gauge, 0);
+    PanelConfig config;
+    config.windows.resize(1);
+    PanelGauge place;
+    place.x = 100;
+    place.y = 100;
+    place.width = 80;  // twice the background's size
+    InstalledPanel panel;
+    panel.gauges.push_back({&config.windows[0], &place, &instance});
+    Compositor compositor([this](const LoadedModule&, std::uint32_t id) {
+        const auto& p = pictures.at(id);
+        return LoadedModule::Resource{p.data(), static_cast<std::uint32_t>(p.size())};
+    });
+    const web::GaugePoint on_area = web::gauge_at(panel, config.windows[0], 100 + 2 * 31, 100 + 2 * 32, compositor);
+    ASSERT_NE(on_area.gauge, nullptr);
+    EXPECT_EQ(on_area.x, 31);
+    EXPECT_EQ(on_area.y, 32);
+    // Inside the gauge but on no area: nothing takes a click there.
+    EXPECT_EQ(web::gauge_at(panel, config.windows[0], 105, 105, compositor).gauge, nullptr);
+    EXPECT_EQ(web::gauge_at(panel, config.windows[0], 99, 170, compositor).gauge, nullptr);
+}
+
+FLOAT64 FSAPI write_88(ELEMENT_STRING_RECORD* s) {
+    std::strcpy(s->string, "88");
+    return 88;
+}
+
+// The first and last columns of an image with nearly white pixels (the
+// text's, smoothed at its edges).
+std::pair<int, int> text_columns(const Image& image) {
+    int first = image.width(), last = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (const std::uint32_t p = image.pixel(x, y); ((p >> 16) & 0xFF) > 200 && ((p >> 8) & 0xFF) > 200) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return {first, last};
+}
+
+TEST(StringDrawing, FillsTheBoxAndAlignsTheTextByItsFlags) {
+    std::vector<std::string> modules;
+    std::stringstream list(GAUGE_BUILT_MODULES);
+    for (std::string m; std::getline(list, m, ',');) modules.push_back(m);
+    ASSERT_FALSE(modules.empty());
+    Host host;
+    LoadedModule& module = host.load(std::string(GAUGE_MODULE_DIR) + "/" + module_file_name(modules.front()));
+    GAUGEHDR gauge{};
+    ELEMENT_STRING_RECORD text{};
+    ELEMENT_HEADER* roots[2] = {&text.header, nullptr};
+    gauge.gauge_name = "Text";
+    gauge.elements_list = roots;
+    text.header.element_type = ELEMENT_STRING;
+    text.header.resource_id = 0xFFFFFFFF;
+    text.header.gauge_header = &gauge;
+    text.header.image_flags = IMAGE_USE_TRANSPARENCY | IMAGE_USE_BRIGHT;
+    text.box_width = 60;
+    text.box_height = 20;
+    text.fg_color = 0x00FFFFFF;
+    text.bg_color = 0x00FF0000;  // blue, as a Windows colour reference
+    std::strcpy(text.font_name, "Courier New");
+    text.font_weight = 400;
+    text.max_string_length = 6;
+    text.update_cb = write_88;
+    for (std::uint32_t flags : {0x25u, 0x24u}) {
+        SCOPED_TRACE(flags);
+        text.draw_text_flags = flags;
+        GaugeInstance instance(module, &gauge, 0);
+        host.refresh(instance);
+        const Image image = Compositor().draw_gauge(instance, Lighting::night);
+        ASSERT_EQ(image.width(), 60);
+        EXPECT_EQ(image.pixel(1, 1), 0xFF0000FFu);  // the background colour fills the box
+        const auto [first, last] = text_columns(image);
+        ASSERT_LE(first, last) << "no text drawn";
+        if (flags == 0x25) {
+            EXPECT_NEAR((first + last) / 2.0, 30, 3);  // centred
+        } else {
+            EXPECT_LT(first, 5);  // from the left edge
+        }
+        EXPECT_LT(last - first, 30);  // two of six characters
+    }
 }
 
 TEST(BitmapDecoding, RefusesBytesThatDoNotHoldAWholeBitmap) {
