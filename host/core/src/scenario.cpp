@@ -122,6 +122,12 @@ struct Parser {
                 over = number(e, "over", where);
                 if (over <= 0) fail(where, "\"over\" must be a positive number of seconds");
             }
+            // The note stands on its own line of the timeline, before the
+            // settings it explains.
+            if (!base.note.empty() && values.size() > 1) {
+                s.steps.push_back(base);
+                base.note.clear();
+            }
             for (auto it = values.begin(); it != values.end(); ++it) {
                 ScenarioStep step = base;
                 step.kind = ramp ? ScenarioStep::Kind::ramp : ScenarioStep::Kind::set;
