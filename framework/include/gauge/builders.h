@@ -182,8 +182,8 @@ constexpr ELEMENT_NEEDLE_RECORD needle(const NeedleSpec& s) {
 }
 
 namespace detail {
-template <typename Record, typename Spec>
-constexpr Record icon_record(const Spec& s) {
+template <typename Record, typename Fields>
+constexpr Record icon_record(const Fields& s) {
     Record e{};
     e.header = element_header(ELEMENT_ICON, s.bitmap, s.position, {0, 0}, s.gauge, s.next, s.failures, s.flags);
     e.source_var = token_var(s.source);
