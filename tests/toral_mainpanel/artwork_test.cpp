@@ -1,9 +1,6 @@
 // The pictures the Toral main panel carries: every bitmap at the id, size
 // and colour depth its artwork is drawn for.
-#include <cstdlib>
-#include <cstring>
-
-#include "bench_test.h"
+#include "resource_check.h"
 
 namespace bench::testing {
 namespace {
@@ -35,13 +32,6 @@ const Picture panel_pictures[] = {
     {4805, 17, 68, 24},
 };
 
-template <typename T>
-T field(const unsigned char* data, std::size_t offset) {
-    T v;
-    std::memcpy(&v, data + offset, sizeof v);
-    return v;
-}
-
 class PanelArtwork : public ModuleTest {
 protected:
     PanelArtwork() : ModuleTest("toral_mainpanel") {}
@@ -50,13 +40,11 @@ protected:
 TEST_F(PanelArtwork, EveryPictureHasItsSizeAndDepth) {
     for (const Picture& p : panel_pictures) {
         SCOPED_TRACE(p.id);
-        const LoadedModule::Resource r = module.resource("BITMAP", p.id);
-        ASSERT_TRUE(r);
-        ASSERT_GE(r.size, 16u);
-        // The resource starts at its BITMAPINFOHEADER.
-        EXPECT_EQ(field<std::int32_t>(r.data, 4), p.width);
-        EXPECT_EQ(std::abs(field<std::int32_t>(r.data, 8)), p.height);
-        EXPECT_EQ(field<std::uint16_t>(r.data, 14), p.bits);
+        const std::optional<BitmapInfo> info = bitmap_info(module, p.id);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->width, p.width);
+        EXPECT_EQ(info->height, p.height);
+        EXPECT_EQ(info->bit_count, p.bits);
     }
 }
 

@@ -1,0 +1,159 @@
+// What the module suites share when they hold a module's records against
+// their tables: every gauge found once in a table, each element compared
+// with its row in drawing order, an icon's frames and switching mode, and
+// the mouse areas of a gauge from the parent down to its end record.
+// The tables themselves, and what a suite checks beyond these, stay in the
+// suite.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench_test.h"
+
+namespace bench::testing {
+
+// The table has one entry for every gauge of the module, and no others;
+// `check(gauge, entry)` then runs for each gauge in Linkage order.
+template <typename Entry, typename Check>
+void for_each_gauge_in(LoadedModule& module, const std::map<std::string, Entry>& table, Check check) {
+    ASSERT_EQ(table.size(), module.gauges().size());
+    for (GAUGEHDR* g : module.gauges()) {
+        SCOPED_TRACE(g->gauge_name);
+        ASSERT_EQ(table.count(g->gauge_name), 1u);
+        check(g, table.at(g->gauge_name));
+    }
+}
+
+// The record of an element of a known kind.
+template <typename Record>
+const Record* record_of(const ElementState& s) {
+    return reinterpret_cast<const Record*>(s.element);
+}
+
+// What every suite's element row says: kind, picture, place, pivot and
+// drawing flags. A row is any struct with these five members.
+template <typename Row>
+void expect_placed_as(const ElementState& s, const Row& row) {
+    EXPECT_EQ(s.kind(), row.kind);
+    EXPECT_EQ(s.bitmap(), row.bitmap);
+    EXPECT_EQ(s.element->position.x, row.position.x);
+    EXPECT_EQ(s.element->position.y, row.position.y);
+    EXPECT_EQ(s.element->offset.x, row.offset.x);
+    EXPECT_EQ(s.element->offset.y, row.offset.y);
+    EXPECT_EQ(s.element->image_flags, row.flags);
+}
+
+// Each gauge of the module drawn as its rows say, element by element in
+// drawing order, traced as "row 1", "row 2", ...; `check_more(gauge, index,
+// element, row)` adds what the suite's rows say beyond the placing.
+template <typename Row, typename CheckMore>
+void expect_elements(LoadedModule& module, const std::map<std::string, std::vector<Row>>& gauge_rows,
+                     CheckMore check_more) {
+    for_each_gauge_in(module, gauge_rows, [&](GAUGEHDR* g, const std::vector<Row>& rows) {
+        GaugeInstance instance(module, g, 0);
+        ASSERT_EQ(instance.elements().size(), rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            SCOPED_TRACE(::testing::Message() << "row " << i + 1);
+            const ElementState& s = instance.element(i);
+            expect_placed_as(s, rows[i]);
+            check_more(g, i, s, rows[i]);
+        }
+    });
+}
+
+// The element is the only child of the one drawn before it.
+inline void expect_chained(const ElementState& s, std::size_t index) {
+    EXPECT_EQ(s.depth, static_cast<int>(index)) << "every tree is a chain";
+}
+
+// An icon's frame count and the switching mode it hands the host; the
+// older header's icons use ELEMENT_ICON_2BC_RECORD.
+template <typename IconRecord = ELEMENT_ICON_RECORD>
+void expect_icon_frames(const ElementState& s, std::uint32_t pictures, std::uint32_t switching) {
+    const IconRecord* icon = record_of<IconRecord>(s);
+    EXPECT_EQ(icon->picture_count, pictures);
+    EXPECT_EQ(icon->switch_type, switching);
+}
+
+// Whether any update callback drives the element.
+template <typename IconRecord = ELEMENT_ICON_RECORD>
+bool has_update_callback(const ElementState& s) {
+    switch (s.kind()) {
+    case ELEMENT_NEEDLE: return record_of<ELEMENT_NEEDLE_RECORD>(s)->update_cb != nullptr;
+    case ELEMENT_ICON: return record_of<IconRecord>(s)->update_cb != nullptr;
+    case ELEMENT_STRING: return record_of<ELEMENT_STRING_RECORD>(s)->update_cb != nullptr;
+    case ELEMENT_SPRITE: {
+        const auto* sprite = record_of<ELEMENT_SPRITE_RECORD>(s);
+        return sprite->update_x != nullptr || sprite->update_y != nullptr || sprite->update_rotation != nullptr;
+    }
+    case ELEMENT_MOVING_IMAGE: {
+        const auto* strip = record_of<ELEMENT_MOVING_IMAGE_RECORD>(s);
+        return strip->update_x != nullptr || strip->update_y != nullptr;
+    }
+    default: return false;
+    }
+}
+
+struct AreaBox {
+    std::int32_t x, y, width, height;
+};
+
+struct ChildArea {
+    AreaBox box;
+    std::int32_t cursor;
+    std::uint32_t events;
+};
+
+struct MouseList {
+    std::uint32_t help_id;  // of the parent area
+    bool tooltip;           // a tooltip area follows the parent
+    std::vector<ChildArea> children;
+};
+
+// A gauge's mouse areas: the parent, taking no events, with its help id;
+// the tooltip area if there is one; each child area with its box, cursor
+// and events and no help, event id or tooltip, traced as "area N" by its
+// index among the records; then the end of the parent. `check_child(index,
+// record, expected)` adds what a suite checks beyond that on each child.
+template <typename CheckChild>
+void expect_mouse_areas(const GAUGEHDR* g, const MouseList& expected, CheckChild check_child) {
+    const MOUSERECT* m = g->mouse_rect;
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m[0].rect_type, MOUSE_RECT_PARENT);
+    EXPECT_EQ(m[0].help_id, expected.help_id);
+    EXPECT_EQ(m[0].cursor, CURSOR_NONE);
+    EXPECT_EQ(m[0].mouse_flags, 0u);
+    std::size_t i = 1;
+    if (expected.tooltip) {
+        ASSERT_EQ(m[i].rect_type, MOUSE_RECT_USER);
+        EXPECT_EQ(m[i].help_id, 0u);
+        EXPECT_EQ(m[i].mouse_flags, 0u);
+        EXPECT_EQ(m[i].tooltip_args->source_var.id, 0u);
+        EXPECT_EQ(m[i].tooltip_args->scale, 0.0);
+        ++i;
+    }
+    for (const ChildArea& c : expected.children) {
+        SCOPED_TRACE(::testing::Message() << "area " << i);
+        ASSERT_EQ(m[i].rect_type, MOUSE_RECT_CHILD);
+        EXPECT_EQ(m[i].x, c.box.x);
+        EXPECT_EQ(m[i].y, c.box.y);
+        EXPECT_EQ(m[i].width, c.box.width);
+        EXPECT_EQ(m[i].height, c.box.height);
+        EXPECT_EQ(m[i].cursor, c.cursor);
+        EXPECT_EQ(m[i].mouse_flags, c.events);
+        EXPECT_EQ(m[i].help_id, 0u);
+        EXPECT_EQ(m[i].event_id, 0u);
+        EXPECT_EQ(m[i].tooltip_args, nullptr);
+        check_child(i, m[i], c);
+        ++i;
+    }
+    EXPECT_EQ(m[i].rect_type, MOUSE_RECT_END_PARENT);
+}
+
+inline void expect_mouse_areas(const GAUGEHDR* g, const MouseList& expected) {
+    expect_mouse_areas(g, expected, [](std::size_t, const MOUSERECT&, const ChildArea&) {});
+}
+
+}  // namespace bench::testing
