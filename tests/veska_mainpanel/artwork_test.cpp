@@ -1,9 +1,7 @@
 // The pictures the Veska main panel carries: every bitmap at the id, size
 // and colour depth its artwork is drawn for, the three spare pictures of
 // the electrical panel included.
-#include <cstdlib>
-#include <cstring>
-
+#include "resource_check.h"
 #include "veska_test.h"
 
 namespace bench::testing {
@@ -28,23 +26,14 @@ const Picture panel_pictures[] = {
     {1365, 512, 512},
 };
 
-template <typename T>
-T field(const unsigned char* data, std::size_t offset) {
-    T v;
-    std::memcpy(&v, data + offset, sizeof v);
-    return v;
-}
-
 TEST_F(VeskaPanel, EveryPictureHasItsSizeAndPaletteDepth) {
     for (const Picture& p : panel_pictures) {
         SCOPED_TRACE(p.id);
-        const LoadedModule::Resource r = module.resource("BITMAP", p.id);
-        ASSERT_TRUE(r);
-        ASSERT_GE(r.size, 16u);
-        // The resource starts at its BITMAPINFOHEADER.
-        EXPECT_EQ(field<std::int32_t>(r.data, 4), p.width);
-        EXPECT_EQ(std::abs(field<std::int32_t>(r.data, 8)), p.height);
-        EXPECT_EQ(field<std::uint16_t>(r.data, 14), 8u);
+        const std::optional<BitmapInfo> info = bitmap_info(module, p.id);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->width, p.width);
+        EXPECT_EQ(info->height, p.height);
+        EXPECT_EQ(info->bit_count, 8u);
     }
 }
 

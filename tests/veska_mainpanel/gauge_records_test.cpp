@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "records_check.h"
 #include "veska_test.h"
 
 namespace bench::testing {
@@ -103,64 +104,27 @@ bool carries_attitude_failure(const FAILURE_RECORD* f) {
 }
 
 TEST_F(VeskaPanel, EveryElementIsDrawnWhereAndAsItsInstrumentNeeds) {
-    ASSERT_EQ(gauge_rows.size(), module.gauges().size());
-    for (GAUGEHDR* g : module.gauges()) {
-        SCOPED_TRACE(g->gauge_name);
-        ASSERT_EQ(gauge_rows.count(g->gauge_name), 1u);
-        const std::vector<Row>& rows = gauge_rows.at(g->gauge_name);
-        GaugeInstance instance(module, g, 0);
-        ASSERT_EQ(instance.elements().size(), rows.size());
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            SCOPED_TRACE(::testing::Message() << "row " << i + 1);
-            const Row& row = rows[i];
-            const ElementState& s = instance.element(i);
-            EXPECT_EQ(s.kind(), row.kind);
-            EXPECT_EQ(s.bitmap(), row.bitmap);
-            EXPECT_EQ(s.element->position.x, row.position.x);
-            EXPECT_EQ(s.element->position.y, row.position.y);
-            EXPECT_EQ(s.element->offset.x, row.offset.x);
-            EXPECT_EQ(s.element->offset.y, row.offset.y);
-            EXPECT_EQ(s.element->image_flags, row.flags);
-            EXPECT_EQ(source_of(s), row.source);
-            EXPECT_TRUE(row.attitude_failure ? carries_attitude_failure(s.element->failure_records)
-                                             : carries_no_failure(s.element->failure_records));
-            if (s.kind() == ELEMENT_NEEDLE) {
-                const auto* needle = reinterpret_cast<const ELEMENT_NEEDLE_RECORD*>(s.element);
-                EXPECT_EQ(needle->max_degrees_per_tick, row.travel);
-            }
-            if (s.kind() == ELEMENT_ICON) {
-                // Knobs, label window and levers: two frames each, handed to
-                // the host with switching mode 3.
-                const auto* icon = reinterpret_cast<const ELEMENT_ICON_RECORD*>(s.element);
-                EXPECT_EQ(icon->picture_count, 2u);
-                EXPECT_EQ(icon->switch_type, 3u);
-            }
-            if (s.kind() == ELEMENT_SPRITE) {
-                const auto* sprite = reinterpret_cast<const ELEMENT_SPRITE_RECORD*>(s.element);
-                EXPECT_EQ(sprite->texture_scale_x, 1.0f);
-                EXPECT_EQ(sprite->texture_scale_y, 1.0f);
-                EXPECT_EQ(sprite->x.source_var.id, 0u);
-                EXPECT_EQ(sprite->rotation.source_var.id, 80u);
-            }
+    expect_elements(module, gauge_rows, [](GAUGEHDR*, std::size_t, const ElementState& s, const Row& row) {
+        EXPECT_EQ(source_of(s), row.source);
+        EXPECT_TRUE(row.attitude_failure ? carries_attitude_failure(s.element->failure_records)
+                                         : carries_no_failure(s.element->failure_records));
+        if (s.kind() == ELEMENT_NEEDLE) {
+            EXPECT_EQ(record_of<ELEMENT_NEEDLE_RECORD>(s)->max_degrees_per_tick, row.travel);
         }
-    }
+        if (s.kind() == ELEMENT_ICON) {
+            // Knobs, label window and levers: two frames each, handed to
+            // the host with switching mode 3.
+            expect_icon_frames(s, 2, 3);
+        }
+        if (s.kind() == ELEMENT_SPRITE) {
+            const auto* sprite = record_of<ELEMENT_SPRITE_RECORD>(s);
+            EXPECT_EQ(sprite->texture_scale_x, 1.0f);
+            EXPECT_EQ(sprite->texture_scale_y, 1.0f);
+            EXPECT_EQ(sprite->x.source_var.id, 0u);
+            EXPECT_EQ(sprite->rotation.source_var.id, 80u);
+        }
+    });
 }
-
-struct AreaBox {
-    std::int32_t x, y, width, height;
-};
-
-struct ChildArea {
-    AreaBox box;
-    std::int32_t cursor;
-    std::uint32_t events;
-};
-
-struct MouseList {
-    std::uint32_t help_id;  // of the parent area
-    bool tooltip;
-    std::vector<ChildArea> children;
-};
 
 constexpr std::uint32_t click = MOUSE_LEFTSINGLE, drag = MOUSE_LEFTDRAG;
 constexpr std::int32_t hand = CURSOR_HAND, right = CURSOR_RIGHTARROW, left = CURSOR_LEFTARROW;
@@ -195,41 +159,8 @@ const std::map<std::string, MouseList> gauge_mouse = {
 };
 
 TEST_F(VeskaPanel, MouseAreasShowTheirCursorsOverTheirBoxes) {
-    ASSERT_EQ(gauge_mouse.size(), module.gauges().size());
-    for (GAUGEHDR* g : module.gauges()) {
-        SCOPED_TRACE(g->gauge_name);
-        ASSERT_EQ(gauge_mouse.count(g->gauge_name), 1u);
-        const MouseList& expected = gauge_mouse.at(g->gauge_name);
-        const MOUSERECT* m = g->mouse_rect;
-        EXPECT_EQ(m[0].rect_type, MOUSE_RECT_PARENT);
-        EXPECT_EQ(m[0].help_id, expected.help_id);
-        EXPECT_EQ(m[0].cursor, CURSOR_NONE);
-        EXPECT_EQ(m[0].mouse_flags, 0u);
-        std::size_t i = 1;
-        if (expected.tooltip) {
-            ASSERT_EQ(m[i].rect_type, MOUSE_RECT_USER);
-            EXPECT_EQ(m[i].help_id, 0u);
-            EXPECT_EQ(m[i].mouse_flags, 0u);
-            EXPECT_EQ(m[i].tooltip_args->source_var.id, 0u);
-            EXPECT_EQ(m[i].tooltip_args->scale, 0.0);
-            ++i;
-        }
-        for (const ChildArea& c : expected.children) {
-            SCOPED_TRACE(::testing::Message() << "area " << i);
-            ASSERT_EQ(m[i].rect_type, MOUSE_RECT_CHILD);
-            EXPECT_EQ(m[i].x, c.box.x);
-            EXPECT_EQ(m[i].y, c.box.y);
-            EXPECT_EQ(m[i].width, c.box.width);
-            EXPECT_EQ(m[i].height, c.box.height);
-            EXPECT_EQ(m[i].cursor, c.cursor);
-            EXPECT_EQ(m[i].mouse_flags, c.events);
-            EXPECT_EQ(m[i].help_id, 0u);
-            EXPECT_EQ(m[i].event_id, 0u);
-            EXPECT_EQ(m[i].tooltip_args, nullptr);
-            ++i;
-        }
-        EXPECT_EQ(m[i].rect_type, MOUSE_RECT_END_PARENT);
-    }
+    for_each_gauge_in(module, gauge_mouse,
+                      [](GAUGEHDR* g, const MouseList& expected) { expect_mouse_areas(g, expected); });
 }
 
 }  // namespace
