@@ -1,10 +1,8 @@
 // The pictures the navigation set carries: every bitmap a gauge draws,
 // with the frames of its icons and the masks of its card, dial, scales and
 // drums, at the size its artwork is drawn for.
-#include <cstdlib>
-#include <cstring>
-
 #include "navcompass_test.h"
+#include "resource_check.h"
 
 namespace bench::testing {
 namespace {
@@ -41,24 +39,15 @@ const Picture set_pictures[] = {
     {14112, 43, 43}, {14113, 43, 43}, {14114, 43, 43}, {14128, 25, 24},
 };
 
-template <typename T>
-T field(const unsigned char* data, std::size_t offset) {
-    T v;
-    std::memcpy(&v, data + offset, sizeof v);
-    return v;
-}
-
 class Artwork : public NavcompassTest {};
 
 TEST_F(Artwork, EveryPictureHasItsSize) {
     for (const Picture& p : set_pictures) {
         SCOPED_TRACE(p.id);
-        const LoadedModule::Resource r = module.resource("BITMAP", p.id);
-        ASSERT_TRUE(r);
-        ASSERT_GE(r.size, 16u);
-        // The resource starts at its BITMAPINFOHEADER.
-        EXPECT_EQ(field<std::int32_t>(r.data, 4), p.width);
-        EXPECT_EQ(std::abs(field<std::int32_t>(r.data, 8)), p.height);
+        const std::optional<BitmapInfo> info = bitmap_info(module, p.id);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->width, p.width);
+        EXPECT_EQ(info->height, p.height);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "navcompass_test.h"
+#include "records_check.h"
 
 namespace bench::testing {
 namespace {
@@ -103,53 +104,20 @@ std::uint32_t source_of(const ElementState& s) {
     }
 }
 
-bool has_callback(const ElementState& s) {
-    switch (s.kind()) {
-    case ELEMENT_NEEDLE: return reinterpret_cast<const ELEMENT_NEEDLE_RECORD*>(s.element)->update_cb != nullptr;
-    case ELEMENT_ICON: return reinterpret_cast<const ELEMENT_ICON_2BC_RECORD*>(s.element)->update_cb != nullptr;
-    case ELEMENT_SPRITE: {
-        const auto* sprite = reinterpret_cast<const ELEMENT_SPRITE_RECORD*>(s.element);
-        return sprite->update_x != nullptr || sprite->update_y != nullptr || sprite->update_rotation != nullptr;
-    }
-    case ELEMENT_MOVING_IMAGE: {
-        const auto* strip = reinterpret_cast<const ELEMENT_MOVING_IMAGE_RECORD*>(s.element);
-        return strip->update_x != nullptr || strip->update_y != nullptr;
-    }
-    default: return false;
-    }
-}
+// The older icon record carries its callback where the newer one does.
+bool has_callback(const ElementState& s) { return has_update_callback<ELEMENT_ICON_2BC_RECORD>(s); }
 
 class GaugeRecords : public NavcompassTest {};
 
 TEST_F(GaugeRecords, EveryElementIsDrawnWhereAndAsItsInstrumentNeeds) {
-    ASSERT_EQ(gauge_rows.size(), module.gauges().size());
-    for (GAUGEHDR* g : module.gauges()) {
-        SCOPED_TRACE(g->gauge_name);
-        ASSERT_EQ(gauge_rows.count(g->gauge_name), 1u);
-        const std::vector<Row>& rows = gauge_rows.at(g->gauge_name);
-        GaugeInstance instance(module, g, 0);
-        ASSERT_EQ(instance.elements().size(), rows.size());
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            SCOPED_TRACE(::testing::Message() << "row " << i + 1);
-            const Row& row = rows[i];
-            const ElementState& s = instance.element(i);
-            EXPECT_EQ(s.kind(), row.kind);
-            EXPECT_EQ(s.bitmap(), row.bitmap);
-            EXPECT_EQ(s.element->position.x, row.position.x);
-            EXPECT_EQ(s.element->position.y, row.position.y);
-            EXPECT_EQ(s.element->offset.x, row.offset.x);
-            EXPECT_EQ(s.element->offset.y, row.offset.y);
-            EXPECT_EQ(s.element->image_flags, row.flags);
-            EXPECT_EQ(source_of(s), row.source);
-            EXPECT_EQ(has_callback(s), row.callback);
-            if (s.kind() == ELEMENT_ICON) {
-                // The older icon record: frames, and switching mode 0.
-                const auto* icon = reinterpret_cast<const ELEMENT_ICON_2BC_RECORD*>(s.element);
-                EXPECT_EQ(icon->picture_count, row.frames);
-                EXPECT_EQ(icon->switch_type, 0u);
-            }
+    expect_elements(module, gauge_rows, [](GAUGEHDR*, std::size_t, const ElementState& s, const Row& row) {
+        EXPECT_EQ(source_of(s), row.source);
+        EXPECT_EQ(has_callback(s), row.callback);
+        if (s.kind() == ELEMENT_ICON) {
+            // The older icon record: frames, and switching mode 0.
+            expect_icon_frames<ELEMENT_ICON_2BC_RECORD>(s, row.frames, 0);
         }
-    }
+    });
 }
 
 // An icon without a callback always shows its one picture.
@@ -324,11 +292,12 @@ const std::map<std::string, std::vector<Area>> gauge_areas = {
 // A parent of the whole gauge taking no events, the child areas in order,
 // the end records; no help, event ids, tooltips or user data anywhere.
 TEST_F(GaugeRecords, MouseAreasHaveTheirBoxesCursorsAndEvents) {
-    ASSERT_EQ(gauge_areas.size(), module.gauges().size());
-    for (GAUGEHDR* g : module.gauges()) {
-        SCOPED_TRACE(g->gauge_name);
-        ASSERT_EQ(gauge_areas.count(g->gauge_name), 1u);
-        const std::vector<Area>& areas = gauge_areas.at(g->gauge_name);
+    for_each_gauge_in(module, gauge_areas, [](GAUGEHDR* g, const std::vector<Area>& areas) {
+        MouseList expected{0, false, {}};
+        for (const Area& a : areas) expected.children.push_back({{a.x, a.y, a.width, a.height}, a.cursor, a.events});
+        expect_mouse_areas(g, expected, [](std::size_t, const MOUSERECT& r, const ChildArea&) {
+            EXPECT_NE(r.handler.handler, nullptr);
+        });
         const MOUSERECT* m = g->mouse_rect;
         ASSERT_NE(m, nullptr);
         const std::size_t count = areas.size() + 3;
@@ -338,26 +307,9 @@ TEST_F(GaugeRecords, MouseAreasHaveTheirBoxesCursorsAndEvents) {
             EXPECT_EQ(m[i].event_id, 0u);
             EXPECT_EQ(m[i].tooltip_args, nullptr);
         }
-        EXPECT_EQ(m[0].rect_type, MOUSE_RECT_PARENT);
         EXPECT_EQ(m[0].x | m[0].y | m[0].width | m[0].height, 0);
-        EXPECT_EQ(m[0].cursor, CURSOR_NONE);
-        EXPECT_EQ(m[0].mouse_flags, 0u);
-        for (std::size_t i = 0; i < areas.size(); ++i) {
-            SCOPED_TRACE(::testing::Message() << "area " << i + 1);
-            const MOUSERECT& r = m[i + 1];
-            const Area& a = areas[i];
-            EXPECT_EQ(r.rect_type, MOUSE_RECT_CHILD);
-            EXPECT_EQ(r.x, a.x);
-            EXPECT_EQ(r.y, a.y);
-            EXPECT_EQ(r.width, a.width);
-            EXPECT_EQ(r.height, a.height);
-            EXPECT_EQ(r.cursor, a.cursor);
-            EXPECT_EQ(r.mouse_flags, a.events);
-            EXPECT_NE(r.handler.handler, nullptr);
-        }
-        EXPECT_EQ(m[areas.size() + 1].rect_type, MOUSE_RECT_END_PARENT);
         EXPECT_EQ(m[areas.size() + 2].rect_type, MOUSE_RECT_EOL);
-    }
+    });
 }
 
 // Every handler but the compass face's returns 1; that one returns what
