@@ -1,10 +1,8 @@
 // The pictures the jet's instruments carry: every bitmap at the id, size
 // and colour depth its artwork is drawn for, masks and drum strips
 // included.
-#include <cstdlib>
-#include <cstring>
-
 #include "jetgauges_test.h"
+#include "resource_check.h"
 
 namespace bench::testing {
 namespace {
@@ -39,23 +37,14 @@ const Picture instrument_pictures[] = {
     {4837, 9, 15},    {4848, 9, 15},    {4853, 15, 10},
 };
 
-template <typename T>
-T field(const unsigned char* data, std::size_t offset) {
-    T v;
-    std::memcpy(&v, data + offset, sizeof v);
-    return v;
-}
-
 TEST_F(JetGauges, EveryPictureHasItsSizeAndPaletteDepth) {
     for (const Picture& p : instrument_pictures) {
         SCOPED_TRACE(p.id);
-        const LoadedModule::Resource r = module.resource("BITMAP", p.id);
-        ASSERT_TRUE(r);
-        ASSERT_GE(r.size, 16u);
-        // The resource starts at its BITMAPINFOHEADER.
-        EXPECT_EQ(field<std::int32_t>(r.data, 4), p.width);
-        EXPECT_EQ(std::abs(field<std::int32_t>(r.data, 8)), p.height);
-        EXPECT_EQ(field<std::uint16_t>(r.data, 14), 8u);
+        const std::optional<BitmapInfo> info = bitmap_info(module, p.id);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->width, p.width);
+        EXPECT_EQ(info->height, p.height);
+        EXPECT_EQ(info->bit_count, 8u);
     }
 }
 

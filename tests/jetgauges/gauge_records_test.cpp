@@ -6,6 +6,7 @@
 #include <map>
 
 #include "jetgauges_test.h"
+#include "records_check.h"
 
 namespace bench::testing {
 namespace {
@@ -115,56 +116,20 @@ std::uint32_t source_of(const ElementState& s) {
     }
 }
 
-bool has_callback(const ElementState& s) {
-    switch (s.kind()) {
-    case ELEMENT_NEEDLE: return reinterpret_cast<const ELEMENT_NEEDLE_RECORD*>(s.element)->update_cb != nullptr;
-    case ELEMENT_ICON: return reinterpret_cast<const ELEMENT_ICON_RECORD*>(s.element)->update_cb != nullptr;
-    case ELEMENT_SPRITE: {
-        const auto* e = reinterpret_cast<const ELEMENT_SPRITE_RECORD*>(s.element);
-        return e->update_x != nullptr || e->update_y != nullptr || e->update_rotation != nullptr;
-    }
-    case ELEMENT_MOVING_IMAGE: {
-        const auto* e = reinterpret_cast<const ELEMENT_MOVING_IMAGE_RECORD*>(s.element);
-        return e->update_x != nullptr || e->update_y != nullptr;
-    }
-    default: return false;
-    }
-}
-
 TEST_F(JetGauges, EveryElementIsDrawnWhereAndAsItsInstrumentNeeds) {
-    ASSERT_EQ(gauge_rows.size(), module.gauges().size());
-    for (GAUGEHDR* g : module.gauges()) {
-        SCOPED_TRACE(g->gauge_name);
-        ASSERT_EQ(gauge_rows.count(g->gauge_name), 1u);
-        const std::vector<Row>& rows = gauge_rows.at(g->gauge_name);
-        GaugeInstance instance(module, g, 0);
-        ASSERT_EQ(instance.elements().size(), rows.size());
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            SCOPED_TRACE(::testing::Message() << "row " << i + 1);
-            const Row& row = rows[i];
-            const ElementState& s = instance.element(i);
-            EXPECT_EQ(s.kind(), row.kind);
-            EXPECT_EQ(s.bitmap(), row.bitmap);
-            EXPECT_EQ(s.element->position.x, row.position.x);
-            EXPECT_EQ(s.element->position.y, row.position.y);
-            EXPECT_EQ(s.element->offset.x, row.offset.x);
-            EXPECT_EQ(s.element->offset.y, row.offset.y);
-            EXPECT_EQ(s.element->image_flags, row.flags);
-            EXPECT_EQ(source_of(s), row.source);
-            EXPECT_EQ(has_callback(s), row.callback);
-            if (s.kind() == ELEMENT_ICON) {
-                // One picture, handed to the host with switching mode 0.
-                const auto* icon = reinterpret_cast<const ELEMENT_ICON_RECORD*>(s.element);
-                EXPECT_EQ(icon->picture_count, 1u);
-                EXPECT_EQ(icon->switch_type, 0u);
-            }
-            if (s.kind() == ELEMENT_NEEDLE && g->gauge_name != std::string("ITG_1_Eng1")) {
-                const auto* needle = reinterpret_cast<const ELEMENT_NEEDLE_RECORD*>(s.element);
-                EXPECT_EQ(needle->nonlinearity_table, nullptr);
-                EXPECT_EQ(needle->nonlinearity_entries, 0u);
-            }
+    expect_elements(module, gauge_rows, [](GAUGEHDR* g, std::size_t, const ElementState& s, const Row& row) {
+        EXPECT_EQ(source_of(s), row.source);
+        EXPECT_EQ(has_update_callback(s), row.callback);
+        if (s.kind() == ELEMENT_ICON) {
+            // One picture, handed to the host with switching mode 0.
+            expect_icon_frames(s, 1, 0);
         }
-    }
+        if (s.kind() == ELEMENT_NEEDLE && g->gauge_name != std::string("ITG_1_Eng1")) {
+            const auto* needle = record_of<ELEMENT_NEEDLE_RECORD>(s);
+            EXPECT_EQ(needle->nonlinearity_table, nullptr);
+            EXPECT_EQ(needle->nonlinearity_entries, 0u);
+        }
+    });
 }
 
 struct SpriteAxes {
