@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fuel_system_test.h"
+#include "records_check.h"
 
 namespace bench::testing {
 namespace {
@@ -63,47 +64,28 @@ const std::map<std::string, std::vector<Row>> gauge_rows = {
 };
 
 TEST_F(GaugeRecords, EveryElementIsDrawnWhereAndAsItsInstrumentNeeds) {
-    ASSERT_EQ(gauge_rows.size(), module.gauges().size());
-    for (GAUGEHDR* g : module.gauges()) {
-        SCOPED_TRACE(g->gauge_name);
-        ASSERT_EQ(gauge_rows.count(g->gauge_name), 1u);
-        const std::vector<Row>& rows = gauge_rows.at(g->gauge_name);
-        GaugeInstance instance(module, g, 0);
-        ASSERT_EQ(instance.elements().size(), rows.size());
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            SCOPED_TRACE(::testing::Message() << "row " << i + 1);
-            const Row& row = rows[i];
-            const ElementState& s = instance.element(i);
-            EXPECT_EQ(s.depth, static_cast<int>(i)) << "every tree is a chain";
-            EXPECT_EQ(s.kind(), row.kind);
-            EXPECT_EQ(s.bitmap(), row.bitmap);
-            EXPECT_EQ(s.element->position.x, row.position.x);
-            EXPECT_EQ(s.element->position.y, row.position.y);
-            EXPECT_EQ(s.element->offset.x, row.offset.x);
-            EXPECT_EQ(s.element->offset.y, row.offset.y);
-            EXPECT_EQ(s.element->image_flags, row.flags);
-            EXPECT_EQ(s.element->failure_records, nullptr);
-            EXPECT_EQ(s.element->gauge_header, g);
-            if (s.kind() == ELEMENT_NEEDLE) {
-                const auto* needle = reinterpret_cast<const ELEMENT_NEEDLE_RECORD*>(s.element);
-                EXPECT_EQ(needle->source_var.id, 0u);
-                EXPECT_EQ(needle->max_degrees_per_tick, row.travel);
-                EXPECT_EQ(needle->update_cb != nullptr, row.callback);
-            }
-            if (s.kind() == ELEMENT_ICON) {
-                const auto* icon = reinterpret_cast<const ELEMENT_ICON_RECORD*>(s.element);
-                EXPECT_EQ(icon->source_var.id, 0u);
-                EXPECT_EQ(icon->picture_count, row.pictures);
-                EXPECT_EQ(icon->switch_type, row.switching);
-                EXPECT_EQ(icon->update_cb != nullptr, row.callback);
-            }
-            if (s.kind() == ELEMENT_STRING) {
-                const auto* line = reinterpret_cast<const ELEMENT_STRING_RECORD*>(s.element);
-                for (const MODULE_VAR& v : line->source_var) EXPECT_EQ(v.id, 0u);
-                EXPECT_EQ(line->update_cb != nullptr, row.callback);
-            }
+    expect_elements(module, gauge_rows, [](GAUGEHDR* g, std::size_t i, const ElementState& s, const Row& row) {
+        expect_chained(s, i);
+        EXPECT_EQ(s.element->failure_records, nullptr);
+        EXPECT_EQ(s.element->gauge_header, g);
+        if (s.kind() == ELEMENT_NEEDLE) {
+            const auto* needle = record_of<ELEMENT_NEEDLE_RECORD>(s);
+            EXPECT_EQ(needle->source_var.id, 0u);
+            EXPECT_EQ(needle->max_degrees_per_tick, row.travel);
+            EXPECT_EQ(needle->update_cb != nullptr, row.callback);
         }
-    }
+        if (s.kind() == ELEMENT_ICON) {
+            const auto* icon = record_of<ELEMENT_ICON_RECORD>(s);
+            EXPECT_EQ(icon->source_var.id, 0u);
+            expect_icon_frames(s, row.pictures, row.switching);
+            EXPECT_EQ(icon->update_cb != nullptr, row.callback);
+        }
+        if (s.kind() == ELEMENT_STRING) {
+            const auto* line = record_of<ELEMENT_STRING_RECORD>(s);
+            for (const MODULE_VAR& v : line->source_var) EXPECT_EQ(v.id, 0u);
+            EXPECT_EQ(line->update_cb != nullptr, row.callback);
+        }
+    });
 }
 
 struct DialPoint {
