@@ -1,10 +1,10 @@
 // The pictures and sounds the power plant carries: every bitmap at the id,
 // size and palette depth its artwork is drawn for, and the three switch
 // sounds as the RIFF WAVE files FSSound loads.
-#include <cstdlib>
 #include <cstring>
 
 #include "powerplant_test.h"
+#include "resource_check.h"
 
 namespace bench::testing {
 namespace {
@@ -37,24 +37,15 @@ const Picture powerplant_pictures[] = {
     {10640, 120, 20, false},
 };
 
-template <typename T>
-T field(const unsigned char* data, std::size_t offset) {
-    T v;
-    std::memcpy(&v, data + offset, sizeof v);
-    return v;
-}
-
 TEST_F(Artwork, EveryPictureHasItsSizeAndPaletteDepth) {
     for (const Picture& p : powerplant_pictures) {
         SCOPED_TRACE(p.id);
-        const LoadedModule::Resource r = module.resource("BITMAP", p.id);
-        ASSERT_TRUE(r);
-        ASSERT_GE(r.size, 16u);
-        // The resource starts at its BITMAPINFOHEADER.
-        EXPECT_EQ(field<std::int32_t>(r.data, 4), p.width);
-        EXPECT_EQ(std::abs(field<std::int32_t>(r.data, 8)), p.height);
+        const std::optional<BitmapInfo> info = bitmap_info(module, p.id);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->width, p.width);
+        EXPECT_EQ(info->height, p.height);
         if (p.palette) {
-            EXPECT_EQ(field<std::uint16_t>(r.data, 14), 8u);
+            EXPECT_EQ(info->bit_count, 8u);
         }
     }
 }
@@ -76,23 +67,21 @@ TEST_F(Artwork, SwitchSoundsAreSixteenBitStereoAt22050) {
         EXPECT_EQ(field<std::uint32_t>(r.data, 4), s.file_bytes - 8);
         ASSERT_EQ(std::memcmp(r.data + 8, "WAVE", 4), 0);
         bool format_seen = false, samples_seen = false;
-        for (std::uint32_t at = 12; at + 8 <= r.size;) {
-            const std::uint32_t bytes = field<std::uint32_t>(r.data, at + 4);
-            if (std::memcmp(r.data + at, "fmt ", 4) == 0) {
+        for (const RiffChunk& chunk : riff_chunks(r)) {
+            if (chunk.id == "fmt ") {
                 format_seen = true;
-                EXPECT_EQ(field<std::uint16_t>(r.data, at + 8), 1u) << "PCM";
-                EXPECT_EQ(field<std::uint16_t>(r.data, at + 10), 2u) << "channels";
-                EXPECT_EQ(field<std::uint32_t>(r.data, at + 12), 22050u) << "samples a second";
-                EXPECT_EQ(field<std::uint32_t>(r.data, at + 16), 22050u * 4) << "bytes a second";
-                EXPECT_EQ(field<std::uint16_t>(r.data, at + 20), 4u) << "bytes a frame";
-                EXPECT_EQ(field<std::uint16_t>(r.data, at + 22), 16u) << "bits a sample";
-            } else if (std::memcmp(r.data + at, "data", 4) == 0) {
+                EXPECT_EQ(field<std::uint16_t>(r.data, chunk.at), 1u) << "PCM";
+                EXPECT_EQ(field<std::uint16_t>(r.data, chunk.at + 2), 2u) << "channels";
+                EXPECT_EQ(field<std::uint32_t>(r.data, chunk.at + 4), 22050u) << "samples a second";
+                EXPECT_EQ(field<std::uint32_t>(r.data, chunk.at + 8), 22050u * 4) << "bytes a second";
+                EXPECT_EQ(field<std::uint16_t>(r.data, chunk.at + 12), 4u) << "bytes a frame";
+                EXPECT_EQ(field<std::uint16_t>(r.data, chunk.at + 14), 16u) << "bits a sample";
+            } else if (chunk.id == "data") {
                 samples_seen = true;
                 EXPECT_TRUE(format_seen) << "the format comes before the samples";
-                EXPECT_EQ(bytes, s.sample_bytes);
-                EXPECT_LE(at + 8 + bytes, r.size);
+                EXPECT_EQ(chunk.bytes, s.sample_bytes);
+                EXPECT_LE(chunk.at + chunk.bytes, r.size);
             }
-            at += 8 + bytes + (bytes & 1);
         }
         EXPECT_TRUE(format_seen);
         EXPECT_TRUE(samples_seen);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "powerplant_test.h"
+#include "records_check.h"
 
 namespace bench::testing {
 namespace {
@@ -184,15 +185,6 @@ TEST_F(GaugeRecords, StartPanelCallbackActsOnlyOnInstallAndKill) {
     EXPECT_TRUE(sent_keys().empty());
 }
 
-bool has_callback(const ElementState& s) {
-    switch (s.kind()) {
-    case ELEMENT_NEEDLE: return reinterpret_cast<const ELEMENT_NEEDLE_RECORD*>(s.element)->update_cb != nullptr;
-    case ELEMENT_ICON: return reinterpret_cast<const ELEMENT_ICON_RECORD*>(s.element)->update_cb != nullptr;
-    case ELEMENT_STRING: return reinterpret_cast<const ELEMENT_STRING_RECORD*>(s.element)->update_cb != nullptr;
-    default: return false;
-    }
-}
-
 Failures failures_of(const ElementState& s) {
     const FAILURE_RECORD* f = s.element->failure_records;
     if (f == nullptr) return Failures::none;
@@ -237,45 +229,25 @@ void expect_dial(const ELEMENT_NEEDLE_RECORD* needle, Dial dial) {
 }
 
 TEST_F(GaugeRecords, EveryElementIsDrawnWhereAndAsItsInstrumentNeeds) {
-    ASSERT_EQ(gauge_rows.size(), module.gauges().size());
-    for (GAUGEHDR* g : module.gauges()) {
-        SCOPED_TRACE(g->gauge_name);
-        ASSERT_EQ(gauge_rows.count(g->gauge_name), 1u);
-        const std::vector<Row>& rows = gauge_rows.at(g->gauge_name);
-        GaugeInstance instance(module, g, 0);
-        ASSERT_EQ(instance.elements().size(), rows.size());
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            SCOPED_TRACE(::testing::Message() << "row " << i + 1);
-            const Row& row = rows[i];
-            const ElementState& s = instance.element(i);
-            EXPECT_EQ(s.kind(), row.kind);
-            EXPECT_EQ(s.bitmap(), row.bitmap);
-            EXPECT_EQ(s.element->position.x, row.position.x);
-            EXPECT_EQ(s.element->position.y, row.position.y);
-            EXPECT_EQ(s.element->offset.x, row.offset.x);
-            EXPECT_EQ(s.element->offset.y, row.offset.y);
-            EXPECT_EQ(s.element->image_flags, row.flags);
-            EXPECT_EQ(s.depth, row.depth);
-            EXPECT_EQ(has_callback(s), row.callback);
-            EXPECT_TRUE(failures_of(s) == row.failures);
-            if (row.failures == Failures::none) {
-                EXPECT_EQ(s.element->failure_records, nullptr);
-            }
-            if (s.kind() == ELEMENT_NEEDLE) {
-                const auto* needle = reinterpret_cast<const ELEMENT_NEEDLE_RECORD*>(s.element);
-                EXPECT_EQ(needle->source_var.id, 0u);
-                EXPECT_EQ(needle->max_degrees_per_tick, row.travel);
-                expect_dial(needle, row.dial);
-            }
-            if (s.kind() == ELEMENT_ICON) {
-                // Frames handed to the host with switching mode 0.
-                const auto* icon = reinterpret_cast<const ELEMENT_ICON_RECORD*>(s.element);
-                EXPECT_EQ(icon->source_var.id, 0u);
-                EXPECT_EQ(icon->picture_count, row.images);
-                EXPECT_EQ(icon->switch_type, 0u);
-            }
+    expect_elements(module, gauge_rows, [](GAUGEHDR*, std::size_t, const ElementState& s, const Row& row) {
+        EXPECT_EQ(s.depth, row.depth);
+        EXPECT_EQ(has_update_callback(s), row.callback);
+        EXPECT_TRUE(failures_of(s) == row.failures);
+        if (row.failures == Failures::none) {
+            EXPECT_EQ(s.element->failure_records, nullptr);
         }
-    }
+        if (s.kind() == ELEMENT_NEEDLE) {
+            const auto* needle = record_of<ELEMENT_NEEDLE_RECORD>(s);
+            EXPECT_EQ(needle->source_var.id, 0u);
+            EXPECT_EQ(needle->max_degrees_per_tick, row.travel);
+            expect_dial(needle, row.dial);
+        }
+        if (s.kind() == ELEMENT_ICON) {
+            // Frames handed to the host with switching mode 0.
+            EXPECT_EQ(record_of<ELEMENT_ICON_RECORD>(s)->source_var.id, 0u);
+            expect_icon_frames(s, row.images, 0);
+        }
+    });
 }
 
 TEST_F(GaugeRecords, SupplyTextIsDrawnInItsWindowInGreenOnBlack) {
@@ -294,16 +266,6 @@ TEST_F(GaugeRecords, SupplyTextIsDrawnInItsWindowInGreenOnBlack) {
     EXPECT_EQ(text->draw_text_flags, 0x24u) << "single line, left-aligned, centred vertically";
     EXPECT_EQ(text->max_string_length, 11u);
 }
-
-struct AreaBox {
-    std::int32_t x, y, width, height;
-};
-
-struct ChildArea {
-    AreaBox box;
-    std::int32_t cursor;
-    std::uint32_t events;
-};
 
 const std::vector<ChildArea> lever_plate_area = {{{0, 0, 49, 113}, CURSOR_HAND, MOUSE_LEFTSINGLE}};
 
@@ -345,41 +307,18 @@ const std::map<std::string, std::vector<ChildArea>> gauge_mouse = {
 
 // Each area is found at its own centre, and its handler answers 0 there.
 TEST_F(GaugeRecords, MouseAreasShowTheirCursorsOverTheirBoxes) {
-    ASSERT_EQ(gauge_mouse.size(), module.gauges().size());
-    for (GAUGEHDR* g : module.gauges()) {
-        SCOPED_TRACE(g->gauge_name);
-        ASSERT_EQ(gauge_mouse.count(g->gauge_name), 1u);
-        const std::vector<ChildArea>& expected = gauge_mouse.at(g->gauge_name);
+    for_each_gauge_in(module, gauge_mouse, [&](GAUGEHDR* g, const std::vector<ChildArea>& children) {
         auto& instance = install(g->gauge_name);
-        const MOUSERECT* m = g->mouse_rect;
-        EXPECT_EQ(m[0].rect_type, MOUSE_RECT_PARENT);
-        EXPECT_EQ(m[0].help_id, 0u);
-        EXPECT_EQ(m[0].cursor, CURSOR_NONE);
-        EXPECT_EQ(m[0].mouse_flags, 0u);
-        std::size_t i = 1;
-        for (const ChildArea& c : expected) {
-            SCOPED_TRACE(::testing::Message() << "area " << i);
-            ASSERT_EQ(m[i].rect_type, MOUSE_RECT_CHILD);
-            EXPECT_EQ(m[i].x, c.box.x);
-            EXPECT_EQ(m[i].y, c.box.y);
-            EXPECT_EQ(m[i].width, c.box.width);
-            EXPECT_EQ(m[i].height, c.box.height);
-            EXPECT_EQ(m[i].cursor, c.cursor);
-            EXPECT_EQ(m[i].mouse_flags, c.events);
-            EXPECT_EQ(m[i].help_id, 0u);
-            EXPECT_EQ(m[i].event_id, 0u);
-            EXPECT_EQ(m[i].tooltip_args, nullptr);
+        // No tooltips anywhere in the power plant.
+        expect_mouse_areas(g, {0, false, children}, [&](std::size_t i, const MOUSERECT&, const ChildArea& c) {
             const int x = c.box.x + c.box.width / 2, y = c.box.y + c.box.height / 2;
             const std::optional<MouseArea> hit = host.hit(instance, x, y, c.events);
             ASSERT_TRUE(hit.has_value());
             EXPECT_EQ(hit->index, i);
             const MouseButton button = c.events == MOUSE_RIGHTSINGLE ? MouseButton::right : MouseButton::left;
             EXPECT_EQ(host.click(instance, x, y, button), 0);
-            ++i;
-        }
-        // No tooltips anywhere in the power plant.
-        EXPECT_EQ(m[i].rect_type, MOUSE_RECT_END_PARENT);
-    }
+        });
+    });
 }
 
 }  // namespace
