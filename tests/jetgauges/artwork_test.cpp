@@ -40,11 +40,7 @@ const Picture instrument_pictures[] = {
 TEST_F(JetGauges, EveryPictureHasItsSizeAndPaletteDepth) {
     for (const Picture& p : instrument_pictures) {
         SCOPED_TRACE(p.id);
-        const std::optional<BitmapInfo> info = bitmap_info(module, p.id);
-        ASSERT_TRUE(info);
-        EXPECT_EQ(info->width, p.width);
-        EXPECT_EQ(info->height, p.height);
-        EXPECT_EQ(info->bit_count, 8u);
+        expect_bitmap(module, p.id, p.width, p.height, 8);
     }
 }
 

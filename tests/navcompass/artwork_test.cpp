@@ -44,10 +44,7 @@ class Artwork : public NavcompassTest {};
 TEST_F(Artwork, EveryPictureHasItsSize) {
     for (const Picture& p : set_pictures) {
         SCOPED_TRACE(p.id);
-        const std::optional<BitmapInfo> info = bitmap_info(module, p.id);
-        ASSERT_TRUE(info);
-        EXPECT_EQ(info->width, p.width);
-        EXPECT_EQ(info->height, p.height);
+        expect_bitmap(module, p.id, p.width, p.height);
     }
 }
 

@@ -40,12 +40,10 @@ const Picture powerplant_pictures[] = {
 TEST_F(Artwork, EveryPictureHasItsSizeAndPaletteDepth) {
     for (const Picture& p : powerplant_pictures) {
         SCOPED_TRACE(p.id);
-        const std::optional<BitmapInfo> info = bitmap_info(module, p.id);
-        ASSERT_TRUE(info);
-        EXPECT_EQ(info->width, p.width);
-        EXPECT_EQ(info->height, p.height);
         if (p.palette) {
-            EXPECT_EQ(info->bit_count, 8u);
+            expect_bitmap(module, p.id, p.width, p.height, 8);
+        } else {
+            expect_bitmap(module, p.id, p.width, p.height);
         }
     }
 }

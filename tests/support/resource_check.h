@@ -38,6 +38,19 @@ inline std::optional<BitmapInfo> bitmap_info(const LoadedModule& module, std::ui
                       field<std::uint16_t>(r.data, 14)};
 }
 
+// The bitmap is there, at this size and, unless none is given, this
+// colour depth.
+inline void expect_bitmap(const LoadedModule& module, std::uint32_t id, std::int32_t width, std::int32_t height,
+                          std::optional<std::uint16_t> bit_count = std::nullopt) {
+    const std::optional<BitmapInfo> info = bitmap_info(module, id);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->width, width);
+    EXPECT_EQ(info->height, height);
+    if (bit_count) {
+        EXPECT_EQ(info->bit_count, *bit_count);
+    }
+}
+
 struct RiffChunk {
     std::string id;       // four characters, "fmt " or "data" say
     std::uint32_t at;     // where its contents start

@@ -40,11 +40,7 @@ protected:
 TEST_F(PanelArtwork, EveryPictureHasItsSizeAndDepth) {
     for (const Picture& p : panel_pictures) {
         SCOPED_TRACE(p.id);
-        const std::optional<BitmapInfo> info = bitmap_info(module, p.id);
-        ASSERT_TRUE(info);
-        EXPECT_EQ(info->width, p.width);
-        EXPECT_EQ(info->height, p.height);
-        EXPECT_EQ(info->bit_count, p.bits);
+        expect_bitmap(module, p.id, p.width, p.height, p.bits);
     }
 }
 
