@@ -88,10 +88,6 @@ TEST_F(GaugeRecords, EveryElementIsDrawnWhereAndAsItsInstrumentNeeds) {
     });
 }
 
-struct DialPoint {
-    double litres;
-    std::int32_t x, y;
-};
 
 // The total needle's dial has no 800 mark: 600 is followed by 1000.
 const std::vector<DialPoint> total_dial = {
@@ -112,16 +108,7 @@ TEST_F(GaugeRecords, EachNeedleTipStandsOnEveryPointOfItsDial) {
     for (const auto& [element, dial] : needles) {
         SCOPED_TRACE(element == total_needle ? "total needle" : "tank needle");
         const auto* needle = reinterpret_cast<const ELEMENT_NEEDLE_RECORD*>(skes.element(element).element);
-        ASSERT_EQ(needle->nonlinearity_entries, dial->size());
-        for (std::size_t i = 0; i < dial->size(); ++i) {
-            SCOPED_TRACE(::testing::Message() << (*dial)[i].litres << " litres");
-            const NONLINEARITY& p = needle->nonlinearity_table[i];
-            EXPECT_EQ(p.value, (*dial)[i].litres);
-            EXPECT_EQ(p.point.x, (*dial)[i].x);
-            EXPECT_EQ(p.point.y, (*dial)[i].y);
-            EXPECT_EQ(p.angle, 0u);
-            EXPECT_EQ(p.reserved, 0u);
-        }
+        expect_dial_points(needle, *dial);
     }
 
     // And the host puts the tip there: the total of the three tanks on the
@@ -132,9 +119,9 @@ TEST_F(GaugeRecords, EachNeedleTipStandsOnEveryPointOfItsDial) {
          {std::tuple{1, total_needle, &total_dial}, std::tuple{5, tank_needle, &tank_dial}}) {
         set_selector(selector);
         for (const DialPoint& p : *dial) {
-            SCOPED_TRACE(::testing::Message() << "selector " << selector << ", " << p.litres << " litres");
-            if (selector == 1) set_tanks_litres(p.litres / 2, p.litres / 4, p.litres / 4);
-            else set_tanks_litres(p.litres, 0, 0);
+            SCOPED_TRACE(::testing::Message() << "selector " << selector << ", " << p.value << " litres");
+            if (selector == 1) set_tanks_litres(p.value / 2, p.value / 4, p.value / 4);
+            else set_tanks_litres(p.value, 0, 0);
             host.frame(60);
             EXPECT_NEAR(normalised_deg(skes.element(element).needle_angle), direction_deg(150, 182, p.x, p.y), 1e-6);
         }

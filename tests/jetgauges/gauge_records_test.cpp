@@ -2,7 +2,6 @@
 // place, pivot, drawing flags, source variable and whether a callback
 // drives it, in drawing order; and the scales, ranges and calibration
 // points the host applies to the callbacks' values.
-#include <iterator>
 #include <map>
 
 #include "jetgauges_test.h"
@@ -105,16 +104,8 @@ const std::map<std::string, std::vector<Row>> gauge_rows = {
       {I, 4832, {130, 55}, {0, 0}, 0x7, 0, true}}},
 };
 
-std::uint32_t source_of(const ElementState& s) {
-    switch (s.kind()) {
-    case ELEMENT_NEEDLE: return reinterpret_cast<const ELEMENT_NEEDLE_RECORD*>(s.element)->source_var.id;
-    case ELEMENT_ICON: return reinterpret_cast<const ELEMENT_ICON_RECORD*>(s.element)->source_var.id;
-    case ELEMENT_SPRITE: return reinterpret_cast<const ELEMENT_SPRITE_RECORD*>(s.element)->x.source_var.id;
-    case ELEMENT_MOVING_IMAGE:
-        return reinterpret_cast<const ELEMENT_MOVING_IMAGE_RECORD*>(s.element)->y.source_var.id;
-    default: return 0;
-    }
-}
+// A sprite's source is its horizontal one; a moving image's, its vertical one.
+std::uint32_t source_of(const ElementState& s) { return bound_source(s, {.sprite_x = true, .strip_y = true}); }
 
 TEST_F(JetGauges, EveryElementIsDrawnWhereAndAsItsInstrumentNeeds) {
     expect_elements(module, gauge_rows, [](GAUGEHDR* g, std::size_t, const ElementState& s, const Row& row) {
@@ -189,20 +180,10 @@ TEST_F(JetGauges, DrumsTravelVerticallyOverOneTurn) {
 TEST_F(JetGauges, GasTemperatureScaleHasItsSevenDialPoints) {
     GaugeInstance instance(module, module.gauge("ITG_1_Eng1"), 0);
     const auto* needle = reinterpret_cast<const ELEMENT_NEEDLE_RECORD*>(instance.element_with_bitmap(4560).element);
-    const std::tuple<double, std::int32_t, std::int32_t> points[] = {
+    const std::vector<DialPoint> points = {
         {0, 91, 201}, {200, 28, 150}, {400, 28, 70}, {600, 91, 19}, {800, 172, 39}, {1000, 205, 119}, {1100, 196, 150},
     };
-    ASSERT_EQ(needle->nonlinearity_entries, std::size(points));
-    ASSERT_NE(needle->nonlinearity_table, nullptr);
-    for (std::size_t i = 0; i < std::size(points); ++i) {
-        const auto& [value, x, y] = points[i];
-        const NONLINEARITY& p = needle->nonlinearity_table[i];
-        EXPECT_EQ(p.value, value) << i;
-        EXPECT_EQ(p.point.x, x) << i;
-        EXPECT_EQ(p.point.y, y) << i;
-        EXPECT_EQ(p.angle, 0u) << i;
-        EXPECT_EQ(p.reserved, 0u) << i;
-    }
+    expect_dial_points(needle, points);
 }
 
 }  // namespace

@@ -88,20 +88,10 @@ const std::map<std::string, std::vector<Row>> gauge_rows = {
       {I, 14128, {126, 10}, {0, 0}, 0x7, 0, 1, true}}},
 };
 
+// Any source bound on any axis.
 std::uint32_t source_of(const ElementState& s) {
-    switch (s.kind()) {
-    case ELEMENT_NEEDLE: return reinterpret_cast<const ELEMENT_NEEDLE_RECORD*>(s.element)->source_var.id;
-    case ELEMENT_ICON: return reinterpret_cast<const ELEMENT_ICON_2BC_RECORD*>(s.element)->source_var.id;
-    case ELEMENT_SPRITE: {
-        const auto* sprite = reinterpret_cast<const ELEMENT_SPRITE_RECORD*>(s.element);
-        return sprite->x.source_var.id | sprite->y.source_var.id | sprite->rotation.source_var.id;
-    }
-    case ELEMENT_MOVING_IMAGE: {
-        const auto* strip = reinterpret_cast<const ELEMENT_MOVING_IMAGE_RECORD*>(s.element);
-        return strip->x.source_var.id | strip->y.source_var.id;
-    }
-    default: return 0;
-    }
+    return bound_source(
+        s, {.sprite_x = true, .sprite_y = true, .sprite_rotation = true, .strip_x = true, .strip_y = true});
 }
 
 // The older icon record carries its callback where the newer one does.

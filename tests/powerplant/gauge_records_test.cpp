@@ -5,7 +5,6 @@
 // failure list, in drawing order; the supply text's box, colours and font;
 // and every mouse area with its box, cursor and events.
 #include <cstring>
-#include <iterator>
 #include <map>
 #include <vector>
 
@@ -195,7 +194,7 @@ Failures failures_of(const ElementState& s) {
 }
 
 // The dial tables, point by point as the dials are painted: value, x, y.
-using DialPoints = std::vector<std::tuple<double, std::int32_t, std::int32_t>>;
+using DialPoints = std::vector<DialPoint>;
 const std::map<Dial, DialPoints> dial_points = {
     {Dial::gas_temperature,
      {{0, 28, 160}, {200, 24, 153}, {300, 18, 110}, {400, 24, 80}, {500, 54, 34}, {600, 72, 18},
@@ -214,18 +213,7 @@ void expect_dial(const ELEMENT_NEEDLE_RECORD* needle, Dial dial) {
         EXPECT_EQ(needle->nonlinearity_entries, 0u);
         return;
     }
-    const DialPoints& points = dial_points.at(dial);
-    ASSERT_EQ(needle->nonlinearity_entries, points.size());
-    ASSERT_NE(needle->nonlinearity_table, nullptr);
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const auto& [value, x, y] = points[i];
-        const NONLINEARITY& p = needle->nonlinearity_table[i];
-        EXPECT_EQ(p.value, value) << "point " << i;
-        EXPECT_EQ(p.point.x, x) << "point " << i;
-        EXPECT_EQ(p.point.y, y) << "point " << i;
-        EXPECT_EQ(p.angle, 0u) << "point " << i;
-        EXPECT_EQ(p.reserved, 0u) << "point " << i;
-    }
+    expect_dial_points(needle, dial_points.at(dial));
 }
 
 TEST_F(GaugeRecords, EveryElementIsDrawnWhereAndAsItsInstrumentNeeds) {

@@ -1,7 +1,8 @@
 // What the module suites share when they hold a module's records against
 // their tables: every gauge found once in a table, each element compared
-// with its row in drawing order, an icon's frames and switching mode, and
-// the mouse areas of a gauge from the parent down to its end record.
+// with its row in drawing order, an element's sources and callbacks, an
+// icon's frames and switching mode, a needle's dial points, and the mouse
+// areas of a gauge from the parent down to its end record.
 // The tables themselves, and what a suite checks beyond these, stay in the
 // suite.
 #pragma once
@@ -77,6 +78,40 @@ void expect_icon_frames(const ElementState& s, std::uint32_t pictures, std::uint
     EXPECT_EQ(icon->switch_type, switching);
 }
 
+// Which source variables, beside a needle's or an icon's one, a suite's
+// rows speak of.
+struct SourceAxes {
+    bool sprite_x = false, sprite_y = false, sprite_rotation = false;
+    bool strip_x = false, strip_y = false;  // a moving image's axes
+    bool text = false;                      // a string's three sources
+};
+
+// The source variables bound to the element on the given axes, or-ed
+// together; 0 for none. A needle's and an icon's source always count (the
+// older icon record keeps it in the same place).
+inline std::uint32_t bound_source(const ElementState& s, SourceAxes axes) {
+    switch (s.kind()) {
+    case ELEMENT_NEEDLE: return record_of<ELEMENT_NEEDLE_RECORD>(s)->source_var.id;
+    case ELEMENT_ICON: return record_of<ELEMENT_ICON_RECORD>(s)->source_var.id;
+    case ELEMENT_SPRITE: {
+        const auto* sprite = record_of<ELEMENT_SPRITE_RECORD>(s);
+        return (axes.sprite_x ? sprite->x.source_var.id : 0u) | (axes.sprite_y ? sprite->y.source_var.id : 0u) |
+               (axes.sprite_rotation ? sprite->rotation.source_var.id : 0u);
+    }
+    case ELEMENT_MOVING_IMAGE: {
+        const auto* strip = record_of<ELEMENT_MOVING_IMAGE_RECORD>(s);
+        return (axes.strip_x ? strip->x.source_var.id : 0u) | (axes.strip_y ? strip->y.source_var.id : 0u);
+    }
+    case ELEMENT_STRING: {
+        std::uint32_t sources = 0;
+        if (axes.text)
+            for (const MODULE_VAR& v : record_of<ELEMENT_STRING_RECORD>(s)->source_var) sources |= v.id;
+        return sources;
+    }
+    default: return 0;
+    }
+}
+
 // Whether any update callback drives the element.
 template <typename IconRecord = ELEMENT_ICON_RECORD>
 bool has_update_callback(const ElementState& s) {
@@ -93,6 +128,29 @@ bool has_update_callback(const ElementState& s) {
         return strip->update_x != nullptr || strip->update_y != nullptr;
     }
     default: return false;
+    }
+}
+
+// One point of a needle's calibration table: the value, and the dial
+// point the needle's tip stands on for it.
+struct DialPoint {
+    double value;
+    std::int32_t x, y;
+};
+
+// A needle's calibration table, point by point as its dial is painted,
+// each point without an angle of its own; traced as "point N (value)".
+inline void expect_dial_points(const ELEMENT_NEEDLE_RECORD* needle, const std::vector<DialPoint>& points) {
+    ASSERT_EQ(needle->nonlinearity_entries, points.size());
+    ASSERT_NE(needle->nonlinearity_table, nullptr);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        SCOPED_TRACE(::testing::Message() << "point " << i << " (" << points[i].value << ")");
+        const NONLINEARITY& p = needle->nonlinearity_table[i];
+        EXPECT_EQ(p.value, points[i].value);
+        EXPECT_EQ(p.point.x, points[i].x);
+        EXPECT_EQ(p.point.y, points[i].y);
+        EXPECT_EQ(p.angle, 0u);
+        EXPECT_EQ(p.reserved, 0u);
     }
 }
 

@@ -103,14 +103,8 @@ const std::map<std::string, std::vector<Row>> gauge_rows = {
       {N, 4803, {199, 184}, {16, 148}, 0x4083, 0, 18, F0}}},
 };
 
-std::uint32_t source_of(const ElementState& s) {
-    switch (s.kind()) {
-    case ELEMENT_NEEDLE: return reinterpret_cast<const ELEMENT_NEEDLE_RECORD*>(s.element)->source_var.id;
-    case ELEMENT_ICON: return reinterpret_cast<const ELEMENT_ICON_RECORD*>(s.element)->source_var.id;
-    case ELEMENT_SPRITE: return reinterpret_cast<const ELEMENT_SPRITE_RECORD*>(s.element)->y.source_var.id;
-    default: return 0;
-    }
-}
+// A sprite's source is its vertical one.
+std::uint32_t source_of(const ElementState& s) { return bound_source(s, {.sprite_y = true}); }
 
 Failures failures_of(const ElementState& s) {
     const FAILURE_RECORD* f = s.element->failure_records;

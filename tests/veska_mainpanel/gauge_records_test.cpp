@@ -83,18 +83,8 @@ const std::map<std::string, std::vector<Row>> gauge_rows = {
       {S, 1365, {0, 0}, {0, 0}, 0x4003, 0, 0, false}}},
 };
 
-std::uint32_t source_of(const ElementState& s) {
-    switch (s.kind()) {
-    case ELEMENT_NEEDLE: return reinterpret_cast<const ELEMENT_NEEDLE_RECORD*>(s.element)->source_var.id;
-    case ELEMENT_ICON: return reinterpret_cast<const ELEMENT_ICON_RECORD*>(s.element)->source_var.id;
-    case ELEMENT_SPRITE: return reinterpret_cast<const ELEMENT_SPRITE_RECORD*>(s.element)->y.source_var.id;
-    case ELEMENT_STRING: {
-        const auto* text = reinterpret_cast<const ELEMENT_STRING_RECORD*>(s.element);
-        return text->source_var[0].id | text->source_var[1].id | text->source_var[2].id;
-    }
-    default: return 0;
-    }
-}
+// A sprite's source is its vertical one; a string's, all three.
+std::uint32_t source_of(const ElementState& s) { return bound_source(s, {.sprite_y = true, .text = true}); }
 
 // No failure list, or one with nothing in it, leaves the element alone.
 bool carries_no_failure(const FAILURE_RECORD* f) { return f == nullptr || f[0].key == 0; }
