@@ -81,7 +81,7 @@ protected:
 
 // Direction from a pivot to a dial point, clockwise from +x, in [0, 360).
 inline double direction_deg(double px, double py, double x, double y) {
-    double a = std::atan2(y - py, x - px) * 57.29577951308232;
+    const double a = angle_deg(px, py, x, y);
     return a < 0 ? a + 360 : a;
 }
 

@@ -51,4 +51,11 @@ protected:
 
 using KeyList = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
 
+// The direction from a pivot to a point in screen coordinates, clockwise
+// from +x, in degrees in (-180, 180].
+inline double angle_deg(double pivot_x, double pivot_y, double x, double y) {
+    constexpr double degrees_per_radian = 57.29577951308232;
+    return std::atan2(y - pivot_y, x - pivot_x) * degrees_per_radian;
+}
+
 }  // namespace bench::testing

@@ -2,8 +2,6 @@
 // bench host, and the angle a dial point makes about a needle's pivot.
 #pragma once
 
-#include <cmath>
-
 #include "bench_test.h"
 
 namespace bench::testing {
@@ -15,7 +13,7 @@ protected:
 
 // Clockwise from +x in screen coordinates, degrees.
 inline double angle_to(double pivot_x, double pivot_y, double x, double y) {
-    return std::atan2(y - pivot_y, x - pivot_x) * 57.29577951308232;
+    return angle_deg(pivot_x, pivot_y, x, y);
 }
 
 }  // namespace bench::testing
