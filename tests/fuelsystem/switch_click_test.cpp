@@ -86,7 +86,9 @@ TEST_F(SwitchClick, TheModuleCarriesTheClickAsAWaveResource) {
             EXPECT_EQ(le16(body + 14), 8u);       // bits per sample
             EXPECT_EQ(le16(body + 16), 0u);       // no extra format bytes
         }
-        if (id == "data") EXPECT_EQ(size, 1322u);
+        if (id == "data") {
+            EXPECT_EQ(size, 1322u);
+        }
         at += 8 + size + (size & 1u);
     }
     EXPECT_EQ(chunks, (std::vector<std::string>{"fmt ", "fact", "data"}));

@@ -105,7 +105,9 @@ TEST_F(CliTest, EachBadInputGivesOneLineAndANonZeroExit) {
         SCOPED_TRACE(c.args);
         const Result r = gaugebench(c.args);
         EXPECT_EQ(r.status, c.status) << r.err;
-        if (c.status == 1) EXPECT_EQ(lines(r.err), 1u) << r.err;
+        if (c.status == 1) {
+            EXPECT_EQ(lines(r.err), 1u) << r.err;
+        }
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     }
 }

@@ -103,10 +103,6 @@ double fraction_between(double value, double minimum, double maximum) {
 
 double finite_or(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
 
-void set_colour(cairo_t* cr, std::uint32_t colorref) {
-    cairo_set_source_rgb(cr, (colorref & 0xFF) / 255.0, ((colorref >> 8) & 0xFF) / 255.0, ((colorref >> 16) & 0xFF) / 255.0);
-}
-
 }  // namespace
 
 // --- Image -------------------------------------------------------------------
