@@ -349,8 +349,7 @@ void Host::refresh_element(GaugeInstance&, ElementState& s) {
     default:
         break;
     }
-    if (!freeze) s.frozen = false;
-    else s.frozen = true;
+    s.frozen = freeze;
     s.refreshed = true;
 }
 
