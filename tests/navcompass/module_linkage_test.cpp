@@ -2,6 +2,7 @@
 // on the older header, and one set of lifecycle routines that always works
 // on the compass indicator.
 #include "navcompass_test.h"
+#include "records_check.h"
 
 namespace bench::testing {
 namespace {
@@ -49,28 +50,7 @@ TEST_F(ModuleLinkage, SixGaugesOnTheOlderHeaderWithTheirWidths) {
 
 TEST_F(ModuleLinkage, LifecycleRoutinesActOnTheCompassIndicatorWhicheverHeaderCarriesThem) {
     auto& gmk = install("GMK");
-    for (const char* name : {"GMK", "AdfExtKey", "PultGMK"}) {
-        SCOPED_TRACE(name);
-        GAUGEHDR* g = module.gauge(name);
-        const std::size_t before = host.element_list_calls().size();
-        g->query_routine();
-        g->install_routine(0x1234);
-        g->initialize_routine();
-        g->update_routine();
-        g->generate_routine(77);
-        g->draw_routine();
-        g->kill_routine();
-        const auto& calls = host.element_list_calls();
-        ASSERT_EQ(calls.size(), before + 7);
-        const std::vector<std::pair<std::string, std::uint32_t>> expected = {
-            {"query", 0}, {"install", 0x1234}, {"initialize", 0}, {"update", 0},
-            {"generate", 77}, {"plot", 0}, {"kill", 0}};
-        for (std::size_t i = 0; i < expected.size(); ++i) {
-            EXPECT_EQ(calls[before + i].operation, expected[i].first);
-            EXPECT_EQ(calls[before + i].root, gmk.root());
-            EXPECT_EQ(calls[before + i].argument, expected[i].second);
-        }
-    }
+    expect_lifecycle_acts_on(host, module, gmk, {"GMK", "AdfExtKey", "PultGMK"});
 }
 
 // Host answers that no bench service gives, to see that the routines and

@@ -146,28 +146,7 @@ TEST_F(GaugeRecords, SixteenGaugesInLinkageOrderWithTheirWidths) {
 
 TEST_F(GaugeRecords, LifecycleRoutinesActOnTheLeftGasTemperatureIndicatorWhicheverHeaderCarriesThem) {
     auto& first = install("ITG-1K_L");
-    for (const char* name : {"ITG-1K_L", "Panel_Zapuska", "AZS_KTA-5"}) {
-        SCOPED_TRACE(name);
-        GAUGEHDR* g = module.gauge(name);
-        const std::size_t before = host.element_list_calls().size();
-        g->query_routine();
-        g->install_routine(0x1234);
-        g->initialize_routine();
-        g->update_routine();
-        g->generate_routine(77);
-        g->draw_routine();
-        g->kill_routine();
-        const auto& calls = host.element_list_calls();
-        ASSERT_EQ(calls.size(), before + 7);
-        const std::vector<std::pair<std::string, std::uint32_t>> expected = {
-            {"query", 0}, {"install", 0x1234}, {"initialize", 0}, {"update", 0},
-            {"generate", 77}, {"plot", 0}, {"kill", 0}};
-        for (std::size_t i = 0; i < expected.size(); ++i) {
-            EXPECT_EQ(calls[before + i].operation, expected[i].first);
-            EXPECT_EQ(calls[before + i].root, first.root());
-            EXPECT_EQ(calls[before + i].argument, expected[i].second);
-        }
-    }
+    expect_lifecycle_acts_on(host, module, first, {"ITG-1K_L", "Panel_Zapuska", "AZS_KTA-5"});
 }
 
 // Services other than install and kill leave the sounds alone.

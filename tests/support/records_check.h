@@ -214,4 +214,34 @@ inline void expect_mouse_areas(const GAUGEHDR* g, const MouseList& expected) {
     expect_mouse_areas(g, expected, [](std::size_t, const MOUSERECT&, const ChildArea&) {});
 }
 
+// The shared lifecycle routines, called through each named gauge's header,
+// reach the host's element-list services in order, each with the root of
+// `first` (the module's first gauge) and with the argument passed in.
+inline void expect_lifecycle_acts_on(Host& host, LoadedModule& module, const GaugeInstance& first,
+                                     const std::vector<const char*>& carriers) {
+    for (const char* name : carriers) {
+        SCOPED_TRACE(name);
+        GAUGEHDR* g = module.gauge(name);
+        ASSERT_NE(g, nullptr);
+        const std::size_t before = host.element_list_calls().size();
+        g->query_routine();
+        g->install_routine(0x1234);
+        g->initialize_routine();
+        g->update_routine();
+        g->generate_routine(77);
+        g->draw_routine();
+        g->kill_routine();
+        const auto& calls = host.element_list_calls();
+        ASSERT_EQ(calls.size(), before + 7);
+        const std::vector<std::pair<std::string, std::uint32_t>> expected = {
+            {"query", 0}, {"install", 0x1234}, {"initialize", 0}, {"update", 0},
+            {"generate", 77}, {"plot", 0}, {"kill", 0}};
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(calls[before + i].operation, expected[i].first);
+            EXPECT_EQ(calls[before + i].root, first.root());
+            EXPECT_EQ(calls[before + i].argument, expected[i].second);
+        }
+    }
+}
+
 }  // namespace bench::testing
