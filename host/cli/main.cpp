@@ -5,7 +5,7 @@
 //   gaugebench inspect MODULE!GAUGE
 //   gaugebench render PANEL.cfg [--at SECONDS] [--scenario FILE] [--night] [--out DIR]
 //   gaugebench run [SCENARIO] [--panel PANEL.cfg]... [--out DIR]
-//   gaugebench serve [PANEL.cfg...] [--flight | --scenario FILE] [--port N]
+//   gaugebench serve [PANEL.cfg...] [--flight | --scenario FILE] [--listen ADDR:PORT]
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 #include <unistd.h>
@@ -69,14 +69,6 @@ const char* const render_help =
     "  (default 0) and writes one PNG per window of the panel into DIR (default\n"
     "  the current folder): PANEL-WINDOW-day.png, and -night.png with --night.\n"
     "  Every module and gauge the panel names must exist.\n";
-
-const char* const serve_help =
-    "usage: gaugebench serve [PANEL.cfg...] [--flight | --scenario FILE] [--port N] [--modules DIR]\n"
-    "  Serves the panels (default: every panel of the project, leaving out what\n"
-    "  this build lacks) at http://127.0.0.1:N/ (default port 8018), drawn live\n"
-    "  as the simulated aircraft runs in real time; clicks in the browser reach\n"
-    "  the gauges and the pointer shows their tooltips. --flight runs the default\n"
-    "  flight, --scenario a scenario file; otherwise the aircraft sits cold and dark.\n";
 
 const char* const run_help =
     "usage: gaugebench run [SCENARIO.json] [--panel PANEL.cfg]... [--out DIR] [--modules DIR]\n"
@@ -516,34 +508,11 @@ int run(const std::vector<std::string>& args) {
     return 0;
 }
 
+// The viewer parses its own options; the command line gives it the
+// module folder and the project's panels.
 int serve(const std::vector<std::string>& args) {
-    const Options o = parse_options(args, {"--scenario", "--port", "--modules"}, {"--flight"});
-    web::ViewerOptions options;
-    if (auto port = o.value("--port")) {
-        char* end = nullptr;
-        const long n = std::strtol(port->c_str(), &end, 10);
-        if (end == port->c_str() || *end != '\0' || n < 1 || n > 65535) throw UsageError("--port wants 1 to 65535; got '" + *port + "'");
-        options.port = static_cast<std::uint16_t>(n);
-    }
-    if (o.flag("--flight") && o.value("--scenario")) throw UsageError("--flight and --scenario exclude each other");
-    std::optional<Scenario> scenario;
-    if (o.flag("--flight")) scenario = default_flight();
-    if (auto file = o.value("--scenario")) scenario = read_scenario(*file);
-    const bool strict = !o.positional.empty();
-    const std::vector<std::string> files = strict ? o.positional : project_panels();
-    std::vector<PanelConfig> configs;
-    for (const std::string& f : files) configs.push_back(read_panel_config(f));
-    Host host;
-    PanelLoader loader(host, module_dir(o));
-    std::vector<InstalledPanel> panels;
-    for (const PanelConfig& c : configs) {
-        InstalledPanel p = strict ? loader.install(c) : loader.install_available(c);
-        for (const std::string& n : p.notes) std::cerr << "gaugebench: note: " << n << "\n";
-        if (!p.gauges.empty()) panels.push_back(std::move(p));
-    }
-    if (panels.empty()) throw std::runtime_error("no panel has a gauge this build can show");
-    web::serve(host, panels, scenario ? &*scenario : nullptr, options);
-    return 0;
+    const char* env = std::getenv("GAUGEBENCH_MODULES");
+    return web::serve_command(args, {env != nullptr && *env != '\0' ? env : GAUGE_MODULE_DIR, project_panels()});
 }
 
 }  // namespace
@@ -573,7 +542,7 @@ int main(int argc, char** argv) {
     };
     static const Command commands[] = {
         {"list", list_help, list}, {"inspect", inspect_help, inspect}, {"render", render_help, render_panel}, {"run", run_help, run},
-        {"serve", serve_help, serve}};
+        {"serve", web::serve_help, serve}};
     for (const Command& c : commands) {
         if (command != c.name) continue;
         if (wants_help(rest)) {
