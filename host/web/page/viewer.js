@@ -136,7 +136,8 @@ function lighting() {
 
 // The gauge under a point of a window as the simulator picks it: the
 // topmost one with an area for the event there, else the topmost one with
-// a tooltip; with the point in that gauge's own pixels.
+// a tooltip; with the point in that gauge's own pixels. `want` lists the
+// events an area must take (any of them); none: any area.
 function hit(win, wx, wy, want) {
   let tipped = null;
   const ids = [...view.gauges.keys()].filter((id) => view.gauges.get(id).win === win && !view.deleted.has(id));
@@ -146,7 +147,7 @@ function hit(win, wx, wy, want) {
     const gx = ((wx - p.x) * g.gw) / p.w, gy = ((wy - p.y) * g.gh) / p.h;
     if (gx < 0 || gy < 0 || gx >= g.gw || gy >= g.gh) continue;
     const x = Math.floor(gx), y = Math.floor(gy);
-    const area = g.areas.find((a) => x >= a.x && x < a.x + a.w && y >= a.y && y < a.y + a.h && (!want || a[want]));
+    const area = g.areas.find((a) => x >= a.x && x < a.x + a.w && y >= a.y && y < a.y + a.h && (!want || want.some((w) => a[w])));
     if (area) return { g, x, y, area };
     if (!want && !tipped && g.tooltip) tipped = { g, x, y, area: null };
   }
@@ -215,7 +216,7 @@ function attachMouse(win) {
     const [wx, wy] = windowPoint(win, e);
     if (document.body.classList.contains('editing')) return editorDown(win, e, wx, wy);
     if (e.button !== 0) return;
-    const h = hit(win, wx, wy, 'left') || hit(win, wx, wy, 'drag');
+    const h = hit(win, wx, wy, ['left', 'drag']);
     if (!h) return;
     win.el.setPointerCapture(e.pointerId);
     dragging = h;
@@ -233,7 +234,7 @@ function attachMouse(win) {
     e.preventDefault();
     if (document.body.classList.contains('editing')) return;
     const [wx, wy] = windowPoint(win, e);
-    const h = hit(win, wx, wy, 'right');
+    const h = hit(win, wx, wy, ['right']);
     if (h) mouse({ action: 'click', gauge: h.g.id, x: h.x, y: h.y, button: 'right' });
   });
 }
