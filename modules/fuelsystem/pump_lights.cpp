@@ -16,7 +16,7 @@ constexpr std::uint32_t feed_from_all_tanks = 17;
 constexpr std::uint32_t feed_from_feed_tank = 6;
 constexpr std::uint32_t feed_off = 0;
 
-FLOAT64 current_tick() { return gauge::lookup(token1_var); }
+FLOAT64 current_tick() { return gauge::lookup(tick_count_var); }
 
 FLOAT64 FSAPI feed_tank_light_update(ELEMENT_ICON_RECORD*) {
     const FLOAT64 tick = current_tick();
@@ -46,11 +46,11 @@ void select_fuel_feed() {
     right_pump_running = right_pump_switch == 1 && right_tank_litres > side_tank_minimum_litres ? 1 : 0;
     if (center_pump_switch == 1 && feed_tank_litres > feed_tank_minimum_litres) {
         const bool side_running = left_pump_running == 1 || right_pump_running == 1;
-        gauge::send_key_event(key_fuel_feed_selection, side_running ? feed_from_all_tanks : feed_from_feed_tank);
+        gauge::send_key_event(key::fuel_selector_set, side_running ? feed_from_all_tanks : feed_from_feed_tank);
     } else {
-        gauge::send_key_event(key_fuel_feed_selection, feed_off);
-        gauge::send_key_event(key_engine1_fuel_cutoff, 0);
-        gauge::send_key_event(key_engine2_fuel_cutoff, 0);
+        gauge::send_key_event(key::fuel_selector_set, feed_off);
+        gauge::send_key_event(key::engine_1_fuel_cutoff, 0);
+        gauge::send_key_event(key::engine_2_fuel_cutoff, 0);
     }
 }
 

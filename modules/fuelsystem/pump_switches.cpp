@@ -12,7 +12,7 @@ std::int32_t right_pump_switch = 0;
 FLOAT64 center_pump_ready_tick = 0;
 FLOAT64 left_pump_ready_tick = 0;
 FLOAT64 right_pump_ready_tick = 0;
-MODULE_VAR token1_var = gauge::token_var(1);
+MODULE_VAR tick_count_var = gauge::token_var(token::tick_count);
 
 namespace {
 
@@ -24,12 +24,12 @@ FLOAT64 FSAPI right_switch_update(ELEMENT_ICON_RECORD*) { return right_pump_swit
 
 std::int32_t FSAPI center_switch_click(PIXPOINT*, std::uint32_t) {
     center_pump_switch = 1 - center_pump_switch;
-    const FLOAT64 tick = gauge::lookup(token1_var);
+    const FLOAT64 tick = gauge::lookup(tick_count_var);
     click_pending = 1;
     if (center_pump_switch == 1) {
         center_pump_ready_tick = tick + pump_delay_ticks;
-        gauge::send_key_event(key_engine1_fuel_on, 0);
-        gauge::send_key_event(key_engine2_fuel_on, 0);
+        gauge::send_key_event(key::engine_1_fuel_on, 0);
+        gauge::send_key_event(key::engine_2_fuel_on, 0);
     }
     return 0;
 }
@@ -37,7 +37,7 @@ std::int32_t FSAPI center_switch_click(PIXPOINT*, std::uint32_t) {
 void toggle_side_pump(std::int32_t& pump_switch, FLOAT64& ready_tick) {
     pump_switch = 1 - pump_switch;
     click_pending = 1;
-    const FLOAT64 tick = gauge::lookup(token1_var);
+    const FLOAT64 tick = gauge::lookup(tick_count_var);
     if (pump_switch == 1) ready_tick = tick + pump_delay_ticks;
 }
 

@@ -7,9 +7,6 @@
 namespace jetgauges {
 namespace {
 
-constexpr std::uint32_t token_angle_of_attack_rad = 789;
-constexpr std::uint32_t token_load_factor_x620 = 351;
-
 constexpr FLOAT64 degrees_per_radian = 57.29578;
 constexpr FLOAT64 load_factor_per_reading_unit = 0.0016129032258064516;  // 1/620
 
@@ -78,7 +75,7 @@ ELEMENT_SPRITE_RECORD limit_marker = gauge::sprite({
 
 ELEMENT_NEEDLE_RECORD angle_of_attack_needle = gauge::needle({
     .gauge = &angle_of_attack_gauge, .bitmap = 4485, .pivot = dial_centre, .pivot_in_bitmap = {9, 9},
-    .flags = luminous_needle, .next = gauge::children<aoa_needle_cover>, .source = token_angle_of_attack_rad,
+    .flags = luminous_needle, .next = gauge::children<aoa_needle_cover>, .source = token::angle_of_attack_rad,
     .update = angle_of_attack_update});
 
 ELEMENT_ICON_RECORD aoa_needle_cover = gauge::icon({
@@ -91,7 +88,7 @@ ELEMENT_ICON_RECORD load_factor_scale = gauge::icon({
 
 ELEMENT_NEEDLE_RECORD load_factor_needle = gauge::needle({
     .gauge = &angle_of_attack_gauge, .bitmap = 4533, .pivot = dial_centre, .pivot_in_bitmap = {9, 9},
-    .flags = luminous_needle, .next = gauge::children<warning_lamp>, .source = token_load_factor_x620,
+    .flags = luminous_needle, .next = gauge::children<warning_lamp>, .source = token::load_factor_g620,
     .update = load_factor_update});
 
 ELEMENT_ICON_RECORD warning_lamp = gauge::icon({

@@ -6,8 +6,6 @@
 namespace jetgauges {
 namespace {
 
-constexpr std::uint32_t token_engine_1_gas_temperature_rankine = 631;
-
 constexpr FLOAT64 celsius_per_rankine = 0.556;
 constexpr FLOAT64 rankine_zero_in_celsius = -273;
 constexpr FLOAT64 needle_rest_celsius = 180;
@@ -39,7 +37,7 @@ ELEMENT_ICON_RECORD dial = gauge::icon({
 ELEMENT_NEEDLE_RECORD temperature_needle = gauge::needle({
     .gauge = &gas_temperature_1_gauge, .bitmap = 4560, .pivot = {112, 110}, .pivot_in_bitmap = {0, 5},
     .flags = luminous_needle, .next = gauge::children<needle_cover>,
-    .source = token_engine_1_gas_temperature_rankine, .calibration = gauge::calibration(temperature_scale),
+    .source = token::engine_1_gas_temp_rankine, .calibration = gauge::calibration(temperature_scale),
     .update = temperature_update});
 
 ELEMENT_ICON_RECORD needle_cover = gauge::icon({

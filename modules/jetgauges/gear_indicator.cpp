@@ -8,10 +8,6 @@
 namespace jetgauges {
 namespace {
 
-constexpr std::uint32_t token_centre_gear_position = 332;
-constexpr std::uint32_t token_left_gear_position = 333;
-constexpr std::uint32_t token_right_gear_position = 334;
-
 // Gear positions run from 0 (up and locked) to 16383 (down and locked).
 constexpr FLOAT64 gear_down_above = 16380;
 constexpr FLOAT64 gear_up_below = 3;
@@ -34,7 +30,7 @@ FLOAT64 gear_down_lamp(const ELEMENT_ICON_RECORD* down_lamp, std::int32_t& gear_
 // The left down lamp also ends the lamp test, after showing it itself.
 FLOAT64 FSAPI left_gear_down_update(ELEMENT_ICON_RECORD* down_lamp) {
     const FLOAT64 shown = gear_down_lamp(down_lamp, left_gear_up);
-    if (gauge::lookup(token1_var) > lamp_test_end_tick) lamp_test_on = 0;
+    if (gauge::lookup(tick_count_var) > lamp_test_end_tick) lamp_test_on = 0;
     return shown;
 }
 
@@ -55,7 +51,7 @@ FLOAT64 FSAPI test_only_update(ELEMENT_ICON_RECORD*) { return lamp(lamp_test_on 
 
 // Held down, the button keeps pushing the end of the test further out.
 std::int32_t FSAPI lamp_test_button(PIXPOINT*, std::uint32_t) {
-    const FLOAT64 tick = gauge::lookup(token1_var);
+    const FLOAT64 tick = gauge::lookup(tick_count_var);
     lamp_test_on = 1;
     lamp_test_end_tick = tick + lamp_test_ticks;
     return 1;
@@ -82,17 +78,17 @@ ELEMENT_ICON_RECORD panel = gauge::icon({
 
 ELEMENT_ICON_RECORD left_down_lamp = gauge::icon({
     .gauge = &gear_indicator_gauge, .bitmap = 4837, .position = {59, 54}, .flags = lamp_image,
-    .next = gauge::children<centre_down_lamp>, .source = token_left_gear_position,
+    .next = gauge::children<centre_down_lamp>, .source = token::gear_left_position_frac16383,
     .update = left_gear_down_update});
 
 ELEMENT_ICON_RECORD centre_down_lamp = gauge::icon({
     .gauge = &gear_indicator_gauge, .bitmap = 4837, .position = {85, 41}, .flags = lamp_image,
-    .next = gauge::children<right_down_lamp>, .source = token_centre_gear_position,
+    .next = gauge::children<right_down_lamp>, .source = token::gear_centre_position_frac16383,
     .update = centre_gear_down_update});
 
 ELEMENT_ICON_RECORD right_down_lamp = gauge::icon({
     .gauge = &gear_indicator_gauge, .bitmap = 4837, .position = {112, 54}, .flags = lamp_image,
-    .next = gauge::children<left_up_lamp>, .source = token_right_gear_position,
+    .next = gauge::children<left_up_lamp>, .source = token::gear_right_position_frac16383,
     .update = right_gear_down_update});
 
 ELEMENT_ICON_RECORD left_up_lamp = gauge::icon({

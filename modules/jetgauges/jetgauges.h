@@ -6,8 +6,12 @@
 #include "gauge/builders.h"
 #include "gauge/helpers.h"
 #include "gauge/module.h"
+#include "gauge/vocabulary.h"
 
 namespace jetgauges {
+
+namespace token = gauge::token;
+namespace key = gauge::key;
 
 // --- gauge headers, in Linkage order ---
 extern GAUGEHDR engine_speed_12_gauge;     // "ITE_2"
@@ -33,8 +37,8 @@ inline constexpr gauge::LifecycleRoutines lifecycle = gauge::shared_lifecycle_ro
 void FSAPI idle_gauge_callback(GAUGEHDR* gauge, std::int32_t service_id, std::uint32_t extra);
 
 // --- module-level bindings, refreshed with lookup_var before reading ---
-extern MODULE_VAR token1_var;  // the host's running tick count
-extern MODULE_VAR token5_var;  // the clock's seconds
+extern MODULE_VAR tick_count_var;    // the host's running tick count
+extern MODULE_VAR clock_second_var;  // the clock's seconds
 
 // --- image flags ---
 // Backgrounds, covers and caps: transparent, erased before redraw.

@@ -4,8 +4,8 @@
 
 namespace jetgauges {
 
-MODULE_VAR token1_var = gauge::token_var(1);
-MODULE_VAR token5_var = gauge::token_var(5);
+MODULE_VAR tick_count_var = gauge::token_var(token::tick_count);
+MODULE_VAR clock_second_var = gauge::token_var(token::clock_second);
 
 void FSAPI idle_gauge_callback(GAUGEHDR*, std::int32_t, std::uint32_t) {}
 

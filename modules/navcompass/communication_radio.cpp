@@ -8,8 +8,6 @@
 namespace navcompass {
 namespace {
 
-constexpr std::uint32_t key_com_radio_set = 0x100AB;
-
 // The frequency, 127.30 MHz at start: whole megahertz less 100, and
 // hundredths of a megahertz.
 std::uint32_t whole_mhz = 27;
@@ -38,7 +36,7 @@ void split_fraction() {
 void send_frequency() {
     const std::uint32_t code = tens_digit * 4096 + units_digit * 256 + tenths_digit * 16 +
                                static_cast<std::uint32_t>(hundredths_digit);
-    trigger_key_event(key_com_radio_set, code * static_cast<std::uint32_t>(nav_power));
+    trigger_key_event(key::com_radio_set, code * static_cast<std::uint32_t>(nav_power));
 }
 
 void FSAPI com_radio_callback(GAUGEHDR*, std::int32_t service_id, std::uint32_t) {

@@ -17,11 +17,6 @@ std::int32_t adf_channel = 1;
 
 namespace {
 
-// --- key events that tune the simulator's direction finder ---
-constexpr std::uint32_t key_adf_output = 0x1013B;     // on/off value
-constexpr std::uint32_t key_adf_frequency = 0x100B2;  // frequency code of the selected set
-constexpr std::uint32_t key_adf_high_band = 0x101FF;  // high flag of the selected set
-
 // --- panel state ---
 std::uint32_t adf_mode = 0;  // 0 off, 1 tracking, 2 reception, 3 manual loop
 std::uint32_t left_hundreds = 4, left_tens = 5, left_units = 6;    // 456 kHz
@@ -47,7 +42,7 @@ FLOAT64 slew_step = 0;
 gauge::tick_divider slew_divider{2, 0, false};
 gauge::tick_divider wander_divider{4, 0, false};
 
-MODULE_VAR signal_strength_var = gauge::token_var(20);
+MODULE_VAR signal_strength_var = gauge::token_var(token::adf_signal);
 
 constexpr std::uint32_t highest_digit = 9;
 constexpr std::uint32_t lowest_hundreds = 2, highest_hundreds = 12;
@@ -110,13 +105,13 @@ void run_direction_finder_stage() {
     meter_angle = meter + meter_zero_deg;
 
     const std::int32_t output_on = output_switch == 0 ? 1 : 0;
-    trigger_key_event(key_adf_output, static_cast<std::uint32_t>(output_on * receiver_on * nav_power * signal_present));
+    trigger_key_event(key::adf_output, static_cast<std::uint32_t>(output_on * receiver_on * nav_power * signal_present));
     if (adf_channel == 0) {
-        trigger_key_event(key_adf_frequency, left_code);
-        trigger_key_event(key_adf_high_band, left_high_flag);
+        trigger_key_event(key::adf_set, left_code);
+        trigger_key_event(key::adf_high_band, left_high_flag);
     } else {
-        trigger_key_event(key_adf_frequency, right_code);
-        trigger_key_event(key_adf_high_band, right_high_flag);
+        trigger_key_event(key::adf_set, right_code);
+        trigger_key_event(key::adf_high_band, right_high_flag);
     }
 
     receiver_on = adf_mode != 0 ? 1 : 0;

@@ -64,17 +64,17 @@ FLOAT64 latitude_radians = 0;
 gauge::tick_divider drift_divider{seconds_per_drift_step, 0, false};
 gauge::tick_divider slaving_divider{2, 1, false};
 
-MODULE_VAR power_bus_1_var = gauge::token_var(364);
-MODULE_VAR power_bus_2_var = gauge::token_var(363);
-MODULE_VAR supply_var = gauge::token_var(753);
-MODULE_VAR latitude_var = gauge::token_var(71);
-MODULE_VAR clock_seconds_var = gauge::token_var(5);
+MODULE_VAR battery_master_var = gauge::token_var(token::battery_master);
+MODULE_VAR avionics_master_var = gauge::token_var(token::avionics_master);
+MODULE_VAR supply_var = gauge::token_var(token::bus_volts);
+MODULE_VAR latitude_var = gauge::token_var(token::latitude_m);
+MODULE_VAR clock_seconds_var = gauge::token_var(token::clock_second);
 
 // The set has power while either bus is on and the supply is live. The
 // sum is taken in floating point so that no reading can overflow it.
 void update_power() {
-    const FLOAT64 bus_1 = gauge::trunc_to_int(read_token(power_bus_1_var));
-    const FLOAT64 bus_2 = gauge::trunc_to_int(read_token(power_bus_2_var));
+    const FLOAT64 bus_1 = gauge::trunc_to_int(read_token(battery_master_var));
+    const FLOAT64 bus_2 = gauge::trunc_to_int(read_token(avionics_master_var));
     const FLOAT64 supply = read_token(supply_var);
     nav_power = (bus_1 + bus_2) * supply == 0 ? 0 : 1;
 }
@@ -219,7 +219,7 @@ ELEMENT_STATIC_IMAGE_RECORD compass_face = gauge::static_image({
 
 ELEMENT_SPRITE_RECORD compass_card = gauge::sprite({
     .gauge = &compass_indicator_gauge, .bitmap = 9285, .position = {0, 0}, .texture_centre = {75, 75},
-    .flags = luminous_needle, .next = gauge::children<face_cover>, .rotation_source = 86,
+    .flags = luminous_needle, .next = gauge::children<face_cover>, .rotation_source = token::heading_deg,
     .rotation_scale = 1.0, .texture_scale_x = 1.71f, .texture_scale_y = 1.71f, .update_rotation = card_update});
 
 ELEMENT_ICON_2BC_RECORD face_cover = gauge::icon_2bc({
@@ -232,12 +232,12 @@ ELEMENT_ICON_2BC_RECORD face_cover_lit = gauge::icon_2bc({
 
 ELEMENT_NEEDLE_RECORD course_pointer = gauge::needle({
     .gauge = &compass_indicator_gauge, .bitmap = 9333, .pivot = {75, 75}, .pivot_in_bitmap = {55, 9},
-    .flags = luminous_needle, .next = gauge::children<bearing_needle>, .source = 81,
+    .flags = luminous_needle, .next = gauge::children<bearing_needle>, .source = token::magnetic_heading_deg,
     .update = course_pointer_update});
 
 ELEMENT_NEEDLE_RECORD bearing_needle = gauge::needle({
     .gauge = &compass_indicator_gauge, .bitmap = 9360, .pivot = {75, 75}, .pivot_in_bitmap = {54, 7},
-    .flags = luminous_needle, .source = 39, .update = bearing_needle_update});
+    .flags = luminous_needle, .source = token::adf_bearing_deg, .update = bearing_needle_update});
 
 MOUSERECT compass_indicator_mouse[] = {
     gauge::mouse_parent(),

@@ -37,6 +37,6 @@ std::int32_t FSAPI kill_gauge() { return element_list_kill(first_gauge_root()); 
 
 void FSAPI idle_gauge_callback(GAUGEHDR*, std::int32_t, std::uint32_t) {}
 
-MODULE_VAR tick_count_var = gauge::token_var(1);
+MODULE_VAR tick_count_var = gauge::token_var(token::tick_count);
 
 }  // namespace navcompass

@@ -10,8 +10,12 @@
 #include "gauge/builders.h"
 #include "gauge/helpers.h"
 #include "gauge/module.h"
+#include "gauge/vocabulary.h"
 
 namespace navcompass {
+
+namespace token = gauge::token;
+namespace key = gauge::key;
 
 // --- gauge headers, in Linkage order ---
 extern GAUGEHDR compass_indicator_gauge;  // "GMK"

@@ -6,13 +6,9 @@
 namespace powerplant {
 namespace {
 
-MODULE_VAR battery_var = gauge::token_var(364);
-MODULE_VAR generator_1_var = gauge::token_var(565);
-MODULE_VAR generator_2_var = gauge::token_var(575);
-
-constexpr std::uint32_t key_battery_toggle = 0x102C1;
-constexpr std::uint32_t key_generator_1_toggle = 0x1033B;
-constexpr std::uint32_t key_generator_2_toggle = 0x1033C;
+MODULE_VAR battery_var = gauge::token_var(token::battery_master);
+MODULE_VAR generator_1_var = gauge::token_var(token::generator_1_switch);
+MODULE_VAR generator_2_var = gauge::token_var(token::generator_2_switch);
 
 template <MODULE_VAR* State>
 FLOAT64 FSAPI switch_update(ELEMENT_ICON_RECORD*) {
@@ -45,7 +41,7 @@ ELEMENT_ICON_RECORD battery_lever_lit = gauge::icon({
 
 MOUSERECT battery_mouse[] = {
     gauge::mouse_parent(),
-    gauge::mouse_child({0, 0, 49, 113}, CURSOR_HAND, MOUSE_LEFTSINGLE, switch_click<key_battery_toggle>),
+    gauge::mouse_child({0, 0, 49, 113}, CURSOR_HAND, MOUSE_LEFTSINGLE, switch_click<key::toggle_master_battery>),
     gauge::mouse_end_parent(),
     gauge::mouse_end(),
 };
@@ -69,7 +65,7 @@ ELEMENT_ICON_RECORD generator_1_lever_lit = gauge::icon({
 
 MOUSERECT generator_1_mouse[] = {
     gauge::mouse_parent(),
-    gauge::mouse_child({0, 0, 49, 113}, CURSOR_HAND, MOUSE_LEFTSINGLE, switch_click<key_generator_1_toggle>),
+    gauge::mouse_child({0, 0, 49, 113}, CURSOR_HAND, MOUSE_LEFTSINGLE, switch_click<key::toggle_generator_1_switch>),
     gauge::mouse_end_parent(),
     gauge::mouse_end(),
 };
@@ -93,7 +89,7 @@ ELEMENT_ICON_RECORD generator_2_lever_lit = gauge::icon({
 
 MOUSERECT generator_2_mouse[] = {
     gauge::mouse_parent(),
-    gauge::mouse_child({0, 0, 49, 113}, CURSOR_HAND, MOUSE_LEFTSINGLE, switch_click<key_generator_2_toggle>),
+    gauge::mouse_child({0, 0, 49, 113}, CURSOR_HAND, MOUSE_LEFTSINGLE, switch_click<key::toggle_generator_2_switch>),
     gauge::mouse_end_parent(),
     gauge::mouse_end(),
 };

@@ -48,11 +48,13 @@ struct engine_keys {
     std::uint32_t last_phase;
 };
 
-constexpr engine_keys engine_1_keys = {0x101BF, key_engine_1_fuel_cut_off, 0x101D3, 0x101D7};
-constexpr engine_keys engine_2_keys = {0x101C4, key_engine_2_fuel_cut_off, 0x101D8, 0x101DC};
+constexpr engine_keys engine_1_keys = {key::engine_1_fuel_on, key::engine_1_fuel_cutoff, key::engine_1_starter_engage,
+                                       key::engine_1_starter_release};
+constexpr engine_keys engine_2_keys = {key::engine_2_fuel_on, key::engine_2_fuel_cutoff, key::engine_2_starter_engage,
+                                       key::engine_2_starter_release};
 
-MODULE_VAR token1_var = gauge::token_var(1);
-MODULE_VAR token753_var = gauge::token_var(753);
+MODULE_VAR tick_count_var = gauge::token_var(token::tick_count);
+MODULE_VAR supply_var = gauge::token_var(token::bus_volts);
 
 FLOAT64 engine_selector = -1;
 FLOAT64 start_mark_80 = 0;
@@ -101,16 +103,16 @@ void short_cycle_step(FLOAT64 tick, const engine_keys& keys) {
 // The light AUTOMATIC ON: decides the supply, runs the sequence, and is
 // lit while it runs.
 FLOAT64 FSAPI start_sequence_update(ELEMENT_ICON_RECORD*) {
-    const FLOAT64 tick = gauge::lookup(token1_var);
-    supply_on = gauge::lookup(token753_var) > supply_threshold ? 1 : 0;
+    const FLOAT64 tick = gauge::lookup(tick_count_var);
+    supply_on = gauge::lookup(supply_var) > supply_threshold ? 1 : 0;
     const engine_keys* keys = selected_engine_keys();
     const bool may_run = supply_on == 1 && start_running == 1 && keys != nullptr;
     if (may_run && start_mode_switch == full_start_mode && tick < start_mark_756) {
-        full_start_step(gauge::lookup(token1_var), *keys);
+        full_start_step(gauge::lookup(tick_count_var), *keys);
         return lamp_lit;
     }
     if (may_run && start_mode_switch == short_cycle_mode && tick < start_mark_540) {
-        short_cycle_step(gauge::lookup(token1_var), *keys);
+        short_cycle_step(gauge::lookup(tick_count_var), *keys);
         return lamp_lit;
     }
     start_running = 0;
@@ -121,7 +123,7 @@ FLOAT64 FSAPI start_sequence_update(ELEMENT_ICON_RECORD*) {
 template <FLOAT64* Lamp, FLOAT64* LitUntil>
 FLOAT64 FSAPI button_light_update(ELEMENT_ICON_RECORD*) {
     const FLOAT64 lamp = *Lamp;
-    if (gauge::lookup(token1_var) > *LitUntil) {
+    if (gauge::lookup(tick_count_var) > *LitUntil) {
         *Lamp = lamp_dark;
         return lamp_dark;
     }
@@ -136,12 +138,12 @@ FLOAT64 FSAPI start_breaker_update(ELEMENT_ICON_RECORD*) { return start_breaker;
 
 std::int32_t FSAPI start_button_press(PIXPOINT*, std::uint32_t) {
     start_button_lamp = lamp_lit;
-    const FLOAT64 tick = gauge::lookup(token1_var);
+    const FLOAT64 tick = gauge::lookup(tick_count_var);
     play_sound(switch_click_sound);
     start_button_lamp_until = tick + button_light_ticks;
     if (supply_on == 1 && start_breaker == 1 && start_running == 0) {
         start_running = 1;
-        const FLOAT64 pressed = gauge::lookup(token1_var);
+        const FLOAT64 pressed = gauge::lookup(tick_count_var);
         start_mark_756 = pressed + full_start_ticks;
         start_mark_540 = pressed + short_cycle_ticks;
         start_mark_80 = pressed + fuel_on_after_ticks;
@@ -153,7 +155,7 @@ std::int32_t FSAPI start_button_press(PIXPOINT*, std::uint32_t) {
 // Aborting a run cuts the selected engine's fuel once.
 std::int32_t FSAPI stop_button_press(PIXPOINT*, std::uint32_t) {
     stop_button_lamp = lamp_lit;
-    const FLOAT64 tick = gauge::lookup(token1_var);
+    const FLOAT64 tick = gauge::lookup(tick_count_var);
     play_sound(switch_click_sound);
     stop_button_lamp_until = tick + button_light_ticks;
     if (start_running == 1) {

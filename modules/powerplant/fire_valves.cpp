@@ -58,7 +58,7 @@ ELEMENT_STATIC_IMAGE_RECORD valve_1_plate = gauge::static_image({
 ELEMENT_ICON_RECORD valve_1_switch = gauge::icon({
     .gauge = &fire_valve_1_gauge, .bitmap = 4720, .position = {0, 0}, .flags = erased_image,
     .next = gauge::children<valve_1_cover>, .images = 2,
-    .update = valve_update<&fire_valve_1, key_engine_1_fuel_cut_off>});
+    .update = valve_update<&fire_valve_1, key::engine_1_fuel_cutoff>});
 
 // 4736 guard closed, 4737 guard open.
 ELEMENT_ICON_RECORD valve_1_cover = gauge::icon({
@@ -85,7 +85,7 @@ ELEMENT_STATIC_IMAGE_RECORD valve_2_plate = gauge::static_image({
 ELEMENT_ICON_RECORD valve_2_switch = gauge::icon({
     .gauge = &fire_valve_2_gauge, .bitmap = 4720, .position = {0, 0}, .flags = erased_image,
     .next = gauge::children<valve_2_cover>, .images = 2,
-    .update = valve_update<&fire_valve_2, key_engine_2_fuel_cut_off>});
+    .update = valve_update<&fire_valve_2, key::engine_2_fuel_cutoff>});
 
 ELEMENT_ICON_RECORD valve_2_cover = gauge::icon({
     .gauge = &fire_valve_2_gauge, .bitmap = 4736, .position = {0, 0}, .flags = luminous_image, .images = 2,

@@ -7,16 +7,16 @@
 namespace powerplant {
 namespace {
 
-constexpr FLOAT64 token_per_degree_c = 16384;
+constexpr FLOAT64 reading_units_per_degree_c = 16384;
 constexpr FLOAT64 highest_credible_c = 1200;
 constexpr std::uint32_t needle_degrees_per_update = 1;
 
-MODULE_VAR left_gas_temperature_var = gauge::token_var(155);
-MODULE_VAR right_gas_temperature_var = gauge::token_var(190);
+MODULE_VAR left_gas_temperature_var = gauge::token_var(token::engine_1_gas_temp_c16384);
+MODULE_VAR right_gas_temperature_var = gauge::token_var(token::engine_2_gas_temp_c16384);
 
 template <MODULE_VAR* Sensor>
 FLOAT64 FSAPI gas_temperature_c(ELEMENT_NEEDLE_RECORD*) {
-    const FLOAT64 celsius = gauge::lookup(*Sensor) / token_per_degree_c;
+    const FLOAT64 celsius = gauge::lookup(*Sensor) / reading_units_per_degree_c;
     if (celsius > highest_credible_c) return 0;
     return celsius;
 }

@@ -9,8 +9,12 @@
 #include "gauge/builders.h"
 #include "gauge/helpers.h"
 #include "gauge/module.h"
+#include "gauge/vocabulary.h"
 
 namespace powerplant {
+
+namespace token = gauge::token;
+namespace key = gauge::key;
 
 // --- gauge headers, in Linkage order ---
 extern GAUGEHDR gas_temperature_left_gauge;   // "ITG-1K_L"
@@ -42,10 +46,6 @@ extern std::int32_t start_running;
 // Start-mode switch: 1 full start, 0 short cycle, -1 centre.
 extern FLOAT64 start_mode_switch;
 inline constexpr FLOAT64 full_start_mode = 1;
-
-// --- key events to the engines ---
-inline constexpr std::uint32_t key_engine_1_fuel_cut_off = 0x101C3;
-inline constexpr std::uint32_t key_engine_2_fuel_cut_off = 0x101C8;
 
 // --- switch sounds ---
 struct sound_record;

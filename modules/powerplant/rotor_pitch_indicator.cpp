@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::uint32_t needle_degrees_per_update = 6;
 
-MODULE_VAR rotor_pitch_var = gauge::token_var(558);
+MODULE_VAR rotor_pitch_var = gauge::token_var(token::collective);
 
 std::int32_t pitch_gauge_breaker = 0;
 

@@ -42,11 +42,11 @@ ELEMENT_STATIC_IMAGE_RECORD stop_levers_plate = gauge::static_image({
 ELEMENT_ICON_RECORD stop_lever_1_icon = gauge::icon({
     .gauge = &stop_levers_gauge, .bitmap = 4864, .position = {0, 0}, .flags = erased_image,
     .next = gauge::children<stop_lever_2_icon>, .images = 2,
-    .update = stop_lever_update<&stop_lever_1, key_engine_1_fuel_cut_off>});
+    .update = stop_lever_update<&stop_lever_1, key::engine_1_fuel_cutoff>});
 
 ELEMENT_ICON_RECORD stop_lever_2_icon = gauge::icon({
     .gauge = &stop_levers_gauge, .bitmap = 4880, .position = {0, 0}, .flags = erased_image, .images = 2,
-    .update = stop_lever_update<&stop_lever_2, key_engine_2_fuel_cut_off>});
+    .update = stop_lever_update<&stop_lever_2, key::engine_2_fuel_cutoff>});
 
 MOUSERECT stop_levers_mouse[] = {
     gauge::mouse_parent(),

@@ -11,7 +11,7 @@ namespace {
 constexpr const char* supply_format = "\xC7\xED.=%6d";
 
 // A record of its own, apart from the start panel's.
-MODULE_VAR supply_display_var = gauge::token_var(753);
+MODULE_VAR supply_display_var = gauge::token_var(token::bus_volts);
 
 // The host's buffer holds the maximum number of characters and the
 // terminator; a longer text is cut there.

@@ -11,7 +11,7 @@ namespace {
 constexpr FLOAT64 kmh_per_reading_unit = 1.85436;
 constexpr FLOAT64 airspeed_full_scale_kmh = 450;
 
-MODULE_VAR airspeed_var = gauge::token_var(61);
+MODULE_VAR airspeed_var = gauge::token_var(token::indicated_airspeed_kt);
 
 FAILURE_RECORD airspeed_failures[] = {gauge::failure(6, FAIL_ACTION_FREEZE), gauge::end_of_failures()};
 

@@ -34,9 +34,9 @@ chrono_hand_state chrono_hours_hand = {0, 0, 0};
 chrono_hand_state chrono_minutes_hand = {0, 0, 0};
 chrono_hand_state chrono_seconds_hand = {0, 0, 0};
 
-MODULE_VAR clock_hours_var = gauge::token_var(3);
-MODULE_VAR clock_minutes_var = gauge::token_var(4);
-MODULE_VAR clock_seconds_var = gauge::token_var(5);
+MODULE_VAR clock_hours_var = gauge::token_var(token::clock_hour);
+MODULE_VAR clock_minutes_var = gauge::token_var(token::clock_minute);
+MODULE_VAR clock_seconds_var = gauge::token_var(token::clock_second);
 
 // Running, a hand shows the time elapsed since it took its start; stopped,
 // it holds; reset, it returns to 0 once and stays there until run again.

@@ -13,7 +13,7 @@ constexpr FLOAT64 card_zero_deg = -90;
 std::int32_t compass_course_setting = 1;
 FLOAT64 compass_card_angle = 0;
 
-MODULE_VAR heading_var = gauge::token_var(86);
+MODULE_VAR heading_var = gauge::token_var(token::heading_deg);
 
 FLOAT64 FSAPI card_update(ELEMENT_NEEDLE_RECORD*) {
     compass_card_angle = -gauge::lookup(heading_var) + card_zero_deg;

@@ -8,8 +8,6 @@
 namespace toral {
 namespace {
 
-constexpr std::uint32_t key_engine_starter = 0x102B0;
-
 std::int32_t engine_select_switch = 0;
 std::int32_t starter_switch = 0;
 
@@ -26,7 +24,7 @@ FLOAT64 FSAPI starter_switch_update(ELEMENT_ICON_RECORD*) { return starter_switc
 std::int32_t FSAPI starter_switch_click(PIXPOINT*, std::uint32_t) {
     if (starter_switch == 0) {
         starter_switch = 1;
-        gauge::send_key_event(key_engine_starter, 0);
+        gauge::send_key_event(key::engine_starter, 0);
     } else {
         starter_switch = 0;
     }

@@ -9,7 +9,7 @@ constexpr std::uint32_t fuel_needle_max_deg_per_update = 9;
 
 FLOAT64 fuel_quantity_litres = 0;
 
-MODULE_VAR fuel_quantity_var = gauge::token_var(386);
+MODULE_VAR fuel_quantity_var = gauge::token_var(token::fuel_total_gal);
 
 NONLINEARITY fuel_scale[] = {
     gauge::point(0, 36, 162),     gauge::point(400, 64, 70),    gauge::point(800, 106, 49),

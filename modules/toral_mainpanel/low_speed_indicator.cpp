@@ -22,9 +22,9 @@ constexpr FLOAT64 bar_pixels_per_kmh = 3.6;
 FLOAT64 fore_aft_speed_kmh = 0;
 FLOAT64 sideways_speed_kmh = 0;
 
-MODULE_VAR fore_aft_speed_var = gauge::token_var(551);
-MODULE_VAR sideways_speed_var = gauge::token_var(552);
-MODULE_VAR vertical_speed_var = gauge::token_var(553);
+MODULE_VAR fore_aft_speed_var = gauge::token_var(token::ground_speed_forward_fps);
+MODULE_VAR sideways_speed_var = gauge::token_var(token::ground_speed_sideways_fps);
+MODULE_VAR vertical_speed_var = gauge::token_var(token::vertical_speed_fps);
 
 NONLINEARITY vertical_speed_scale[] = {
     gauge::point(-10, 135, 409), gauge::point(-5, 91, 356), gauge::point(0, 67, 291),

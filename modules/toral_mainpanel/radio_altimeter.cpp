@@ -14,9 +14,9 @@ constexpr FLOAT64 bank_limit_deg = 30;
 std::int32_t radio_altimeter_on = 0;
 FLOAT64 radio_altitude_m = 0;
 
-MODULE_VAR altitude_var = gauge::token_var(73);
-MODULE_VAR ground_altitude_var = gauge::token_var(2);
-MODULE_VAR bank_var = gauge::token_var(80);
+MODULE_VAR altitude_var = gauge::token_var(token::altitude_m);
+MODULE_VAR ground_altitude_var = gauge::token_var(token::ground_elevation_m256);
+MODULE_VAR bank_var = gauge::token_var(token::bank_deg);
 
 NONLINEARITY radio_altitude_scale[] = {
     gauge::point(0, 188, 45),    gauge::point(10, 258, 63),   gauge::point(20, 309, 116),

@@ -9,7 +9,7 @@ constexpr FLOAT64 pitch_deg_per_unit = 15;
 constexpr FLOAT64 pitch_minimum_deg = 1;
 constexpr FLOAT64 pitch_maximum_deg = 15;
 
-MODULE_VAR collective_var = gauge::token_var(558);
+MODULE_VAR collective_var = gauge::token_var(token::collective);
 
 NONLINEARITY pitch_scale[] = {
     gauge::point(1, 39, 145),

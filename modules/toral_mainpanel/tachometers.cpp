@@ -7,12 +7,11 @@
 namespace toral {
 namespace {
 
-constexpr std::uint32_t token_speed = 136;
 constexpr FLOAT64 percent_per_speed_unit = 0.0061035;
 
-MODULE_VAR engine_2_speed_var = gauge::token_var(token_speed);
-MODULE_VAR engine_1_speed_var = gauge::token_var(token_speed);
-MODULE_VAR rotor_speed_var = gauge::token_var(token_speed);
+MODULE_VAR engine_2_speed_var = gauge::token_var(token::rotor_speed_frac16384);
+MODULE_VAR engine_1_speed_var = gauge::token_var(token::rotor_speed_frac16384);
+MODULE_VAR rotor_speed_var = gauge::token_var(token::rotor_speed_frac16384);
 
 // The tachometers carry a failure list with no failure in it.
 FAILURE_RECORD tachometer_failures[] = {gauge::end_of_failures()};

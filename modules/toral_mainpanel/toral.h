@@ -6,8 +6,12 @@
 #include "gauge/builders.h"
 #include "gauge/helpers.h"
 #include "gauge/module.h"
+#include "gauge/vocabulary.h"
 
 namespace toral {
+
+namespace token = gauge::token;
+namespace key = gauge::key;
 
 // --- gauge headers, in Linkage order ---
 extern GAUGEHDR instrument_panel_gauge;        // "Instrumentalna_Tabla"

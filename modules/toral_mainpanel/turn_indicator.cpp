@@ -9,7 +9,7 @@ namespace {
 constexpr FLOAT64 turn_units_per_mark = 57.296;
 constexpr FLOAT64 turn_limit = 45;
 
-MODULE_VAR turn_rate_var = gauge::token_var(70);
+MODULE_VAR turn_rate_var = gauge::token_var(token::turn_rate);
 
 NONLINEARITY turn_scale[] = {
     gauge::point(-45, 132, 128),

@@ -10,7 +10,7 @@ constexpr FLOAT64 vertical_speed_limit_ms = 30;
 
 FLOAT64 vertical_speed_ms = 0;
 
-MODULE_VAR vertical_speed_var = gauge::token_var(65);
+MODULE_VAR vertical_speed_var = gauge::token_var(token::vertical_speed_ms256);
 
 FAILURE_RECORD vertical_speed_failures[] = {gauge::failure(6, FAIL_ACTION_FREEZE), gauge::end_of_failures()};
 

@@ -17,8 +17,8 @@ FLOAT64 battery_current = 0;
 FLOAT64 generator_1_current = 0;
 FLOAT64 generator_2_current = 0;
 
-MODULE_VAR bus_load_var = gauge::token_var(750);
-MODULE_VAR generator_total_var = gauge::token_var(762);
+MODULE_VAR bus_load_var = gauge::token_var(token::battery_load_a);
+MODULE_VAR generator_total_var = gauge::token_var(token::generator_load_a);
 
 NONLINEARITY ammeter_scale_a[] = {
     gauge::point(0, 19, 128),

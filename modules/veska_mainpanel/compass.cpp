@@ -11,14 +11,13 @@
 namespace veska {
 namespace {
 
-constexpr std::uint32_t key_adf_set_frequency = 0x100B2;
 // The card and the pointer bitmaps are drawn pointing right; a quarter
 // turn back brings them up to the lubber line.
 constexpr FLOAT64 card_zero_deg = -90;
 constexpr FLOAT64 bearing_zero_deg = -90;
 
-MODULE_VAR heading_var = gauge::token_var(86);
-MODULE_VAR adf_bearing_var = gauge::token_var(39);
+MODULE_VAR heading_var = gauge::token_var(token::heading_deg);
+MODULE_VAR adf_bearing_var = gauge::token_var(token::adf_bearing_deg);
 
 // Course set with the knob, degrees of heading.
 std::int32_t course_setting = 0;
@@ -59,7 +58,7 @@ FLOAT64 FSAPI channel_label_update(ELEMENT_ICON_RECORD*) { return channel_switch
 FLOAT64 FSAPI channel_switch_update(ELEMENT_ICON_RECORD*) {
     if (channel_start_latch == 0) {
         channel_start_latch = 1;
-        gauge::send_key_event(key_adf_set_frequency, channel_1_preset);
+        gauge::send_key_event(key::adf_set, channel_1_preset);
     }
     return channel_switch_state;
 }
@@ -69,10 +68,10 @@ FLOAT64 FSAPI course_pointer_switch_update(ELEMENT_ICON_RECORD*) { return course
 std::int32_t FSAPI channel_switch_click(PIXPOINT*, std::uint32_t) {
     if (channel_switch_state == 0) {
         channel_switch_state = 1;
-        gauge::send_key_event(key_adf_set_frequency, channel_2_preset);
+        gauge::send_key_event(key::adf_set, channel_2_preset);
     } else {
         channel_switch_state = 0;
-        gauge::send_key_event(key_adf_set_frequency, channel_1_preset);
+        gauge::send_key_event(key::adf_set, channel_1_preset);
     }
     return 1;
 }

@@ -14,8 +14,8 @@ constexpr FLOAT64 drift_stop_deg = 50;
 
 FLOAT64 drift_angle_deg = 0;
 
-MODULE_VAR forward_velocity_var = gauge::token_var(551);
-MODULE_VAR sideways_velocity_var = gauge::token_var(552);
+MODULE_VAR forward_velocity_var = gauge::token_var(token::ground_speed_forward_fps);
+MODULE_VAR sideways_velocity_var = gauge::token_var(token::ground_speed_sideways_fps);
 
 NONLINEARITY drift_scale_deg[] = {
     gauge::point(-40, 45, 334),

@@ -7,9 +7,6 @@
 namespace veska {
 namespace {
 
-constexpr std::uint32_t key_toggle_battery = 0x102C1;
-constexpr std::uint32_t key_toggle_generator_1 = 0x102C2;
-
 std::int32_t battery_switch_state = 1;
 std::int32_t generator_1_switch_state = 1;
 
@@ -43,7 +40,7 @@ MOUSERECT battery_switch_mouse[] = {
     gauge::mouse_parent(),
     gauge::mouse_tooltip("Acumulator Switch", battery_switch_tooltip_args),
     gauge::mouse_child({0, 0, 80, 256}, CURSOR_HAND, MOUSE_LEFTSINGLE,
-                       switch_click<&battery_switch_state, key_toggle_battery>),
+                       switch_click<&battery_switch_state, key::toggle_master_battery>),
     gauge::mouse_end_parent(),
     gauge::mouse_end(),
 };
@@ -66,7 +63,7 @@ MOUSERECT generator_1_switch_mouse[] = {
     gauge::mouse_parent(),
     gauge::mouse_tooltip("Generator 1 Switch", generator_1_switch_tooltip_args),
     gauge::mouse_child({0, 0, 80, 256}, CURSOR_HAND, MOUSE_LEFTSINGLE,
-                       switch_click<&generator_1_switch_state, key_toggle_generator_1>),
+                       switch_click<&generator_1_switch_state, key::toggle_generator_1>),
     gauge::mouse_end_parent(),
     gauge::mouse_end(),
 };

@@ -10,7 +10,7 @@ constexpr std::uint32_t needle_travel_deg_per_update = 9;
 
 FLOAT64 fuel_quantity_litres = 0;
 
-MODULE_VAR fuel_quantity_gallons_var = gauge::token_var(386);
+MODULE_VAR fuel_quantity_gallons_var = gauge::token_var(token::fuel_total_gal);
 
 NONLINEARITY fuel_scale_litres[] = {
     gauge::point(0, 173, 369),

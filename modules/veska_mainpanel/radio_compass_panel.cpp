@@ -14,13 +14,6 @@ std::uint32_t channel_2_preset = 0;
 
 namespace {
 
-constexpr std::uint32_t key_adf_100_inc = 0x10070;
-constexpr std::uint32_t key_adf_10_inc = 0x10071;
-constexpr std::uint32_t key_adf_1_inc = 0x10072;
-constexpr std::uint32_t key_adf_100_dec = 0x10082;
-constexpr std::uint32_t key_adf_10_dec = 0x10083;
-constexpr std::uint32_t key_adf_1_dec = 0x10084;
-
 constexpr std::uint32_t display_red = 0x0000FF;
 constexpr std::uint32_t display_black = 0x000000;
 constexpr std::uint32_t display_highlight = 0x5C5C5C;
@@ -29,7 +22,7 @@ constexpr std::uint32_t single_line_centred = DT_SINGLELINE_FLAG | DT_VCENTER_FL
 constexpr std::uint32_t display_image = IMAGE_USE_TRANSPARENCY | IMAGE_USE_ERASE | IMAGE_USE_BRIGHT;
 
 // The frequency as the simulator keeps it: one decimal digit per four bits.
-MODULE_VAR adf_frequency_var = gauge::token_var(16);
+MODULE_VAR adf_frequency_var = gauge::token_var(token::adf_frequency_bcd);
 
 struct FrequencyDigits {
     FLOAT64 hundreds = 0;
@@ -114,19 +107,19 @@ ELEMENT_STRING_RECORD channel_1_display = gauge::string_element({
 MOUSERECT radio_compass_mouse[] = {
     gauge::mouse_parent(),
     // Channel 2, beside the lower display.
-    gauge::mouse_child({112, 259, 93, 74}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, step_frequency<key_adf_100_inc, &channel_2_latch>),
-    gauge::mouse_child({112, 333, 93, 74}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, step_frequency<key_adf_100_dec, &channel_2_latch>),
-    gauge::mouse_child({205, 259, 93, 74}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, step_frequency<key_adf_10_inc, &channel_2_latch>),
-    gauge::mouse_child({205, 333, 93, 74}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, step_frequency<key_adf_10_dec, &channel_2_latch>),
-    gauge::mouse_child({298, 259, 93, 74}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, step_frequency<key_adf_1_inc, &channel_2_latch>),
-    gauge::mouse_child({298, 333, 93, 74}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, step_frequency<key_adf_1_dec, &channel_2_latch>),
+    gauge::mouse_child({112, 259, 93, 74}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_100_inc, &channel_2_latch>),
+    gauge::mouse_child({112, 333, 93, 74}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_100_dec, &channel_2_latch>),
+    gauge::mouse_child({205, 259, 93, 74}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_10_inc, &channel_2_latch>),
+    gauge::mouse_child({205, 333, 93, 74}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_10_dec, &channel_2_latch>),
+    gauge::mouse_child({298, 259, 93, 74}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_1_inc, &channel_2_latch>),
+    gauge::mouse_child({298, 333, 93, 74}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_1_dec, &channel_2_latch>),
     // Channel 1, beside the upper display.
-    gauge::mouse_child({112, 66, 93, 77}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, step_frequency<key_adf_100_inc, &channel_1_latch>),
-    gauge::mouse_child({112, 143, 93, 77}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, step_frequency<key_adf_100_dec, &channel_1_latch>),
-    gauge::mouse_child({205, 66, 93, 77}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, step_frequency<key_adf_10_inc, &channel_1_latch>),
-    gauge::mouse_child({205, 143, 93, 77}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, step_frequency<key_adf_10_dec, &channel_1_latch>),
-    gauge::mouse_child({298, 66, 93, 77}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, step_frequency<key_adf_1_inc, &channel_1_latch>),
-    gauge::mouse_child({298, 143, 93, 77}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, step_frequency<key_adf_1_dec, &channel_1_latch>),
+    gauge::mouse_child({112, 66, 93, 77}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_100_inc, &channel_1_latch>),
+    gauge::mouse_child({112, 143, 93, 77}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_100_dec, &channel_1_latch>),
+    gauge::mouse_child({205, 66, 93, 77}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_10_inc, &channel_1_latch>),
+    gauge::mouse_child({205, 143, 93, 77}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_10_dec, &channel_1_latch>),
+    gauge::mouse_child({298, 66, 93, 77}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_1_inc, &channel_1_latch>),
+    gauge::mouse_child({298, 143, 93, 77}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_1_dec, &channel_1_latch>),
     gauge::mouse_end_parent(),
     gauge::mouse_end(),
 };

@@ -23,8 +23,8 @@ constexpr std::uint32_t temperature_help_id = 0xAB1D;
 // The temperature both sides show, °C, as the main needle last computed it.
 FLOAT64 computed_temperature = 0;
 
-MODULE_VAR temperature_reading_var = gauge::token_var(558);
-MODULE_VAR temperature_factor_var = gauge::token_var(136);
+MODULE_VAR temperature_reading_var = gauge::token_var(token::collective);
+MODULE_VAR temperature_factor_var = gauge::token_var(token::rotor_speed_frac16384);
 
 FLOAT64 FSAPI main_temperature_update(ELEMENT_NEEDLE_RECORD*) {
     FLOAT64 t = gauge::lookup(temperature_reading_var) * temperature_per_reading_unit + temperature_base;

@@ -8,8 +8,12 @@
 #include "gauge/builders.h"
 #include "gauge/helpers.h"
 #include "gauge/module.h"
+#include "gauge/vocabulary.h"
 
 namespace veska {
+
+namespace token = gauge::token;
+namespace key = gauge::key;
 
 // --- gauge headers, in Linkage order ---
 extern GAUGEHDR attitude_gauge;              // "Umjetni_Horizont_Mali"

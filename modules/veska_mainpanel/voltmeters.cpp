@@ -9,8 +9,8 @@ namespace {
 FLOAT64 battery_voltage = 0;
 FLOAT64 generator_voltage = 0;
 
-MODULE_VAR battery_voltage_var = gauge::token_var(752);
-MODULE_VAR generator_voltage_var = gauge::token_var(761);
+MODULE_VAR battery_voltage_var = gauge::token_var(token::battery_volts);
+MODULE_VAR generator_voltage_var = gauge::token_var(token::generator_volts);
 
 NONLINEARITY voltmeter_scale_v[] = {
     gauge::point(0, 51, 203),
