@@ -12,6 +12,7 @@
 #include "gauge/abi.h"
 #include "gauge/builders.h"
 #include "gauge/helpers.h"
+#include "gauge/image_flags.h"
 #include "gauge/module.h"
 #include "gauge/vocabulary.h"
 
@@ -19,6 +20,7 @@ namespace fuelsystem {
 
 namespace token = gauge::token;
 namespace key = gauge::key;
+namespace image = gauge::image;
 
 // --- gauge headers, in Linkage order ---
 extern GAUGEHDR quantity_indicator_gauge;   // "SKES-2027"
@@ -70,17 +72,5 @@ extern MODULE_VAR tick_count_var;
 inline constexpr FLOAT64 side_tank_minimum_litres = 15;
 // The feed tank must hold more than this for the engines to be fed.
 inline constexpr FLOAT64 feed_tank_minimum_litres = 0;
-
-// --- image flags in use ---
-inline constexpr std::uint32_t plain_image = IMAGE_USE_TRANSPARENCY;
-inline constexpr std::uint32_t panel_image = IMAGE_USE_TRANSPARENCY | IMAGE_USE_ERASE;
-inline constexpr std::uint32_t luminous_image = panel_image | IMAGE_USE_LUMINOUS;
-inline constexpr std::uint32_t lamp_image = panel_image | IMAGE_USE_BRIGHT;
-inline constexpr std::uint32_t luminous_needle = luminous_image | IMAGE_BILINEAR_COLOR;
-
-// Lamps show their picture when lit and nothing when dark.
-inline constexpr FLOAT64 lamp_lit = 0;
-inline constexpr FLOAT64 lamp_dark = -1;
-inline FLOAT64 lamp(bool lit) { return lit ? lamp_lit : lamp_dark; }
 
 }  // namespace fuelsystem

@@ -65,10 +65,10 @@ extern ELEMENT_ICON_RECORD left_lever;
 extern ELEMENT_ICON_RECORD right_lever;
 
 ELEMENT_STATIC_IMAGE_RECORD center_panel = gauge::static_image({
-    .gauge = &center_pump_switch_gauge, .bitmap = switch_panel_bitmap, .position = {0, 0}, .flags = panel_image,
+    .gauge = &center_pump_switch_gauge, .bitmap = switch_panel_bitmap, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<center_lever>});
 ELEMENT_ICON_RECORD center_lever = gauge::icon({
-    .gauge = &center_pump_switch_gauge, .bitmap = switch_lever_bitmap, .position = {0, 0}, .flags = panel_image,
+    .gauge = &center_pump_switch_gauge, .bitmap = switch_lever_bitmap, .position = {0, 0}, .flags = image::erased,
     .images = 2, .update = center_switch_update});
 MOUSERECT center_mouse[] = {
     gauge::mouse_parent(),
@@ -78,10 +78,10 @@ MOUSERECT center_mouse[] = {
 };
 
 ELEMENT_STATIC_IMAGE_RECORD left_panel = gauge::static_image({
-    .gauge = &left_pump_switch_gauge, .bitmap = switch_panel_bitmap, .position = {0, 0}, .flags = panel_image,
+    .gauge = &left_pump_switch_gauge, .bitmap = switch_panel_bitmap, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<left_lever>});
 ELEMENT_ICON_RECORD left_lever = gauge::icon({
-    .gauge = &left_pump_switch_gauge, .bitmap = switch_lever_bitmap, .position = {0, 0}, .flags = panel_image,
+    .gauge = &left_pump_switch_gauge, .bitmap = switch_lever_bitmap, .position = {0, 0}, .flags = image::erased,
     .images = 2, .update = left_switch_update});
 MOUSERECT left_mouse[] = {
     gauge::mouse_parent(),
@@ -91,10 +91,10 @@ MOUSERECT left_mouse[] = {
 };
 
 ELEMENT_STATIC_IMAGE_RECORD right_panel = gauge::static_image({
-    .gauge = &right_pump_switch_gauge, .bitmap = switch_panel_bitmap, .position = {0, 0}, .flags = panel_image,
+    .gauge = &right_pump_switch_gauge, .bitmap = switch_panel_bitmap, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<right_lever>});
 ELEMENT_ICON_RECORD right_lever = gauge::icon({
-    .gauge = &right_pump_switch_gauge, .bitmap = switch_lever_bitmap, .position = {0, 0}, .flags = panel_image,
+    .gauge = &right_pump_switch_gauge, .bitmap = switch_lever_bitmap, .position = {0, 0}, .flags = image::erased,
     .images = 2, .update = right_switch_update});
 MOUSERECT right_mouse[] = {
     gauge::mouse_parent(),

@@ -83,25 +83,25 @@ extern ELEMENT_NEEDLE_RECORD tank_needle;
 extern ELEMENT_ICON_RECORD pivot_cap;
 
 ELEMENT_STATIC_IMAGE_RECORD face = gauge::static_image({
-    .gauge = &quantity_indicator_gauge, .bitmap = 4128, .position = {0, 0}, .flags = plain_image,
+    .gauge = &quantity_indicator_gauge, .bitmap = 4128, .position = {0, 0}, .flags = image::transparent,
     .next = gauge::children<dial>});
 
 ELEMENT_ICON_RECORD dial = gauge::icon({
-    .gauge = &quantity_indicator_gauge, .bitmap = 4130, .position = {0, 0}, .flags = luminous_image,
+    .gauge = &quantity_indicator_gauge, .bitmap = 4130, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<total_needle>, .images = 1});
 
 ELEMENT_NEEDLE_RECORD total_needle = gauge::needle({
     .gauge = &quantity_indicator_gauge, .bitmap = 4132, .pivot = {150, 182}, .pivot_in_bitmap = {0, 7},
-    .flags = luminous_needle, .next = gauge::children<tank_needle>, .calibration = gauge::calibration(total_scale),
+    .flags = image::luminous_smooth, .next = gauge::children<tank_needle>, .calibration = gauge::calibration(total_scale),
     .max_degrees_per_tick = needle_max_degrees_per_tick, .update = total_needle_update});
 
 ELEMENT_NEEDLE_RECORD tank_needle = gauge::needle({
     .gauge = &quantity_indicator_gauge, .bitmap = 4132, .pivot = {150, 182}, .pivot_in_bitmap = {0, 7},
-    .flags = luminous_needle, .next = gauge::children<pivot_cap>, .calibration = gauge::calibration(tank_scale),
+    .flags = image::luminous_smooth, .next = gauge::children<pivot_cap>, .calibration = gauge::calibration(tank_scale),
     .max_degrees_per_tick = needle_max_degrees_per_tick, .update = tank_needle_update});
 
 ELEMENT_ICON_RECORD pivot_cap = gauge::icon({
-    .gauge = &quantity_indicator_gauge, .bitmap = 4134, .position = {106, 138}, .flags = panel_image, .images = 1});
+    .gauge = &quantity_indicator_gauge, .bitmap = 4134, .position = {106, 138}, .flags = image::erased, .images = 1});
 
 MOUSERECT quantity_indicator_mouse[] = {gauge::mouse_parent(), gauge::mouse_end_parent(), gauge::mouse_end()};
 

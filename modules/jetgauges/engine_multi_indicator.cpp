@@ -58,36 +58,36 @@ extern ELEMENT_ICON_RECORD large_dial;
 extern ELEMENT_NEEDLE_RECORD large_pressure_needle;
 
 ELEMENT_STATIC_IMAGE_RECORD background = gauge::static_image({
-    .gauge = &multi_indicator_1_gauge, .bitmap = 4736, .position = {0, 0}, .flags = plain_image,
+    .gauge = &multi_indicator_1_gauge, .bitmap = 4736, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<dial>});
 
 ELEMENT_ICON_RECORD dial = gauge::icon({
-    .gauge = &multi_indicator_1_gauge, .bitmap = 4741, .position = {0, 0}, .flags = luminous_image,
+    .gauge = &multi_indicator_1_gauge, .bitmap = 4741, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<small_pressure_needle>});
 
 ELEMENT_NEEDLE_RECORD small_pressure_needle = gauge::needle({
     .gauge = &multi_indicator_1_gauge, .bitmap = 4752, .pivot = {53, 136},
-    .pivot_in_bitmap = small_needle_pivot_in_bitmap, .flags = luminous_needle,
+    .pivot_in_bitmap = small_needle_pivot_in_bitmap, .flags = image::luminous_smooth,
     .next = gauge::children<temperature_needle>, .source = token::engine_1_oil_pressure_kgf2048,
     .update = small_pressure_update});
 
 ELEMENT_NEEDLE_RECORD temperature_needle = gauge::needle({
     .gauge = &multi_indicator_1_gauge, .bitmap = 4752, .pivot = {159, 136},
-    .pivot_in_bitmap = small_needle_pivot_in_bitmap, .flags = luminous_needle,
+    .pivot_in_bitmap = small_needle_pivot_in_bitmap, .flags = image::luminous_smooth,
     .next = gauge::children<small_needle_cover>, .source = token::engine_1_oil_temp_rankine,
     .update = temperature_update});
 
 ELEMENT_ICON_RECORD small_needle_cover = gauge::icon({
-    .gauge = &multi_indicator_1_gauge, .bitmap = 4757, .position = {0, 0}, .flags = plain_image,
+    .gauge = &multi_indicator_1_gauge, .bitmap = 4757, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<large_dial>});
 
 ELEMENT_ICON_RECORD large_dial = gauge::icon({
-    .gauge = &multi_indicator_1_gauge, .bitmap = 4768, .position = {0, 0}, .flags = luminous_image,
+    .gauge = &multi_indicator_1_gauge, .bitmap = 4768, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<large_pressure_needle>});
 
 ELEMENT_NEEDLE_RECORD large_pressure_needle = gauge::needle({
     .gauge = &multi_indicator_1_gauge, .bitmap = 4773, .pivot = {106, 89}, .pivot_in_bitmap = {21, 6},
-    .flags = luminous_needle, .source = token::engine_1_fuel_pressure_kgf2048, .update = large_pressure_update});
+    .flags = image::luminous_smooth, .source = token::engine_1_fuel_pressure_kgf2048, .update = large_pressure_update});
 
 MOUSERECT mouse[] = {gauge::mouse_parent(), gauge::mouse_end_parent(), gauge::mouse_end()};
 

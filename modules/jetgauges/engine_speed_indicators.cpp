@@ -25,21 +25,21 @@ extern ELEMENT_NEEDLE_RECORD engine_2_needle;
 extern ELEMENT_NEEDLE_RECORD engine_1_needle;
 
 ELEMENT_STATIC_IMAGE_RECORD background_12 = gauge::static_image({
-    .gauge = &engine_speed_12_gauge, .bitmap = 4352, .position = {0, 0}, .flags = plain_image,
+    .gauge = &engine_speed_12_gauge, .bitmap = 4352, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<dial_12>});
 
 ELEMENT_ICON_RECORD dial_12 = gauge::icon({
-    .gauge = &engine_speed_12_gauge, .bitmap = 4357, .position = {0, 0}, .flags = luminous_image,
+    .gauge = &engine_speed_12_gauge, .bitmap = 4357, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<engine_2_needle>});
 
 ELEMENT_NEEDLE_RECORD engine_2_needle = gauge::needle({
     .gauge = &engine_speed_12_gauge, .bitmap = 4368, .pivot = dial_centre,
-    .pivot_in_bitmap = needle_pivot_in_bitmap, .flags = luminous_needle,
+    .pivot_in_bitmap = needle_pivot_in_bitmap, .flags = image::luminous_smooth,
     .next = gauge::children<engine_1_needle>, .source = token::engine_2_speed_pct, .update = speed_update});
 
 ELEMENT_NEEDLE_RECORD engine_1_needle = gauge::needle({
     .gauge = &engine_speed_12_gauge, .bitmap = 4373, .pivot = dial_centre,
-    .pivot_in_bitmap = needle_pivot_in_bitmap, .flags = luminous_needle,
+    .pivot_in_bitmap = needle_pivot_in_bitmap, .flags = image::luminous_smooth,
     .source = token::engine_1_speed_pct, .update = speed_update});
 
 MOUSERECT mouse_12[] = {gauge::mouse_parent(), gauge::mouse_end_parent(), gauge::mouse_end()};
@@ -51,21 +51,21 @@ extern ELEMENT_NEEDLE_RECORD engine_4_needle;
 extern ELEMENT_NEEDLE_RECORD engine_3_needle;
 
 ELEMENT_STATIC_IMAGE_RECORD background_34 = gauge::static_image({
-    .gauge = &engine_speed_34_gauge, .bitmap = 4352, .position = {0, 0}, .flags = plain_image,
+    .gauge = &engine_speed_34_gauge, .bitmap = 4352, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<dial_34>});
 
 ELEMENT_ICON_RECORD dial_34 = gauge::icon({
-    .gauge = &engine_speed_34_gauge, .bitmap = 4357, .position = {0, 0}, .flags = luminous_image,
+    .gauge = &engine_speed_34_gauge, .bitmap = 4357, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<engine_4_needle>});
 
 ELEMENT_NEEDLE_RECORD engine_4_needle = gauge::needle({
     .gauge = &engine_speed_34_gauge, .bitmap = 4384, .pivot = dial_centre,
-    .pivot_in_bitmap = needle_pivot_in_bitmap, .flags = luminous_needle,
+    .pivot_in_bitmap = needle_pivot_in_bitmap, .flags = image::luminous_smooth,
     .next = gauge::children<engine_3_needle>, .source = token::engine_4_speed_pct, .update = speed_update});
 
 ELEMENT_NEEDLE_RECORD engine_3_needle = gauge::needle({
     .gauge = &engine_speed_34_gauge, .bitmap = 4389, .pivot = dial_centre,
-    .pivot_in_bitmap = needle_pivot_in_bitmap, .flags = luminous_needle,
+    .pivot_in_bitmap = needle_pivot_in_bitmap, .flags = image::luminous_smooth,
     .source = token::engine_3_speed_pct, .update = speed_update});
 
 MOUSERECT mouse_34[] = {gauge::mouse_parent(), gauge::mouse_end_parent(), gauge::mouse_end()};

@@ -120,30 +120,30 @@ struct FuelFlowMeter {
     // each names the element drawn after it, so that one comes first ---
 
     static inline ELEMENT_NEEDLE_RECORD flow_needle = gauge::needle({
-        .gauge = &Gauge, .bitmap = 4709, .pivot = {125, 121}, .pivot_in_bitmap = {7, 6}, .flags = luminous_needle,
+        .gauge = &Gauge, .bitmap = 4709, .pivot = {125, 121}, .pivot_in_bitmap = {7, 6}, .flags = image::luminous_smooth,
         .source = Engine.flow_token, .update = flow_update});
 
     static inline ELEMENT_MOVING_IMAGE_RECORD thousands_drum = gauge::moving_image({
-        .gauge = &Gauge, .bitmap = 4704, .position = {83, 154}, .flags = luminous_image,
+        .gauge = &Gauge, .bitmap = 4704, .position = {83, 154}, .flags = image::luminous,
         .next = gauge::children<flow_needle>, .y_min = drum_range_min, .y_max = drum_range_max,
         .update_y = thousands_drum_update});
 
     static inline ELEMENT_MOVING_IMAGE_RECORD hundreds_drum = gauge::moving_image({
-        .gauge = &Gauge, .bitmap = 4693, .position = {111, 154}, .flags = luminous_image,
+        .gauge = &Gauge, .bitmap = 4693, .position = {111, 154}, .flags = image::luminous,
         .next = gauge::children<thousands_drum>, .y_min = drum_range_min, .y_max = drum_range_max,
         .update_y = hundreds_drum_update});
 
     static inline ELEMENT_MOVING_IMAGE_RECORD tens_drum = gauge::moving_image({
-        .gauge = &Gauge, .bitmap = 4688, .position = {139, 154}, .flags = luminous_image,
+        .gauge = &Gauge, .bitmap = 4688, .position = {139, 154}, .flags = image::luminous,
         .next = gauge::children<hundreds_drum>, .y_min = drum_range_min, .y_max = drum_range_max,
         .update_y = tens_drum_update});
 
     static inline ELEMENT_ICON_RECORD dial = gauge::icon({
-        .gauge = &Gauge, .bitmap = 4677, .position = {0, 0}, .flags = luminous_image,
+        .gauge = &Gauge, .bitmap = 4677, .position = {0, 0}, .flags = image::luminous,
         .next = gauge::children<tens_drum>});
 
     static inline ELEMENT_STATIC_IMAGE_RECORD background = gauge::static_image({
-        .gauge = &Gauge, .bitmap = 4672, .position = {0, 0}, .flags = plain_image, .next = gauge::children<dial>});
+        .gauge = &Gauge, .bitmap = 4672, .position = {0, 0}, .flags = image::erased, .next = gauge::children<dial>});
 
     static inline MOUSERECT mouse[] = {
         gauge::mouse_parent(),

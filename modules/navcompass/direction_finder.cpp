@@ -232,93 +232,93 @@ extern ELEMENT_ICON_2BC_RECORD left_channel_lamp;
 extern ELEMENT_ICON_2BC_RECORD right_channel_lamp;
 
 ELEMENT_STATIC_IMAGE_RECORD adf_background = gauge::static_image({
-    .gauge = &adf_panel_gauge, .bitmap = 13568, .position = {0, 0}, .flags = plain_image,
+    .gauge = &adf_panel_gauge, .bitmap = 13568, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<dial_plate>});
 
 ELEMENT_ICON_2BC_RECORD dial_plate = gauge::icon_2bc({
-    .gauge = &adf_panel_gauge, .bitmap = 13573, .position = {95, 14}, .flags = luminous_image,
+    .gauge = &adf_panel_gauge, .bitmap = 13573, .position = {95, 14}, .flags = image::luminous,
     .next = gauge::children<left_hundreds_dial>});
 
 ELEMENT_NEEDLE_RECORD left_hundreds_dial = gauge::needle({
     .gauge = &adf_panel_gauge, .bitmap = 13589, .pivot = {139, 189}, .pivot_in_bitmap = {56, 56},
-    .flags = luminous_needle, .next = gauge::children<left_tens_dial>,
+    .flags = image::luminous_smooth, .next = gauge::children<left_tens_dial>,
     .update = dial_angle<&left_hundreds, hundreds_deg_per_step>});
 
 ELEMENT_NEEDLE_RECORD left_tens_dial = gauge::needle({
     .gauge = &adf_panel_gauge, .bitmap = 13605, .pivot = {139, 189}, .pivot_in_bitmap = {41, 41},
-    .flags = luminous_needle, .next = gauge::children<right_hundreds_dial>,
+    .flags = image::luminous_smooth, .next = gauge::children<right_hundreds_dial>,
     .update = dial_angle<&left_tens, digit_deg_per_step>});
 
 ELEMENT_NEEDLE_RECORD right_hundreds_dial = gauge::needle({
     .gauge = &adf_panel_gauge, .bitmap = 13589, .pivot = {324, 189}, .pivot_in_bitmap = {56, 56},
-    .flags = luminous_needle, .failures = right_hundreds_failures, .next = gauge::children<right_tens_dial>,
+    .flags = image::luminous_smooth, .failures = right_hundreds_failures, .next = gauge::children<right_tens_dial>,
     .update = dial_angle<&right_hundreds, hundreds_deg_per_step>});
 
 ELEMENT_NEEDLE_RECORD right_tens_dial = gauge::needle({
     .gauge = &adf_panel_gauge, .bitmap = 13605, .pivot = {324, 189}, .pivot_in_bitmap = {41, 41},
-    .flags = luminous_needle, .next = gauge::children<tuning_meter>,
+    .flags = image::luminous_smooth, .next = gauge::children<tuning_meter>,
     .update = dial_angle<&right_tens, digit_deg_per_step>});
 
 ELEMENT_NEEDLE_RECORD tuning_meter = gauge::needle({
     .gauge = &adf_panel_gauge, .bitmap = 13621, .pivot = {130, 55}, .pivot_in_bitmap = {0, 5},
-    .flags = luminous_needle, .failures = meter_failures, .next = gauge::children<panel_cover>,
+    .flags = image::luminous_smooth, .failures = meter_failures, .next = gauge::children<panel_cover>,
     .max_degrees_per_tick = meter_deg_per_tick, .update = meter_update});
 
 ELEMENT_ICON_2BC_RECORD panel_cover = gauge::icon_2bc({
-    .gauge = &adf_panel_gauge, .bitmap = 13637, .position = {0, 0}, .flags = plain_image,
+    .gauge = &adf_panel_gauge, .bitmap = 13637, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<panel_cover_lit>});
 
 ELEMENT_ICON_2BC_RECORD panel_cover_lit = gauge::icon_2bc({
-    .gauge = &adf_panel_gauge, .bitmap = 13653, .position = {0, 0}, .flags = luminous_image,
+    .gauge = &adf_panel_gauge, .bitmap = 13653, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<left_units_dial>});
 
 ELEMENT_NEEDLE_RECORD left_units_dial = gauge::needle({
     .gauge = &adf_panel_gauge, .bitmap = 13680, .pivot = {46, 189}, .pivot_in_bitmap = {16, 2},
-    .flags = luminous_needle, .next = gauge::children<right_units_dial>,
+    .flags = image::luminous_smooth, .next = gauge::children<right_units_dial>,
     .update = dial_angle<&left_units, digit_deg_per_step>});
 
 ELEMENT_NEEDLE_RECORD right_units_dial = gauge::needle({
     .gauge = &adf_panel_gauge, .bitmap = 13680, .pivot = {231, 189}, .pivot_in_bitmap = {16, 2},
-    .flags = luminous_needle, .next = gauge::children<left_tens_knob>,
+    .flags = image::luminous_smooth, .next = gauge::children<left_tens_knob>,
     .update = dial_angle<&right_units, digit_deg_per_step>});
 
 ELEMENT_NEEDLE_RECORD left_tens_knob = gauge::needle({
     .gauge = &adf_panel_gauge, .bitmap = 13696, .pivot = {139, 189}, .pivot_in_bitmap = {39, 39},
-    .flags = smooth_image, .next = gauge::children<right_tens_knob>,
+    .flags = image::erased_smooth, .next = gauge::children<right_tens_knob>,
     .update = dial_angle<&left_tens, digit_deg_per_step>});
 
 ELEMENT_NEEDLE_RECORD right_tens_knob = gauge::needle({
     .gauge = &adf_panel_gauge, .bitmap = 13696, .pivot = {324, 189}, .pivot_in_bitmap = {39, 39},
-    .flags = smooth_image, .next = gauge::children<mode_knob>,
+    .flags = image::erased_smooth, .next = gauge::children<mode_knob>,
     .update = dial_angle<&right_tens, digit_deg_per_step>});
 
 ELEMENT_NEEDLE_RECORD mode_knob = gauge::needle({
     .gauge = &adf_panel_gauge, .bitmap = 13712, .pivot = {231, 64}, .pivot_in_bitmap = {23, 23},
-    .flags = smooth_image, .next = gauge::children<loop_switch_picture>,
+    .flags = image::erased_smooth, .next = gauge::children<loop_switch_picture>,
     .update = dial_angle<&adf_mode, digit_deg_per_step>});
 
 ELEMENT_ICON_2BC_RECORD loop_switch_picture = gauge::icon_2bc({
-    .gauge = &adf_panel_gauge, .bitmap = 9882, .position = {282, 21}, .flags = plain_image,
+    .gauge = &adf_panel_gauge, .bitmap = 9882, .position = {282, 21}, .flags = image::erased,
     .next = gauge::children<loop_switch_picture_lit>, .images = 3, .update = loop_switch_update});
 
 ELEMENT_ICON_2BC_RECORD loop_switch_picture_lit = gauge::icon_2bc({
-    .gauge = &adf_panel_gauge, .bitmap = 9893, .position = {282, 21}, .flags = luminous_image,
+    .gauge = &adf_panel_gauge, .bitmap = 9893, .position = {282, 21}, .flags = image::luminous,
     .next = gauge::children<output_switch_picture>, .images = 3, .update = loop_switch_update});
 
 ELEMENT_ICON_2BC_RECORD output_switch_picture = gauge::icon_2bc({
-    .gauge = &adf_panel_gauge, .bitmap = 8976, .position = {16, 82}, .flags = plain_image,
+    .gauge = &adf_panel_gauge, .bitmap = 8976, .position = {16, 82}, .flags = image::erased,
     .next = gauge::children<output_switch_picture_lit>, .images = 3, .update = output_switch_update});
 
 ELEMENT_ICON_2BC_RECORD output_switch_picture_lit = gauge::icon_2bc({
-    .gauge = &adf_panel_gauge, .bitmap = 9008, .position = {16, 82}, .flags = luminous_image,
+    .gauge = &adf_panel_gauge, .bitmap = 9008, .position = {16, 82}, .flags = image::luminous,
     .next = gauge::children<left_channel_lamp>, .images = 3, .update = output_switch_update});
 
 ELEMENT_ICON_2BC_RECORD left_channel_lamp = gauge::icon_2bc({
-    .gauge = &adf_panel_gauge, .bitmap = 13669, .position = {45, 131}, .flags = lamp_image,
+    .gauge = &adf_panel_gauge, .bitmap = 13669, .position = {45, 131}, .flags = image::bright,
     .next = gauge::children<right_channel_lamp>, .update = channel_lamp_update<0>});
 
 ELEMENT_ICON_2BC_RECORD right_channel_lamp = gauge::icon_2bc({
-    .gauge = &adf_panel_gauge, .bitmap = 13669, .position = {230, 131}, .flags = lamp_image,
+    .gauge = &adf_panel_gauge, .bitmap = 13669, .position = {230, 131}, .flags = image::bright,
     .update = channel_lamp_update<1>});
 
 MOUSERECT adf_panel_mouse[] = {

@@ -214,30 +214,30 @@ extern ELEMENT_NEEDLE_RECORD course_pointer;
 extern ELEMENT_NEEDLE_RECORD bearing_needle;
 
 ELEMENT_STATIC_IMAGE_RECORD compass_face = gauge::static_image({
-    .gauge = &compass_indicator_gauge, .bitmap = 9280, .position = {0, 0}, .flags = plain_image,
+    .gauge = &compass_indicator_gauge, .bitmap = 9280, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<compass_card>});
 
 ELEMENT_SPRITE_RECORD compass_card = gauge::sprite({
     .gauge = &compass_indicator_gauge, .bitmap = 9285, .position = {0, 0}, .texture_centre = {75, 75},
-    .flags = luminous_needle, .next = gauge::children<face_cover>, .rotation_source = token::heading_deg,
+    .flags = image::luminous_smooth, .next = gauge::children<face_cover>, .rotation_source = token::heading_deg,
     .rotation_scale = 1.0, .texture_scale_x = 1.71f, .texture_scale_y = 1.71f, .update_rotation = card_update});
 
 ELEMENT_ICON_2BC_RECORD face_cover = gauge::icon_2bc({
-    .gauge = &compass_indicator_gauge, .bitmap = 9312, .position = {0, 0}, .flags = plain_image,
+    .gauge = &compass_indicator_gauge, .bitmap = 9312, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<face_cover_lit>});
 
 ELEMENT_ICON_2BC_RECORD face_cover_lit = gauge::icon_2bc({
-    .gauge = &compass_indicator_gauge, .bitmap = 9317, .position = {0, 0}, .flags = luminous_needle,
+    .gauge = &compass_indicator_gauge, .bitmap = 9317, .position = {0, 0}, .flags = image::luminous_smooth,
     .next = gauge::children<course_pointer>});
 
 ELEMENT_NEEDLE_RECORD course_pointer = gauge::needle({
     .gauge = &compass_indicator_gauge, .bitmap = 9333, .pivot = {75, 75}, .pivot_in_bitmap = {55, 9},
-    .flags = luminous_needle, .next = gauge::children<bearing_needle>, .source = token::magnetic_heading_deg,
+    .flags = image::luminous_smooth, .next = gauge::children<bearing_needle>, .source = token::magnetic_heading_deg,
     .update = course_pointer_update});
 
 ELEMENT_NEEDLE_RECORD bearing_needle = gauge::needle({
     .gauge = &compass_indicator_gauge, .bitmap = 9360, .pivot = {75, 75}, .pivot_in_bitmap = {54, 7},
-    .flags = luminous_needle, .source = token::adf_bearing_deg, .update = bearing_needle_update});
+    .flags = image::luminous_smooth, .source = token::adf_bearing_deg, .update = bearing_needle_update});
 
 MOUSERECT compass_indicator_mouse[] = {
     gauge::mouse_parent(),

@@ -9,6 +9,7 @@
 #include "gauge/abi.h"
 #include "gauge/builders.h"
 #include "gauge/helpers.h"
+#include "gauge/image_flags.h"
 #include "gauge/module.h"
 #include "gauge/vocabulary.h"
 
@@ -16,6 +17,7 @@ namespace navcompass {
 
 namespace token = gauge::token;
 namespace key = gauge::key;
+namespace image = gauge::image;
 
 // --- gauge headers, in Linkage order ---
 extern GAUGEHDR compass_indicator_gauge;  // "GMK"
@@ -95,21 +97,5 @@ extern std::int32_t adf_channel;
 
 // The direction finder's share of the compass gauge's pre-update pass.
 void run_direction_finder_stage();
-
-// --- image flags ---
-// Backgrounds, covers and switch pictures: transparent, erased before redraw.
-inline constexpr std::uint32_t plain_image = IMAGE_USE_TRANSPARENCY | IMAGE_USE_ERASE;
-// The same, lit by the panel lights at night.
-inline constexpr std::uint32_t luminous_image = plain_image | IMAGE_USE_LUMINOUS;
-// Dial pointers drawn smoothly as they turn.
-inline constexpr std::uint32_t smooth_image = plain_image | IMAGE_BILINEAR_COLOR;
-// Needles, cards and drums: luminous and smoothly turned.
-inline constexpr std::uint32_t luminous_needle = luminous_image | IMAGE_BILINEAR_COLOR;
-// Lamps: bright, never dimmed with the cockpit light.
-inline constexpr std::uint32_t lamp_image = plain_image | IMAGE_USE_BRIGHT;
-
-// Lamps show their picture (image 0) when lit and nothing (-1) when dark.
-inline constexpr std::int32_t lamp_lit = 0;
-inline constexpr std::int32_t lamp_dark = -1;
 
 }  // namespace navcompass

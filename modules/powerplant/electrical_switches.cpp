@@ -28,15 +28,15 @@ extern ELEMENT_ICON_RECORD battery_lever;
 extern ELEMENT_ICON_RECORD battery_lever_lit;
 
 ELEMENT_STATIC_IMAGE_RECORD battery_plate = gauge::static_image({
-    .gauge = &battery_switch_gauge, .bitmap = 4112, .position = {0, 0}, .flags = erased_image,
+    .gauge = &battery_switch_gauge, .bitmap = 4112, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<battery_lever>});
 
 ELEMENT_ICON_RECORD battery_lever = gauge::icon({
-    .gauge = &battery_switch_gauge, .bitmap = 4129, .position = {0, 0}, .flags = erased_image,
+    .gauge = &battery_switch_gauge, .bitmap = 4129, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<battery_lever_lit>, .images = 2, .update = switch_update<&battery_var>});
 
 ELEMENT_ICON_RECORD battery_lever_lit = gauge::icon({
-    .gauge = &battery_switch_gauge, .bitmap = 4145, .position = {0, 0}, .flags = luminous_image, .images = 2,
+    .gauge = &battery_switch_gauge, .bitmap = 4145, .position = {0, 0}, .flags = image::luminous, .images = 2,
     .update = switch_update<&battery_var>});
 
 MOUSERECT battery_mouse[] = {
@@ -52,15 +52,15 @@ extern ELEMENT_ICON_RECORD generator_1_lever;
 extern ELEMENT_ICON_RECORD generator_1_lever_lit;
 
 ELEMENT_STATIC_IMAGE_RECORD generator_1_plate = gauge::static_image({
-    .gauge = &generator_1_switch_gauge, .bitmap = 4112, .position = {0, 0}, .flags = erased_image,
+    .gauge = &generator_1_switch_gauge, .bitmap = 4112, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<generator_1_lever>});
 
 ELEMENT_ICON_RECORD generator_1_lever = gauge::icon({
-    .gauge = &generator_1_switch_gauge, .bitmap = 4129, .position = {0, 0}, .flags = erased_image,
+    .gauge = &generator_1_switch_gauge, .bitmap = 4129, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<generator_1_lever_lit>, .images = 2, .update = switch_update<&generator_1_var>});
 
 ELEMENT_ICON_RECORD generator_1_lever_lit = gauge::icon({
-    .gauge = &generator_1_switch_gauge, .bitmap = 4145, .position = {0, 0}, .flags = luminous_image, .images = 2,
+    .gauge = &generator_1_switch_gauge, .bitmap = 4145, .position = {0, 0}, .flags = image::luminous, .images = 2,
     .update = switch_update<&generator_1_var>});
 
 MOUSERECT generator_1_mouse[] = {
@@ -76,15 +76,15 @@ extern ELEMENT_ICON_RECORD generator_2_lever;
 extern ELEMENT_ICON_RECORD generator_2_lever_lit;
 
 ELEMENT_STATIC_IMAGE_RECORD generator_2_plate = gauge::static_image({
-    .gauge = &generator_2_switch_gauge, .bitmap = 4112, .position = {0, 0}, .flags = erased_image,
+    .gauge = &generator_2_switch_gauge, .bitmap = 4112, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<generator_2_lever>});
 
 ELEMENT_ICON_RECORD generator_2_lever = gauge::icon({
-    .gauge = &generator_2_switch_gauge, .bitmap = 4129, .position = {0, 0}, .flags = erased_image,
+    .gauge = &generator_2_switch_gauge, .bitmap = 4129, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<generator_2_lever_lit>, .images = 2, .update = switch_update<&generator_2_var>});
 
 ELEMENT_ICON_RECORD generator_2_lever_lit = gauge::icon({
-    .gauge = &generator_2_switch_gauge, .bitmap = 4145, .position = {0, 0}, .flags = luminous_image, .images = 2,
+    .gauge = &generator_2_switch_gauge, .bitmap = 4145, .position = {0, 0}, .flags = image::luminous, .images = 2,
     .update = switch_update<&generator_2_var>});
 
 MOUSERECT generator_2_mouse[] = {

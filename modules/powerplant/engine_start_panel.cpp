@@ -109,14 +109,14 @@ FLOAT64 FSAPI start_sequence_update(ELEMENT_ICON_RECORD*) {
     const bool may_run = supply_on == 1 && start_running == 1 && keys != nullptr;
     if (may_run && start_mode_switch == full_start_mode && tick < start_mark_756) {
         full_start_step(gauge::lookup(tick_count_var), *keys);
-        return lamp_lit;
+        return image::lamp_lit;
     }
     if (may_run && start_mode_switch == short_cycle_mode && tick < start_mark_540) {
         short_cycle_step(gauge::lookup(tick_count_var), *keys);
-        return lamp_lit;
+        return image::lamp_lit;
     }
     start_running = 0;
-    return lamp_dark;
+    return image::lamp_dark;
 }
 
 // A button's light stays lit for a short while after each press.
@@ -124,8 +124,8 @@ template <FLOAT64* Lamp, FLOAT64* LitUntil>
 FLOAT64 FSAPI button_light_update(ELEMENT_ICON_RECORD*) {
     const FLOAT64 lamp = *Lamp;
     if (gauge::lookup(tick_count_var) > *LitUntil) {
-        *Lamp = lamp_dark;
-        return lamp_dark;
+        *Lamp = image::lamp_dark;
+        return image::lamp_dark;
     }
     return lamp;
 }
@@ -137,7 +137,7 @@ FLOAT64 FSAPI start_breaker_update(ELEMENT_ICON_RECORD*) { return start_breaker;
 // --- buttons and switches ---
 
 std::int32_t FSAPI start_button_press(PIXPOINT*, std::uint32_t) {
-    start_button_lamp = lamp_lit;
+    start_button_lamp = image::lamp_lit;
     const FLOAT64 tick = gauge::lookup(tick_count_var);
     play_sound(switch_click_sound);
     start_button_lamp_until = tick + button_light_ticks;
@@ -154,7 +154,7 @@ std::int32_t FSAPI start_button_press(PIXPOINT*, std::uint32_t) {
 
 // Aborting a run cuts the selected engine's fuel once.
 std::int32_t FSAPI stop_button_press(PIXPOINT*, std::uint32_t) {
-    stop_button_lamp = lamp_lit;
+    stop_button_lamp = image::lamp_lit;
     const FLOAT64 tick = gauge::lookup(tick_count_var);
     play_sound(switch_click_sound);
     stop_button_lamp_until = tick + button_light_ticks;
@@ -229,34 +229,34 @@ extern ELEMENT_ICON_RECORD engine_selector_lever;
 extern ELEMENT_ICON_RECORD start_mode_switch_lever;
 
 ELEMENT_STATIC_IMAGE_RECORD start_panel_picture = gauge::static_image({
-    .gauge = &start_panel_gauge, .bitmap = 4496, .position = {0, 0}, .flags = plain_image,
+    .gauge = &start_panel_gauge, .bitmap = 4496, .position = {0, 0}, .flags = image::transparent,
     .next = gauge::children<start_panel_lit>});
 
 ELEMENT_ICON_RECORD start_panel_lit = gauge::icon({
-    .gauge = &start_panel_gauge, .bitmap = 4608, .position = {0, 0}, .flags = luminous_image,
+    .gauge = &start_panel_gauge, .bitmap = 4608, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<start_button_light, stop_button_light, automatic_on_light, engine_selector_lever,
                             start_mode_switch_lever>});
 
 ELEMENT_ICON_RECORD start_button_light = gauge::icon({
-    .gauge = &start_panel_gauge, .bitmap = 4624, .position = {95, 201}, .flags = erased_image,
+    .gauge = &start_panel_gauge, .bitmap = 4624, .position = {95, 201}, .flags = image::erased,
     .update = button_light_update<&start_button_lamp, &start_button_lamp_until>});
 
 ELEMENT_ICON_RECORD stop_button_light = gauge::icon({
-    .gauge = &start_panel_gauge, .bitmap = 4640, .position = {177, 202}, .flags = erased_image,
+    .gauge = &start_panel_gauge, .bitmap = 4640, .position = {177, 202}, .flags = image::erased,
     .update = button_light_update<&stop_button_lamp, &stop_button_lamp_until>});
 
 ELEMENT_ICON_RECORD automatic_on_light = gauge::icon({
-    .gauge = &start_panel_gauge, .bitmap = 4656, .position = {95, 74}, .flags = erased_image,
+    .gauge = &start_panel_gauge, .bitmap = 4656, .position = {95, 74}, .flags = image::erased,
     .update = start_sequence_update});
 
 // 4672 lever left, 4673 lever right.
 ELEMENT_ICON_RECORD engine_selector_lever = gauge::icon({
-    .gauge = &start_panel_gauge, .bitmap = 4672, .position = {79, 164}, .flags = erased_image, .images = 2,
+    .gauge = &start_panel_gauge, .bitmap = 4672, .position = {79, 164}, .flags = image::erased, .images = 2,
     .update = engine_selector_update});
 
 // 4688 lever up, 4689 lever down.
 ELEMENT_ICON_RECORD start_mode_switch_lever = gauge::icon({
-    .gauge = &start_panel_gauge, .bitmap = 4688, .position = {37, 190}, .flags = erased_image, .images = 2,
+    .gauge = &start_panel_gauge, .bitmap = 4688, .position = {37, 190}, .flags = image::erased, .images = 2,
     .update = start_mode_switch_update});
 
 MOUSERECT start_panel_mouse[] = {
@@ -280,15 +280,15 @@ extern ELEMENT_ICON_RECORD start_breaker_lever;
 extern ELEMENT_ICON_RECORD start_breaker_lever_lit;
 
 ELEMENT_STATIC_IMAGE_RECORD start_breaker_plate = gauge::static_image({
-    .gauge = &start_breaker_gauge, .bitmap = 4112, .position = {0, 0}, .flags = plain_image,
+    .gauge = &start_breaker_gauge, .bitmap = 4112, .position = {0, 0}, .flags = image::transparent,
     .next = gauge::children<start_breaker_lever>});
 
 ELEMENT_ICON_RECORD start_breaker_lever = gauge::icon({
-    .gauge = &start_breaker_gauge, .bitmap = 4129, .position = {0, 0}, .flags = erased_image,
+    .gauge = &start_breaker_gauge, .bitmap = 4129, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<start_breaker_lever_lit>, .images = 2, .update = start_breaker_update});
 
 ELEMENT_ICON_RECORD start_breaker_lever_lit = gauge::icon({
-    .gauge = &start_breaker_gauge, .bitmap = 4145, .position = {0, 0}, .flags = luminous_image, .images = 2,
+    .gauge = &start_breaker_gauge, .bitmap = 4145, .position = {0, 0}, .flags = image::luminous, .images = 2,
     .update = start_breaker_update});
 
 MOUSERECT start_breaker_mouse[] = {

@@ -67,16 +67,16 @@ extern ELEMENT_ICON_RECORD single_face_lit;
 extern ELEMENT_NEEDLE_RECORD single_needle;
 
 ELEMENT_STATIC_IMAGE_RECORD single_face = gauge::static_image({
-    .gauge = &single_revolutions_gauge, .bitmap = 4416, .position = {0, 0}, .flags = plain_image,
+    .gauge = &single_revolutions_gauge, .bitmap = 4416, .position = {0, 0}, .flags = image::transparent,
     .next = gauge::children<single_face_lit>});
 
 ELEMENT_ICON_RECORD single_face_lit = gauge::icon({
-    .gauge = &single_revolutions_gauge, .bitmap = 4432, .position = {0, 0}, .flags = luminous_image,
+    .gauge = &single_revolutions_gauge, .bitmap = 4432, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<single_needle>});
 
 ELEMENT_NEEDLE_RECORD single_needle = gauge::needle({
     .gauge = &single_revolutions_gauge, .bitmap = 4448, .pivot = {113, 113}, .pivot_in_bitmap = {41, 12},
-    .flags = smooth_needle, .failures = single_needle_failures,
+    .flags = image::luminous_smooth, .failures = single_needle_failures,
     .calibration = gauge::calibration(revolutions_dial), .max_degrees_per_tick = needle_degrees_per_update,
     .update = single_revolutions});
 
@@ -87,22 +87,22 @@ extern ELEMENT_NEEDLE_RECORD first_needle;
 extern ELEMENT_NEEDLE_RECORD second_needle;
 
 ELEMENT_STATIC_IMAGE_RECORD twin_face = gauge::static_image({
-    .gauge = &twin_revolutions_gauge, .bitmap = 4416, .position = {0, 0}, .flags = plain_image,
+    .gauge = &twin_revolutions_gauge, .bitmap = 4416, .position = {0, 0}, .flags = image::transparent,
     .next = gauge::children<twin_face_lit>});
 
 ELEMENT_ICON_RECORD twin_face_lit = gauge::icon({
-    .gauge = &twin_revolutions_gauge, .bitmap = 4432, .position = {0, 0}, .flags = luminous_image,
+    .gauge = &twin_revolutions_gauge, .bitmap = 4432, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<first_needle>});
 
 ELEMENT_NEEDLE_RECORD first_needle = gauge::needle({
     .gauge = &twin_revolutions_gauge, .bitmap = 4480, .pivot = {113, 113}, .pivot_in_bitmap = {41, 12},
-    .flags = smooth_needle, .failures = twin_needle_failures, .next = gauge::children<second_needle>,
+    .flags = image::luminous_smooth, .failures = twin_needle_failures, .next = gauge::children<second_needle>,
     .calibration = gauge::calibration(revolutions_dial), .max_degrees_per_tick = needle_degrees_per_update,
     .update = revolutions_percent<&engine_2_speed_var>});
 
 ELEMENT_NEEDLE_RECORD second_needle = gauge::needle({
     .gauge = &twin_revolutions_gauge, .bitmap = 4464, .pivot = {113, 113}, .pivot_in_bitmap = {41, 12},
-    .flags = smooth_needle, .failures = twin_needle_failures,
+    .flags = image::luminous_smooth, .failures = twin_needle_failures,
     .calibration = gauge::calibration(revolutions_dial), .max_degrees_per_tick = needle_degrees_per_update,
     .update = revolutions_percent<&engine_1_speed_var>});
 
@@ -112,15 +112,15 @@ extern ELEMENT_ICON_RECORD kta5_breaker_lever;
 extern ELEMENT_ICON_RECORD kta5_breaker_lever_lit;
 
 ELEMENT_STATIC_IMAGE_RECORD kta5_breaker_plate = gauge::static_image({
-    .gauge = &revolutions_breaker_gauge, .bitmap = 4112, .position = {0, 0}, .flags = erased_image,
+    .gauge = &revolutions_breaker_gauge, .bitmap = 4112, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<kta5_breaker_lever>});
 
 ELEMENT_ICON_RECORD kta5_breaker_lever = gauge::icon({
-    .gauge = &revolutions_breaker_gauge, .bitmap = 4129, .position = {0, 0}, .flags = erased_image,
+    .gauge = &revolutions_breaker_gauge, .bitmap = 4129, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<kta5_breaker_lever_lit>, .images = 2, .update = kta5_breaker_update});
 
 ELEMENT_ICON_RECORD kta5_breaker_lever_lit = gauge::icon({
-    .gauge = &revolutions_breaker_gauge, .bitmap = 4145, .position = {0, 0}, .flags = luminous_image,
+    .gauge = &revolutions_breaker_gauge, .bitmap = 4145, .position = {0, 0}, .flags = image::luminous,
     .images = 2, .update = kta5_breaker_update});
 
 MOUSERECT kta5_breaker_mouse[] = {

@@ -55,25 +55,25 @@ extern ELEMENT_NEEDLE_RECORD short_hand;
 extern ELEMENT_NEEDLE_RECORD long_hand;
 
 ELEMENT_STATIC_IMAGE_RECORD altimeter_back = gauge::static_image({
-    .gauge = &altimeter_gauge, .bitmap = 2100, .position = {0, 0}, .flags = panel_image,
+    .gauge = &altimeter_gauge, .bitmap = 2100, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<pressure_dial>});
 
 ELEMENT_NEEDLE_RECORD pressure_dial = gauge::needle({
     .gauge = &altimeter_gauge, .bitmap = 2500, .pivot = {130, 122}, .pivot_in_bitmap = {100, 103},
-    .flags = panel_image, .next = gauge::children<altimeter_face>,
+    .flags = image::luminous, .next = gauge::children<altimeter_face>,
     .calibration = gauge::calibration(pressure_dial_scale), .update = pressure_dial_update});
 
 ELEMENT_STATIC_IMAGE_RECORD altimeter_face = gauge::static_image({
-    .gauge = &altimeter_gauge, .bitmap = 2200, .position = {0, 0}, .flags = panel_image,
+    .gauge = &altimeter_gauge, .bitmap = 2200, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<short_hand>});
 
 ELEMENT_NEEDLE_RECORD short_hand = gauge::needle({
     .gauge = &altimeter_gauge, .bitmap = 2300, .pivot = {137, 128}, .pivot_in_bitmap = {32, 15},
-    .flags = panel_image, .next = gauge::children<long_hand>, .update = short_hand_update});
+    .flags = image::luminous, .next = gauge::children<long_hand>, .update = short_hand_update});
 
 ELEMENT_NEEDLE_RECORD long_hand = gauge::needle({
     .gauge = &altimeter_gauge, .bitmap = 2400, .pivot = {137, 128}, .pivot_in_bitmap = {45, 9},
-    .flags = panel_image, .update = long_hand_update});
+    .flags = image::luminous, .update = long_hand_update});
 
 MOUSE_TOOLTIP_ARGS altimeter_tooltip_args[] = {gauge::tooltip_arg(gauge::tooltip_value<&reference_pressure_mmhg>)};
 

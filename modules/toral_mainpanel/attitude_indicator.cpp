@@ -37,26 +37,26 @@ extern ELEMENT_NEEDLE_RECORD bank_bar;
 extern ELEMENT_STATIC_IMAGE_RECORD bezel;
 
 ELEMENT_STATIC_IMAGE_RECORD face = gauge::static_image({
-    .gauge = &attitude_gauge, .bitmap = 1200, .position = {0, 0}, .flags = panel_image,
+    .gauge = &attitude_gauge, .bitmap = 1200, .position = {0, 0}, .flags = image::luminous,
     .failures = attitude_failures, .next = gauge::children<horizon_card>});
 
 ELEMENT_SPRITE_RECORD horizon_card = gauge::sprite({
     .gauge = &attitude_gauge, .bitmap = 1300, .position = {0, 0}, .texture_centre = {260, 256},
-    .flags = panel_image, .failures = attitude_failures, .next = gauge::children<pendulum>,
+    .flags = image::luminous, .failures = attitude_failures, .next = gauge::children<pendulum>,
     .y_source = token::pitch_deg, .y_scale = card_pixels_per_pitch_unit});
 
 ELEMENT_NEEDLE_RECORD pendulum = gauge::needle({
     .gauge = &attitude_gauge, .bitmap = 1400, .pivot = {262, 225}, .pivot_in_bitmap = {12, 1},
-    .flags = panel_image, .failures = attitude_failures, .next = gauge::children<bank_bar>,
+    .flags = image::luminous, .failures = attitude_failures, .next = gauge::children<bank_bar>,
     .update = pendulum_update});
 
 ELEMENT_NEEDLE_RECORD bank_bar = gauge::needle({
     .gauge = &attitude_gauge, .bitmap = 1500, .pivot = {260, 256}, .pivot_in_bitmap = {135, 47},
-    .flags = panel_image, .failures = attitude_failures, .next = gauge::children<bezel>,
+    .flags = image::luminous, .failures = attitude_failures, .next = gauge::children<bezel>,
     .source = token::bank_deg, .update = bank_bar_update});
 
 ELEMENT_STATIC_IMAGE_RECORD bezel = gauge::static_image({
-    .gauge = &attitude_gauge, .bitmap = 1600, .position = {0, 0}, .flags = panel_image,
+    .gauge = &attitude_gauge, .bitmap = 1600, .position = {0, 0}, .flags = image::luminous,
     .failures = attitude_failures});
 
 MOUSE_TOOLTIP_ARGS attitude_tooltip_args[] = {gauge::tooltip_arg(nullptr)};

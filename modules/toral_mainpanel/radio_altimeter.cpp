@@ -56,16 +56,16 @@ extern ELEMENT_NEEDLE_RECORD radio_altitude_needle;
 extern ELEMENT_STATIC_IMAGE_RECORD radio_altimeter_bezel;
 
 ELEMENT_STATIC_IMAGE_RECORD radio_altimeter_face = gauge::static_image({
-    .gauge = &radio_altimeter_gauge, .bitmap = 2600, .position = {0, 0}, .flags = panel_image,
+    .gauge = &radio_altimeter_gauge, .bitmap = 2600, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<radio_altitude_needle>});
 
 ELEMENT_NEEDLE_RECORD radio_altitude_needle = gauge::needle({
     .gauge = &radio_altimeter_gauge, .bitmap = 2700, .pivot = {193, 176}, .pivot_in_bitmap = {22, 21},
-    .flags = panel_image, .next = gauge::children<radio_altimeter_bezel>,
+    .flags = image::luminous, .next = gauge::children<radio_altimeter_bezel>,
     .calibration = gauge::calibration(radio_altitude_scale), .update = radio_altitude_update});
 
 ELEMENT_STATIC_IMAGE_RECORD radio_altimeter_bezel = gauge::static_image({
-    .gauge = &radio_altimeter_gauge, .bitmap = 2800, .position = {0, 0}, .flags = panel_image});
+    .gauge = &radio_altimeter_gauge, .bitmap = 2800, .position = {0, 0}, .flags = image::luminous});
 
 MOUSE_TOOLTIP_ARGS radio_altimeter_tooltip_args[] = {gauge::tooltip_arg(gauge::tooltip_value<&radio_altitude_m>)};
 
@@ -81,12 +81,12 @@ MOUSERECT radio_altimeter_mouse[] = {
 extern ELEMENT_ICON_RECORD power_switch_lever;
 
 ELEMENT_STATIC_IMAGE_RECORD power_switch_plate = gauge::static_image({
-    .gauge = &radio_altimeter_switch_gauge, .bitmap = 2900, .position = {0, 0}, .flags = panel_image,
+    .gauge = &radio_altimeter_switch_gauge, .bitmap = 2900, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<power_switch_lever>});
 
 // Image 0 (2901) off, image 1 (2902) on.
 ELEMENT_ICON_RECORD power_switch_lever = gauge::icon({
-    .gauge = &radio_altimeter_switch_gauge, .bitmap = 2901, .position = {0, 0}, .flags = panel_image,
+    .gauge = &radio_altimeter_switch_gauge, .bitmap = 2901, .position = {0, 0}, .flags = image::luminous,
     .switch_type = switch_icon_mode, .images = 2, .update = power_switch_update});
 
 MOUSE_TOOLTIP_ARGS power_switch_tooltip_args[] = {gauge::tooltip_arg(nullptr)};

@@ -102,37 +102,37 @@ extern ELEMENT_ICON_RECORD channel_knob;
 extern ELEMENT_ICON_RECORD course_pointer_knob;
 
 ELEMENT_STATIC_IMAGE_RECORD compass_face = gauge::static_image({
-    .gauge = &compass_gauge, .bitmap = 1100, .position = {0, 0}, .flags = panel_image,
+    .gauge = &compass_gauge, .bitmap = 1100, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<channel_label>});
 
 ELEMENT_ICON_RECORD channel_label = gauge::icon({
-    .gauge = &compass_gauge, .bitmap = 1111, .position = {61, 382}, .flags = panel_image,
+    .gauge = &compass_gauge, .bitmap = 1111, .position = {61, 382}, .flags = image::luminous,
     .next = gauge::children<compass_card>, .switch_type = switch_icon_mode, .images = 2,
     .update = channel_label_update});
 
 ELEMENT_NEEDLE_RECORD compass_card = gauge::needle({
     .gauge = &compass_gauge, .bitmap = 1120, .pivot = {190, 195}, .pivot_in_bitmap = {154, 154},
-    .flags = panel_image, .next = gauge::children<course_pointer>, .update = card_update});
+    .flags = image::luminous, .next = gauge::children<course_pointer>, .update = card_update});
 
 ELEMENT_NEEDLE_RECORD course_pointer = gauge::needle({
     .gauge = &compass_gauge, .bitmap = 1153, .pivot = {190, 195}, .pivot_in_bitmap = {133, 23},
-    .flags = panel_image, .next = gauge::children<adf_pointer>, .update = course_pointer_update});
+    .flags = image::luminous, .next = gauge::children<adf_pointer>, .update = course_pointer_update});
 
 ELEMENT_NEEDLE_RECORD adf_pointer = gauge::needle({
     .gauge = &compass_gauge, .bitmap = 1154, .pivot = {190, 195}, .pivot_in_bitmap = {143, 17},
-    .flags = panel_image, .next = gauge::children<compass_glass>, .update = adf_pointer_update});
+    .flags = image::luminous, .next = gauge::children<compass_glass>, .update = adf_pointer_update});
 
 ELEMENT_STATIC_IMAGE_RECORD compass_glass = gauge::static_image({
-    .gauge = &compass_gauge, .bitmap = 1130, .position = {0, 0}, .flags = panel_image,
+    .gauge = &compass_gauge, .bitmap = 1130, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<channel_knob>});
 
 ELEMENT_ICON_RECORD channel_knob = gauge::icon({
-    .gauge = &compass_gauge, .bitmap = 1141, .position = {10, 310}, .flags = panel_image,
+    .gauge = &compass_gauge, .bitmap = 1141, .position = {10, 310}, .flags = image::luminous,
     .next = gauge::children<course_pointer_knob>, .switch_type = switch_icon_mode, .images = 2,
     .update = channel_switch_update});
 
 ELEMENT_ICON_RECORD course_pointer_knob = gauge::icon({
-    .gauge = &compass_gauge, .bitmap = 1151, .position = {268, 314}, .flags = panel_image,
+    .gauge = &compass_gauge, .bitmap = 1151, .position = {268, 314}, .flags = image::luminous,
     .switch_type = switch_icon_mode, .images = 2, .update = course_pointer_switch_update});
 
 MOUSERECT compass_mouse[] = {

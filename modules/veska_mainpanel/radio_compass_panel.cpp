@@ -19,7 +19,6 @@ constexpr std::uint32_t display_black = 0x000000;
 constexpr std::uint32_t display_highlight = 0x5C5C5C;
 constexpr std::uint32_t display_digits = 3;
 constexpr std::uint32_t single_line_centred = DT_SINGLELINE_FLAG | DT_VCENTER_FLAG | DT_CENTER_FLAG;
-constexpr std::uint32_t display_image = IMAGE_USE_TRANSPARENCY | IMAGE_USE_ERASE | IMAGE_USE_BRIGHT;
 
 // The frequency as the simulator keeps it: one decimal digit per four bits.
 MODULE_VAR adf_frequency_var = gauge::token_var(token::adf_frequency_bcd);
@@ -89,17 +88,17 @@ extern ELEMENT_STRING_RECORD channel_2_display;
 extern ELEMENT_STRING_RECORD channel_1_display;
 
 ELEMENT_STATIC_IMAGE_RECORD radio_compass_face = gauge::static_image({
-    .gauge = &radio_compass_panel_gauge, .bitmap = 1160, .position = {0, 0}, .flags = panel_image,
+    .gauge = &radio_compass_panel_gauge, .bitmap = 1160, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<channel_2_display>});
 
 ELEMENT_STRING_RECORD channel_2_display = gauge::string_element({
-    .gauge = &radio_compass_panel_gauge, .position = {120, 300}, .flags = display_image,
+    .gauge = &radio_compass_panel_gauge, .position = {120, 300}, .flags = image::bright,
     .next = gauge::children<channel_1_display>, .box_width = 263, .box_height = 67,
     .fg_color = display_red, .bg_color = display_black, .hilite_color = display_highlight,
     .draw_text_flags = single_line_centred, .max_chars = display_digits, .update = channel_2_display_update});
 
 ELEMENT_STRING_RECORD channel_1_display = gauge::string_element({
-    .gauge = &radio_compass_panel_gauge, .position = {120, 112}, .flags = display_image,
+    .gauge = &radio_compass_panel_gauge, .position = {120, 112}, .flags = image::bright,
     .box_width = 263, .box_height = 67, .fg_color = display_red, .bg_color = display_black,
     .hilite_color = display_highlight, .draw_text_flags = single_line_centred, .max_chars = display_digits,
     .update = channel_1_display_update});
