@@ -51,8 +51,6 @@ std::int32_t FSAPI right_switch_click(PIXPOINT*, std::uint32_t) {
     return 0;
 }
 
-void FSAPI right_switch_callback(GAUGEHDR*, std::int32_t, std::uint32_t) {}
-
 // The three switches share their layout: panel, then the lever (down is
 // off, up is on).
 constexpr std::uint32_t switch_panel_bitmap = 4181;
@@ -115,6 +113,6 @@ GAUGEHDR left_pump_switch_gauge = gauge::gauge_header({
 
 GAUGEHDR right_pump_switch_gauge = gauge::gauge_header({
     .name = "Switch_Right_Tank", .elements = gauge::children<right_panel>, .mouse = right_mouse,
-    .width_mm = switch_width_mm, .callback = right_switch_callback, .lifecycle = lifecycle});
+    .width_mm = switch_width_mm, .callback = gauge::idle_gauge_callback, .lifecycle = lifecycle});
 
 }  // namespace fuelsystem

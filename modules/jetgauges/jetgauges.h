@@ -36,7 +36,7 @@ inline constexpr gauge::LifecycleRoutines lifecycle = gauge::shared_lifecycle_ro
 
 // The gauge callback of every gauge that has no once-per-frame work: it
 // ignores every service.
-void FSAPI idle_gauge_callback(GAUGEHDR* gauge, std::int32_t service_id, std::uint32_t extra);
+using gauge::idle_gauge_callback;
 
 // --- module-level bindings, refreshed with lookup_var before reading ---
 extern MODULE_VAR tick_count_var;    // the host's running tick count

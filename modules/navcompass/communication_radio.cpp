@@ -36,7 +36,7 @@ void split_fraction() {
 void send_frequency() {
     const std::uint32_t code = tens_digit * 4096 + units_digit * 256 + tenths_digit * 16 +
                                static_cast<std::uint32_t>(hundredths_digit);
-    trigger_key_event(key::com_radio_set, code * static_cast<std::uint32_t>(nav_power));
+    gauge::send_key_event(key::com_radio_set, code * static_cast<std::uint32_t>(nav_power));
 }
 
 void FSAPI com_radio_callback(GAUGEHDR*, std::int32_t service_id, std::uint32_t) {

@@ -26,7 +26,7 @@ constexpr std::int32_t course_setter_spring_ticks = 16;
 constexpr FLOAT64 course_setter_step_deg = 1;
 constexpr FLOAT64 full_turn_deg = 360;
 
-std::int32_t tick_now() { return gauge::trunc_to_int(read_token(tick_count_var)); }
+std::int32_t tick_now() { return gauge::trunc_to_int(gauge::lookup(tick_count_var)); }
 
 // A release tick that many ticks ahead, held at the largest whole number
 // rather than running over at the far end of the count.

@@ -90,12 +90,12 @@ void run_direction_finder_stage() {
     const FLOAT64 error_deg = std::fabs(static_cast<FLOAT64>(gauge::trunc_to_int(bearing_error)));
     slew_step = std::fmin(error_deg * slew_gain, slew_limit_deg);
 
-    const FLOAT64 tick_reading = read_token(tick_count_var);
+    const FLOAT64 tick_reading = gauge::lookup(tick_count_var);
     if (slew_divider.step(gauge::trunc_to_uint(tick_reading)) == gauge::tick_divider::step_result::fired &&
         nav_power == 1 && tracking_mode == 1 && signal_present == 1 && tracking_enabled == 1)
         adf_needle_bearing = gauge::wrap_180(adf_needle_bearing + slew_direction * slew_step);
 
-    const FLOAT64 signal = read_token(signal_strength_var);
+    const FLOAT64 signal = gauge::lookup(signal_strength_var);
     signal_present = signal > signal_threshold ? 1 : 0;
     no_signal = 1 - signal_present;
 
@@ -105,13 +105,13 @@ void run_direction_finder_stage() {
     meter_angle = meter + meter_zero_deg;
 
     const std::int32_t output_on = output_switch == 0 ? 1 : 0;
-    trigger_key_event(key::adf_output, static_cast<std::uint32_t>(output_on * receiver_on * nav_power * signal_present));
+    gauge::send_key_event(key::adf_output, static_cast<std::uint32_t>(output_on * receiver_on * nav_power * signal_present));
     if (adf_channel == 0) {
-        trigger_key_event(key::adf_set, left_code);
-        trigger_key_event(key::adf_high_band, left_high_flag);
+        gauge::send_key_event(key::adf_set, left_code);
+        gauge::send_key_event(key::adf_high_band, left_high_flag);
     } else {
-        trigger_key_event(key::adf_set, right_code);
-        trigger_key_event(key::adf_high_band, right_high_flag);
+        gauge::send_key_event(key::adf_set, right_code);
+        gauge::send_key_event(key::adf_high_band, right_high_flag);
     }
 
     receiver_on = adf_mode != 0 ? 1 : 0;
@@ -153,7 +153,7 @@ std::int32_t FSAPI hundreds_up(PIXPOINT*, std::uint32_t) {
 // The loop switch turns the needle a degree a repeat while the receiver is
 // on, and stops the tracking until it springs back.
 void hold_loop_switch(std::int32_t position) {
-    loop_release_tick = read_token(tick_count_var) + loop_spring_ticks;
+    loop_release_tick = gauge::lookup(tick_count_var) + loop_spring_ticks;
     loop_switch = position;
     tracking_enabled = 0;
 }
@@ -186,7 +186,7 @@ FLOAT64 FSAPI dial_angle(ELEMENT_NEEDLE_RECORD*) {
 FLOAT64 FSAPI meter_update(ELEMENT_NEEDLE_RECORD*) { return meter_angle; }
 
 FLOAT64 FSAPI loop_switch_update(ELEMENT_ICON_2BC_RECORD*) {
-    if (read_token(tick_count_var) > loop_release_tick) {
+    if (gauge::lookup(tick_count_var) > loop_release_tick) {
         loop_switch = 1;
         tracking_enabled = 1;
     }

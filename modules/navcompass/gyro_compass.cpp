@@ -73,9 +73,9 @@ MODULE_VAR clock_seconds_var = gauge::token_var(token::clock_second);
 // The set has power while either bus is on and the supply is live. The
 // sum is taken in floating point so that no reading can overflow it.
 void update_power() {
-    const FLOAT64 bus_1 = gauge::trunc_to_int(read_token(battery_master_var));
-    const FLOAT64 bus_2 = gauge::trunc_to_int(read_token(avionics_master_var));
-    const FLOAT64 supply = read_token(supply_var);
+    const FLOAT64 bus_1 = gauge::trunc_to_int(gauge::lookup(battery_master_var));
+    const FLOAT64 bus_2 = gauge::trunc_to_int(gauge::lookup(avionics_master_var));
+    const FLOAT64 supply = gauge::lookup(supply_var);
     nav_power = (bus_1 + bus_2) * supply == 0 ? 0 : 1;
 }
 
@@ -135,13 +135,13 @@ void slaving_step_b(std::int64_t error_deg) {
 }
 
 void run_compass_stage() {
-    latitude_radians = read_token(latitude_var) / metres_per_degree_latitude / degrees_per_radian;
-    if (drift_divider.step(gauge::trunc_to_uint(read_token(clock_seconds_var))) ==
+    latitude_radians = gauge::lookup(latitude_var) / metres_per_degree_latitude / degrees_per_radian;
+    if (drift_divider.step(gauge::trunc_to_uint(gauge::lookup(clock_seconds_var))) ==
         gauge::tick_divider::step_result::fired)
         drift_step();
     choose_slaving_reference();
     const std::int64_t error_deg = measure_slaving_error();
-    switch (slaving_divider.step(gauge::trunc_to_uint(read_token(tick_count_var)))) {
+    switch (slaving_divider.step(gauge::trunc_to_uint(gauge::lookup(tick_count_var)))) {
     case gauge::tick_divider::step_result::fired: slaving_step_a(error_deg); break;
     case gauge::tick_divider::step_result::armed: slaving_step_b(error_deg); break;
     case gauge::tick_divider::step_result::none: break;
@@ -151,7 +151,7 @@ void run_compass_stage() {
 // The gyro starts out by an angle taken from the clock's seconds; a
 // seconds reading past a minute starts it at 0.
 void seed_start_offset() {
-    gyro_offset = start_offset_deg_per_second * gauge::trunc_to_uint(read_token(clock_seconds_var));
+    gyro_offset = start_offset_deg_per_second * gauge::trunc_to_uint(gauge::lookup(clock_seconds_var));
     if (gyro_offset > full_turn_deg) gyro_offset = 0;
 }
 
@@ -190,7 +190,7 @@ FLOAT64 FSAPI bearing_needle_update(ELEMENT_NEEDLE_RECORD* needle) {
 }
 
 std::int32_t FSAPI toggle_compass_panel(PIXPOINT*, std::uint32_t) {
-    return panel_window_toggle(compass_panel_window);
+    return gauge::host::panel_window_toggle(compass_panel_window);
 }
 
 // One degree a step; the setting passes through 360 on its way to 1 and

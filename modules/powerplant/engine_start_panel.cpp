@@ -203,7 +203,7 @@ std::int32_t FSAPI start_mode_switch_bottom(PIXPOINT*, std::uint32_t) {
 
 std::int32_t FSAPI panel_window_area(PIXPOINT*, std::uint32_t) {
     play_sound(switch_click_sound);
-    gauge::panels().panel_window_toggle(panel_window_ident);
+    gauge::host::panel_window_toggle(panel_window_ident);
     return 0;
 }
 
