@@ -13,7 +13,6 @@ namespace powerplant {
 
 constinit ModuleState shared{};
 
-
 namespace {
 
 // Three-position switches: the two ends and the centre, where the lever

@@ -42,7 +42,6 @@ inline constexpr gauge::LifecycleRoutines lifecycle = gauge::shared_lifecycle_ro
 // The state the gauges share: the start panel owns it, the engine
 // instruments and the stop levers read it.
 struct ModuleState {
-    // --- state the start panel owns and the other instruments read ---
     // 1 when the electrical supply is up, as the AUTOMATIC ON light's last
     // update found it.
     std::int32_t supply_on = 0;
