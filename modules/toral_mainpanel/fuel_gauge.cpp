@@ -1,4 +1,5 @@
 // "Fuel": the fuel quantity gauge, in litres up to 2400.
+#include "calibration.h"
 #include "toral.h"
 
 namespace toral {
@@ -10,12 +11,6 @@ constexpr std::uint32_t fuel_needle_max_deg_per_update = 9;
 FLOAT64 fuel_quantity_litres = 0;
 
 MODULE_VAR fuel_quantity_var = gauge::token_var(386);
-
-NONLINEARITY fuel_scale[] = {
-    gauge::point(0, 36, 162),     gauge::point(400, 64, 70),    gauge::point(800, 106, 49),
-    gauge::point(1200, 141, 47),  gauge::point(1600, 170, 54),  gauge::point(2000, 194, 70),
-    gauge::point(2400, 216, 99),
-};
 
 FLOAT64 FSAPI fuel_needle_update(ELEMENT_NEEDLE_RECORD*) {
     fuel_quantity_litres = gauge::lookup(fuel_quantity_var) * litres_per_gallon;

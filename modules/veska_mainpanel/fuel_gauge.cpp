@@ -1,5 +1,6 @@
 // "Fuel": fuel quantity in litres, 0 to 2000. The needle moves towards a
 // new reading by at most 9 degrees per update.
+#include "calibration.h"
 #include "veska.h"
 
 namespace veska {
@@ -11,12 +12,6 @@ constexpr std::uint32_t needle_travel_deg_per_update = 9;
 FLOAT64 fuel_quantity_litres = 0;
 
 MODULE_VAR fuel_quantity_gallons_var = gauge::token_var(386);
-
-NONLINEARITY fuel_scale_litres[] = {
-    gauge::point(0, 173, 369),
-    gauge::point(1000, 177, 93),
-    gauge::point(2000, 436, 227),
-};
 
 FLOAT64 FSAPI fuel_quantity_update(ELEMENT_NEEDLE_RECORD*) {
     fuel_quantity_litres = gauge::lookup(fuel_quantity_gallons_var) * litres_per_gallon;
