@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/default_flight.h"
 #include "bench/flight.h"
 #include "bench/host.h"
 #include "bench/panel_config.h"
@@ -72,8 +73,8 @@ const char* const render_help =
 
 const char* const run_help =
     "usage: gaugebench run [SCENARIO.json] [--panel PANEL.cfg]... [--out DIR] [--modules DIR]\n"
-    "       gaugebench run --print-default | --variables | --keys\n"
-    "  Runs the scenario (default: the built-in default flight) faster than real\n"
+    "       gaugebench run --print-default [AIRCRAFT|PANEL] | --variables | --keys\n"
+    "  Runs the scenario (default: each panel's aircraft's built-in flight) faster than real\n"
     "  time over each panel, each in a simulated aircraft of its own, and writes\n"
     "  into DIR (default out/run): PNG snapshots by day and night at the\n"
     "  scenario's moments, every key event as JSON lines, a WAV of every sound\n"
@@ -81,7 +82,9 @@ const char* const run_help =
     "  Without --panel it runs over every panel in the project's panels/ folder,\n"
     "  leaving out the gauges of modules this build lacks (with a note); a panel\n"
     "  named with --panel must have every module and gauge it names.\n"
-    "  --print-default  the default flight as a scenario file\n"
+    "  --print-default  the default flight of an aircraft (helicopter, jet, twin)\n"
+    "                   or of a panel's aircraft (toral, veska, jet, fuel, navigation)\n"
+    "                   as a scenario file\n"
     "  --variables      the variables a scenario may set and ramp\n"
     "  --keys           the key events the simulated aircraft acts on\n"
     "Scenario: {\"name\", \"description\", \"duration\": s, \"clock\": \"HH:MM:SS\",\n"
@@ -348,8 +351,8 @@ std::vector<std::pair<std::string, std::string>> readings(SimulatedAircraft& a) 
         {"height", fixed(v("altitude_m") - v("ground_elevation_m"), 0) + " m"},
         {"vertical speed", fixed(v("vertical_speed_ms"), 1) + " m/s"},
         {"heading", fixed(v("heading_deg"), 0) + " deg"},
-        {"bank", fixed(v("bank_deg"), 0) + " deg"},
-        {"pitch", fixed(v("pitch_deg"), 0) + " deg"},
+        {"bank (left wing down +)", fixed(v("bank_deg"), 0) + " deg"},
+        {"pitch (nose down +)", fixed(v("pitch_deg"), 0) + " deg"},
         {"turn rate", fixed(v("turn_rate_dps"), 1) + " deg/s"},
         {"rotor", fixed(v("rotor_rpm_pct"), 0) + " %"},
         {"engines", fixed(v("engine1_speed_pct"), 0) + " / " + fixed(v("engine2_speed_pct"), 0) + " %"},
@@ -360,6 +363,8 @@ std::vector<std::pair<std::string, std::string>> readings(SimulatedAircraft& a) 
         {"tanks (feed, left, right)", fixed(v("fuel_feed_tank_gal") * 3.785, 0) + ", " +
                                           fixed(v("fuel_left_tank_gal") * 3.785, 0) + ", " +
                                           fixed(v("fuel_right_tank_gal") * 3.785, 0) + " l"},
+        {"direction finder", fixed(v("adf_frequency_khz"), 0) + " kHz, beacon at " + fixed(v("adf_bearing_deg"), 0) + " deg"},
+        {"radio", fixed(v("com_frequency_mhz"), 2) + " MHz"},
         {"battery, generators", fixed(v("battery_master"), 0) + ", " + fixed(v("generator1_switch"), 0) + " " +
                                     fixed(v("generator2_switch"), 0)},
     };
@@ -408,7 +413,11 @@ int run(const std::vector<std::string>& args) {
     const Options o =
         parse_options(args, {"--panel", "--out", "--modules"}, {"--print-default", "--variables", "--keys"});
     if (o.flag("--print-default")) {
-        std::cout << default_flight_json() << "\n";
+        // The flight of the aircraft (helicopter, jet, twin) or panel named.
+        if (o.positional.size() > 1) throw UsageError("--print-default takes at most one aircraft or panel name");
+        const std::string name = o.positional.empty() ? "helicopter" : o.positional[0];
+        if (aircraft_of_panel(name).empty()) throw UsageError("--print-default: no default flight for '" + name + "'");
+        std::cout << default_flight_json(name) << "\n";
         return 0;
     }
     if (o.flag("--variables")) {
@@ -425,7 +434,9 @@ int run(const std::vector<std::string>& args) {
         return 0;
     }
     if (o.positional.size() > 1) throw UsageError("run takes at most one SCENARIO file");
-    const Scenario scenario =
+    // Without a scenario file each panel flies its own aircraft's default flight.
+    const bool own_flights = o.positional.empty();
+    Scenario scenario =
         scenario_from(o.positional.empty() ? std::nullopt : std::optional<std::string>(o.positional[0]));
     const bool strict = o.values.count("--panel") != 0;
     const std::vector<std::string> panel_files = strict ? o.values.at("--panel") : project_panels();
@@ -437,12 +448,26 @@ int run(const std::vector<std::string>& args) {
     for (const std::string& f : panel_files) configs.push_back(read_panel_config(f));
     fs::create_directories(out);
 
-    const auto frames_per_panel = static_cast<std::uint64_t>(scenario.duration_s * ticks_per_second);
-    Progress progress(frames_per_panel * configs.size());
+    std::vector<Scenario> flights;
+    std::uint64_t total_frames = 0;
+    for (const PanelConfig& config : configs) {
+        flights.push_back(own_flights ? default_flight_for(config.name) : scenario);
+        total_frames += static_cast<std::uint64_t>(flights.back().duration_s * ticks_per_second);
+    }
+    if (own_flights) {
+        scenario.name = "Default flights";
+        scenario.description = "Each panel flies its aircraft's default flight (gaugebench run --print-default AIRCRAFT).";
+        scenario.source = "default flights";
+        for (const Scenario& f : flights) scenario.duration_s = std::max(scenario.duration_s, f.duration_s);
+    }
+    Progress progress(total_frames);
     std::vector<PanelReport> reports;
     std::vector<std::string> notes;
     std::map<std::string, int> names_used;
-    for (const PanelConfig& config : configs) {
+    for (std::size_t panel_index = 0; panel_index < configs.size(); ++panel_index) {
+        const PanelConfig& config = configs[panel_index];
+        const Scenario& flight = flights[panel_index];
+        const auto frames_per_panel = static_cast<std::uint64_t>(flight.duration_s * ticks_per_second);
         Host host;
         SoundCapture sounds;
         PanelLoader loader(host, module_dir(o));
@@ -460,14 +485,14 @@ int run(const std::vector<std::string>& args) {
         const fs::path dir = out / file_safe(report.name);
         fs::create_directories(dir);
 
-        ScenarioRunner runner(host, scenario);
+        ScenarioRunner runner(host, flight);
         render::Compositor compositor;
         auto after_frame = [&] {
             sounds.collect(host, runner.time_s());
             progress.advance(report.name);
         };
         int shot_number = 0;
-        for (const Snapshot& shot : scenario.snapshots) {
+        for (const Snapshot& shot : flight.snapshots) {
             runner.run_until(snapshot_time(shot.at_s), after_frame);
             SnapshotReport s;
             s.label = shot.label;
@@ -489,7 +514,7 @@ int run(const std::vector<std::string>& args) {
             report.snapshots.push_back(std::move(s));
             ++shot_number;
         }
-        runner.run_until(scenario.duration_s, after_frame);
+        runner.run_until(flight.duration_s, after_frame);
         for (const KeyEvent& k : host.key_events())
             report.keys.push_back({static_cast<double>(k.frame) / ticks_per_second, k.frame, k.id, k.value, key_name(k.id)});
         report.timeline = runner.timeline();
@@ -497,7 +522,7 @@ int run(const std::vector<std::string>& args) {
         report.events_file = file_safe(report.name) + "/key_events.jsonl";
         report.wav_file = file_safe(report.name) + "/sounds.wav";
         write_key_events((out / report.events_file).string(), report.keys);
-        write_wav((out / report.wav_file).string(), report.sounds, scenario.duration_s);
+        write_wav((out / report.wav_file).string(), report.sounds, flight.duration_s);
         reports.push_back(std::move(report));
     }
     progress.finish();

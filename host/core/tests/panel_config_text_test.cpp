@@ -1,8 +1,11 @@
 // The panel.cfg editor: only the lines it is asked to change change.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "bench/panel_config.h"
