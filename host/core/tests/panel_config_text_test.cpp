@@ -70,7 +70,7 @@ TEST(PanelConfigText, PlaceRewritesOnlyTheNumbersOfThatLine) {
         {"Window00", "gauge02", 301, 22, 0, 0, 11, "gauge02=mod!Clock,301,22\r"},
         {"Window00", "gauge02", 301, 22, 90, 0, 11, "gauge02=mod!Clock,301,22,90\r"},
         // The same key in another window is another gauge.
-        {"Window01", "gauge00", -4, 7, 40, 30, 15, "gauge00=mod!Switch, -4, 7, 40, 30"},
+        {"Window01", "gauge00", -4, 7, 40, 30, 15, "gauge00=mod!Switch, -4, 7, 40, 30\r"},
     };
     for (const Case& c : cases) {
         PanelConfigText file(panel);
@@ -87,9 +87,10 @@ TEST(PanelConfigText, AddAndRemoveKeepEverythingElse) {
     EXPECT_EQ(lines_of(file.text()), expected);
 
     // Added to a last line without a line ending: that line gets one.
-    PanelConfigText ending(panel);
+    const std::string unended = panel.substr(0, panel.size() - 2);
+    PanelConfigText ending(unended);
     EXPECT_EQ(ending.add("Window01", "mod!Lamp", 1, 2, 0, 0), "gauge01");
-    EXPECT_EQ(ending.text(), panel + "\r\ngauge01=mod!Lamp, 1, 2\r\n");
+    EXPECT_EQ(ending.text(), unended + "\r\ngauge01=mod!Lamp, 1, 2\r\n");
 
     PanelConfigText removed(panel);
     removed.remove("Window00", "gauge01");

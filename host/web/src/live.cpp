@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "bench/panel_config_text.h"
+#include "gauge/vocabulary.h"
 
 #if __has_include("platform/sound_hooks.h")
 #include "platform/sound_hooks.h"
@@ -127,6 +128,7 @@ const char* css_cursor(std::int32_t cursor) {
 }
 
 std::string key_name(std::uint32_t id) {
+    if (const char* name = gauge::key::name_of(id)) return name;
     for (const KeyEffect& k : key_effects())
         if (k.id == id) return k.name;
     return "";
@@ -272,6 +274,9 @@ void LiveSession::build() {
 #endif
     session_ = std::make_unique<Session>(options_);
     if (!session_->runner) session_->host.hold_time(false);
+    // Every key event as it happens: the aircraft's own log is bounded.
+    pending_keys_.clear();
+    session_->host.aircraft().set_key_listener([this](const KeyEvent& k) { pending_keys_.push_back(k); });
     for (std::size_t p = 0; p < session_->panels.size(); ++p) {
         InstalledPanel& panel = session_->panels[p];
         for (const PlacedGauge& placed : panel.gauges) {
@@ -284,7 +289,7 @@ void LiveSession::build() {
             gauges_.push_back(std::move(g));
         }
     }
-    keys_seen_ = timeline_seen_ = direct_sounds_seen_ = fssounds_seen_ = 0;
+    timeline_seen_ = direct_sounds_seen_ = fssounds_seen_ = 0;
     due_ = 0;
     frames_ = 0;
     window_visible_.clear();
@@ -404,11 +409,8 @@ void LiveSession::draw() {
 // or hid, and the sounds they started.
 void LiveSession::collect(bool user, const std::string& sender) {
     Session& s = *session_;
-    const auto& log = s.host.key_events();
-    if (log.size() < keys_seen_) keys_seen_ = 0;  // the log was cut short
     std::vector<json> lines;
-    for (; keys_seen_ < log.size(); ++keys_seen_) {
-        const KeyEvent& k = log[keys_seen_];
+    for (const KeyEvent& k : pending_keys_) {
         lines.push_back({{"t", static_cast<double>(k.frame) / ticks_per_second},
                          {"id", hex(k.id)},
                          {"name", key_name(k.id)},
@@ -417,6 +419,7 @@ void LiveSession::collect(bool user, const std::string& sender) {
                          {"user", user},
                          {"repeat", 1}});
     }
+    pending_keys_.clear();
     std::vector<json> notes;
     if (s.runner) {
         const auto& timeline = s.runner->timeline();

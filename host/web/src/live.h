@@ -136,7 +136,8 @@ private:
     int steps_ = 0;
     bool night_ = false;
     bool lighting_changed_ = false;
-    std::size_t keys_seen_ = 0, timeline_seen_ = 0, direct_sounds_seen_ = 0, fssounds_seen_ = 0;
+    std::vector<KeyEvent> pending_keys_;
+    std::size_t timeline_seen_ = 0, direct_sounds_seen_ = 0, fssounds_seen_ = 0;
     std::uint64_t sound_count_ = 0;
     std::map<std::uint32_t, bool> window_visible_;
     std::vector<std::string> value_names_;

@@ -90,18 +90,18 @@ void serve(ViewerOptions options, const std::function<bool()>& stop_requested) {
     server.set_payload_max_length(largest_body);
     server.set_tcp_nodelay(true);
 
+    // The panels first: a bad panel is reported as such, whatever the port.
     const std::string address = options.address;
-    int port = options.port;
+    const int wanted = options.port;
+    Viewer viewer(options);
+    int port = wanted;
     if (address.find(':') != std::string::npos) server.set_address_family(AF_INET6);
     if (port == 0) port = server.bind_to_any_port(address);
     else if (!server.bind_to_port(address, port)) port = -1;
     if (port <= 0)
-        throw std::runtime_error("cannot listen on " + address + ":" + std::to_string(options.port) +
+        throw std::runtime_error("cannot listen on " + address + ":" + std::to_string(wanted) +
                                  " (in use, or not an address of this machine)");
-    options.port = static_cast<std::uint16_t>(port);
     const std::string shown = address.find(':') != std::string::npos ? "[" + address + "]" : address;
-
-    Viewer viewer(options);
     viewer.set_authority(shown + ":" + std::to_string(port));
     auto handler = [&viewer](const httplib::Request& q, httplib::Response& s) {
         HttpReply r = viewer.handle(request_of(q));
@@ -191,7 +191,10 @@ int serve_command(const std::vector<std::string>& args, const ServeDefaults& def
             if (a == "--flight") flight = true;
             else if (a == "--scenario") scenario_file = value();
             else if (a == "--modules") options.module_dir = value();
-            else if (a == "--port") options.port = port_of(value());
+            else if (a == "--port") {
+                options.port = port_of(value());
+                if (options.port == 0) throw UsageError("--port wants 1 to 65535; got '0' (--listen 127.0.0.1:0 takes any free port)");
+            }
             else if (a == "--listen") {
                 const std::string& v = value();
                 const auto colon = v.rfind(':');
