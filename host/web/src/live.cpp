@@ -1,6 +1,7 @@
 #include "live.h"
 
 #include <cairo.h>
+#include <png.h>
 
 #include <algorithm>
 #include <chrono>
@@ -69,6 +70,61 @@ std::string png_of(const render::Image& image) {
     std::string png;
     cairo_surface_write_to_png_stream(image.surface(), append_png, &png);
     return png;
+}
+
+void append_png_data(png_structp png, png_bytep data, png_size_t length) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+// A gauge's picture as a PNG made for speed rather than size: it lives
+// for one trip over the loopback. Cairo's pixels are premultiplied; PNG's
+// are not.
+std::string fast_png_of(const render::Image& image) {
+    cairo_surface_t* surface = image.surface();
+    cairo_surface_flush(surface);
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (png == nullptr || info == nullptr || w <= 0 || h <= 0 || data == nullptr) {
+        png_destroy_write_struct(&png, &info);
+        return png_of(image);
+    }
+    std::vector<unsigned char> row(static_cast<std::size_t>(w) * 4);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return png_of(image);
+    }
+    png_set_write_fn(png, &out, append_png_data, nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_write_info(png, info);
+    for (int y = 0; y < h; ++y) {
+        const auto* px = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t p = px[x];
+            const unsigned a = p >> 24;
+            unsigned r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            if (a != 0 && a != 255) {
+                r = r * 255 / a;
+                g = g * 255 / a;
+                b = b * 255 / a;
+            }
+            unsigned char* o = &row[static_cast<std::size_t>(x) * 4];
+            o[0] = static_cast<unsigned char>(r);
+            o[1] = static_cast<unsigned char>(g);
+            o[2] = static_cast<unsigned char>(b);
+            o[3] = static_cast<unsigned char>(a);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
 }
 
 void put_le(std::string& out, std::uint32_t v, int bytes) {
@@ -382,7 +438,7 @@ void LiveSession::tick() {
 // new, and puts the pictures on the board.
 void LiveSession::draw() {
     const render::Lighting lighting = night_ ? render::Lighting::night : render::Lighting::day;
-    std::vector<std::pair<int, std::shared_ptr<const std::string>>> fresh;
+    std::vector<std::pair<int, render::Image>> drawn;
     for (LiveGauge& g : gauges_) {
         if (g.removed || !session_->host.window_visible(g.placed.window->ident)) continue;
         std::string sig = signature(*g.placed.instance);
@@ -390,14 +446,26 @@ void LiveSession::draw() {
         g.signature = std::move(sig);
         g.drawn = true;
         try {
-            render::Image image = compositor_->draw_gauge(*g.placed.instance, lighting);
-            fresh.emplace_back(g.id, std::make_shared<const std::string>(base64(png_of(image))));
+            drawn.emplace_back(g.id, compositor_->draw_gauge(*g.placed.instance, lighting));
         } catch (const std::exception& e) {
             std::cerr << "gaugebench serve: drawing " << g.placed.instance->name() << ": " << e.what() << "\n";
         }
     }
     lighting_changed_ = false;
-    if (fresh.empty()) return;
+    if (drawn.empty()) return;
+    // The pictures are drawn here, where the compositor lives; encoding
+    // them, the larger part, is shared among a few threads.
+    std::vector<std::pair<int, std::shared_ptr<const std::string>>> fresh(drawn.size());
+    const std::size_t workers = std::min<std::size_t>(drawn.size(), 4);
+    std::atomic<std::size_t> next{0};
+    auto encode = [&] {
+        for (std::size_t i; (i = next++) < drawn.size();)
+            fresh[i] = {drawn[i].first, std::make_shared<const std::string>(base64(fast_png_of(drawn[i].second)))};
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < workers; ++t) helpers.emplace_back(encode);
+    encode();
+    for (std::thread& t : helpers) t.join();
     std::lock_guard lock(board_.mutex);
     const std::uint64_t seq = ++board_.seq;
     for (auto& [id, png] : fresh) board_.pictures.at(static_cast<std::size_t>(id)) = {seq, std::move(png)};
