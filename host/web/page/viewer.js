@@ -48,7 +48,7 @@ async function loadLayout() {
       card.className = 'card';
       card.dataset.ident = w.ident;
       const title = document.createElement('h3');
-      const fit = Math.min(1, 760 / w.width);
+      const fit = Math.min(1, Math.max(400, holder.clientWidth - 30) / w.width);
       const saved = Number(localStorage.getItem(`scale:${panel.name}:${w.section}`)) || fit;
       title.innerHTML = `<span></span><span class="size">${w.width}×${w.height}</span>`;
       title.firstChild.textContent = `${panel.name}: ${w.title}`;
