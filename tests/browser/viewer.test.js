@@ -231,6 +231,19 @@ test('the editor moves a gauge and saves it into panel.cfg, every other line as 
   await page.uncheck('#edit');
 });
 
+test('with sound on, the fuel system\'s switch click plays in the browser', async () => {
+  await page.check('#sound');
+  const sw = await areaCentre('fuelsystem!Switch_Left_Tank', 0);
+  const played = page.waitForResponse((r) => r.url().includes('/api/sound?n=') && r.status() === 200, { timeout: 5000 });
+  await page.mouse.move(sw.x, sw.y);
+  await page.mouse.down();
+  await page.mouse.up();
+  const wav = await (await played).body();
+  assert.equal(wav.subarray(0, 4).toString(), 'RIFF');
+  assert.equal(wav.subarray(8, 12).toString(), 'WAVE');
+  await page.uncheck('#sound');
+});
+
 test('a page of another site cannot change anything', async () => {
   const other = await browser.newPage();
   await other.route('http://elsewhere.test/**', (r) => r.fulfill({ contentType: 'text/html', body: '<p>a page</p>' }));
