@@ -5,7 +5,10 @@
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -56,6 +59,8 @@ int main(int argc, char** argv) {
     // A helper that stops reading (ffmpeg) is an error to report, not a
     // signal that ends the run silently.
     std::signal(SIGPIPE, SIG_IGN);
+    // So is a file grown past the size limit: the write fails with EFBIG.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         std::cerr << help::general;
@@ -64,6 +69,10 @@ int main(int argc, char** argv) {
     const std::string command = args[0];
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (command == "--help" || command == "-h" || command == "help") return print(help::general);
+    // Listings are written at the end in one go, so that a failed write
+    // is seen with its reason; the viewer's lines go out as they come.
+    static char buffer[1 << 20];
+    if (command != "serve" && isatty(1) == 0) std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
     for (const Command& c : commands) {
         if (command != c.name) continue;
         if (wants_help(rest)) return print(c.help);

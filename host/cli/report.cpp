@@ -25,7 +25,7 @@ const char* const style =
     "a{color:#9cf} h2{border-bottom:1px solid #555;padding-bottom:.2em;margin-top:2.5em}\n"
     "nav ul{columns:2;list-style:none;padding:0} nav li{margin:.2em 0}\n"
     ".media{display:flex;gap:2em;align-items:flex-start;flex-wrap:wrap;margin-bottom:1em}\n"
-    ".media video{max-width:900px;width:100%;border:1px solid #444;background:#000}\n"
+    ".media video{max-width:640px;width:100%;border:1px solid #444;background:#000}\n"
     ".media figcaption,.sound p{margin:.2em 0;color:#bbb}\n"
     ".body{display:flex;gap:1.5em;align-items:flex-start}\n"
     ".moments{flex:3;min-width:0} .timeline{flex:2;position:sticky;top:0;max-height:95vh;overflow-y:auto;font-size:88%}\n"

@@ -213,7 +213,7 @@ int run_command(const std::vector<std::string>& args) {
         return 0;
     }
     if (o.positional.size() > 1) throw UsageError("run takes at most one SCENARIO file");
-    double fps = 6;
+    double fps = 3;
     if (auto v = o.value("--video-fps")) {
         char* end = nullptr;
         fps = std::strtod(v->c_str(), &end);
