@@ -145,21 +145,6 @@ void serve(ViewerOptions options, const std::function<bool()>& stop_requested) {
     watcher.join();
 }
 
-const char* const serve_help =
-    "usage: gaugebench serve [PANEL.cfg...] [--flight | --scenario FILE] [--listen ADDR:PORT | --port N] [--modules DIR]\n"
-    "  Serves the panels (default: every panel of the project, leaving out what\n"
-    "  this build lacks) at http://127.0.0.1:8018/ as the simulated aircraft runs\n"
-    "  at 18 frames a second: every window live and scalable, the mouse as the\n"
-    "  simulator gives it (tooltips, clicks, held buttons, drags), time (pause,\n"
-    "  step, speed, restart), variables, failures, windows, the key-event log,\n"
-    "  the modules' sounds, night lighting and a layout editor that saves the\n"
-    "  panel.cfg. --flight runs the default flight, --scenario a scenario file;\n"
-    "  otherwise the aircraft sits cold and dark.\n"
-    "  --listen ADDR:PORT  listen elsewhere than 127.0.0.1:8018 (port 0: any free\n"
-    "                      one); an address beyond this machine is warned about\n"
-    "  --port N            the port on 127.0.0.1\n"
-    "  Stop it with Ctrl-C.\n";
-
 namespace {
 
 struct UsageError : std::runtime_error {

@@ -33,7 +33,6 @@ struct ServeDefaults {
 // status: 0 after a stop, 2 for a bad command line (with one line on
 // stderr); other failures are thrown as std::runtime_error.
 int serve_command(const std::vector<std::string>& args, const ServeDefaults& defaults);
-extern const char* const serve_help;
 
 struct ViewerOptions {
     std::string address = "127.0.0.1";  // loopback unless asked otherwise
