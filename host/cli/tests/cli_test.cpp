@@ -122,7 +122,7 @@ TEST_F(CliTest, EachBadInputGivesOneLineAndANonZeroExit) {
         {"inspect no_such_module!Gauge", 1, "no module 'no_such_module'"},
         {"inspect " + std::string(FIRST_MODULE) + "!No_Such_Gauge", 1, "has no gauge named \"No_Such_Gauge\""},
         {"list " + bad_cfg, 1, "gaugebench list:"},
-        {"serve --port 0", 2, "--port wants 1 to 65535"},
+        {"serve --port 70000", 2, "a port goes from 0 to 65535"},
         {"serve " + unknown_gauge, 1, "has no gauge named"},
     };
     for (const Case& c : cases) {
