@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/default_flight.h"
 #include "bench/flight.h"
 #include "bench/format.h"
 #include "bench/host.h"
@@ -44,8 +45,8 @@ std::vector<std::pair<std::string, std::string>> readings(SimulatedAircraft& a) 
         {"height", f(v("altitude_m") - v("ground_elevation_m"), 0) + " m"},
         {"vertical speed", f(v("vertical_speed_ms"), 1) + " m/s"},
         {"heading", f(v("heading_deg"), 0) + " deg"},
-        {"bank", f(v("bank_deg"), 0) + " deg"},
-        {"pitch", f(v("pitch_deg"), 0) + " deg"},
+        {"bank (left wing down +)", f(v("bank_deg"), 0) + " deg"},
+        {"pitch (nose down +)", f(v("pitch_deg"), 0) + " deg"},
         {"turn rate", f(v("turn_rate_dps"), 1) + " deg/s"},
         {"rotor", f(v("rotor_rpm_pct"), 0) + " %"},
         {"engines", f(v("engine1_speed_pct"), 0) + " / " + f(v("engine2_speed_pct"), 0) + " %"},
@@ -56,6 +57,8 @@ std::vector<std::pair<std::string, std::string>> readings(SimulatedAircraft& a) 
         {"tanks (feed, left, right)", f(v("fuel_feed_tank_gal") * litres_per_gallon, 0) + ", " +
                                           f(v("fuel_left_tank_gal") * litres_per_gallon, 0) + ", " +
                                           f(v("fuel_right_tank_gal") * litres_per_gallon, 0) + " l"},
+        {"direction finder", f(v("adf_frequency_khz"), 0) + " kHz, beacon at " + f(v("adf_bearing_deg"), 0) + " deg"},
+        {"radio", f(v("com_frequency_mhz"), 2) + " MHz"},
         {"battery, generators", f(v("battery_master"), 0) + ", " + f(v("generator1_switch"), 0) + " " +
                                     f(v("generator2_switch"), 0)},
     };
@@ -107,6 +110,8 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
     report.name = config.name;
     report.id = id;
     report.path = config.path;
+    report.flight = scenario.name;
+    report.duration_s = scenario.duration_s;
     report.notes = panel.notes;
     const fs::path dir = report_dir / id;
     fs::create_directories(dir / "gauges");
@@ -205,9 +210,16 @@ int run_command(const std::vector<std::string>& args) {
     exclusive(o, {"--print-default", "--variables", "--keys"});
     for (const char* listing : {"--print-default", "--variables", "--keys"}) {
         if (!o.flag(listing)) continue;
-        if (!o.positional.empty() || o.values.size() > 0 || o.flag("--force"))
-            throw UsageError(std::string(listing) + " prints a listing and takes no scenario, panel or output options");
-        if (std::string(listing) == "--print-default") std::cout << default_flight_json() << "\n";
+        const bool print_default = std::string(listing) == "--print-default";
+        if (o.positional.size() > (print_default ? 1u : 0u) || o.values.size() > 0 || o.flag("--force"))
+            throw UsageError(std::string(listing) + (print_default ? " takes at most one aircraft or panel name and no other options"
+                                                                   : " prints a listing and takes no scenario, panel or output options"));
+        if (print_default) {
+            // The flight of the aircraft (helicopter, jet, twin) or panel named.
+            const std::string name = o.positional.empty() ? "helicopter" : o.positional[0];
+            if (aircraft_of_panel(name).empty()) throw UsageError("--print-default: no default flight for '" + name + "'");
+            std::cout << default_flight_json(name) << "\n";
+        }
         if (std::string(listing) == "--variables") print_variables(std::cout);
         if (std::string(listing) == "--keys") print_keys(std::cout);
         return 0;
@@ -220,29 +232,45 @@ int run_command(const std::vector<std::string>& args) {
         if (end == v->c_str() || *end != '\0' || !(fps >= 0) || fps > ticks_per_second)
             throw UsageError("--video-fps wants 0 to 18 frames a second; got '" + *v + "'");
     }
-    const Scenario scenario = scenario_from(o.positional.empty() ? std::nullopt : std::optional<std::string>(o.positional[0]));
+    // Without a scenario file each panel flies its own aircraft's default flight.
+    const bool own_flights = o.positional.empty();
+    Scenario scenario = scenario_from(own_flights ? std::nullopt : std::optional<std::string>(o.positional[0]));
     const bool strict = o.has("--panel");
     const std::vector<std::string> panel_files = strict ? o.all("--panel") : project_panels();
     if (panel_files.empty()) throw std::runtime_error(std::string("no panel files in ") + GAUGE_PANEL_DIR);
     // Every panel file is read, and every click checked, before any work.
     std::vector<PanelConfig> configs;
     for (const std::string& f : panel_files) configs.push_back(read_panel_config(f));
-    check_clicks(scenario, module_dir(o));
-    if (scenario.snapshots.empty())
+    std::vector<Scenario> flights;
+    std::uint64_t total_frames = 0;
+    for (const PanelConfig& config : configs) {
+        flights.push_back(own_flights ? default_flight_for(config.name) : scenario);
+        total_frames += static_cast<std::uint64_t>(flights.back().duration_s * ticks_per_second);
+    }
+    std::set<std::string> checked;
+    for (const Scenario& f : flights)
+        if (checked.insert(f.name).second) check_clicks(f, module_dir(o));
+    if (own_flights) {
+        scenario.name = "Default flights";
+        scenario.description = "Each panel flies its aircraft's default flight (gaugebench run --print-default AIRCRAFT).";
+        scenario.source = "default flights";
+        for (const Scenario& f : flights) scenario.duration_s = std::max(scenario.duration_s, f.duration_s);
+    } else if (scenario.snapshots.empty()) {
         std::cerr << "gaugebench: note: " << scenario.source
                   << " names no snapshots; the report has the timeline, the videos and the sounds only\n";
+    }
 
     OutputFolder folder(o.value("--out").value_or("out/run"), o.flag("--force"));
-    const auto frames_per_panel = static_cast<std::uint64_t>(scenario.duration_s * ticks_per_second);
-    Progress progress(frames_per_panel * configs.size());
+    Progress progress(total_frames);
     std::vector<PanelReport> reports;
     std::vector<std::string> notes;
     std::map<std::string, int> names_used;
     const RunSettings settings{strict, module_dir(o), fps};
-    for (const PanelConfig& config : configs) {
+    for (std::size_t i = 0; i < configs.size(); ++i) {
+        const PanelConfig& config = configs[i];
         const int n = names_used[config.name]++;
         const std::string id = file_safe(config.name) + (n > 0 ? "-" + std::to_string(n + 1) : "");
-        if (auto r = run_panel(config, id, scenario, settings, folder.dir(), progress, notes)) reports.push_back(std::move(*r));
+        if (auto r = run_panel(config, id, flights[i], settings, folder.dir(), progress, notes)) reports.push_back(std::move(*r));
     }
     progress.finish();
     if (reports.empty()) throw std::runtime_error("no panel could run: every panel's modules are missing");
