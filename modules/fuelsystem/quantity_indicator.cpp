@@ -3,6 +3,7 @@
 // the needle the selector calls for is drawn. Its gauge callback also does
 // the module's work of every frame: it reads the tank quantities and the
 // supply value for every gauge of the module, and plays the switch click.
+#include "calibration.h"
 #include "fuelsystem.h"
 #include "sound_player.h"
 
@@ -61,21 +62,6 @@ FLOAT64 FSAPI tank_needle_update(ELEMENT_NEEDLE_RECORD* needle) {
     default: return needle->source_var.var_value.n;  // hidden at "total": left where it is
     }
 }
-
-NONLINEARITY total_scale[] = {
-    gauge::point(-10, 51, 197),   gauge::point(0, 47, 182),     gauge::point(200, 54, 141),
-    gauge::point(400, 87, 94),    gauge::point(600, 118, 82),   gauge::point(1000, 178, 80),
-    gauge::point(1200, 201, 89),  gauge::point(1400, 217, 99),  gauge::point(1600, 229, 112),
-    gauge::point(1800, 239, 128), gauge::point(2000, 246, 142), gauge::point(2500, 250, 169),
-    gauge::point(3000, 251, 182),
-};
-
-NONLINEARITY tank_scale[] = {
-    gauge::point(-10, 51, 197), gauge::point(0, 47, 182),   gauge::point(100, 53, 151),
-    gauge::point(200, 76, 108), gauge::point(300, 100, 90), gauge::point(400, 124, 81),
-    gauge::point(500, 146, 77), gauge::point(600, 170, 79), gauge::point(700, 189, 85),
-    gauge::point(800, 205, 93), gauge::point(900, 215, 100), gauge::point(1000, 226, 110),
-};
 
 extern ELEMENT_ICON_RECORD dial;
 extern ELEMENT_NEEDLE_RECORD total_needle;

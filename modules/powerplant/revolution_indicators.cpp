@@ -5,6 +5,7 @@
 // which reads nothing below 43.75 % and peaks just short of 100.
 #include <cmath>
 
+#include "calibration.h"
 #include "powerplant.h"
 
 namespace powerplant {
@@ -53,12 +54,6 @@ std::int32_t FSAPI kta5_breaker_click(PIXPOINT*, std::uint32_t) {
 }
 
 // Table R: the dial marks in percent, shared by all three needles.
-NONLINEARITY revolutions_dial[] = {
-    gauge::point(0, 174, 52),  gauge::point(10, 199, 94), gauge::point(20, 196, 142), gauge::point(40, 124, 200),
-    gauge::point(60, 40, 163), gauge::point(70, 24, 119), gauge::point(80, 33, 72),   gauge::point(90, 66, 38),
-    gauge::point(95, 88, 26),  gauge::point(100, 113, 22), gauge::point(110, 158, 36),
-};
-
 FAILURE_RECORD single_needle_failures[] = {gauge::failure(20, FAIL_ACTION_ZERO), gauge::end_of_failures()};
 FAILURE_RECORD twin_needle_failures[] = {gauge::failure(20, FAIL_ACTION_ZERO), gauge::end_of_failures()};
 

@@ -1,6 +1,7 @@
 // The rotor pitch indicator ("USHV-1K", dial in degrees of blade pitch)
 // and its circuit breaker ("AZS_USHV"). The instrument reads only with the
 // supply up and its breaker on; otherwise the needle rests at the stop.
+#include "calibration.h"
 #include "powerplant.h"
 
 namespace powerplant {
@@ -32,12 +33,6 @@ std::int32_t FSAPI pitch_breaker_click(PIXPOINT*, std::uint32_t) {
 }
 
 // Table P: the dial marks, fraction of full pitch.
-NONLINEARITY rotor_pitch_dial[] = {
-    gauge::point(0.0, 20, 132),  gauge::point(0.2, 29, 70),   gauge::point(0.33, 56, 35),
-    gauge::point(0.47, 76, 20),  gauge::point(0.6, 131, 20),  gauge::point(0.73, 169, 38),
-    gauge::point(0.87, 198, 71), gauge::point(1.0, 207, 131),
-};
-
 FAILURE_RECORD pitch_needle_failures[] = {gauge::failure(20, FAIL_ACTION_ZERO), gauge::end_of_failures()};
 
 // --- "USHV-1K" ---

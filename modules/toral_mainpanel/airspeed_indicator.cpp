@@ -1,5 +1,6 @@
 // "Brzinomjer": the airspeed indicator, in km/h from 0 to 450. The
 // low-speed indicator reuses the airspeed it shows.
+#include "calibration.h"
 #include "toral.h"
 
 namespace toral {
@@ -12,12 +13,6 @@ constexpr FLOAT64 airspeed_full_scale_kmh = 450;
 MODULE_VAR airspeed_var = gauge::token_var(token::indicated_airspeed_kt);
 
 FAILURE_RECORD airspeed_failures[] = {gauge::failure(6, FAIL_ACTION_FREEZE), gauge::end_of_failures()};
-
-NONLINEARITY airspeed_scale[] = {
-    gauge::point(0, 125, 28),
-    gauge::point(250, 121, 210),
-    gauge::point(450, 105, 27),
-};
 
 // Converts to km/h and holds the needle on the dial's stops.
 FLOAT64 FSAPI airspeed_update(ELEMENT_NEEDLE_RECORD*) {

@@ -1,6 +1,7 @@
 // "Visinomjer": the barometric altimeter. The long hand turns once per
 // 1000 units of altitude, the short hand once per 10000; the pressure dial
 // shows the reference pressure in mm Hg, set with the knob below the face.
+#include "calibration.h"
 #include "toral.h"
 
 namespace toral {
@@ -22,12 +23,6 @@ constinit AltimeterState altimeter{};
 
 MODULE_VAR altitude_var = gauge::token_var(token::indicated_altitude_m);
 MODULE_VAR reference_pressure_var = gauge::token_var(token::kohlsman_inhg);
-
-NONLINEARITY pressure_dial_scale[] = {
-    gauge::point(715, 130, 220),
-    gauge::point(760, 228, 122),
-    gauge::point(805, 130, 24),
-};
 
 FLOAT64 FSAPI pressure_dial_update(ELEMENT_NEEDLE_RECORD*) {
     altimeter.reference_pressure_mmhg = gauge::lookup(reference_pressure_var) * mmhg_per_inhg;

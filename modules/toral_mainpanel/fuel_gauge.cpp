@@ -1,4 +1,5 @@
 // "Fuel": the fuel quantity gauge, in litres up to 2400.
+#include "calibration.h"
 #include "toral.h"
 
 namespace toral {
@@ -14,12 +15,6 @@ struct FuelGaugeState {
 constinit FuelGaugeState fuel{};
 
 MODULE_VAR fuel_quantity_var = gauge::token_var(token::fuel_total_gal);
-
-NONLINEARITY fuel_scale[] = {
-    gauge::point(0, 36, 162),     gauge::point(400, 64, 70),    gauge::point(800, 106, 49),
-    gauge::point(1200, 141, 47),  gauge::point(1600, 170, 54),  gauge::point(2000, 194, 70),
-    gauge::point(2400, 216, 99),
-};
 
 FLOAT64 FSAPI fuel_needle_update(ELEMENT_NEEDLE_RECORD*) {
     fuel.fuel_quantity_litres = gauge::lookup(fuel_quantity_var) * litres_per_gallon;

@@ -5,6 +5,7 @@
 // the first bar of each pair stores the speed, its partner shows the
 // other sign of it. The forward bar stays empty while the airspeed
 // indicator shows no airspeed.
+#include "calibration.h"
 #include "toral.h"
 
 namespace toral {
@@ -29,11 +30,6 @@ constinit LowSpeedState low_speed{};
 MODULE_VAR fore_aft_speed_var = gauge::token_var(token::ground_speed_forward_fps);
 MODULE_VAR sideways_speed_var = gauge::token_var(token::ground_speed_sideways_fps);
 MODULE_VAR vertical_speed_var = gauge::token_var(token::vertical_speed_fps);
-
-NONLINEARITY vertical_speed_scale[] = {
-    gauge::point(-10, 135, 409), gauge::point(-5, 91, 356), gauge::point(0, 67, 291),
-    gauge::point(5, 66, 221),    gauge::point(10, 88, 155),
-};
 
 FLOAT64 FSAPI vertical_speed_update(ELEMENT_NEEDLE_RECORD*) {
     FLOAT64 v = gauge::lookup(vertical_speed_var) * ms_per_vertical_speed_unit;
@@ -89,7 +85,7 @@ ELEMENT_STATIC_IMAGE_RECORD low_speed_face = gauge::static_image({
 ELEMENT_NEEDLE_RECORD vertical_speed_needle = gauge::needle({
     .gauge = &low_speed_gauge, .bitmap = 4400, .pivot = {253, 257}, .pivot_in_bitmap = {7, 16},
     .flags = image::luminous, .next = gauge::children<forward_bar>,
-    .calibration = gauge::calibration(vertical_speed_scale), .update = vertical_speed_update});
+    .calibration = gauge::calibration(low_speed_vertical_speed_scale), .update = vertical_speed_update});
 
 ELEMENT_SPRITE_RECORD forward_bar = gauge::sprite({
     .gauge = &low_speed_gauge, .bitmap = 4200, .position = {0, 0}, .texture_centre = {272, 279},

@@ -2,6 +2,7 @@
 // 0 to 300 m above the ground, and its power switch. With the switch off
 // the needle rests on 0; banked beyond 30 degrees either way the set loses
 // the ground and the needle goes to the end of the scale.
+#include "calibration.h"
 #include "toral.h"
 
 namespace toral {
@@ -21,13 +22,6 @@ constinit RadioAltimeterState radio_altimeter{};
 MODULE_VAR altitude_var = gauge::token_var(token::altitude_m);
 MODULE_VAR ground_altitude_var = gauge::token_var(token::ground_elevation_m256);
 MODULE_VAR bank_var = gauge::token_var(token::bank_deg);
-
-NONLINEARITY radio_altitude_scale[] = {
-    gauge::point(0, 188, 45),    gauge::point(10, 258, 63),   gauge::point(20, 309, 116),
-    gauge::point(30, 325, 185),  gauge::point(40, 302, 251),  gauge::point(50, 249, 295),
-    gauge::point(100, 180, 303), gauge::point(150, 116, 275), gauge::point(200, 73, 217),
-    gauge::point(250, 66, 147),  gauge::point(300, 98, 87),
-};
 
 // Height above the ground while powered; full scale when banked too far.
 FLOAT64 measured_height_m() {

@@ -1,5 +1,6 @@
 // "Variometar": the vertical speed indicator, ±30 m/s. Both ends of the
 // scale meet at the same mark on the left of the dial.
+#include "calibration.h"
 #include "toral.h"
 
 namespace toral {
@@ -17,12 +18,6 @@ constinit VerticalSpeedState vertical_speed{};
 MODULE_VAR vertical_speed_var = gauge::token_var(token::vertical_speed_ms256);
 
 FAILURE_RECORD vertical_speed_failures[] = {gauge::failure(6, FAIL_ACTION_FREEZE), gauge::end_of_failures()};
-
-NONLINEARITY vertical_speed_scale[] = {
-    gauge::point(-30, 210, 113), gauge::point(-20, 184, 171), gauge::point(-10, 97, 204),
-    gauge::point(-5, 44, 176),   gauge::point(0, 26, 114),    gauge::point(5, 53, 52),
-    gauge::point(10, 110, 22),   gauge::point(20, 195, 54),   gauge::point(30, 210, 113),
-};
 
 FLOAT64 FSAPI vertical_speed_update(ELEMENT_NEEDLE_RECORD*) {
     FLOAT64 v = gauge::lookup(vertical_speed_var) * ms_per_reading_unit;

@@ -3,6 +3,7 @@
 // generator, on 0 to 400 A dials. The battery ammeter reads the total the
 // generators deliver; the two generators share it evenly, so the second
 // generator's ammeter repeats the first's.
+#include "calibration.h"
 #include "veska.h"
 
 namespace veska {
@@ -25,11 +26,6 @@ constinit AmmetersState ammeters{};
 
 MODULE_VAR bus_load_var = gauge::token_var(token::battery_load_a);
 MODULE_VAR generator_total_var = gauge::token_var(token::generator_load_a);
-
-NONLINEARITY ammeter_scale_a[] = {
-    gauge::point(0, 19, 128),
-    gauge::point(400, 227, 175),
-};
 
 FLOAT64 within_ammeter_stops(FLOAT64 current) {
     if (current > ammeter_stop_a) current = ammeter_stop_a;

@@ -4,6 +4,7 @@
 // needle stops at ±50°.
 #include <cmath>
 
+#include "calibration.h"
 #include "veska.h"
 
 namespace veska {
@@ -20,12 +21,6 @@ constinit DriftState drift{};
 
 MODULE_VAR forward_velocity_var = gauge::token_var(token::ground_speed_forward_fps);
 MODULE_VAR sideways_velocity_var = gauge::token_var(token::ground_speed_sideways_fps);
-
-NONLINEARITY drift_scale_deg[] = {
-    gauge::point(-40, 45, 334),
-    gauge::point(0, 256, 28),
-    gauge::point(40, 465, 234),
-};
 
 FLOAT64 FSAPI drift_angle_update(ELEMENT_NEEDLE_RECORD*) {
     const FLOAT64 forward = gauge::lookup(forward_velocity_var);

@@ -1,5 +1,6 @@
 // "Fuel": fuel quantity in litres, 0 to 2000. The needle moves towards a
 // new reading by at most 9 degrees per update.
+#include "calibration.h"
 #include "veska.h"
 
 namespace veska {
@@ -15,12 +16,6 @@ struct FuelGaugeState {
 constinit FuelGaugeState fuel{};
 
 MODULE_VAR fuel_quantity_gallons_var = gauge::token_var(token::fuel_total_gal);
-
-NONLINEARITY fuel_scale_litres[] = {
-    gauge::point(0, 173, 369),
-    gauge::point(1000, 177, 93),
-    gauge::point(2000, 436, 227),
-};
 
 FLOAT64 FSAPI fuel_quantity_update(ELEMENT_NEEDLE_RECORD*) {
     fuel.fuel_quantity_litres = gauge::lookup(fuel_quantity_gallons_var) * litres_per_gallon;

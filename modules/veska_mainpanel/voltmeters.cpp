@@ -1,6 +1,7 @@
 // "Voltmetar_Akumulatora" and "Voltmetar_Generatora": battery and
 // generator voltage on the same 0 to 30 V dial. The needle shows the
 // reading as it comes, beyond the dial's ends too.
+#include "calibration.h"
 #include "veska.h"
 
 namespace veska {
@@ -15,11 +16,6 @@ constinit VoltmetersState voltmeters{};
 
 MODULE_VAR battery_voltage_var = gauge::token_var(token::battery_volts);
 MODULE_VAR generator_voltage_var = gauge::token_var(token::generator_volts);
-
-NONLINEARITY voltmeter_scale_v[] = {
-    gauge::point(0, 51, 203),
-    gauge::point(30, 205, 203),
-};
 
 FLOAT64 FSAPI battery_voltage_update(ELEMENT_NEEDLE_RECORD*) {
     voltmeters.battery_voltage = gauge::lookup(battery_voltage_var);
