@@ -172,7 +172,7 @@ TEST_F(StartPanel, AbortCutsTheSelectedEngineOnce) {
 TEST_F(StartPanel, AbortCutsTheEngineTheSelectorPointsAt) {
     struct Case {
         const char* what;
-        std::vector<PanelPoint> selector_clicks;  // after the start press
+        std::vector<Point> selector_clicks;  // after the start press
         KeyList abort_keys;
     };
     const Case cases[] = {
@@ -188,7 +188,7 @@ TEST_F(StartPanel, AbortCutsTheEngineTheSelectorPointsAt) {
         click(panel, selector_left);
         host.aircraft().set_tick(tick);
         click(panel, start_button);  // accepted: nothing runs
-        for (const PanelPoint& p : c.selector_clicks) click(panel, p);
+        for (const Point& p : c.selector_clicks) click(panel, p);
         host.aircraft().clear_key_log();
         EXPECT_EQ(click(panel, abort_button), 0);
         EXPECT_EQ(sent_keys(), c.abort_keys);
@@ -252,7 +252,7 @@ TEST_F(StartPanel, ModuleLoadsCentredDarkAndClosed) {
 TEST_F(StartPanel, ThreePositionSwitchesStepThroughTheCentre) {
     auto& panel = install("Panel_Zapuska");
     // Icon image: 0 one end, 1 the other, -1 the centre painted on the panel.
-    const std::pair<PanelPoint, int> mode_clicks[] = {
+    const std::pair<Point, int> mode_clicks[] = {
         {mode_top, 0}, {mode_top, 0}, {mode_bottom, -1}, {mode_bottom, 1}, {mode_bottom, 1},
         {mode_top, -1}, {mode_bottom, 1}, {mode_middle, -1}, {mode_middle, -1},
     };
@@ -261,7 +261,7 @@ TEST_F(StartPanel, ThreePositionSwitchesStepThroughTheCentre) {
         host.frame();
         EXPECT_EQ(panel.element(mode_lever).icon_image, image) << point.x << "," << point.y;
     }
-    const std::pair<PanelPoint, int> selector_clicks[] = {
+    const std::pair<Point, int> selector_clicks[] = {
         {selector_left, 0}, {selector_left, 0}, {selector_right, -1}, {selector_right, 1},
         {selector_middle, -1}, {selector_right, 1}, {selector_left, -1},
     };

@@ -7,10 +7,10 @@ namespace {
 
 using ValvesAndSwitches = Powerplant;
 
-constexpr PanelPoint valve_switch{50, 150};
-constexpr PanelPoint valve_guard{50, 30};
-constexpr PanelPoint stop_lever_1{60, 70};
-constexpr PanelPoint stop_lever_2{140, 75};
+constexpr Point valve_switch{50, 150};
+constexpr Point valve_guard{50, 30};
+constexpr Point stop_lever_1{60, 70};
+constexpr Point stop_lever_2{140, 75};
 
 TEST_F(ValvesAndSwitches, ClosedValvesCutTheirEngineOnEveryUpdate) {
     auto& valve_1 = install("Fire_Kran1");
