@@ -203,7 +203,8 @@ struct FeedCase {
 };
 
 TEST_F(FuelPanel, FeedSelectionGoesOutOnEveryFrame) {
-    const KeyList cut_off = {{key::fuel_selector_set, 0}, {key::engine_1_fuel_cutoff, 0}, {key::engine_2_fuel_cutoff, 0}};
+    const KeyList cut_off = {
+        {key::fuel_selector_set, 0}, {key::engine_1_fuel_cutoff, 0}, {key::engine_2_fuel_cutoff, 0}};
     const FeedCase cases[] = {
         {"centre pump off", false, true, true, 500, 400, 300, 28, cut_off},
         {"centre pump off, no power", false, false, false, 500, 400, 300, 0, cut_off},
@@ -250,7 +251,8 @@ TEST_F(FuelPanel, GaugeCallbacksIgnoreServicesTheyDoNotUse) {
     }
     EXPECT_EQ(sent_keys(), KeyList{});
     host.send_service(lights, PANEL_SERVICE_PRE_UPDATE, 0);
-    EXPECT_EQ(sent_keys(), (KeyList{{key::fuel_selector_set, 0}, {key::engine_1_fuel_cutoff, 0}, {key::engine_2_fuel_cutoff, 0}}));
+    EXPECT_EQ(sent_keys(),
+              (KeyList{{key::fuel_selector_set, 0}, {key::engine_1_fuel_cutoff, 0}, {key::engine_2_fuel_cutoff, 0}}));
 }
 
 }  // namespace

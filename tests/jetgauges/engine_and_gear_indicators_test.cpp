@@ -44,7 +44,9 @@ struct Gear {
     std::size_t up_lamp;
 };
 
-const Gear gears[] = {{"left", token::gear_left_position_frac16383, 2, 5}, {"centre", token::gear_centre_position_frac16383, 3, 6}, {"right", token::gear_right_position_frac16383, 4, 7}};
+const Gear gears[] = {{"left", token::gear_left_position_frac16383, 2, 5},
+                      {"centre", token::gear_centre_position_frac16383, 3, 6},
+                      {"right", token::gear_right_position_frac16383, 4, 7}};
 constexpr std::size_t first_warning_lamp = 8;
 constexpr std::size_t last_lamp = 10;
 constexpr double gear_in_transit = 1000;

@@ -162,7 +162,8 @@ TEST_F(CompassControlPanel, SpringsHoldAcrossACountPassingZero) {
         std::size_t row;
         int deflected;
         int spring_ticks;
-    } cases[] = {{click::test_toward_300, pult::test_switch, 2, 12}, {click::course_setter_right, pult::course_setter, 2, 16}};
+    } cases[] = {{click::test_toward_300, pult::test_switch, 2, 12},
+                 {click::course_setter_right, pult::course_setter, 2, 16}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.spring_ticks);
         host.aircraft().set(token::tick_count, -5);

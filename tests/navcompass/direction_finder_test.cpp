@@ -96,7 +96,8 @@ TEST_F(DirectionFinder, DialsTuneTheCodesAndStopAtTheirEnds) {
     for (const Step& s : steps) {
         clicks(*adf_panel, s.where, s.clicks);
         host.frame(2);
-        EXPECT_EQ(last_pass_keys(), (KeyList{{key::adf_output, 0}, {key::adf_set, s.code}, {key::adf_high_band, s.high_flag}}))
+        EXPECT_EQ(last_pass_keys(),
+                  (KeyList{{key::adf_output, 0}, {key::adf_set, s.code}, {key::adf_high_band, s.high_flag}}))
             << std::hex << s.code;
     }
     EXPECT_DOUBLE_EQ(dial(adf::right_hundreds), 2 * 25);

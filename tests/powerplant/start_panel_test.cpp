@@ -37,7 +37,8 @@ TEST_F(Timeline, FullStartOfEngine1PressedAtTick1000) {
         {
             {0, 80, {}, true},
             {81, 650, {{key::engine_1_fuel_on, 0}, {key::engine_1_starter_engage, 0}}, true},
-            {651, 755, {{key::engine_1_fuel_on, 0}, {key::engine_1_starter_engage, 0}, {key::engine_1_starter_release, 0}}, true},
+            {651, 755,
+             {{key::engine_1_fuel_on, 0}, {key::engine_1_starter_engage, 0}, {key::engine_1_starter_release, 0}}, true},
             {756, 760, {}, false},
         },
         panel);
@@ -64,7 +65,10 @@ TEST_F(Timeline, FullStartOfEngine2AndShortCycleOfEngine1SendTheirOwnEngines) {
     auto& panel = ready_start_panel(mode_bottom, selector_right);
     host.aircraft().set_tick(0);
     click(panel, start_button);
-    run(0, {{700, 700, {{key::engine_2_fuel_on, 0}, {key::engine_2_starter_engage, 0}, {key::engine_2_starter_release, 0}}, true}}, panel);
+    run(0,
+        {{700, 700,
+          {{key::engine_2_fuel_on, 0}, {key::engine_2_starter_engage, 0}, {key::engine_2_starter_release, 0}}, true}},
+        panel);
     // Mode to the centre ends it; then up to short cycle and engine 1.
     click(panel, mode_top);
     EXPECT_EQ(frame_at(701), KeyList{});
@@ -115,7 +119,9 @@ TEST_F(StartPanel, PressIsIgnoredWithoutBreakerOrWhileRunning) {
     click(panel, start_button);
     host.aircraft().set_tick(600);
     click(panel, start_button);  // during the run: the marks stay those of tick 100
-    EXPECT_EQ(frame_at(855), (KeyList{{key::engine_1_fuel_on, 0}, {key::engine_1_starter_engage, 0}, {key::engine_1_starter_release, 0}}));
+    EXPECT_EQ(
+        frame_at(855),
+        (KeyList{{key::engine_1_fuel_on, 0}, {key::engine_1_starter_engage, 0}, {key::engine_1_starter_release, 0}}));
     EXPECT_EQ(frame_at(856), KeyList{});
     EXPECT_FALSE(automatic_on_lit(panel));
 }
@@ -218,7 +224,9 @@ TEST_F(StartPanel, LeverAtTheOtherEndBetweenUpdatesCarriesTheRunOn) {
     // windows still hold.
     click(panel, mode_bottom);
     click(panel, mode_bottom);
-    EXPECT_EQ(frame_at(700), (KeyList{{key::engine_2_fuel_on, 0}, {key::engine_2_starter_engage, 0}, {key::engine_2_starter_release, 0}}));
+    EXPECT_EQ(
+        frame_at(700),
+        (KeyList{{key::engine_2_fuel_on, 0}, {key::engine_2_starter_engage, 0}, {key::engine_2_starter_release, 0}}));
     EXPECT_EQ(frame_at(756), KeyList{});
     EXPECT_FALSE(automatic_on_lit(panel));
 }
@@ -245,7 +253,10 @@ TEST_F(StartPanel, ModuleLoadsCentredDarkAndClosed) {
         EXPECT_EQ(gauge.element(1).shown_bitmap(), first_frame) << name;
     }
     // Nothing runs: a breaker-on press is the first that starts anything.
-    EXPECT_EQ(frame_at(1000), (KeyList{{key::engine_1_fuel_cutoff, 0}, {key::engine_2_fuel_cutoff, 0}, {key::engine_1_fuel_cutoff, 0}, {key::engine_2_fuel_cutoff, 0}}))
+    EXPECT_EQ(frame_at(1000), (KeyList{{key::engine_1_fuel_cutoff, 0},
+                                       {key::engine_2_fuel_cutoff, 0},
+                                       {key::engine_1_fuel_cutoff, 0},
+                                       {key::engine_2_fuel_cutoff, 0}}))
         << "the closed valves and stop levers, nothing from the start panel";
 }
 
@@ -352,7 +363,9 @@ TEST_F(StartPanel, StartStateSurvivesKillAndInstall) {
     click(panel, start_button);
     host.kill(panel);
     auto& again = install("Panel_Zapuska");
-    EXPECT_EQ(frame_at(700), (KeyList{{key::engine_1_fuel_on, 0}, {key::engine_1_starter_engage, 0}, {key::engine_1_starter_release, 0}}));
+    EXPECT_EQ(
+        frame_at(700),
+        (KeyList{{key::engine_1_fuel_on, 0}, {key::engine_1_starter_engage, 0}, {key::engine_1_starter_release, 0}}));
     EXPECT_TRUE(automatic_on_lit(again));
     EXPECT_EQ(again.element(mode_lever).icon_image, 1);
     EXPECT_EQ(again.element(selector_lever).icon_image, 0);

@@ -76,8 +76,10 @@ TEST_F(ValvesAndSwitches, ClosedStopLeverDuringAFullStartCutsAlongsideTheSequenc
     click(levers, stop_lever_2);
     host.aircraft().set_tick(0);
     click(panel, start_button);
-    EXPECT_EQ(frame_at(100), (KeyList{{key::engine_1_fuel_cutoff, 0}, {key::engine_1_fuel_on, 0}, {key::engine_1_starter_engage, 0}}));
-    EXPECT_EQ(frame_at(101), (KeyList{{key::engine_1_fuel_cutoff, 0}, {key::engine_1_fuel_on, 0}, {key::engine_1_starter_engage, 0}}));
+    EXPECT_EQ(frame_at(100),
+              (KeyList{{key::engine_1_fuel_cutoff, 0}, {key::engine_1_fuel_on, 0}, {key::engine_1_starter_engage, 0}}));
+    EXPECT_EQ(frame_at(101),
+              (KeyList{{key::engine_1_fuel_cutoff, 0}, {key::engine_1_fuel_on, 0}, {key::engine_1_starter_engage, 0}}));
 }
 
 TEST_F(ValvesAndSwitches, ClosedStopLeverHoldsBackWhileAShortCycleRuns) {
