@@ -11,19 +11,23 @@ constexpr std::uint32_t needle_degrees_per_update = 6;
 
 MODULE_VAR rotor_pitch_var = gauge::token_var(token::collective);
 
-std::int32_t pitch_gauge_breaker = 0;
+// The "AZS_USHV" breaker the pitch indicator needs.
+struct PitchBreakerState {
+    std::int32_t pitch_gauge_breaker = 0;
+};
+constinit PitchBreakerState breaker{};
 
 // The pitch, 0 to 1 across the dial.
 FLOAT64 FSAPI rotor_pitch(ELEMENT_NEEDLE_RECORD*) {
-    if (supply_on != 1) return 0;
+    if (shared.supply_on != 1) return 0;
     const FLOAT64 pitch = gauge::lookup(rotor_pitch_var);
-    return pitch_gauge_breaker == 1 ? pitch : 0;
+    return breaker.pitch_gauge_breaker == 1 ? pitch : 0;
 }
 
-FLOAT64 FSAPI pitch_breaker_update(ELEMENT_ICON_RECORD*) { return pitch_gauge_breaker; }
+FLOAT64 FSAPI pitch_breaker_update(ELEMENT_ICON_RECORD*) { return breaker.pitch_gauge_breaker; }
 
 std::int32_t FSAPI pitch_breaker_click(PIXPOINT*, std::uint32_t) {
-    pitch_gauge_breaker = 1 - pitch_gauge_breaker;
+    breaker.pitch_gauge_breaker = 1 - breaker.pitch_gauge_breaker;
     play_sound(switch_click_sound);
     return 0;
 }

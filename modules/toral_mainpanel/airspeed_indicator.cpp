@@ -5,8 +5,6 @@
 
 namespace toral {
 
-FLOAT64 indicated_airspeed_kmh = 0;
-
 namespace {
 
 constexpr FLOAT64 kmh_per_reading_unit = 1.85436;
@@ -21,7 +19,7 @@ FLOAT64 FSAPI airspeed_update(ELEMENT_NEEDLE_RECORD*) {
     FLOAT64 v = gauge::lookup(airspeed_var) * kmh_per_reading_unit;
     if (v > airspeed_full_scale_kmh) v = airspeed_full_scale_kmh;
     if (v < 0) v = 0;
-    indicated_airspeed_kmh = v;
+    shared.indicated_airspeed_kmh = v;
     return v;
 }
 
@@ -36,7 +34,8 @@ ELEMENT_NEEDLE_RECORD airspeed_needle = gauge::needle({
     .flags = image::luminous, .failures = airspeed_failures, .calibration = gauge::calibration(airspeed_scale),
     .update = airspeed_update});
 
-MOUSE_TOOLTIP_ARGS airspeed_tooltip_args[] = {gauge::tooltip_arg(gauge::tooltip_value<&indicated_airspeed_kmh>)};
+MOUSE_TOOLTIP_ARGS airspeed_tooltip_args[] = {
+    gauge::tooltip_arg(gauge::tooltip_value<shared, &ModuleState::indicated_airspeed_kmh>)};
 
 MOUSERECT airspeed_mouse[] = {
     gauge::mouse_parent(),

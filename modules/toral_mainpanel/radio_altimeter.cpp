@@ -12,8 +12,12 @@ constexpr FLOAT64 ground_altitude_units_per_metre = 256;  // token variable 2 is
 constexpr FLOAT64 radio_altitude_full_scale_m = 300;
 constexpr FLOAT64 bank_limit_deg = 30;
 
-std::int32_t radio_altimeter_on = 0;
-FLOAT64 radio_altitude_m = 0;
+// The power switch and the height the needle shows.
+struct RadioAltimeterState {
+    std::int32_t radio_altimeter_on = 0;
+    FLOAT64 radio_altitude_m = 0;
+};
+constinit RadioAltimeterState radio_altimeter{};
 
 MODULE_VAR altitude_var = gauge::token_var(token::altitude_m);
 MODULE_VAR ground_altitude_var = gauge::token_var(token::ground_elevation_m256);
@@ -33,14 +37,14 @@ FLOAT64 measured_height_m() {
 }
 
 FLOAT64 FSAPI radio_altitude_update(ELEMENT_NEEDLE_RECORD*) {
-    radio_altitude_m = radio_altimeter_on == 1 ? measured_height_m() : 0;
-    return radio_altitude_m;
+    radio_altimeter.radio_altitude_m = radio_altimeter.radio_altimeter_on == 1 ? measured_height_m() : 0;
+    return radio_altimeter.radio_altitude_m;
 }
 
-FLOAT64 FSAPI power_switch_update(ELEMENT_ICON_RECORD*) { return radio_altimeter_on; }
+FLOAT64 FSAPI power_switch_update(ELEMENT_ICON_RECORD*) { return radio_altimeter.radio_altimeter_on; }
 
 std::int32_t FSAPI power_switch_click(PIXPOINT*, std::uint32_t) {
-    radio_altimeter_on = radio_altimeter_on == 0 ? 1 : 0;
+    radio_altimeter.radio_altimeter_on = radio_altimeter.radio_altimeter_on == 0 ? 1 : 0;
     return 1;
 }
 
@@ -61,7 +65,8 @@ ELEMENT_NEEDLE_RECORD radio_altitude_needle = gauge::needle({
 ELEMENT_STATIC_IMAGE_RECORD radio_altimeter_bezel = gauge::static_image({
     .gauge = &radio_altimeter_gauge, .bitmap = 2800, .position = {0, 0}, .flags = image::luminous});
 
-MOUSE_TOOLTIP_ARGS radio_altimeter_tooltip_args[] = {gauge::tooltip_arg(gauge::tooltip_value<&radio_altitude_m>)};
+MOUSE_TOOLTIP_ARGS radio_altimeter_tooltip_args[] = {
+    gauge::tooltip_arg(gauge::tooltip_value<radio_altimeter, &RadioAltimeterState::radio_altitude_m>)};
 
 MOUSERECT radio_altimeter_mouse[] = {
     gauge::mouse_parent(),

@@ -14,7 +14,7 @@ MODULE_VAR turn_rate_var = gauge::token_var(token::turn_rate);
 
 // Reads nothing itself: without the attitude indicator on the panel it
 // stands where that indicator last left the sideslip.
-FLOAT64 FSAPI turn_pendulum_update(ELEMENT_NEEDLE_RECORD*) { return horizon_sideslip; }
+FLOAT64 FSAPI turn_pendulum_update(ELEMENT_NEEDLE_RECORD*) { return shared.horizon_sideslip; }
 
 FLOAT64 FSAPI turn_needle_update(ELEMENT_NEEDLE_RECORD*) {
     FLOAT64 t = gauge::lookup(turn_rate_var) / turn_units_per_mark;

@@ -9,7 +9,11 @@ namespace {
 constexpr FLOAT64 ms_per_reading_unit = 0.00390625;  // the reading is 1/256 m/s
 constexpr FLOAT64 vertical_speed_limit_ms = 30;
 
-FLOAT64 vertical_speed_ms = 0;
+// The vertical speed the needle shows, for the tooltip.
+struct VerticalSpeedState {
+    FLOAT64 vertical_speed_ms = 0;
+};
+constinit VerticalSpeedState vertical_speed{};
 
 MODULE_VAR vertical_speed_var = gauge::token_var(token::vertical_speed_ms256);
 
@@ -19,7 +23,7 @@ FLOAT64 FSAPI vertical_speed_update(ELEMENT_NEEDLE_RECORD*) {
     FLOAT64 v = gauge::lookup(vertical_speed_var) * ms_per_reading_unit;
     if (v > vertical_speed_limit_ms) v = vertical_speed_limit_ms;
     if (v < -vertical_speed_limit_ms) v = -vertical_speed_limit_ms;
-    vertical_speed_ms = v;
+    vertical_speed.vertical_speed_ms = v;
     return v;
 }
 
@@ -34,7 +38,8 @@ ELEMENT_NEEDLE_RECORD vertical_speed_needle = gauge::needle({
     .flags = image::luminous, .failures = vertical_speed_failures,
     .calibration = gauge::calibration(vertical_speed_scale), .update = vertical_speed_update});
 
-MOUSE_TOOLTIP_ARGS vertical_speed_tooltip_args[] = {gauge::tooltip_arg(gauge::tooltip_value<&vertical_speed_ms>)};
+MOUSE_TOOLTIP_ARGS vertical_speed_tooltip_args[] = {
+    gauge::tooltip_arg(gauge::tooltip_value<vertical_speed, &VerticalSpeedState::vertical_speed_ms>)};
 
 MOUSERECT vertical_speed_mouse[] = {
     gauge::mouse_parent(),
