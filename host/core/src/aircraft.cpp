@@ -82,6 +82,19 @@ const std::vector<KeyEffect>& key_effects() {
     return table;
 }
 
+// The effect of a key event, found by a binary search over the table's ids
+// (modules send several keys every frame).
+const KeyEffect* key_effect(std::uint32_t id) {
+    static const std::vector<std::pair<std::uint32_t, const KeyEffect*>> by_id = [] {
+        std::vector<std::pair<std::uint32_t, const KeyEffect*>> index;
+        for (const KeyEffect& effect : key_effects()) index.emplace_back(effect.id, &effect);
+        std::stable_sort(index.begin(), index.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        return index;
+    }();
+    auto it = std::lower_bound(by_id.begin(), by_id.end(), id, [](const auto& entry, std::uint32_t key) { return entry.first < key; });
+    return it != by_id.end() && it->first == id ? it->second : nullptr;
+}
+
 SimulatedAircraft::SimulatedAircraft() {
     for (const char* name : known_units) units_id(name);
     // The fuel selector starts on all tanks and the direction finder's
@@ -208,8 +221,7 @@ void SimulatedAircraft::key_event(std::uint32_t id, std::uint32_t value, std::ui
     key_log_.push_back(event);
     ++key_events_total_;
     if (key_listener_) key_listener_(event);
-    for (const KeyEffect& effect : key_effects())
-        if (effect.id == id) effect.apply(*this, value);
+    if (const KeyEffect* effect = key_effect(id)) effect->apply(*this, value);
 }
 
 }  // namespace bench

@@ -120,13 +120,14 @@ std::uint32_t ElementState::shown_bitmap() const {
 }
 
 GaugeInstance::GaugeInstance(LoadedModule& module, GAUGEHDR* header, std::uint32_t window)
-    : module_(&module), header_(header), window_(window) {
+    : module_(&module), header_(header), callback_(header->gauge_callback), window_(window) {
     if (header->elements_list != nullptr && header->elements_list[0] != nullptr) build_tree(header->elements_list[0], 0);
 }
 
 void GaugeInstance::build_tree(ELEMENT_HEADER* element, int depth) {
     ElementState state;
     state.element = element;
+    state.type = element->element_type;
     state.depth = depth;
     if (element->element_type == ELEMENT_NEEDLE)
         state.calibration = calibration_angles(as<ELEMENT_NEEDLE_RECORD>(element));
@@ -201,7 +202,7 @@ LoadedModule& Host::load(const std::string& path, LoadMode mode) {
 }
 
 void Host::send_service(GaugeInstance& instance, std::int32_t service, std::uint32_t extra) {
-    if (instance.header()->gauge_callback != nullptr) instance.header()->gauge_callback(instance.header(), service, extra);
+    if (instance.callback_ != nullptr) instance.callback_(instance.header(), service, extra);
 }
 
 GaugeInstance& Host::install(LoadedModule& module, const std::string& gauge_name, std::uint32_t window) {
@@ -252,7 +253,13 @@ void Host::frame(int count) {
 }
 
 void Host::refresh(GaugeInstance& instance) {
-    for (ElementState& state : instance.elements()) refresh_element(instance, state);
+    // A static image has nothing to refresh after its first refresh, unless
+    // a failure may freeze it.
+    const bool failures = aircraft_.any_failure_active();
+    for (ElementState& state : instance.elements()) {
+        if (state.type == ELEMENT_STATIC_IMAGE && state.refreshed && !state.frozen && !failures) continue;
+        refresh_element(instance, state);
+    }
 }
 
 void Host::lookup_var(MODULE_VAR* var) {
@@ -262,7 +269,7 @@ void Host::lookup_var(MODULE_VAR* var) {
 
 void Host::refresh_element(GaugeInstance&, ElementState& s) {
     ELEMENT_HEADER* e = s.element;
-    const std::uint32_t action = active_failure_action(e, aircraft_);
+    const std::uint32_t action = aircraft_.any_failure_active() ? active_failure_action(e, aircraft_) : FAIL_ACTION_NONE;
     // A frozen element keeps what it showed; its callbacks still run so
     // that the values the module stores for other gauges stay live.
     const bool freeze = action == FAIL_ACTION_FREEZE && s.refreshed;
@@ -275,7 +282,7 @@ void Host::refresh_element(GaugeInstance&, ElementState& s) {
         return source.id != 0 ? source.var_value.n : 0.0;
     };
 
-    switch (e->element_type) {
+    switch (s.type) {
     case ELEMENT_NEEDLE: {
         auto* n = as<ELEMENT_NEEDLE_RECORD>(e);
         refresh_var(n->source_var);

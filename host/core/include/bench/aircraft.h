@@ -111,5 +111,7 @@ struct KeyEffect {
 };
 
 const std::vector<KeyEffect>& key_effects();
+// The effect of one key event, null when the bench gives it none.
+const KeyEffect* key_effect(std::uint32_t id);
 
 }  // namespace bench
