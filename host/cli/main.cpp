@@ -27,6 +27,7 @@
 #include "bench/flight.h"
 #include "bench/host.h"
 #include "bench/panel_config.h"
+#include "bench/placement_check.h"
 #include "bench/render/compositor.h"
 #include "bench/scenario.h"
 #include "bench/web/viewer.h"
@@ -387,7 +388,14 @@ double snapshot_time(double t) { return std::max(t, 1.0 / ticks_per_second); }
 int render_panel(const std::vector<std::string>& args) {
     const Options o = parse_options(args, {"--at", "--scenario", "--out", "--modules"}, {"--night"});
     if (o.positional.size() != 1) throw UsageError("render takes one PANEL.cfg");
-    const Scenario scenario = scenario_from(o.value("--scenario"));
+    // Without a scenario, the flight of the panel's aircraft (named as the
+    // panel reader names panels: the folder of a panel.cfg, else the stem).
+    const fs::path panel_path(o.positional[0]);
+    const std::string panel_name = panel_path.filename() == "panel.cfg" && panel_path.has_parent_path()
+                                       ? panel_path.parent_path().filename().string()
+                                       : panel_path.stem().string();
+    const Scenario scenario =
+        o.value("--scenario") ? read_scenario(*o.value("--scenario")) : default_flight_for(panel_name);
     double at = 0;
     if (auto t = o.value("--at")) {
         char* end = nullptr;
@@ -401,6 +409,7 @@ int render_panel(const std::vector<std::string>& args) {
     Host host;
     PanelLoader loader(host, module_dir(o));
     InstalledPanel panel = loader.install(config);
+    for (const std::string& w : placement_warnings(panel)) std::cerr << "gaugebench: warning: " << w << "\n";
     ScenarioRunner runner(host, scenario);
     runner.run_until(snapshot_time(at));
     render::Compositor compositor;
@@ -481,6 +490,7 @@ int run(const std::vector<std::string>& args) {
         PanelLoader loader(host, module_dir(o));
         InstalledPanel panel = strict ? loader.install(config) : loader.install_available(config);
         for (const std::string& n : panel.notes) std::cerr << "gaugebench: note: " << n << "\n";
+        for (const std::string& w : placement_warnings(panel)) std::cerr << "gaugebench: warning: " << w << "\n";
         if (panel.gauges.empty()) {
             notes.insert(notes.end(), panel.notes.begin(), panel.notes.end());
             progress.advance(config.name, frames_per_panel);
