@@ -122,6 +122,8 @@ std::uint32_t ElementState::shown_bitmap() const {
 GaugeInstance::GaugeInstance(LoadedModule& module, GAUGEHDR* header, std::uint32_t window)
     : module_(&module), header_(header), callback_(header->gauge_callback), window_(window) {
     if (header->elements_list != nullptr && header->elements_list[0] != nullptr) build_tree(header->elements_list[0], 0);
+    for (std::size_t i = 0; i < elements_.size(); ++i)
+        if (elements_[i].type != ELEMENT_STATIC_IMAGE) live_elements_.push_back(i);
 }
 
 void GaugeInstance::build_tree(ELEMENT_HEADER* element, int depth) {
@@ -254,12 +256,14 @@ void Host::frame(int count) {
 
 void Host::refresh(GaugeInstance& instance) {
     // A static image has nothing to refresh after its first refresh, unless
-    // a failure may freeze it.
+    // a failure may freeze it (or has, and now lets it go).
     const bool failures = aircraft_.any_failure_active();
-    for (ElementState& state : instance.elements()) {
-        if (state.type == ELEMENT_STATIC_IMAGE && state.refreshed && !state.frozen && !failures) continue;
-        refresh_element(instance, state);
+    if (instance.statics_settled_ && !failures) {
+        for (std::size_t i : instance.live_elements_) refresh_element(instance, instance.elements_[i]);
+        return;
     }
+    for (ElementState& state : instance.elements()) refresh_element(instance, state);
+    instance.statics_settled_ = !failures;
 }
 
 void Host::lookup_var(MODULE_VAR* var) {

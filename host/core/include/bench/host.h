@@ -95,6 +95,11 @@ private:
     GAUGE_CALLBACK callback_;
     std::uint32_t window_;
     std::vector<ElementState> elements_;
+    // The elements that have something to refresh every frame (all but the
+    // static images), and whether the static ones stand as drawn: refreshed
+    // once, none held by a failure.
+    std::vector<std::size_t> live_elements_;
+    bool statics_settled_ = false;
 };
 
 enum class MouseButton { left, right };
