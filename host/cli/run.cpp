@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/default_flight.h"
+#include "bench/placement_check.h"
 #include "bench/flight.h"
 #include "bench/format.h"
 #include "bench/host.h"
@@ -101,6 +102,7 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
     PanelLoader loader(host, settings.modules);
     InstalledPanel panel = settings.strict ? loader.install(config) : loader.install_available(config);
     for (const std::string& n : panel.notes) std::cerr << "gaugebench: note: " << n << "\n";
+    for (const std::string& w : placement_warnings(panel)) std::cerr << "gaugebench: warning: " << w << "\n";
     if (panel.gauges.empty()) {
         notes.insert(notes.end(), panel.notes.begin(), panel.notes.end());
         progress.advance(config.name, frames);

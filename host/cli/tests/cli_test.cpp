@@ -191,10 +191,11 @@ TEST_F(CliTest, OutputThatCannotBeWrittenIsAnErrorAndLeavesNoHalfFile) {
 
 TEST_F(CliTest, AFullDiskFailsTheRunAndLeavesTheEarlierOneWhole) {
     // A small tmpfs of our own, in a mount namespace of our own, filled
-    // to a few kilobytes after a first run.
+    // to a few kilobytes after a first run. The gauge fills its window, so
+    // that the one line on the error stream is the write error.
     if (std::system("unshare -rm true 2>/dev/null") != 0) GTEST_SKIP() << "no mount namespaces here";
     const std::string cfg = file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + std::string(FIRST_MODULE) + "!" +
-                                              first_gauge() + ", 0, 0\n");
+                                              first_gauge() + ", 0, 0, 120, 80\n");
     const std::string scenario = file("s.json", R"({"duration": 2, "snapshots": [{"at": 1, "label": "one"}]})");
     const fs::path disk = dir / "disk";
     fs::create_directories(disk);
