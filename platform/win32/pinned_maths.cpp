@@ -17,30 +17,32 @@ namespace {
 constexpr std::uint16_t x87_full_precision_masked = 0x037F;
 constexpr std::uint32_t sse_all_masked = 0x1F80;
 
-class PinnedFpuMode {
-public:
-    PinnedFpuMode() {
-        __asm__ volatile("fnstcw %0" : "=m"(x87_control_));
-        __asm__ volatile("stmxcsr %0" : "=m"(sse_control_));
-        const std::uint16_t x87 = x87_full_precision_masked;
-        const std::uint32_t sse = sse_all_masked;
-        __asm__ volatile("fldcw %0" : : "m"(x87));
-        __asm__ volatile("ldmxcsr %0" : : "m"(sse));
-    }
-    ~PinnedFpuMode() {
-        // Flags raised inside would trap at the caller's next x87
-        // instruction under its unmasked control word: clear them first.
-        __asm__ volatile("fnclex");
-        __asm__ volatile("fldcw %0" : : "m"(x87_control_));
-        __asm__ volatile("ldmxcsr %0" : : "m"(sse_control_));
-    }
-    PinnedFpuMode(const PinnedFpuMode&) = delete;
-    PinnedFpuMode& operator=(const PinnedFpuMode&) = delete;
-
-private:
-    std::uint16_t x87_control_;
-    std::uint32_t sse_control_;
+// What the caller had. Plain calls rather than a guard object: nothing
+// here may bring the C++ unwinder into a module, whose static mutex would
+// outlive every unload of the module by a handle or two.
+struct CallerFpuMode {
+    std::uint16_t x87_control;
+    std::uint32_t sse_control;
 };
+
+inline CallerFpuMode pin_fpu_mode() {
+    CallerFpuMode caller;
+    __asm__ volatile("fnstcw %0" : "=m"(caller.x87_control));
+    __asm__ volatile("stmxcsr %0" : "=m"(caller.sse_control));
+    const std::uint16_t x87 = x87_full_precision_masked;
+    const std::uint32_t sse = sse_all_masked;
+    __asm__ volatile("fldcw %0" : : "m"(x87));
+    __asm__ volatile("ldmxcsr %0" : : "m"(sse));
+    return caller;
+}
+
+// Flags raised inside would trap at the caller's next x87 instruction
+// under its unmasked control word: they are cleared first.
+inline void give_back_fpu_mode(const CallerFpuMode& caller) {
+    __asm__ volatile("fnclex");
+    __asm__ volatile("fldcw %0" : : "m"(caller.x87_control));
+    __asm__ volatile("ldmxcsr %0" : : "m"(caller.sse_control));
+}
 
 }  // namespace
 
@@ -53,28 +55,38 @@ double __real_fmin(double, double);
 int __real___mingw_vsnprintf(char*, std::size_t, const char*, va_list);
 
 double __wrap_sin(double x) {
-    PinnedFpuMode pinned;
-    return __real_sin(x);
+    const CallerFpuMode caller = pin_fpu_mode();
+    const double result = __real_sin(x);
+    give_back_fpu_mode(caller);
+    return result;
 }
 
 double __wrap_pow(double x, double y) {
-    PinnedFpuMode pinned;
-    return __real_pow(x, y);
+    const CallerFpuMode caller = pin_fpu_mode();
+    const double result = __real_pow(x, y);
+    give_back_fpu_mode(caller);
+    return result;
 }
 
 double __wrap_atan2(double y, double x) {
-    PinnedFpuMode pinned;
-    return __real_atan2(y, x);
+    const CallerFpuMode caller = pin_fpu_mode();
+    const double result = __real_atan2(y, x);
+    give_back_fpu_mode(caller);
+    return result;
 }
 
 double __wrap_fmin(double x, double y) {
-    PinnedFpuMode pinned;
-    return __real_fmin(x, y);
+    const CallerFpuMode caller = pin_fpu_mode();
+    const double result = __real_fmin(x, y);
+    give_back_fpu_mode(caller);
+    return result;
 }
 
 int __wrap___mingw_vsnprintf(char* buffer, std::size_t size, const char* format, va_list arguments) {
-    PinnedFpuMode pinned;
-    return __real___mingw_vsnprintf(buffer, size, format, arguments);
+    const CallerFpuMode caller = pin_fpu_mode();
+    const int written = __real___mingw_vsnprintf(buffer, size, format, arguments);
+    give_back_fpu_mode(caller);
+    return written;
 }
 
 }  // extern "C"
