@@ -214,6 +214,17 @@ struct Parser {
             const auto colon = what.rfind(": ");
             if (colon != std::string::npos) what = what.substr(colon + 2);
             throw ScenarioError(source + ":" + std::to_string(line) + ":" + std::to_string(column) + ": not valid JSON: " + what);
+        } catch (const json::exception& e) {
+            // Any other kind (a number too large for a double: "1e400") names
+            // no byte; its message quotes the text, which places it.
+            std::string what = e.what();
+            const auto colon = what.find("] ");
+            if (colon != std::string::npos) what = what.substr(colon + 2);
+            std::size_t at = 0;
+            if (const auto q = what.find('\''), q2 = what.rfind('\''); q != std::string::npos && q2 > q)
+                at = std::min(text.find(what.substr(q + 1, q2 - q - 1)), text.size());
+            const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<long>(at), '\n');
+            throw ScenarioError(source + ":" + std::to_string(line) + ": not valid JSON: " + what);
         }
         if (!doc.is_object()) fail("top level", "a scenario is a JSON object");
         only_members(doc, "top level", {"name", "description", "duration", "clock", "snapshots", "events"});
