@@ -12,9 +12,15 @@
 #include "gauge/abi.h"
 #include "gauge/builders.h"
 #include "gauge/helpers.h"
+#include "gauge/image_flags.h"
 #include "gauge/module.h"
+#include "gauge/vocabulary.h"
 
 namespace fuelsystem {
+
+namespace token = gauge::token;
+namespace key = gauge::key;
+namespace image = gauge::image;
 
 // --- gauge headers, in Linkage order ---
 extern GAUGEHDR quantity_indicator_gauge;   // "SKES-2027"
@@ -30,60 +36,48 @@ extern GAUGEHDR variable_display_gauge;     // "Show_Var"
 // Every gauge shares the lifecycle routines that act on the first gauge.
 inline constexpr gauge::LifecycleRoutines lifecycle = gauge::shared_lifecycle_routines<&quantity_indicator_gauge>();
 
-// --- tank quantities, refreshed by the pre-update of "SKES-2027" ---
-extern FLOAT64 feed_tank_litres;
-extern FLOAT64 left_tank_litres;
-extern FLOAT64 right_tank_litres;
-// 1 while the feed tank holds less than 300 litres.
-extern std::int32_t feed_tank_low;
+// The state the gauges share. "SKES-2027" refreshes the tank quantities on
+// every frame and plays the click the switches ask for; the pump switches
+// set what the pump lights and the feed selection read.
+struct ModuleState {
+    // --- tank quantities, refreshed by the pre-update of "SKES-2027" ---
+    FLOAT64 feed_tank_litres = 0;
+    FLOAT64 left_tank_litres = 0;
+    FLOAT64 right_tank_litres = 0;
+    // 1 while the feed tank holds less than 300 litres.
+    std::int32_t feed_tank_low = 0;
 
-// The electrical supply value (token variable 753), refreshed only by the
+    // --- quantity indicator controls ---
+    std::uint32_t quantity_selector = 0;      // 0..5
+    std::int32_t quantity_gauge_breaker = 0;  // 0 or 1
+
+    // Set by every switch movement; the next pre-update of "SKES-2027" plays
+    // one click and clears it.
+    std::int32_t click_pending = 0;
+
+    // --- pump switches ---
+    std::int32_t center_pump_switch = 0;
+    std::int32_t left_pump_switch = 0;
+    std::int32_t right_pump_switch = 0;
+    // Tick after which a pump switched on counts as delivering.
+    FLOAT64 center_pump_ready_tick = 0;
+    FLOAT64 left_pump_ready_tick = 0;
+    FLOAT64 right_pump_ready_tick = 0;
+};
+extern ModuleState shared;
+
+// The electrical supply (the main bus voltage), refreshed only by the
 // pre-update of "SKES-2027".
-extern MODULE_VAR token753_var;
+extern MODULE_VAR supply_var;
 inline constexpr FLOAT64 power_threshold = 20;
-inline bool powered() { return token753_var.var_value.n > power_threshold; }
+inline bool powered() { return supply_var.var_value.n > power_threshold; }
 
-// --- quantity indicator controls ---
-extern std::uint32_t quantity_selector;       // 0..5
-extern std::int32_t quantity_gauge_breaker;   // 0 or 1
-
-// Set by every switch movement; the next pre-update of "SKES-2027" plays
-// one click and clears it.
-extern std::int32_t click_pending;
-
-// --- pump switches ---
-extern std::int32_t center_pump_switch;
-extern std::int32_t left_pump_switch;
-extern std::int32_t right_pump_switch;
-// Tick after which a pump switched on counts as delivering.
-extern FLOAT64 center_pump_ready_tick;
-extern FLOAT64 left_pump_ready_tick;
-extern FLOAT64 right_pump_ready_tick;
-// The host's running tick count (token variable 1).
-extern MODULE_VAR token1_var;
+// The host's running tick count.
+extern MODULE_VAR tick_count_var;
 
 // A side pump delivers only from a tank holding more than this.
 inline constexpr FLOAT64 side_tank_minimum_litres = 15;
 // The feed tank must hold more than this for the engines to be fed.
 inline constexpr FLOAT64 feed_tank_minimum_litres = 0;
-
-// --- key events ---
-inline constexpr std::uint32_t key_fuel_feed_selection = 0x101AA;
-inline constexpr std::uint32_t key_engine1_fuel_cutoff = 0x101C3;
-inline constexpr std::uint32_t key_engine2_fuel_cutoff = 0x101C8;
-inline constexpr std::uint32_t key_engine1_fuel_on = 0x101BF;
-inline constexpr std::uint32_t key_engine2_fuel_on = 0x101C4;
-
-// --- image flags in use ---
-inline constexpr std::uint32_t plain_image = IMAGE_USE_TRANSPARENCY;
-inline constexpr std::uint32_t panel_image = IMAGE_USE_TRANSPARENCY | IMAGE_USE_ERASE;
-inline constexpr std::uint32_t luminous_image = panel_image | IMAGE_USE_LUMINOUS;
-inline constexpr std::uint32_t lamp_image = panel_image | IMAGE_USE_BRIGHT;
-inline constexpr std::uint32_t luminous_needle = luminous_image | IMAGE_BILINEAR_COLOR;
-
-// Lamps show their picture when lit and nothing when dark.
-inline constexpr FLOAT64 lamp_lit = 0;
-inline constexpr FLOAT64 lamp_dark = -1;
-inline FLOAT64 lamp(bool lit) { return lit ? lamp_lit : lamp_dark; }
 
 }  // namespace fuelsystem

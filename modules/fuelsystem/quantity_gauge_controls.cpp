@@ -14,22 +14,22 @@ constexpr std::uint32_t selector_switch_type = 3;
 
 // --- "AZS-SKES-2027" -------------------------------------------------------------
 
-FLOAT64 FSAPI breaker_update(ELEMENT_ICON_RECORD*) { return quantity_gauge_breaker; }
+FLOAT64 FSAPI breaker_update(ELEMENT_ICON_RECORD*) { return shared.quantity_gauge_breaker; }
 
 std::int32_t FSAPI breaker_click(PIXPOINT*, std::uint32_t) {
-    quantity_gauge_breaker = 1 - quantity_gauge_breaker;
-    click_pending = 1;
+    shared.quantity_gauge_breaker = 1 - shared.quantity_gauge_breaker;
+    shared.click_pending = 1;
     return 0;
 }
 
 extern ELEMENT_ICON_RECORD breaker_lever;
 
 ELEMENT_STATIC_IMAGE_RECORD breaker_panel = gauge::static_image({
-    .gauge = &quantity_breaker_gauge, .bitmap = 4112, .position = {0, 0}, .flags = panel_image,
+    .gauge = &quantity_breaker_gauge, .bitmap = 4112, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<breaker_lever>});
 
 ELEMENT_ICON_RECORD breaker_lever = gauge::icon({
-    .gauge = &quantity_breaker_gauge, .bitmap = 4114, .position = {0, 0}, .flags = panel_image, .images = 2,
+    .gauge = &quantity_breaker_gauge, .bitmap = 4114, .position = {0, 0}, .flags = image::erased, .images = 2,
     .update = breaker_update});
 
 MOUSERECT breaker_mouse[] = {
@@ -41,22 +41,22 @@ MOUSERECT breaker_mouse[] = {
 
 // --- "Kran-SKES-2027" ------------------------------------------------------------
 
-FLOAT64 FSAPI selector_update(ELEMENT_ICON_RECORD*) { return quantity_selector; }
+FLOAT64 FSAPI selector_update(ELEMENT_ICON_RECORD*) { return shared.quantity_selector; }
 
 // Held down, the selector steps once per repeat until it reaches a stop; a
 // click at a stop changes nothing and makes no sound.
 std::int32_t FSAPI selector_turn_left(PIXPOINT*, std::uint32_t) {
-    if (quantity_selector > selector_first_position) {
-        quantity_selector -= 1;
-        click_pending = 1;
+    if (shared.quantity_selector > selector_first_position) {
+        shared.quantity_selector -= 1;
+        shared.click_pending = 1;
     }
     return 1;
 }
 
 std::int32_t FSAPI selector_turn_right(PIXPOINT*, std::uint32_t) {
-    if (quantity_selector < selector_last_position) {
-        quantity_selector += 1;
-        click_pending = 1;
+    if (shared.quantity_selector < selector_last_position) {
+        shared.quantity_selector += 1;
+        shared.click_pending = 1;
     }
     return 1;
 }
@@ -66,20 +66,20 @@ extern ELEMENT_ICON_RECORD selector_knob;
 extern ELEMENT_ICON_RECORD selector_knob_luminous;
 
 ELEMENT_STATIC_IMAGE_RECORD selector_base = gauge::static_image({
-    .gauge = &quantity_selector_gauge, .bitmap = 4144, .position = {0, 0}, .flags = panel_image,
+    .gauge = &quantity_selector_gauge, .bitmap = 4144, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<selector_plate>});
 
 ELEMENT_ICON_RECORD selector_plate = gauge::icon({
-    .gauge = &quantity_selector_gauge, .bitmap = 4146, .position = {0, 0}, .flags = luminous_image,
+    .gauge = &quantity_selector_gauge, .bitmap = 4146, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<selector_knob>, .images = 1});
 
 ELEMENT_ICON_RECORD selector_knob = gauge::icon({
-    .gauge = &quantity_selector_gauge, .bitmap = 4148, .position = {0, 0}, .flags = panel_image,
+    .gauge = &quantity_selector_gauge, .bitmap = 4148, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<selector_knob_luminous>, .switch_type = selector_switch_type,
     .images = selector_positions, .update = selector_update});
 
 ELEMENT_ICON_RECORD selector_knob_luminous = gauge::icon({
-    .gauge = &quantity_selector_gauge, .bitmap = 4161, .position = {0, 0}, .flags = luminous_image,
+    .gauge = &quantity_selector_gauge, .bitmap = 4161, .position = {0, 0}, .flags = image::luminous,
     .switch_type = selector_switch_type, .images = selector_positions, .update = selector_update});
 
 MOUSERECT selector_mouse[] = {

@@ -5,40 +5,44 @@
 namespace navcompass {
 namespace {
 
-// The key's picture: 2 with the right set selected, 0 with the left.
-std::int32_t channel_key_position = 2;
+// The key's state: its picture, 2 with the right set selected, 0 with the
+// left.
+struct ChannelKeyState {
+    std::int32_t channel_key_position = 2;
+};
+constinit ChannelKeyState key_state{};
 
 std::int32_t FSAPI channel_key_toggle(PIXPOINT*, std::uint32_t) {
-    if (channel_key_position == 0) {
-        channel_key_position = 2;
-        adf_channel = 1;
+    if (key_state.channel_key_position == 0) {
+        key_state.channel_key_position = 2;
+        shared.adf_channel = 1;
     } else {
-        channel_key_position = 0;
-        adf_channel = 0;
+        key_state.channel_key_position = 0;
+        shared.adf_channel = 0;
     }
     return 1;
 }
 
-FLOAT64 FSAPI channel_key_update(ELEMENT_ICON_2BC_RECORD*) { return channel_key_position; }
+FLOAT64 FSAPI channel_key_update(ELEMENT_ICON_2BC_RECORD*) { return key_state.channel_key_position; }
 
 extern ELEMENT_ICON_2BC_RECORD key_plate_lit;
 extern ELEMENT_ICON_2BC_RECORD channel_key;
 extern ELEMENT_ICON_2BC_RECORD channel_key_lit;
 
 ELEMENT_STATIC_IMAGE_RECORD key_plate = gauge::static_image({
-    .gauge = &adf_channel_key_gauge, .bitmap = 9872, .position = {0, 0}, .flags = plain_image,
+    .gauge = &adf_channel_key_gauge, .bitmap = 9872, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<key_plate_lit>});
 
 ELEMENT_ICON_2BC_RECORD key_plate_lit = gauge::icon_2bc({
-    .gauge = &adf_channel_key_gauge, .bitmap = 9877, .position = {0, 0}, .flags = luminous_image,
+    .gauge = &adf_channel_key_gauge, .bitmap = 9877, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<channel_key>});
 
 ELEMENT_ICON_2BC_RECORD channel_key = gauge::icon_2bc({
-    .gauge = &adf_channel_key_gauge, .bitmap = 9882, .position = {17, 7}, .flags = plain_image,
+    .gauge = &adf_channel_key_gauge, .bitmap = 9882, .position = {17, 7}, .flags = image::erased,
     .next = gauge::children<channel_key_lit>, .images = 3, .update = channel_key_update});
 
 ELEMENT_ICON_2BC_RECORD channel_key_lit = gauge::icon_2bc({
-    .gauge = &adf_channel_key_gauge, .bitmap = 9893, .position = {17, 7}, .flags = luminous_image,
+    .gauge = &adf_channel_key_gauge, .bitmap = 9893, .position = {17, 7}, .flags = image::luminous,
     .images = 3, .update = channel_key_update});
 
 MOUSERECT channel_key_mouse[] = {

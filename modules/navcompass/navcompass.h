@@ -1,7 +1,7 @@
 // The navigation set: gyromagnetic compass with its control panel and
 // external heading display, automatic direction finder with its channel
 // key, and the communication radio. The gauge headers Linkage lists, the
-// host calls every gauge makes, and the state the instruments share.
+// routines every header carries, and the state the instruments share.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +9,15 @@
 #include "gauge/abi.h"
 #include "gauge/builders.h"
 #include "gauge/helpers.h"
+#include "gauge/image_flags.h"
 #include "gauge/module.h"
+#include "gauge/vocabulary.h"
 
 namespace navcompass {
+
+namespace token = gauge::token;
+namespace key = gauge::key;
+namespace image = gauge::image;
 
 // --- gauge headers, in Linkage order ---
 extern GAUGEHDR compass_indicator_gauge;  // "GMK"
@@ -24,88 +30,57 @@ extern GAUGEHDR compass_panel_gauge;      // "PultGMK"
 // Every gauge of the navigation set is built against the older header.
 inline constexpr std::uint32_t header_version = GAUGE_HEADER_VERSION_700;
 
-// --- host services: every call to the host goes through one of these ---
-std::int32_t element_list_query(ELEMENT_HEADER* root);
-std::int32_t element_list_install(ELEMENT_HEADER* root, std::uint32_t arg);
-std::int32_t element_list_initialize(ELEMENT_HEADER* root);
-std::int32_t element_list_update(ELEMENT_HEADER* root);
-std::int32_t element_list_generate(ELEMENT_HEADER* root, std::uint32_t arg);
-std::int32_t element_list_plot(ELEMENT_HEADER* root);
-std::int32_t element_list_kill(ELEMENT_HEADER* root);
-void lookup_var(MODULE_VAR* var);
-std::int32_t trigger_key_event(std::uint32_t event_id, std::uint32_t value);
-std::int32_t panel_window_toggle(std::uint32_t ident);
-
-// Refreshes a module-level binding and returns its value as a FLOAT64.
-inline FLOAT64 read_token(MODULE_VAR& var) {
-    lookup_var(&var);
-    return var.var_value.n;
-}
+// Every call to the host goes through the framework's forwarding routines
+// (gauge::host): the lifecycle routines, gauge::lookup for the bindings and
+// gauge::send_key_event for the key events.
 
 // The seven lifecycle routines every header carries; each acts on the root
 // element of the first gauge, "GMK", whichever gauge the host calls it for.
-std::int32_t FSAPI query_gauge();
-std::int32_t FSAPI install_gauge(std::uint32_t arg);
-std::int32_t FSAPI initialize_gauge();
-std::int32_t FSAPI update_gauge();
-std::int32_t FSAPI generate_gauge(std::uint32_t arg);
-std::int32_t FSAPI draw_gauge();
-std::int32_t FSAPI kill_gauge();
-
-inline constexpr gauge::LifecycleRoutines lifecycle{&query_gauge,  &install_gauge,  &initialize_gauge, &update_gauge,
-                                                    &generate_gauge, &draw_gauge, &kill_gauge};
+inline constexpr gauge::LifecycleRoutines lifecycle = gauge::shared_lifecycle_routines<&compass_indicator_gauge>();
 
 // The gauge callback of the gauges without once-per-frame work.
-void FSAPI idle_gauge_callback(GAUGEHDR* gauge, std::int32_t service_id, std::uint32_t extra);
+using gauge::idle_gauge_callback;
 
 // The host's running tick count; paces the slaving and direction-finder
 // steps and times the spring-loaded controls.
 extern MODULE_VAR tick_count_var;
 
 // --- state shared between the instruments ---
-// 1 while the set has electrical power.
-extern std::int32_t nav_power;
+// The compass gauge's pre-update pass runs the whole set through it: it
+// takes the power, runs the direction finder's stage, then the compass;
+// the control panel's settings steer the heading model; the external
+// display shows what the compass computed; the compass's bearing needle
+// shows the direction finder's bearing.
+struct ModuleState {
+    // 1 while the set has electrical power.
+    std::int32_t nav_power = 1;
 
-// Compass: the headings the indicator's callbacks last read, and the
-// heading model built on them (degrees).
-extern FLOAT64 aircraft_heading;
-extern FLOAT64 magnetic_heading;
-extern FLOAT64 gyro_offset;
-extern FLOAT64 card_heading;
-extern FLOAT64 course_setting;
-extern FLOAT64 course_pointer_angle;
+    // Compass: the headings the indicator's callbacks last read, and the
+    // heading model built on them (degrees).
+    FLOAT64 aircraft_heading = 0;
+    FLOAT64 magnetic_heading = 0;
+    FLOAT64 gyro_offset = 0;
+    FLOAT64 card_heading = 0;
+    FLOAT64 course_setting = 90;
+    FLOAT64 course_pointer_angle = 1.0;
 
-// Compass control panel settings the heading model works from.
-extern std::int32_t latitude_setting;     // degrees, 0 to 90
-extern std::int32_t hemisphere_sign;      // +1 north, -1 south
-extern std::int32_t test_switch;          // 0 toward 0 deg, 1 neutral, 2 toward 300 deg
-extern std::int32_t magnetic_correction;  // 1 in magnetic-correction mode
-extern std::int32_t fast_slaving;         // 1 while fast alignment runs
+    // Compass control panel settings the heading model works from.
+    std::int32_t latitude_setting = 30;    // degrees, 0 to 90
+    std::int32_t hemisphere_sign = 1;      // +1 north, -1 south
+    std::int32_t test_switch = 1;          // 0 toward 0 deg, 1 neutral, 2 toward 300 deg
+    std::int32_t magnetic_correction = 0;  // 1 in magnetic-correction mode
+    std::int32_t fast_slaving = 1;         // 1 while fast alignment runs
 
-// Direction finder: the bearing its needle shows and the bearing to the
-// tuned station as the needle's callback last read it (degrees).
-extern FLOAT64 adf_needle_bearing;
-extern FLOAT64 adf_bearing_input;
-// Selected frequency set: 0 left, 1 right.
-extern std::int32_t adf_channel;
+    // Direction finder: the bearing its needle shows and the bearing to
+    // the tuned station as the needle's callback last read it (degrees).
+    FLOAT64 adf_needle_bearing = 27.0;
+    FLOAT64 adf_bearing_input = 0;
+    // Selected frequency set: 0 left, 1 right.
+    std::int32_t adf_channel = 1;
+};
+extern ModuleState shared;
 
 // The direction finder's share of the compass gauge's pre-update pass.
 void run_direction_finder_stage();
-
-// --- image flags ---
-// Backgrounds, covers and switch pictures: transparent, erased before redraw.
-inline constexpr std::uint32_t plain_image = IMAGE_USE_TRANSPARENCY | IMAGE_USE_ERASE;
-// The same, lit by the panel lights at night.
-inline constexpr std::uint32_t luminous_image = plain_image | IMAGE_USE_LUMINOUS;
-// Dial pointers drawn smoothly as they turn.
-inline constexpr std::uint32_t smooth_image = plain_image | IMAGE_BILINEAR_COLOR;
-// Needles, cards and drums: luminous and smoothly turned.
-inline constexpr std::uint32_t luminous_needle = luminous_image | IMAGE_BILINEAR_COLOR;
-// Lamps: bright, never dimmed with the cockpit light.
-inline constexpr std::uint32_t lamp_image = plain_image | IMAGE_USE_BRIGHT;
-
-// Lamps show their picture (image 0) when lit and nothing (-1) when dark.
-inline constexpr std::int32_t lamp_lit = 0;
-inline constexpr std::int32_t lamp_dark = -1;
 
 }  // namespace navcompass

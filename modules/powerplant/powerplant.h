@@ -8,9 +8,15 @@
 #include "gauge/abi.h"
 #include "gauge/builders.h"
 #include "gauge/helpers.h"
+#include "gauge/image_flags.h"
 #include "gauge/module.h"
+#include "gauge/vocabulary.h"
 
 namespace powerplant {
+
+namespace token = gauge::token;
+namespace key = gauge::key;
+namespace image = gauge::image;
 
 // --- gauge headers, in Linkage order ---
 extern GAUGEHDR gas_temperature_left_gauge;   // "ITG-1K_L"
@@ -33,19 +39,19 @@ extern GAUGEHDR revolutions_breaker_gauge;    // "AZS_KTA-5"
 // Every gauge of the module runs through the first gauge's lifecycle.
 inline constexpr gauge::LifecycleRoutines lifecycle = gauge::shared_lifecycle_routines<&gas_temperature_left_gauge>();
 
-// --- state the start panel owns and the other instruments read ---
-// 1 when the electrical supply is up, as the AUTOMATIC ON light's last
-// update found it.
-extern std::int32_t supply_on;
-// A start sequence is running.
-extern std::int32_t start_running;
-// Start-mode switch: 1 full start, 0 short cycle, -1 centre.
-extern FLOAT64 start_mode_switch;
+// The state the gauges share: the start panel owns it, the engine
+// instruments and the stop levers read it.
+struct ModuleState {
+    // 1 when the electrical supply is up, as the AUTOMATIC ON light's last
+    // update found it.
+    std::int32_t supply_on = 0;
+    // A start sequence is running.
+    std::int32_t start_running = 0;
+    // Start-mode switch: 1 full start, 0 short cycle, -1 centre.
+    FLOAT64 start_mode_switch = -1;
+};
+extern ModuleState shared;
 inline constexpr FLOAT64 full_start_mode = 1;
-
-// --- key events to the engines ---
-inline constexpr std::uint32_t key_engine_1_fuel_cut_off = 0x101C3;
-inline constexpr std::uint32_t key_engine_2_fuel_cut_off = 0x101C8;
 
 // --- switch sounds ---
 struct sound_record;
@@ -56,16 +62,5 @@ void play_sound(sound_record& sound);
 // Loads the three sounds from the module's resources, and releases them.
 void load_switch_sounds(std::uint32_t module_handle);
 void release_switch_sounds();
-
-// --- image flags in use ---
-inline constexpr std::uint32_t plain_image = IMAGE_USE_TRANSPARENCY;
-inline constexpr std::uint32_t erased_image = IMAGE_USE_TRANSPARENCY | IMAGE_USE_ERASE;
-inline constexpr std::uint32_t luminous_image = erased_image | IMAGE_USE_LUMINOUS;
-inline constexpr std::uint32_t smooth_needle = erased_image | IMAGE_BILINEAR_COLOR | IMAGE_USE_LUMINOUS;
-inline constexpr std::uint32_t bright_text = erased_image | IMAGE_USE_BRIGHT;
-
-// Icon images: 0 lit (or the first picture), -1 nothing drawn.
-inline constexpr FLOAT64 lamp_lit = 0;
-inline constexpr FLOAT64 lamp_dark = -1;
 
 }  // namespace powerplant

@@ -1,5 +1,6 @@
 // "Fuel": fuel quantity in litres, 0 to 2000. The needle moves towards a
 // new reading by at most 9 degrees per update.
+#include "calibration.h"
 #include "veska.h"
 
 namespace veska {
@@ -8,37 +9,36 @@ namespace {
 constexpr FLOAT64 litres_per_gallon = 3.785;
 constexpr std::uint32_t needle_travel_deg_per_update = 9;
 
-FLOAT64 fuel_quantity_litres = 0;
-
-MODULE_VAR fuel_quantity_gallons_var = gauge::token_var(386);
-
-NONLINEARITY fuel_scale_litres[] = {
-    gauge::point(0, 173, 369),
-    gauge::point(1000, 177, 93),
-    gauge::point(2000, 436, 227),
+// The quantity the needle shows, for the tooltip.
+struct FuelGaugeState {
+    FLOAT64 fuel_quantity_litres = 0;
 };
+constinit FuelGaugeState fuel{};
+
+MODULE_VAR fuel_quantity_gallons_var = gauge::token_var(token::fuel_total_gal);
 
 FLOAT64 FSAPI fuel_quantity_update(ELEMENT_NEEDLE_RECORD*) {
-    fuel_quantity_litres = gauge::lookup(fuel_quantity_gallons_var) * litres_per_gallon;
-    return fuel_quantity_litres;
+    fuel.fuel_quantity_litres = gauge::lookup(fuel_quantity_gallons_var) * litres_per_gallon;
+    return fuel.fuel_quantity_litres;
 }
 
 extern ELEMENT_NEEDLE_RECORD fuel_needle;
 extern ELEMENT_STATIC_IMAGE_RECORD fuel_cover;
 
 ELEMENT_STATIC_IMAGE_RECORD fuel_face = gauge::static_image({
-    .gauge = &fuel_gauge, .bitmap = 1340, .position = {0, 0}, .flags = panel_image,
+    .gauge = &fuel_gauge, .bitmap = 1340, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<fuel_needle>});
 
 ELEMENT_NEEDLE_RECORD fuel_needle = gauge::needle({
     .gauge = &fuel_gauge, .bitmap = 1345, .pivot = {262, 231}, .pivot_in_bitmap = {0, 8},
-    .flags = panel_image, .next = gauge::children<fuel_cover>, .calibration = gauge::calibration(fuel_scale_litres),
+    .flags = image::luminous, .next = gauge::children<fuel_cover>, .calibration = gauge::calibration(fuel_scale_litres),
     .max_degrees_per_tick = needle_travel_deg_per_update, .update = fuel_quantity_update});
 
 ELEMENT_STATIC_IMAGE_RECORD fuel_cover = gauge::static_image({
-    .gauge = &fuel_gauge, .bitmap = 1350, .position = {0, 0}, .flags = panel_image});
+    .gauge = &fuel_gauge, .bitmap = 1350, .position = {0, 0}, .flags = image::luminous});
 
-MOUSE_TOOLTIP_ARGS fuel_tooltip_args[] = {gauge::tooltip_arg(gauge::tooltip_value<&fuel_quantity_litres>)};
+MOUSE_TOOLTIP_ARGS fuel_tooltip_args[] = {
+    gauge::tooltip_arg(gauge::tooltip_value<fuel, &FuelGaugeState::fuel_quantity_litres>)};
 
 MOUSERECT fuel_mouse[] = {
     gauge::mouse_parent(),

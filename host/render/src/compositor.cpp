@@ -347,10 +347,11 @@ void Compositor::draw_element(cairo_t* cr, const LoadedModule& module, const Ele
         const double scale_x = texture_scale(sp->texture_scale_x);
         const double scale_y = texture_scale(sp->texture_scale_y);
         cairo_push_group(cr);
-        // The texture's centre sits on the offset point plus the
-        // shifts, and the texture turns clockwise about it.
-        cairo_translate(cr, e->offset.x + bounded(s.sprite_shift_x), e->offset.y + bounded(s.sprite_shift_y));
-        cairo_rotate(cr, one_turn(s.sprite_rotation_deg) * radians_per_degree);
+        // The element's values move the window, so the picture moves
+        // and turns the other way: the host derives where it stands.
+        cairo_translate(cr, bounded(finite_or(s.sprite_centre_x, e->offset.x)),
+                        bounded(finite_or(s.sprite_centre_y, e->offset.y)));
+        cairo_rotate(cr, one_turn(s.sprite_picture_turn_deg) * radians_per_degree);
         cairo_scale(cr, 1 / scale_x, 1 / scale_y);
         paint_surface(cr, texture, -cairo_image_surface_get_width(texture) / 2.0,
                       -cairo_image_surface_get_height(texture) / 2.0, filter);

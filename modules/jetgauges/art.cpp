@@ -3,8 +3,10 @@
 // as a separate luminous picture.
 #include <cmath>
 
-#include "../kit.h"
-#include "modules.h"
+#include "calibration.h"
+#include "kit.h"
+#include "module_calibration.h"
+#include "pictures.h"
 
 namespace art {
 namespace {
@@ -63,8 +65,7 @@ void pivot_cap(Canvas& c) {
 // --- gas temperature --------------------------------------------------------
 
 const Pt itg_pivot{112, 110};
-const std::vector<CalPoint> itg_points{{0, 91, 201},   {200, 28, 150},  {400, 28, 70},   {600, 91, 19},
-                                       {800, 172, 39}, {1000, 205, 119}, {1100, 196, 150}};
+const std::vector<CalPoint> itg_points = calibration_points(jetgauges::temperature_scale);
 
 void itg_face(Canvas& c) {
     std::vector<double> majors = steps(0, 1000, 200);
@@ -384,5 +385,8 @@ const PreviewTable& jetgauges_previews() {
     };
     return table;
 }
+
+// The generator finds this module's pictures by its folder's name.
+const RegisterModuleArt registration("jetgauges", {jetgauges_pictures, jetgauges_previews});
 
 }  // namespace art
