@@ -39,8 +39,23 @@ struct Tint {
 };
 // The cabin at night: a faint blue-grey of what is painted.
 constexpr Tint night_dimmed{0.16, 0.17, 0.22};
-// The panel lights: a warm, reddish flood over the luminous paint.
+// The panel lights: a warm, reddish glow of the luminous paint.
 constexpr Tint night_panel_lit{0.92, 0.62, 0.45};
+// A luminous picture at night: its markings (light paint) glow, while the
+// surface they are painted on (dark faces, grey plates, the panel's own
+// paint) stays as dark as the unlit cockpit. Between these two brightnesses
+// of what is painted a pixel goes over from dimmed to glowing.
+constexpr double luminous_paint_from = 0.40;
+constexpr double luminous_paint_full = 0.75;
+
+// How much of a luminous picture's pixel glows at night, 0 to 1, by the
+// brightness of its paint.
+double glow_of(std::uint32_t rgb) {
+    const double brightness =
+        (0.299 * ((rgb >> 16) & 0xFF) + 0.587 * ((rgb >> 8) & 0xFF) + 0.114 * (rgb & 0xFF)) / 255.0;
+    const double t = std::clamp((brightness - luminous_paint_from) / (luminous_paint_full - luminous_paint_from), 0.0, 1.0);
+    return t * t * (3 - 2 * t);
+}
 constexpr std::uint32_t window_without_background = 0x202020;
 
 Light light_of(Lighting lighting, std::uint32_t flags) {
@@ -114,9 +129,16 @@ Image derive(const Image& source, bool transparent_black, bool mask, Light light
                 dst_row[x] = 0;
                 continue;
             }
-            const auto r = static_cast<std::uint32_t>(((p >> 16) & 0xFF) * tint.r + 0.5);
-            const auto g = static_cast<std::uint32_t>(((p >> 8) & 0xFF) * tint.g + 0.5);
-            const auto b = static_cast<std::uint32_t>((p & 0xFF) * tint.b + 0.5);
+            Tint t = tint;
+            if (light == Light::panel_lit) {
+                const double glow = glow_of(p);
+                t = {night_dimmed.r + (night_panel_lit.r - night_dimmed.r) * glow,
+                     night_dimmed.g + (night_panel_lit.g - night_dimmed.g) * glow,
+                     night_dimmed.b + (night_panel_lit.b - night_dimmed.b) * glow};
+            }
+            const auto r = static_cast<std::uint32_t>(((p >> 16) & 0xFF) * t.r + 0.5);
+            const auto g = static_cast<std::uint32_t>(((p >> 8) & 0xFF) * t.g + 0.5);
+            const auto b = static_cast<std::uint32_t>((p & 0xFF) * t.b + 0.5);
             dst_row[x] = 0xFF000000u | r << 16 | g << 8 | b;
         }
     }

@@ -300,6 +300,17 @@ TEST_F(CompositorTest, ABackgroundIsReadOnlyFromARegularFileOfABoundedSize) {
     fs::remove_all(folder);
 }
 
+TEST_F(CompositorTest, AtNightALuminousPictureGlowsInItsMarkingsAndNotOnItsSurface) {
+    // The gauge's face itself luminous, as a panel's plate or a dial's
+    // face is: its grey paint stays as dark as the unlit cockpit, while
+    // the white needle glows.
+    background.header.image_flags = IMAGE_USE_LUMINOUS;
+    const Image night = draw(Lighting::night);
+    EXPECT_LT((night.pixel(5, 5) >> 16) & 0xFF, 40u);
+    EXPECT_GT((night.pixel(20, 25) >> 16) & 0xFF, 200u);
+    EXPECT_EQ(draw(Lighting::day).pixel(5, 5), argb(grey));
+}
+
 TEST_F(CompositorTest, TheViewerFindsTheGaugeUnderAPointOfItsWindow) {
     GaugeInstance instance(*module, &gauge, 0);
     PanelConfig config;
