@@ -24,7 +24,6 @@ namespace bench::render {
 namespace {
 
 constexpr double radians_per_degree = 3.14159265358979323846 / 180.0;
-constexpr std::uint32_t string_resource_id = 0xFFFFFFFF;
 constexpr int largest_bitmap_side = 16384;
 // A panel background file is read whole; none the bench draws is larger
 // than this (8192 x 2048 pixels of 24 bits, say).
