@@ -6,6 +6,9 @@
 // the flight's length shows as a rising line.
 //
 //   soak [HOURS]       (default 10)
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -87,5 +90,10 @@ int main(int argc, char** argv) {
                     peak, now, clicks, static_cast<std::size_t>(host.aircraft().key_events_total()), windows);
         std::fflush(stdout);
     }
+    // Cairo and fontconfig keep font caches for the whole run; handed back,
+    // so that the leak check at exit sees only what the bench kept.
+    compositor = bench::render::Compositor();
+    cairo_debug_reset_static_data();
+    FcFini();
     return 0;
 }
