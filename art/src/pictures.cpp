@@ -1,5 +1,7 @@
 #include "pictures.h"
 
+#include <map>
+
 #include "kit.h"
 #include "modules/modules.h"
 
@@ -7,6 +9,7 @@ namespace art {
 namespace {
 
 const PictureTable no_pictures;
+std::map<std::string, std::vector<PictureRecord>> records;
 
 // A plain framed panel of the right size, for a resource no table draws.
 void plain_picture(Canvas& c) {
@@ -36,11 +39,14 @@ const PreviewTable& previews_of(const std::string& module) {
     static const PreviewTable none;
     if (module == "toral_mainpanel") return toral_mainpanel_previews();
     if (module == "veska_mainpanel") return veska_mainpanel_previews();
+    if (module == "navcompass") return navcompass_previews();
     if (module == "jetgauges") return jetgauges_previews();
     if (module == "fuelsystem") return fuelsystem_previews();
     if (module == "powerplant") return powerplant_previews();
     return none;
 }
+
+const std::vector<PictureRecord>& drawn_records(const std::string& module) { return records[module]; }
 
 DrawnBitmap draw_bitmap(const std::string& module, const BitmapResource& b) {
     const Picture* picture = nullptr;
@@ -49,7 +55,11 @@ DrawnBitmap draw_bitmap(const std::string& module, const BitmapResource& b) {
     DrawnBitmap out;
     Canvas canvas(b.width, b.height, picture != nullptr ? picture->kind : CanvasKind::picture);
     if (picture != nullptr) {
+        begin_recording();
         picture->paint(canvas);
+        Recording drawn = end_recording();
+        if (canvas.kind() == CanvasKind::picture)
+            records[module].push_back({b.id, b.width, b.height, picture->state, std::move(drawn.scales), drawn.needle});
         out.from_table = true;
     } else {
         plain_picture(canvas);

@@ -14,9 +14,10 @@ const PictureTable& fuelsystem_pictures();
 const PictureTable& powerplant_pictures();
 
 // Gauges put together for review, with their needles at the calibration
-// values (navcompass has no calibrated needles and no previews).
+// values, or cards at three turns.
 const PreviewTable& toral_mainpanel_previews();
 const PreviewTable& veska_mainpanel_previews();
+const PreviewTable& navcompass_previews();
 const PreviewTable& jetgauges_previews();
 const PreviewTable& fuelsystem_previews();
 const PreviewTable& powerplant_previews();

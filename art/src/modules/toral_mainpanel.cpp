@@ -391,9 +391,13 @@ void vertical_speed_needle(Canvas& c) {
 
 void turn_face(Canvas& c) { round_face(c, {256, 256}, 254, 236); }
 
+// The slip ball on its rod, hung from the pivot at the bezel's top edge.
+// Only the ball shows below the plate; the rod starts well inside the glass
+// so that nothing of it ever stands on the bezel, whichever way it swings.
 void turn_pendulum(Canvas& c) {
-    line(c.cr(), {38, 1}, {38, 360}, 3, paint::metal);
+    line(c.cr(), {38, 70}, {38, 362}, 3, paint::metal);
     disc(c.cr(), {38, 380}, 18, paint::marking);
+    disc(c.cr(), {33, 375}, 6, {1.0, 1.0, 0.97});
 }
 
 void turn_plate(Canvas& c) {

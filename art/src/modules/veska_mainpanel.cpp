@@ -332,11 +332,13 @@ const PictureTable& veska_mainpanel_pictures() {
         {1310, 256, 256, 8, P, instrument_cover},
         {1320, 501, 729, 8, P, electrical_panel},
         {1330, 80, 256, 8, P, [](Canvas& c) { switch_plate(c, "АККУМ."); }},
-        {1331, 80, 256, 8, P, [](Canvas& c) { lever(c, false); }},
-        {1332, 80, 256, 8, P, [](Canvas& c) { lever(c, true); }},
+        // The switch starts at image 1 with the aircraft cold and dark, and
+        // its first click (image 0) switches the battery on.
+        {1331, 80, 256, 8, P, [](Canvas& c) { lever(c, true); }, "on"},
+        {1332, 80, 256, 8, P, [](Canvas& c) { lever(c, false); }, "off"},
         {1335, 80, 256, 8, P, [](Canvas& c) { switch_plate(c, "ГЕН. 1"); }},
-        {1336, 80, 256, 8, P, [](Canvas& c) { lever(c, false); }},
-        {1337, 80, 256, 8, P, [](Canvas& c) { lever(c, true); }},
+        {1336, 80, 256, 8, P, [](Canvas& c) { lever(c, true); }, "on"},
+        {1337, 80, 256, 8, P, [](Canvas& c) { lever(c, false); }, "off"},
         {1340, 512, 512, 8, P, fuel_face},
         {1345, 156, 17, 8, P, long_pointer},
         {1350, 512, 512, 8, P, big_cover},
