@@ -7,6 +7,9 @@
 // The marks come from the generator's own records of what it drew, the
 // angles from the module's tables and callbacks: a mirrored card, a
 // reversed scale or a numeral in the wrong place fails.
+// The records are written by the native generator into the native build
+// tree; the win32 programs have none to read.
+#ifndef _WIN32
 #include <functional>
 
 #include "artwork_records.h"
@@ -57,7 +60,7 @@ const NeedleDial needle_dials[] = {
     {"toral_mainpanel", "Brojac_Okretaja_Rotora", 3400, {}, nullptr, token(136, 1 / 0.0061035)},
     {"toral_mainpanel", "Napadni_Kut_Rotora", 4000, {}, nullptr, token(558, 1 / 15.0)},
     {"toral_mainpanel", "Indikator_Malih_Brzina", 4400, {}, nullptr, token(553, 1 / 0.3048)},
-    {"toral_mainpanel", "Kutna_Brzina_Skretanja", 4530, {}, nullptr, token(70, 1 / 57.296)},
+    {"toral_mainpanel", "Kutna_Brzina_Skretanja", 4530, {}, nullptr, token(70, 57.296)},
     {"toral_mainpanel", "Fuel", 4710, {}, nullptr, token(386, 1 / 3.785)},
     // Veska main panel.
     {"veska_mainpanel", "Voltmetar_Akumulatora", 1180, {}, nullptr, token(752, 1)},
@@ -207,3 +210,4 @@ TEST(ReadingCheck, EveryTurningCardBringsEachNumeralUnderTheIndexAtItsValue) {
 
 }  // namespace
 }  // namespace bench::testing
+#endif
