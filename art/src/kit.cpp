@@ -1,5 +1,4 @@
 #include "kit.h"
-#include "modules/modules.h"
 
 #include <cmath>
 #include <cstdio>

@@ -121,6 +121,11 @@ struct CalPoint {
 // the end points beyond them — as the host turns a calibrated needle. The
 // tick's outer end lies on the point itself (its distance interpolated).
 ScaleGeometry calibrated(Pt pivot, const std::vector<CalPoint>& points, double radius_offset = 0);
+// The needle's turns at the values of a calibration table, for a needle
+// drawn along +x: the directions from its pivot to the points.
+std::vector<double> turns_at_points(Pt pivot, const std::vector<CalPoint>& points);
+// The same for a needle without a table: the values are its turns.
+std::vector<double> turns_of(const std::vector<double>& values, double (*turn)(double));
 // A needle without a table: its value is the turn in degrees from the
 // orientation it is drawn in (drawn_deg: 0 along +x, −90 up, 90 down).
 ScaleGeometry turning(Pt pivot, double radius, double drawn_deg, std::function<double(double)> turn_deg);

@@ -1,5 +1,6 @@
 // gauge_art: writes every bitmap and sound a module's resource list names,
-// at its id, size and format, plus the two containers the builds embed — a
+// at its id, size and format (failing when the module's drawing table
+// states any of them otherwise), plus the two containers the builds embed — a
 // .rc script for windres (win32) and a resource blob (native) — and a
 // contact sheet of the module's pictures for review.
 //
@@ -86,8 +87,26 @@ int list(const std::string& module) {
     return 0;
 }
 
+// What the module's tables draw and synthesise, in the list's terms.
+art::ResourceList made_by_tables(const std::string& module) {
+    art::ResourceList made;
+    for (const art::Picture& p : art::pictures_of(module))
+        made.bitmaps.push_back({p.id, p.width, p.height, p.bits});
+    made.sounds = art::sounds_of(module);
+    return made;
+}
+
 int generate(const std::string& module, const std::string& list_path, const fs::path& out) {
     const art::ResourceList list = art::read_resource_list(list_path);
+    // The list is the source of every id and size; a table that disagrees
+    // with it fails the build before anything is written.
+    const std::vector<std::string> disagreements = art::mismatches(list, made_by_tables(module));
+    for (const std::string& d : disagreements)
+        std::cerr << list_path << ": " << module << " " << d << "\n";
+    if (!disagreements.empty()) {
+        std::cerr << "gauge_art: " << module << ": the drawing tables disagree with the resource list\n";
+        return 1;
+    }
     fs::create_directories(out);
 
     std::vector<BlobItem> blob_items;
@@ -95,11 +114,6 @@ int generate(const std::string& module, const std::string& list_path, const fs::
     std::ofstream rc(out / (module + ".rc.tmp"));
     rc << "// Resources of " << module << ", written by gauge_art.\n";
     for (const auto& b : list.bitmaps) {
-        for (const art::Picture& p : art::pictures_of(module))
-            if (p.id == b.id && (p.width != b.width || p.height != b.height || p.bits != b.bits))
-                std::cerr << "gauge_art: " << module << " bitmap " << b.id << " is listed as " << b.width << "x"
-                          << b.height << "x" << b.bits << ", drawn for " << p.width << "x" << p.height << "x" << p.bits
-                          << "\n";
         art::DrawnBitmap drawn = art::draw_bitmap(module, b);
         if (!drawn.from_table)
             std::cerr << "gauge_art: " << module << " bitmap " << b.id << " has no drawing; a plain picture\n";

@@ -1,9 +1,10 @@
 #include "pictures.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 
 #include "kit.h"
-#include "modules/modules.h"
 
 namespace art {
 namespace {
@@ -19,31 +20,42 @@ void plain_picture(Canvas& c) {
 
 }  // namespace
 
+namespace {
+
+// Filled before main by the modules' registrations; a function-local static
+// so that it exists whichever registration runs first.
+std::map<std::string, ModuleArt>& registry() {
+    static std::map<std::string, ModuleArt> modules;
+    return modules;
+}
+
+}  // namespace
+
+RegisterModuleArt::RegisterModuleArt(const char* module, ModuleArt art) {
+    if (!registry().emplace(module, art).second) {
+        std::fprintf(stderr, "gauge_art: two drawing tables for module %s\n", module);
+        std::abort();
+    }
+}
+
 const std::vector<std::string>& modules_with_pictures() {
-    static const std::vector<std::string> names{"toral_mainpanel", "veska_mainpanel", "navcompass",
-                                                "jetgauges",       "fuelsystem",      "powerplant"};
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (const auto& [name, art] : registry()) out.push_back(name);
+        return out;
+    }();
     return names;
 }
 
 const PictureTable& pictures_of(const std::string& module) {
-    if (module == "toral_mainpanel") return toral_mainpanel_pictures();
-    if (module == "veska_mainpanel") return veska_mainpanel_pictures();
-    if (module == "navcompass") return navcompass_pictures();
-    if (module == "jetgauges") return jetgauges_pictures();
-    if (module == "fuelsystem") return fuelsystem_pictures();
-    if (module == "powerplant") return powerplant_pictures();
-    return no_pictures;
+    const auto found = registry().find(module);
+    return found != registry().end() ? found->second.pictures() : no_pictures;
 }
 
 const PreviewTable& previews_of(const std::string& module) {
     static const PreviewTable none;
-    if (module == "toral_mainpanel") return toral_mainpanel_previews();
-    if (module == "veska_mainpanel") return veska_mainpanel_previews();
-    if (module == "navcompass") return navcompass_previews();
-    if (module == "jetgauges") return jetgauges_previews();
-    if (module == "fuelsystem") return fuelsystem_previews();
-    if (module == "powerplant") return powerplant_previews();
-    return none;
+    const auto found = registry().find(module);
+    return found != registry().end() && found->second.previews != nullptr ? found->second.previews() : none;
 }
 
 const std::vector<PictureRecord>& drawn_records(const std::string& module) { return records[module]; }

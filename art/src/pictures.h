@@ -1,5 +1,5 @@
 // The pictures of every module, drawn at their listed size and depth from
-// per-module tables (modules/<module>.cpp), each entry one bitmap resource.
+// per-module tables (modules/<module>/art.cpp), each entry one bitmap resource.
 #pragma once
 
 #include <cstdint>
@@ -65,7 +65,19 @@ const PreviewTable& previews_of(const std::string& module);
 
 // The table of a module; empty for a module that has none.
 const PictureTable& pictures_of(const std::string& module);
+// The modules that registered a drawing table, by name.
 const std::vector<std::string>& modules_with_pictures();
+
+// A module's drawing table (modules/<module>/art.cpp) registers itself with a
+// RegisterModuleArt object at namespace scope, so the generator needs no list
+// of modules: whatever is linked in is found by name.
+struct ModuleArt {
+    const PictureTable& (*pictures)();
+    const PreviewTable& (*previews)();  // null: the module has no previews
+};
+struct RegisterModuleArt {
+    RegisterModuleArt(const char* module, ModuleArt art);
+};
 
 // The finished picture of one resource, as the bitmap will hold it (an 8-bit
 // picture already reduced to its palette). An id the module's table lacks

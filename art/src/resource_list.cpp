@@ -49,4 +49,55 @@ ResourceList read_resource_list(const std::string& path) {
     return list;
 }
 
+namespace {
+
+std::string size_of(const BitmapResource& b) {
+    return std::to_string(b.width) + "x" + std::to_string(b.height) + "x" + std::to_string(b.bits);
+}
+
+std::string format_of(const SoundResource& s) {
+    std::string out = std::to_string(s.bits) + " " + std::to_string(s.channels) + " " + std::to_string(s.rate) + " " +
+                      std::to_string(s.data_bytes) + " " + std::to_string(s.file_bytes);
+    if (s.fact_chunk) out += " fact";
+    if (s.fmt18) out += " fmt18";
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> mismatches(const ResourceList& listed, const ResourceList& made) {
+    std::vector<std::string> out;
+    std::set<std::uint32_t> bitmaps_made;
+    for (const BitmapResource& m : made.bitmaps) {
+        const std::string name = "bitmap " + std::to_string(m.id);
+        if (!bitmaps_made.insert(m.id).second) {
+            out.push_back(name + " is drawn twice");
+            continue;
+        }
+        const BitmapResource* l = nullptr;
+        for (const BitmapResource& b : listed.bitmaps)
+            if (b.id == m.id) l = &b;
+        if (l == nullptr)
+            out.push_back(name + " is drawn (" + size_of(m) + ") but not listed");
+        else if (l->width != m.width || l->height != m.height || l->bits != m.bits)
+            out.push_back(name + " is listed as " + size_of(*l) + " but drawn for " + size_of(m));
+    }
+    std::set<std::pair<std::string, std::uint32_t>> sounds_made;
+    for (const SoundResource& m : made.sounds) {
+        const std::string name = "sound " + m.type + " " + std::to_string(m.id);
+        if (!sounds_made.insert({m.type, m.id}).second) {
+            out.push_back(name + " is made twice");
+            continue;
+        }
+        const SoundResource* l = nullptr;
+        for (const SoundResource& s : listed.sounds)
+            if (s.type == m.type && s.id == m.id) l = &s;
+        if (l == nullptr)
+            out.push_back(name + " is made (" + format_of(m) + ") but not listed");
+        else if (format_of(*l) != format_of(m))
+            out.push_back(name + " is listed as " + format_of(*l) + " but made as " + format_of(m));
+    }
+    return out;
+}
+
 }  // namespace art

@@ -36,4 +36,15 @@ struct ResourceList {
 // naming the file and line of a bad entry.
 ResourceList read_resource_list(const std::string& path);
 
+// A module's resource list is the one source of its resources' ids, sizes
+// and formats; the generator's tables (the pictures each module draws, the
+// sounds it synthesises) state them again only to be checked against it.
+// Returns one line per disagreement, empty when they agree:
+//   - a resource both name, stated differently;
+//   - a resource the tables make that the list does not name;
+//   - an id the tables make twice.
+// A listed bitmap or sound the tables lack is no disagreement: it gets a
+// plain picture or the switch click, of the listed size.
+std::vector<std::string> mismatches(const ResourceList& listed, const ResourceList& made);
+
 }  // namespace art

@@ -20,4 +20,5 @@ GAUGE_EXPORT GAUGESIMPORT ImportTable = {
 namespace gauge {
 void FSAPI module_init() {}
 void FSAPI module_deinit() {}
+void FSAPI idle_gauge_callback(GAUGEHDR*, std::int32_t, std::uint32_t) {}
 }  // namespace gauge

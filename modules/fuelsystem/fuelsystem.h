@@ -12,9 +12,15 @@
 #include "gauge/abi.h"
 #include "gauge/builders.h"
 #include "gauge/helpers.h"
+#include "gauge/image_flags.h"
 #include "gauge/module.h"
+#include "gauge/vocabulary.h"
 
 namespace fuelsystem {
+
+namespace token = gauge::token;
+namespace key = gauge::key;
+namespace image = gauge::image;
 
 // --- gauge headers, in Linkage order ---
 extern GAUGEHDR quantity_indicator_gauge;   // "SKES-2027"
@@ -37,11 +43,11 @@ extern FLOAT64 right_tank_litres;
 // 1 while the feed tank holds less than 300 litres.
 extern std::int32_t feed_tank_low;
 
-// The electrical supply value (token variable 753), refreshed only by the
+// The electrical supply (the main bus voltage), refreshed only by the
 // pre-update of "SKES-2027".
-extern MODULE_VAR token753_var;
+extern MODULE_VAR supply_var;
 inline constexpr FLOAT64 power_threshold = 20;
-inline bool powered() { return token753_var.var_value.n > power_threshold; }
+inline bool powered() { return supply_var.var_value.n > power_threshold; }
 
 // --- quantity indicator controls ---
 extern std::uint32_t quantity_selector;       // 0..5
@@ -59,31 +65,12 @@ extern std::int32_t right_pump_switch;
 extern FLOAT64 center_pump_ready_tick;
 extern FLOAT64 left_pump_ready_tick;
 extern FLOAT64 right_pump_ready_tick;
-// The host's running tick count (token variable 1).
-extern MODULE_VAR token1_var;
+// The host's running tick count.
+extern MODULE_VAR tick_count_var;
 
 // A side pump delivers only from a tank holding more than this.
 inline constexpr FLOAT64 side_tank_minimum_litres = 15;
 // The feed tank must hold more than this for the engines to be fed.
 inline constexpr FLOAT64 feed_tank_minimum_litres = 0;
-
-// --- key events ---
-inline constexpr std::uint32_t key_fuel_feed_selection = 0x101AA;
-inline constexpr std::uint32_t key_engine1_fuel_cutoff = 0x101C3;
-inline constexpr std::uint32_t key_engine2_fuel_cutoff = 0x101C8;
-inline constexpr std::uint32_t key_engine1_fuel_on = 0x101BF;
-inline constexpr std::uint32_t key_engine2_fuel_on = 0x101C4;
-
-// --- image flags in use ---
-inline constexpr std::uint32_t plain_image = IMAGE_USE_TRANSPARENCY;
-inline constexpr std::uint32_t panel_image = IMAGE_USE_TRANSPARENCY | IMAGE_USE_ERASE;
-inline constexpr std::uint32_t luminous_image = panel_image | IMAGE_USE_LUMINOUS;
-inline constexpr std::uint32_t lamp_image = panel_image | IMAGE_USE_BRIGHT;
-inline constexpr std::uint32_t luminous_needle = luminous_image | IMAGE_BILINEAR_COLOR;
-
-// Lamps show their picture when lit and nothing when dark.
-inline constexpr FLOAT64 lamp_lit = 0;
-inline constexpr FLOAT64 lamp_dark = -1;
-inline FLOAT64 lamp(bool lit) { return lit ? lamp_lit : lamp_dark; }
 
 }  // namespace fuelsystem

@@ -16,11 +16,11 @@ constexpr std::uint32_t feed_from_all_tanks = 17;
 constexpr std::uint32_t feed_from_feed_tank = 6;
 constexpr std::uint32_t feed_off = 0;
 
-FLOAT64 current_tick() { return gauge::lookup(token1_var); }
+FLOAT64 current_tick() { return gauge::lookup(tick_count_var); }
 
 FLOAT64 FSAPI feed_tank_light_update(ELEMENT_ICON_RECORD*) {
     const FLOAT64 tick = current_tick();
-    return lamp(powered() && center_pump_switch == 1 && feed_tank_litres > feed_tank_minimum_litres &&
+    return image::lamp(powered() && center_pump_switch == 1 && feed_tank_litres > feed_tank_minimum_litres &&
                 tick > center_pump_ready_tick);
 }
 
@@ -28,7 +28,7 @@ FLOAT64 FSAPI feed_tank_light_update(ELEMENT_ICON_RECORD*) {
 FLOAT64 side_tank_light(std::int32_t pump_switch, FLOAT64 tank_litres, FLOAT64 ready_tick) {
     const FLOAT64 tick = current_tick();
     const bool delivering = pump_switch == 1 && tank_litres > side_tank_minimum_litres && tick > ready_tick;
-    return lamp(powered() && !delivering);
+    return image::lamp(powered() && !delivering);
 }
 
 FLOAT64 FSAPI left_tank_light_update(ELEMENT_ICON_RECORD*) {
@@ -46,11 +46,11 @@ void select_fuel_feed() {
     right_pump_running = right_pump_switch == 1 && right_tank_litres > side_tank_minimum_litres ? 1 : 0;
     if (center_pump_switch == 1 && feed_tank_litres > feed_tank_minimum_litres) {
         const bool side_running = left_pump_running == 1 || right_pump_running == 1;
-        gauge::send_key_event(key_fuel_feed_selection, side_running ? feed_from_all_tanks : feed_from_feed_tank);
+        gauge::send_key_event(key::fuel_selector_set, side_running ? feed_from_all_tanks : feed_from_feed_tank);
     } else {
-        gauge::send_key_event(key_fuel_feed_selection, feed_off);
-        gauge::send_key_event(key_engine1_fuel_cutoff, 0);
-        gauge::send_key_event(key_engine2_fuel_cutoff, 0);
+        gauge::send_key_event(key::fuel_selector_set, feed_off);
+        gauge::send_key_event(key::engine_1_fuel_cutoff, 0);
+        gauge::send_key_event(key::engine_2_fuel_cutoff, 0);
     }
 }
 
@@ -63,19 +63,19 @@ extern ELEMENT_ICON_RECORD left_tank_light;
 extern ELEMENT_ICON_RECORD right_tank_light;
 
 ELEMENT_STATIC_IMAGE_RECORD pump_light_board = gauge::static_image({
-    .gauge = &pump_lights_gauge, .bitmap = 4192, .position = {0, 0}, .flags = panel_image,
+    .gauge = &pump_lights_gauge, .bitmap = 4192, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<feed_tank_light>});
 
 ELEMENT_ICON_RECORD feed_tank_light = gauge::icon({
-    .gauge = &pump_lights_gauge, .bitmap = 4194, .position = {45, 12}, .flags = lamp_image,
+    .gauge = &pump_lights_gauge, .bitmap = 4194, .position = {45, 12}, .flags = image::bright,
     .next = gauge::children<left_tank_light>, .images = 1, .update = feed_tank_light_update});
 
 ELEMENT_ICON_RECORD left_tank_light = gauge::icon({
-    .gauge = &pump_lights_gauge, .bitmap = 4196, .position = {178, 12}, .flags = lamp_image,
+    .gauge = &pump_lights_gauge, .bitmap = 4196, .position = {178, 12}, .flags = image::bright,
     .next = gauge::children<right_tank_light>, .images = 1, .update = left_tank_light_update});
 
 ELEMENT_ICON_RECORD right_tank_light = gauge::icon({
-    .gauge = &pump_lights_gauge, .bitmap = 4198, .position = {313, 12}, .flags = lamp_image, .images = 1,
+    .gauge = &pump_lights_gauge, .bitmap = 4198, .position = {313, 12}, .flags = image::bright, .images = 1,
     .update = right_tank_light_update});
 
 MOUSERECT pump_lights_mouse[] = {gauge::mouse_parent(), gauge::mouse_end_parent(), gauge::mouse_end()};

@@ -12,7 +12,7 @@ std::int32_t right_pump_switch = 0;
 FLOAT64 center_pump_ready_tick = 0;
 FLOAT64 left_pump_ready_tick = 0;
 FLOAT64 right_pump_ready_tick = 0;
-MODULE_VAR token1_var = gauge::token_var(1);
+MODULE_VAR tick_count_var = gauge::token_var(token::tick_count);
 
 namespace {
 
@@ -24,12 +24,12 @@ FLOAT64 FSAPI right_switch_update(ELEMENT_ICON_RECORD*) { return right_pump_swit
 
 std::int32_t FSAPI center_switch_click(PIXPOINT*, std::uint32_t) {
     center_pump_switch = 1 - center_pump_switch;
-    const FLOAT64 tick = gauge::lookup(token1_var);
+    const FLOAT64 tick = gauge::lookup(tick_count_var);
     click_pending = 1;
     if (center_pump_switch == 1) {
         center_pump_ready_tick = tick + pump_delay_ticks;
-        gauge::send_key_event(key_engine1_fuel_on, 0);
-        gauge::send_key_event(key_engine2_fuel_on, 0);
+        gauge::send_key_event(key::engine_1_fuel_on, 0);
+        gauge::send_key_event(key::engine_2_fuel_on, 0);
     }
     return 0;
 }
@@ -37,7 +37,7 @@ std::int32_t FSAPI center_switch_click(PIXPOINT*, std::uint32_t) {
 void toggle_side_pump(std::int32_t& pump_switch, FLOAT64& ready_tick) {
     pump_switch = 1 - pump_switch;
     click_pending = 1;
-    const FLOAT64 tick = gauge::lookup(token1_var);
+    const FLOAT64 tick = gauge::lookup(tick_count_var);
     if (pump_switch == 1) ready_tick = tick + pump_delay_ticks;
 }
 
@@ -51,8 +51,6 @@ std::int32_t FSAPI right_switch_click(PIXPOINT*, std::uint32_t) {
     return 0;
 }
 
-void FSAPI right_switch_callback(GAUGEHDR*, std::int32_t, std::uint32_t) {}
-
 // The three switches share their layout: panel, then the lever (down is
 // off, up is on).
 constexpr std::uint32_t switch_panel_bitmap = 4181;
@@ -65,10 +63,10 @@ extern ELEMENT_ICON_RECORD left_lever;
 extern ELEMENT_ICON_RECORD right_lever;
 
 ELEMENT_STATIC_IMAGE_RECORD center_panel = gauge::static_image({
-    .gauge = &center_pump_switch_gauge, .bitmap = switch_panel_bitmap, .position = {0, 0}, .flags = panel_image,
+    .gauge = &center_pump_switch_gauge, .bitmap = switch_panel_bitmap, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<center_lever>});
 ELEMENT_ICON_RECORD center_lever = gauge::icon({
-    .gauge = &center_pump_switch_gauge, .bitmap = switch_lever_bitmap, .position = {0, 0}, .flags = panel_image,
+    .gauge = &center_pump_switch_gauge, .bitmap = switch_lever_bitmap, .position = {0, 0}, .flags = image::erased,
     .images = 2, .update = center_switch_update});
 MOUSERECT center_mouse[] = {
     gauge::mouse_parent(),
@@ -78,10 +76,10 @@ MOUSERECT center_mouse[] = {
 };
 
 ELEMENT_STATIC_IMAGE_RECORD left_panel = gauge::static_image({
-    .gauge = &left_pump_switch_gauge, .bitmap = switch_panel_bitmap, .position = {0, 0}, .flags = panel_image,
+    .gauge = &left_pump_switch_gauge, .bitmap = switch_panel_bitmap, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<left_lever>});
 ELEMENT_ICON_RECORD left_lever = gauge::icon({
-    .gauge = &left_pump_switch_gauge, .bitmap = switch_lever_bitmap, .position = {0, 0}, .flags = panel_image,
+    .gauge = &left_pump_switch_gauge, .bitmap = switch_lever_bitmap, .position = {0, 0}, .flags = image::erased,
     .images = 2, .update = left_switch_update});
 MOUSERECT left_mouse[] = {
     gauge::mouse_parent(),
@@ -91,10 +89,10 @@ MOUSERECT left_mouse[] = {
 };
 
 ELEMENT_STATIC_IMAGE_RECORD right_panel = gauge::static_image({
-    .gauge = &right_pump_switch_gauge, .bitmap = switch_panel_bitmap, .position = {0, 0}, .flags = panel_image,
+    .gauge = &right_pump_switch_gauge, .bitmap = switch_panel_bitmap, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<right_lever>});
 ELEMENT_ICON_RECORD right_lever = gauge::icon({
-    .gauge = &right_pump_switch_gauge, .bitmap = switch_lever_bitmap, .position = {0, 0}, .flags = panel_image,
+    .gauge = &right_pump_switch_gauge, .bitmap = switch_lever_bitmap, .position = {0, 0}, .flags = image::erased,
     .images = 2, .update = right_switch_update});
 MOUSERECT right_mouse[] = {
     gauge::mouse_parent(),
@@ -115,6 +113,6 @@ GAUGEHDR left_pump_switch_gauge = gauge::gauge_header({
 
 GAUGEHDR right_pump_switch_gauge = gauge::gauge_header({
     .name = "Switch_Right_Tank", .elements = gauge::children<right_panel>, .mouse = right_mouse,
-    .width_mm = switch_width_mm, .callback = right_switch_callback, .lifecycle = lifecycle});
+    .width_mm = switch_width_mm, .callback = gauge::idle_gauge_callback, .lifecycle = lifecycle});
 
 }  // namespace fuelsystem

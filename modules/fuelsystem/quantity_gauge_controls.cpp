@@ -25,11 +25,11 @@ std::int32_t FSAPI breaker_click(PIXPOINT*, std::uint32_t) {
 extern ELEMENT_ICON_RECORD breaker_lever;
 
 ELEMENT_STATIC_IMAGE_RECORD breaker_panel = gauge::static_image({
-    .gauge = &quantity_breaker_gauge, .bitmap = 4112, .position = {0, 0}, .flags = panel_image,
+    .gauge = &quantity_breaker_gauge, .bitmap = 4112, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<breaker_lever>});
 
 ELEMENT_ICON_RECORD breaker_lever = gauge::icon({
-    .gauge = &quantity_breaker_gauge, .bitmap = 4114, .position = {0, 0}, .flags = panel_image, .images = 2,
+    .gauge = &quantity_breaker_gauge, .bitmap = 4114, .position = {0, 0}, .flags = image::erased, .images = 2,
     .update = breaker_update});
 
 MOUSERECT breaker_mouse[] = {
@@ -66,20 +66,20 @@ extern ELEMENT_ICON_RECORD selector_knob;
 extern ELEMENT_ICON_RECORD selector_knob_luminous;
 
 ELEMENT_STATIC_IMAGE_RECORD selector_base = gauge::static_image({
-    .gauge = &quantity_selector_gauge, .bitmap = 4144, .position = {0, 0}, .flags = panel_image,
+    .gauge = &quantity_selector_gauge, .bitmap = 4144, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<selector_plate>});
 
 ELEMENT_ICON_RECORD selector_plate = gauge::icon({
-    .gauge = &quantity_selector_gauge, .bitmap = 4146, .position = {0, 0}, .flags = luminous_image,
+    .gauge = &quantity_selector_gauge, .bitmap = 4146, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<selector_knob>, .images = 1});
 
 ELEMENT_ICON_RECORD selector_knob = gauge::icon({
-    .gauge = &quantity_selector_gauge, .bitmap = 4148, .position = {0, 0}, .flags = panel_image,
+    .gauge = &quantity_selector_gauge, .bitmap = 4148, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<selector_knob_luminous>, .switch_type = selector_switch_type,
     .images = selector_positions, .update = selector_update});
 
 ELEMENT_ICON_RECORD selector_knob_luminous = gauge::icon({
-    .gauge = &quantity_selector_gauge, .bitmap = 4161, .position = {0, 0}, .flags = luminous_image,
+    .gauge = &quantity_selector_gauge, .bitmap = 4161, .position = {0, 0}, .flags = image::luminous,
     .switch_type = selector_switch_type, .images = selector_positions, .update = selector_update});
 
 MOUSERECT selector_mouse[] = {

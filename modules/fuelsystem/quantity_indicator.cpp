@@ -15,7 +15,7 @@ std::int32_t feed_tank_low = 0;
 std::uint32_t quantity_selector = 0;
 std::int32_t quantity_gauge_breaker = 0;
 std::int32_t click_pending = 0;
-MODULE_VAR token753_var = gauge::token_var(753);
+MODULE_VAR supply_var = gauge::token_var(token::bus_volts);
 
 HMODULE resource_module = nullptr;
 LPDIRECTSOUND sound_device = nullptr;
@@ -28,10 +28,6 @@ constexpr FLOAT64 low_fuel_threshold_litres = 300;
 // Below the zero mark: where a needle rests without power.
 constexpr FLOAT64 needle_rest_litres = -10;
 constexpr std::uint32_t needle_max_degrees_per_tick = 6;
-
-constexpr std::uint32_t feed_tank_gallons_var = 350;
-constexpr std::uint32_t left_tank_gallons_var = 379;
-constexpr std::uint32_t right_tank_gallons_var = 382;
 
 constexpr WORD click_sound_resource = 12304;
 constexpr LONG click_volume = -1850;  // hundredths of a decibel
@@ -87,25 +83,25 @@ extern ELEMENT_NEEDLE_RECORD tank_needle;
 extern ELEMENT_ICON_RECORD pivot_cap;
 
 ELEMENT_STATIC_IMAGE_RECORD face = gauge::static_image({
-    .gauge = &quantity_indicator_gauge, .bitmap = 4128, .position = {0, 0}, .flags = plain_image,
+    .gauge = &quantity_indicator_gauge, .bitmap = 4128, .position = {0, 0}, .flags = image::transparent,
     .next = gauge::children<dial>});
 
 ELEMENT_ICON_RECORD dial = gauge::icon({
-    .gauge = &quantity_indicator_gauge, .bitmap = 4130, .position = {0, 0}, .flags = luminous_image,
+    .gauge = &quantity_indicator_gauge, .bitmap = 4130, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<total_needle>, .images = 1});
 
 ELEMENT_NEEDLE_RECORD total_needle = gauge::needle({
     .gauge = &quantity_indicator_gauge, .bitmap = 4132, .pivot = {150, 182}, .pivot_in_bitmap = {0, 7},
-    .flags = luminous_needle, .next = gauge::children<tank_needle>, .calibration = gauge::calibration(total_scale),
+    .flags = image::luminous_smooth, .next = gauge::children<tank_needle>, .calibration = gauge::calibration(total_scale),
     .max_degrees_per_tick = needle_max_degrees_per_tick, .update = total_needle_update});
 
 ELEMENT_NEEDLE_RECORD tank_needle = gauge::needle({
     .gauge = &quantity_indicator_gauge, .bitmap = 4132, .pivot = {150, 182}, .pivot_in_bitmap = {0, 7},
-    .flags = luminous_needle, .next = gauge::children<pivot_cap>, .calibration = gauge::calibration(tank_scale),
+    .flags = image::luminous_smooth, .next = gauge::children<pivot_cap>, .calibration = gauge::calibration(tank_scale),
     .max_degrees_per_tick = needle_max_degrees_per_tick, .update = tank_needle_update});
 
 ELEMENT_ICON_RECORD pivot_cap = gauge::icon({
-    .gauge = &quantity_indicator_gauge, .bitmap = 4134, .position = {106, 138}, .flags = panel_image, .images = 1});
+    .gauge = &quantity_indicator_gauge, .bitmap = 4134, .position = {106, 138}, .flags = image::erased, .images = 1});
 
 MOUSERECT quantity_indicator_mouse[] = {gauge::mouse_parent(), gauge::mouse_end_parent(), gauge::mouse_end()};
 
@@ -120,10 +116,10 @@ void play_pending_click() {
 }
 
 void read_tank_quantities() {
-    const std::uint32_t gallons = gauge::panels().get_units_enum("gallon");
-    feed_tank_litres = gauge::panels().aircraft_varget(feed_tank_gallons_var, gallons, 0) * litres_per_gallon;
-    left_tank_litres = gauge::panels().aircraft_varget(left_tank_gallons_var, gallons, 0) * litres_per_gallon;
-    right_tank_litres = gauge::panels().aircraft_varget(right_tank_gallons_var, gallons, 0) * litres_per_gallon;
+    const std::uint32_t gallons = gauge::panels().get_units_enum(gauge::units::gallon);
+    feed_tank_litres = gauge::panels().aircraft_varget(gauge::aircraft_var::feed_tank_quantity, gallons, 0) * litres_per_gallon;
+    left_tank_litres = gauge::panels().aircraft_varget(gauge::aircraft_var::left_tank_quantity, gallons, 0) * litres_per_gallon;
+    right_tank_litres = gauge::panels().aircraft_varget(gauge::aircraft_var::right_tank_quantity, gallons, 0) * litres_per_gallon;
     feed_tank_low = feed_tank_litres < low_fuel_threshold_litres ? 1 : 0;
 }
 
@@ -156,11 +152,11 @@ void FSAPI quantity_indicator_callback(GAUGEHDR* gauge, std::int32_t service_id,
     switch (service_id) {
     case PANEL_SERVICE_PRE_INSTALL:
         set_up_click(extra);
-        gauge::send_key_event(key_fuel_feed_selection, feed_selection_at_install);
+        gauge::send_key_event(key::fuel_selector_set, feed_selection_at_install);
         break;
     case PANEL_SERVICE_PRE_UPDATE:
         play_pending_click();
-        gauge::lookup(token753_var);
+        gauge::lookup(supply_var);
         read_tank_quantities();
         show_selected_needle(gauge);
         break;

@@ -18,7 +18,6 @@ constexpr std::uint32_t text_colour = 0x8DC46A;
 constexpr std::uint32_t background_colour = 0x000000;
 constexpr std::uint32_t highlight_colour = 0x5C5C5C;
 constexpr std::uint32_t left_aligned_single_line = DT_SINGLELINE_FLAG | DT_VCENTER_FLAG;
-constexpr std::uint32_t text_image = lamp_image | IMAGE_USE_TRANSPARENCY;
 
 // A thousand litres or more needs one character more than the line holds:
 // the text is cut at the line's end, never written past the buffer.
@@ -42,25 +41,25 @@ extern ELEMENT_STRING_RECORD left_tank_line;
 extern ELEMENT_STRING_RECORD right_tank_line;
 
 ELEMENT_STATIC_IMAGE_RECORD display_background = gauge::static_image({
-    .gauge = &variable_display_gauge, .bitmap = 12288, .position = {0, 0}, .flags = plain_image,
+    .gauge = &variable_display_gauge, .bitmap = 12288, .position = {0, 0}, .flags = image::transparent,
     .next = gauge::children<feed_tank_line>});
 
 // The three boxes start at one point; vertical centring in boxes 18, 58
 // and 98 pixels high sets the lines 20 pixels apart.
 ELEMENT_STRING_RECORD feed_tank_line = gauge::string_element({
-    .gauge = &variable_display_gauge, .position = {1, 1}, .flags = text_image,
+    .gauge = &variable_display_gauge, .position = {1, 1}, .flags = image::bright,
     .next = gauge::children<left_tank_line>, .box_width = 200, .box_height = 18, .fg_color = text_colour,
     .bg_color = background_colour, .hilite_color = highlight_colour, .draw_text_flags = left_aligned_single_line,
     .max_chars = line_characters, .update = feed_tank_line_update});
 
 ELEMENT_STRING_RECORD left_tank_line = gauge::string_element({
-    .gauge = &variable_display_gauge, .position = {1, 1}, .flags = text_image,
+    .gauge = &variable_display_gauge, .position = {1, 1}, .flags = image::bright,
     .next = gauge::children<right_tank_line>, .box_width = 200, .box_height = 58, .fg_color = text_colour,
     .bg_color = background_colour, .hilite_color = highlight_colour, .draw_text_flags = left_aligned_single_line,
     .max_chars = line_characters, .update = left_tank_line_update});
 
 ELEMENT_STRING_RECORD right_tank_line = gauge::string_element({
-    .gauge = &variable_display_gauge, .position = {1, 1}, .flags = text_image, .box_width = 200,
+    .gauge = &variable_display_gauge, .position = {1, 1}, .flags = image::bright, .box_width = 200,
     .box_height = 98, .fg_color = text_colour, .bg_color = background_colour, .hilite_color = highlight_colour,
     .draw_text_flags = left_aligned_single_line, .max_chars = line_characters, .update = right_tank_line_update});
 

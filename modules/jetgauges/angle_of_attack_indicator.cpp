@@ -7,9 +7,6 @@
 namespace jetgauges {
 namespace {
 
-constexpr std::uint32_t token_angle_of_attack_rad = 789;
-constexpr std::uint32_t token_load_factor_x620 = 351;
-
 constexpr FLOAT64 degrees_per_radian = 57.29578;
 constexpr FLOAT64 load_factor_per_reading_unit = 0.0016129032258064516;  // 1/620
 
@@ -52,7 +49,7 @@ FLOAT64 FSAPI load_factor_update(ELEMENT_NEEDLE_RECORD* needle) {
 
 // Lights above either limit; a reading at its limit is still safe.
 FLOAT64 FSAPI warning_lamp_update(ELEMENT_ICON_RECORD*) {
-    return lamp(angle_of_attack_deg > angle_of_attack_limit_deg || load_factor > load_factor_limit);
+    return image::lamp(angle_of_attack_deg > angle_of_attack_limit_deg || load_factor > load_factor_limit);
 }
 
 extern ELEMENT_ICON_RECORD dial;
@@ -64,38 +61,38 @@ extern ELEMENT_NEEDLE_RECORD load_factor_needle;
 extern ELEMENT_ICON_RECORD warning_lamp;
 
 ELEMENT_STATIC_IMAGE_RECORD background = gauge::static_image({
-    .gauge = &angle_of_attack_gauge, .bitmap = 4464, .position = {0, 0}, .flags = plain_image,
+    .gauge = &angle_of_attack_gauge, .bitmap = 4464, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<dial>});
 
 ELEMENT_ICON_RECORD dial = gauge::icon({
-    .gauge = &angle_of_attack_gauge, .bitmap = 4469, .position = {0, 0}, .flags = luminous_image,
+    .gauge = &angle_of_attack_gauge, .bitmap = 4469, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<limit_marker>});
 
 ELEMENT_SPRITE_RECORD limit_marker = gauge::sprite({
     .gauge = &angle_of_attack_gauge, .bitmap = 4480, .position = {0, 0}, .texture_centre = dial_centre,
-    .flags = luminous_needle, .next = gauge::children<angle_of_attack_needle>, .rotation_scale = -1.0,
+    .flags = image::luminous_smooth, .next = gauge::children<angle_of_attack_needle>, .rotation_scale = -1.0,
     .update_rotation = limit_marker_update});
 
 ELEMENT_NEEDLE_RECORD angle_of_attack_needle = gauge::needle({
     .gauge = &angle_of_attack_gauge, .bitmap = 4485, .pivot = dial_centre, .pivot_in_bitmap = {9, 9},
-    .flags = luminous_needle, .next = gauge::children<aoa_needle_cover>, .source = token_angle_of_attack_rad,
+    .flags = image::luminous_smooth, .next = gauge::children<aoa_needle_cover>, .source = token::angle_of_attack_rad,
     .update = angle_of_attack_update});
 
 ELEMENT_ICON_RECORD aoa_needle_cover = gauge::icon({
-    .gauge = &angle_of_attack_gauge, .bitmap = 4496, .position = {0, 0}, .flags = plain_image,
+    .gauge = &angle_of_attack_gauge, .bitmap = 4496, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<load_factor_scale>});
 
 ELEMENT_ICON_RECORD load_factor_scale = gauge::icon({
-    .gauge = &angle_of_attack_gauge, .bitmap = 4517, .position = {0, 0}, .flags = luminous_image,
+    .gauge = &angle_of_attack_gauge, .bitmap = 4517, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<load_factor_needle>});
 
 ELEMENT_NEEDLE_RECORD load_factor_needle = gauge::needle({
     .gauge = &angle_of_attack_gauge, .bitmap = 4533, .pivot = dial_centre, .pivot_in_bitmap = {9, 9},
-    .flags = luminous_needle, .next = gauge::children<warning_lamp>, .source = token_load_factor_x620,
+    .flags = image::luminous_smooth, .next = gauge::children<warning_lamp>, .source = token::load_factor_g620,
     .update = load_factor_update});
 
 ELEMENT_ICON_RECORD warning_lamp = gauge::icon({
-    .gauge = &angle_of_attack_gauge, .bitmap = 4528, .position = {1, 190}, .flags = lamp_image,
+    .gauge = &angle_of_attack_gauge, .bitmap = 4528, .position = {1, 190}, .flags = image::bright,
     .update = warning_lamp_update});
 
 MOUSERECT mouse[] = {gauge::mouse_parent(), gauge::mouse_end_parent(), gauge::mouse_end()};

@@ -7,10 +7,6 @@
 namespace jetgauges {
 namespace {
 
-constexpr std::uint32_t token_small_dial_pressure = 562;
-constexpr std::uint32_t token_engine_1_temperature_rankine = 561;
-constexpr std::uint32_t token_large_dial_pressure = 899;
-
 // The pressures arrive in 1/2048 of a kgf/cm2.
 constexpr FLOAT64 kgf_cm2_per_reading_unit = 0.00048828125;
 constexpr FLOAT64 celsius_per_rankine = 0.556;
@@ -62,36 +58,36 @@ extern ELEMENT_ICON_RECORD large_dial;
 extern ELEMENT_NEEDLE_RECORD large_pressure_needle;
 
 ELEMENT_STATIC_IMAGE_RECORD background = gauge::static_image({
-    .gauge = &multi_indicator_1_gauge, .bitmap = 4736, .position = {0, 0}, .flags = plain_image,
+    .gauge = &multi_indicator_1_gauge, .bitmap = 4736, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<dial>});
 
 ELEMENT_ICON_RECORD dial = gauge::icon({
-    .gauge = &multi_indicator_1_gauge, .bitmap = 4741, .position = {0, 0}, .flags = luminous_image,
+    .gauge = &multi_indicator_1_gauge, .bitmap = 4741, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<small_pressure_needle>});
 
 ELEMENT_NEEDLE_RECORD small_pressure_needle = gauge::needle({
     .gauge = &multi_indicator_1_gauge, .bitmap = 4752, .pivot = {53, 136},
-    .pivot_in_bitmap = small_needle_pivot_in_bitmap, .flags = luminous_needle,
-    .next = gauge::children<temperature_needle>, .source = token_small_dial_pressure,
+    .pivot_in_bitmap = small_needle_pivot_in_bitmap, .flags = image::luminous_smooth,
+    .next = gauge::children<temperature_needle>, .source = token::engine_1_oil_pressure_kgf2048,
     .update = small_pressure_update});
 
 ELEMENT_NEEDLE_RECORD temperature_needle = gauge::needle({
     .gauge = &multi_indicator_1_gauge, .bitmap = 4752, .pivot = {159, 136},
-    .pivot_in_bitmap = small_needle_pivot_in_bitmap, .flags = luminous_needle,
-    .next = gauge::children<small_needle_cover>, .source = token_engine_1_temperature_rankine,
+    .pivot_in_bitmap = small_needle_pivot_in_bitmap, .flags = image::luminous_smooth,
+    .next = gauge::children<small_needle_cover>, .source = token::engine_1_oil_temp_rankine,
     .update = temperature_update});
 
 ELEMENT_ICON_RECORD small_needle_cover = gauge::icon({
-    .gauge = &multi_indicator_1_gauge, .bitmap = 4757, .position = {0, 0}, .flags = plain_image,
+    .gauge = &multi_indicator_1_gauge, .bitmap = 4757, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<large_dial>});
 
 ELEMENT_ICON_RECORD large_dial = gauge::icon({
-    .gauge = &multi_indicator_1_gauge, .bitmap = 4768, .position = {0, 0}, .flags = luminous_image,
+    .gauge = &multi_indicator_1_gauge, .bitmap = 4768, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<large_pressure_needle>});
 
 ELEMENT_NEEDLE_RECORD large_pressure_needle = gauge::needle({
     .gauge = &multi_indicator_1_gauge, .bitmap = 4773, .pivot = {106, 89}, .pivot_in_bitmap = {21, 6},
-    .flags = luminous_needle, .source = token_large_dial_pressure, .update = large_pressure_update});
+    .flags = image::luminous_smooth, .source = token::engine_1_fuel_pressure_kgf2048, .update = large_pressure_update});
 
 MOUSERECT mouse[] = {gauge::mouse_parent(), gauge::mouse_end_parent(), gauge::mouse_end()};
 

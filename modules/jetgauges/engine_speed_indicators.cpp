@@ -7,11 +7,6 @@
 namespace jetgauges {
 namespace {
 
-constexpr std::uint32_t token_engine_1_speed_percent = 627;
-constexpr std::uint32_t token_engine_2_speed_percent = 646;
-constexpr std::uint32_t token_engine_3_speed_percent = 665;
-constexpr std::uint32_t token_engine_4_speed_percent = 684;
-
 constexpr FLOAT64 needle_deg_per_percent = 3.132;
 constexpr FLOAT64 needle_deg_at_zero_percent = -43.2;
 
@@ -30,22 +25,22 @@ extern ELEMENT_NEEDLE_RECORD engine_2_needle;
 extern ELEMENT_NEEDLE_RECORD engine_1_needle;
 
 ELEMENT_STATIC_IMAGE_RECORD background_12 = gauge::static_image({
-    .gauge = &engine_speed_12_gauge, .bitmap = 4352, .position = {0, 0}, .flags = plain_image,
+    .gauge = &engine_speed_12_gauge, .bitmap = 4352, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<dial_12>});
 
 ELEMENT_ICON_RECORD dial_12 = gauge::icon({
-    .gauge = &engine_speed_12_gauge, .bitmap = 4357, .position = {0, 0}, .flags = luminous_image,
+    .gauge = &engine_speed_12_gauge, .bitmap = 4357, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<engine_2_needle>});
 
 ELEMENT_NEEDLE_RECORD engine_2_needle = gauge::needle({
     .gauge = &engine_speed_12_gauge, .bitmap = 4368, .pivot = dial_centre,
-    .pivot_in_bitmap = needle_pivot_in_bitmap, .flags = luminous_needle,
-    .next = gauge::children<engine_1_needle>, .source = token_engine_2_speed_percent, .update = speed_update});
+    .pivot_in_bitmap = needle_pivot_in_bitmap, .flags = image::luminous_smooth,
+    .next = gauge::children<engine_1_needle>, .source = token::engine_2_speed_pct, .update = speed_update});
 
 ELEMENT_NEEDLE_RECORD engine_1_needle = gauge::needle({
     .gauge = &engine_speed_12_gauge, .bitmap = 4373, .pivot = dial_centre,
-    .pivot_in_bitmap = needle_pivot_in_bitmap, .flags = luminous_needle,
-    .source = token_engine_1_speed_percent, .update = speed_update});
+    .pivot_in_bitmap = needle_pivot_in_bitmap, .flags = image::luminous_smooth,
+    .source = token::engine_1_speed_pct, .update = speed_update});
 
 MOUSERECT mouse_12[] = {gauge::mouse_parent(), gauge::mouse_end_parent(), gauge::mouse_end()};
 
@@ -56,22 +51,22 @@ extern ELEMENT_NEEDLE_RECORD engine_4_needle;
 extern ELEMENT_NEEDLE_RECORD engine_3_needle;
 
 ELEMENT_STATIC_IMAGE_RECORD background_34 = gauge::static_image({
-    .gauge = &engine_speed_34_gauge, .bitmap = 4352, .position = {0, 0}, .flags = plain_image,
+    .gauge = &engine_speed_34_gauge, .bitmap = 4352, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<dial_34>});
 
 ELEMENT_ICON_RECORD dial_34 = gauge::icon({
-    .gauge = &engine_speed_34_gauge, .bitmap = 4357, .position = {0, 0}, .flags = luminous_image,
+    .gauge = &engine_speed_34_gauge, .bitmap = 4357, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<engine_4_needle>});
 
 ELEMENT_NEEDLE_RECORD engine_4_needle = gauge::needle({
     .gauge = &engine_speed_34_gauge, .bitmap = 4384, .pivot = dial_centre,
-    .pivot_in_bitmap = needle_pivot_in_bitmap, .flags = luminous_needle,
-    .next = gauge::children<engine_3_needle>, .source = token_engine_4_speed_percent, .update = speed_update});
+    .pivot_in_bitmap = needle_pivot_in_bitmap, .flags = image::luminous_smooth,
+    .next = gauge::children<engine_3_needle>, .source = token::engine_4_speed_pct, .update = speed_update});
 
 ELEMENT_NEEDLE_RECORD engine_3_needle = gauge::needle({
     .gauge = &engine_speed_34_gauge, .bitmap = 4389, .pivot = dial_centre,
-    .pivot_in_bitmap = needle_pivot_in_bitmap, .flags = luminous_needle,
-    .source = token_engine_3_speed_percent, .update = speed_update});
+    .pivot_in_bitmap = needle_pivot_in_bitmap, .flags = image::luminous_smooth,
+    .source = token::engine_3_speed_pct, .update = speed_update});
 
 MOUSERECT mouse_34[] = {gauge::mouse_parent(), gauge::mouse_end_parent(), gauge::mouse_end()};
 

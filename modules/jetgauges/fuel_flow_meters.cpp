@@ -64,14 +64,14 @@ template <GAUGEHDR& Gauge, FuelFlowMeterState& State, MeterEngine Engine>
 struct FuelFlowMeter {
     // Service 14: the counter starts from the tick count at connection.
     static void take_start_value() {
-        const std::uint32_t tick = gauge::trunc_to_uint(gauge::lookup(token1_var));
+        const std::uint32_t tick = gauge::trunc_to_uint(gauge::lookup(tick_count_var));
         State.fuel_counter_kg = static_cast<FLOAT64>((tick % Engine.start_modulus) * Engine.start_multiplier);
     }
 
     // Service 6: hand the drums this frame's counter, then once every six
     // seconds take off the fuel burned at the flow the needle last showed.
     static void integrate() {
-        const std::uint32_t second = gauge::trunc_to_uint(gauge::lookup(token5_var));
+        const std::uint32_t second = gauge::trunc_to_uint(gauge::lookup(clock_second_var));
         State.drum_input = gauge::trunc_to_uint(State.fuel_counter_kg * drum_input_per_kg);
         if (State.integration_cycle.step(second) != gauge::tick_divider::step_result::fired) return;
         State.fuel_counter_kg -= State.flow_kgh * hours_per_integration_step;
@@ -120,30 +120,30 @@ struct FuelFlowMeter {
     // each names the element drawn after it, so that one comes first ---
 
     static inline ELEMENT_NEEDLE_RECORD flow_needle = gauge::needle({
-        .gauge = &Gauge, .bitmap = 4709, .pivot = {125, 121}, .pivot_in_bitmap = {7, 6}, .flags = luminous_needle,
+        .gauge = &Gauge, .bitmap = 4709, .pivot = {125, 121}, .pivot_in_bitmap = {7, 6}, .flags = image::luminous_smooth,
         .source = Engine.flow_token, .update = flow_update});
 
     static inline ELEMENT_MOVING_IMAGE_RECORD thousands_drum = gauge::moving_image({
-        .gauge = &Gauge, .bitmap = 4704, .position = {83, 154}, .flags = luminous_image,
+        .gauge = &Gauge, .bitmap = 4704, .position = {83, 154}, .flags = image::luminous,
         .next = gauge::children<flow_needle>, .y_min = drum_range_min, .y_max = drum_range_max,
         .update_y = thousands_drum_update});
 
     static inline ELEMENT_MOVING_IMAGE_RECORD hundreds_drum = gauge::moving_image({
-        .gauge = &Gauge, .bitmap = 4693, .position = {111, 154}, .flags = luminous_image,
+        .gauge = &Gauge, .bitmap = 4693, .position = {111, 154}, .flags = image::luminous,
         .next = gauge::children<thousands_drum>, .y_min = drum_range_min, .y_max = drum_range_max,
         .update_y = hundreds_drum_update});
 
     static inline ELEMENT_MOVING_IMAGE_RECORD tens_drum = gauge::moving_image({
-        .gauge = &Gauge, .bitmap = 4688, .position = {139, 154}, .flags = luminous_image,
+        .gauge = &Gauge, .bitmap = 4688, .position = {139, 154}, .flags = image::luminous,
         .next = gauge::children<hundreds_drum>, .y_min = drum_range_min, .y_max = drum_range_max,
         .update_y = tens_drum_update});
 
     static inline ELEMENT_ICON_RECORD dial = gauge::icon({
-        .gauge = &Gauge, .bitmap = 4677, .position = {0, 0}, .flags = luminous_image,
+        .gauge = &Gauge, .bitmap = 4677, .position = {0, 0}, .flags = image::luminous,
         .next = gauge::children<tens_drum>});
 
     static inline ELEMENT_STATIC_IMAGE_RECORD background = gauge::static_image({
-        .gauge = &Gauge, .bitmap = 4672, .position = {0, 0}, .flags = plain_image, .next = gauge::children<dial>});
+        .gauge = &Gauge, .bitmap = 4672, .position = {0, 0}, .flags = image::erased, .next = gauge::children<dial>});
 
     static inline MOUSERECT mouse[] = {
         gauge::mouse_parent(),
@@ -165,10 +165,10 @@ struct FuelFlowMeter {
     }
 };
 
-using Engine1Meter = FuelFlowMeter<fuel_flow_1_gauge, engine_1_meter, MeterEngine{638, 1234, 1}>;
-using Engine2Meter = FuelFlowMeter<fuel_flow_2_gauge, engine_2_meter, MeterEngine{657, 593, 2}>;
-using Engine3Meter = FuelFlowMeter<fuel_flow_3_gauge, engine_3_meter, MeterEngine{676, 387, 3}>;
-using Engine4Meter = FuelFlowMeter<fuel_flow_4_gauge, engine_4_meter, MeterEngine{695, 287, 4}>;
+using Engine1Meter = FuelFlowMeter<fuel_flow_1_gauge, engine_1_meter, MeterEngine{token::engine_1_fuel_flow_pph, 1234, 1}>;
+using Engine2Meter = FuelFlowMeter<fuel_flow_2_gauge, engine_2_meter, MeterEngine{token::engine_2_fuel_flow_pph, 593, 2}>;
+using Engine3Meter = FuelFlowMeter<fuel_flow_3_gauge, engine_3_meter, MeterEngine{token::engine_3_fuel_flow_pph, 387, 3}>;
+using Engine4Meter = FuelFlowMeter<fuel_flow_4_gauge, engine_4_meter, MeterEngine{token::engine_4_fuel_flow_pph, 287, 4}>;
 
 }  // namespace
 

@@ -6,8 +6,6 @@
 namespace jetgauges {
 namespace {
 
-constexpr std::uint32_t token_engine_1_gas_temperature_rankine = 631;
-
 constexpr FLOAT64 celsius_per_rankine = 0.556;
 constexpr FLOAT64 rankine_zero_in_celsius = -273;
 constexpr FLOAT64 needle_rest_celsius = 180;
@@ -29,21 +27,21 @@ extern ELEMENT_NEEDLE_RECORD temperature_needle;
 extern ELEMENT_ICON_RECORD needle_cover;
 
 ELEMENT_STATIC_IMAGE_RECORD background = gauge::static_image({
-    .gauge = &gas_temperature_1_gauge, .bitmap = 4544, .position = {0, 0}, .flags = plain_image,
+    .gauge = &gas_temperature_1_gauge, .bitmap = 4544, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<dial>});
 
 ELEMENT_ICON_RECORD dial = gauge::icon({
-    .gauge = &gas_temperature_1_gauge, .bitmap = 4549, .position = {0, 0}, .flags = luminous_image,
+    .gauge = &gas_temperature_1_gauge, .bitmap = 4549, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<temperature_needle>});
 
 ELEMENT_NEEDLE_RECORD temperature_needle = gauge::needle({
     .gauge = &gas_temperature_1_gauge, .bitmap = 4560, .pivot = {112, 110}, .pivot_in_bitmap = {0, 5},
-    .flags = luminous_needle, .next = gauge::children<needle_cover>,
-    .source = token_engine_1_gas_temperature_rankine, .calibration = gauge::calibration(temperature_scale),
+    .flags = image::luminous_smooth, .next = gauge::children<needle_cover>,
+    .source = token::engine_1_gas_temp_rankine, .calibration = gauge::calibration(temperature_scale),
     .update = temperature_update});
 
 ELEMENT_ICON_RECORD needle_cover = gauge::icon({
-    .gauge = &gas_temperature_1_gauge, .bitmap = 4565, .position = {0, 0}, .flags = plain_image});
+    .gauge = &gas_temperature_1_gauge, .bitmap = 4565, .position = {0, 0}, .flags = image::erased});
 
 MOUSERECT mouse[] = {gauge::mouse_parent(), gauge::mouse_end_parent(), gauge::mouse_end()};
 

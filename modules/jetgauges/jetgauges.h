@@ -5,9 +5,15 @@
 #include "gauge/abi.h"
 #include "gauge/builders.h"
 #include "gauge/helpers.h"
+#include "gauge/image_flags.h"
 #include "gauge/module.h"
+#include "gauge/vocabulary.h"
 
 namespace jetgauges {
+
+namespace token = gauge::token;
+namespace key = gauge::key;
+namespace image = gauge::image;
 
 // --- gauge headers, in Linkage order ---
 extern GAUGEHDR engine_speed_12_gauge;     // "ITE_2"
@@ -30,25 +36,10 @@ inline constexpr gauge::LifecycleRoutines lifecycle = gauge::shared_lifecycle_ro
 
 // The gauge callback of every gauge that has no once-per-frame work: it
 // ignores every service.
-void FSAPI idle_gauge_callback(GAUGEHDR* gauge, std::int32_t service_id, std::uint32_t extra);
+using gauge::idle_gauge_callback;
 
 // --- module-level bindings, refreshed with lookup_var before reading ---
-extern MODULE_VAR token1_var;  // the host's running tick count
-extern MODULE_VAR token5_var;  // the clock's seconds
-
-// --- image flags ---
-// Backgrounds, covers and caps: transparent, erased before redraw.
-inline constexpr std::uint32_t plain_image = IMAGE_USE_TRANSPARENCY | IMAGE_USE_ERASE;
-// Dial faces drawn over the background: lit by the panel lights at night.
-inline constexpr std::uint32_t luminous_image = plain_image | IMAGE_USE_LUMINOUS;
-// Needles and sprites: luminous and smoothly rotated.
-inline constexpr std::uint32_t luminous_needle = luminous_image | IMAGE_BILINEAR_COLOR;
-// Warning and position lamps: bright, never dimmed with the cockpit light.
-inline constexpr std::uint32_t lamp_image = plain_image | IMAGE_USE_BRIGHT;
-
-// Lamps show their picture (image 0) when lit and nothing (-1) when dark.
-inline constexpr FLOAT64 lamp_lit = 0;
-inline constexpr FLOAT64 lamp_dark = -1;
-constexpr FLOAT64 lamp(bool lit) { return lit ? lamp_lit : lamp_dark; }
+extern MODULE_VAR tick_count_var;    // the host's running tick count
+extern MODULE_VAR clock_second_var;  // the clock's seconds
 
 }  // namespace jetgauges

@@ -6,11 +6,6 @@
 namespace jetgauges {
 namespace {
 
-constexpr std::uint32_t token_engine_1_lever = 558;
-constexpr std::uint32_t token_engine_2_lever = 568;
-constexpr std::uint32_t token_engine_3_lever = 578;
-constexpr std::uint32_t token_engine_4_lever = 588;
-
 constexpr FLOAT64 needle_deg_per_lever_travel = 250;
 constexpr FLOAT64 needle_deg_at_lever_zero = 125;
 
@@ -31,25 +26,25 @@ extern ELEMENT_NEEDLE_RECORD engine_1_needle;
 extern ELEMENT_ICON_RECORD pivot_cap_12;
 
 ELEMENT_STATIC_IMAGE_RECORD background_12 = gauge::static_image({
-    .gauge = &lever_position_12_gauge, .bitmap = 4352, .position = {0, 0}, .flags = plain_image,
+    .gauge = &lever_position_12_gauge, .bitmap = 4352, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<dial_12>});
 
 ELEMENT_ICON_RECORD dial_12 = gauge::icon({
-    .gauge = &lever_position_12_gauge, .bitmap = 4405, .position = {0, 0}, .flags = luminous_image,
+    .gauge = &lever_position_12_gauge, .bitmap = 4405, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<engine_2_needle>});
 
 ELEMENT_NEEDLE_RECORD engine_2_needle = gauge::needle({
     .gauge = &lever_position_12_gauge, .bitmap = 4416, .pivot = dial_centre,
-    .pivot_in_bitmap = needle_pivot_in_bitmap, .flags = luminous_needle,
-    .next = gauge::children<engine_1_needle>, .source = token_engine_2_lever, .update = lever_update});
+    .pivot_in_bitmap = needle_pivot_in_bitmap, .flags = image::luminous_smooth,
+    .next = gauge::children<engine_1_needle>, .source = token::engine_2_lever, .update = lever_update});
 
 ELEMENT_NEEDLE_RECORD engine_1_needle = gauge::needle({
     .gauge = &lever_position_12_gauge, .bitmap = 4421, .pivot = dial_centre,
-    .pivot_in_bitmap = needle_pivot_in_bitmap, .flags = luminous_needle,
-    .next = gauge::children<pivot_cap_12>, .source = token_engine_1_lever, .update = lever_update});
+    .pivot_in_bitmap = needle_pivot_in_bitmap, .flags = image::luminous_smooth,
+    .next = gauge::children<pivot_cap_12>, .source = token::engine_1_lever, .update = lever_update});
 
 ELEMENT_ICON_RECORD pivot_cap_12 = gauge::icon({
-    .gauge = &lever_position_12_gauge, .bitmap = 4448, .position = pivot_cap_corner, .flags = plain_image});
+    .gauge = &lever_position_12_gauge, .bitmap = 4448, .position = pivot_cap_corner, .flags = image::erased});
 
 MOUSERECT mouse_12[] = {gauge::mouse_parent(), gauge::mouse_end_parent(), gauge::mouse_end()};
 
@@ -61,25 +56,25 @@ extern ELEMENT_NEEDLE_RECORD engine_3_needle;
 extern ELEMENT_ICON_RECORD pivot_cap_34;
 
 ELEMENT_STATIC_IMAGE_RECORD background_34 = gauge::static_image({
-    .gauge = &lever_position_34_gauge, .bitmap = 4352, .position = {0, 0}, .flags = plain_image,
+    .gauge = &lever_position_34_gauge, .bitmap = 4352, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<dial_34>});
 
 ELEMENT_ICON_RECORD dial_34 = gauge::icon({
-    .gauge = &lever_position_34_gauge, .bitmap = 4405, .position = {0, 0}, .flags = luminous_image,
+    .gauge = &lever_position_34_gauge, .bitmap = 4405, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<engine_4_needle>});
 
 ELEMENT_NEEDLE_RECORD engine_4_needle = gauge::needle({
     .gauge = &lever_position_34_gauge, .bitmap = 4432, .pivot = dial_centre,
-    .pivot_in_bitmap = needle_pivot_in_bitmap, .flags = luminous_needle,
-    .next = gauge::children<engine_3_needle>, .source = token_engine_4_lever, .update = lever_update});
+    .pivot_in_bitmap = needle_pivot_in_bitmap, .flags = image::luminous_smooth,
+    .next = gauge::children<engine_3_needle>, .source = token::engine_4_lever, .update = lever_update});
 
 ELEMENT_NEEDLE_RECORD engine_3_needle = gauge::needle({
     .gauge = &lever_position_34_gauge, .bitmap = 4437, .pivot = dial_centre,
-    .pivot_in_bitmap = needle_pivot_in_bitmap, .flags = luminous_needle,
-    .next = gauge::children<pivot_cap_34>, .source = token_engine_3_lever, .update = lever_update});
+    .pivot_in_bitmap = needle_pivot_in_bitmap, .flags = image::luminous_smooth,
+    .next = gauge::children<pivot_cap_34>, .source = token::engine_3_lever, .update = lever_update});
 
 ELEMENT_ICON_RECORD pivot_cap_34 = gauge::icon({
-    .gauge = &lever_position_34_gauge, .bitmap = 4448, .position = pivot_cap_corner, .flags = plain_image});
+    .gauge = &lever_position_34_gauge, .bitmap = 4448, .position = pivot_cap_corner, .flags = image::erased});
 
 MOUSERECT mouse_34[] = {gauge::mouse_parent(), gauge::mouse_end_parent(), gauge::mouse_end()};
 

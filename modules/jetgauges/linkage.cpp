@@ -4,22 +4,14 @@
 
 namespace jetgauges {
 
-MODULE_VAR token1_var = gauge::token_var(1);
-MODULE_VAR token5_var = gauge::token_var(5);
-
-void FSAPI idle_gauge_callback(GAUGEHDR*, std::int32_t, std::uint32_t) {}
-
-namespace {
-// Module init and deinit alike: the module has nothing to set up or tear
-// down.
-void FSAPI module_routine() {}
-}  // namespace
+MODULE_VAR tick_count_var = gauge::token_var(token::tick_count);
+MODULE_VAR clock_second_var = gauge::token_var(token::clock_second);
 
 }  // namespace jetgauges
 
 extern "C" {
 GAUGE_EXPORT GAUGESLINKAGE_OF<13> Linkage = {
-    GAUGE_MODULE_ID, jetgauges::module_routine, jetgauges::module_routine, 0, 0, 0x800,
+    GAUGE_MODULE_ID, gauge::module_init, gauge::module_init, 0, 0, 0x800,
     {
         &jetgauges::engine_speed_12_gauge,
         &jetgauges::lever_position_12_gauge,

@@ -6,9 +6,6 @@
 namespace jetgauges {
 namespace {
 
-constexpr std::uint32_t token_sideslip = 69;
-constexpr std::uint32_t token_turn_rate = 70;
-
 // The ball reaches the ends of its window at a sideslip reading of 80.
 constexpr FLOAT64 sideslip_reading_limit = 80;
 constexpr FLOAT64 ball_shift_px_per_reading = 0.5;
@@ -46,30 +43,30 @@ extern ELEMENT_ICON_RECORD ball_window_frame;
 extern ELEMENT_NEEDLE_RECORD turn_needle;
 
 ELEMENT_STATIC_IMAGE_RECORD background = gauge::static_image({
-    .gauge = &turn_indicator_gauge, .bitmap = 4576, .position = {0, 0}, .flags = plain_image,
+    .gauge = &turn_indicator_gauge, .bitmap = 4576, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<dial>});
 
 ELEMENT_ICON_RECORD dial = gauge::icon({
-    .gauge = &turn_indicator_gauge, .bitmap = 4581, .position = {0, 0}, .flags = luminous_image,
+    .gauge = &turn_indicator_gauge, .bitmap = 4581, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<dial_marks>});
 
 ELEMENT_ICON_RECORD dial_marks = gauge::icon({
-    .gauge = &turn_indicator_gauge, .bitmap = 4613, .position = {0, 0}, .flags = luminous_image,
+    .gauge = &turn_indicator_gauge, .bitmap = 4613, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<ball>});
 
 ELEMENT_SPRITE_RECORD ball = gauge::sprite({
     .gauge = &turn_indicator_gauge, .bitmap = 4592, .position = {40, 110}, .texture_centre = {115, 32},
-    .flags = plain_image | IMAGE_BILINEAR_COLOR, .next = gauge::children<ball_window_frame>,
-    .x_source = token_sideslip, .x_scale = ball_shift_scale, .rotation_source = token_sideslip,
+    .flags = image::erased_smooth, .next = gauge::children<ball_window_frame>,
+    .x_source = token::sideslip_deg10, .x_scale = ball_shift_scale, .rotation_source = token::sideslip_deg10,
     .rotation_scale = ball_tilt_scale, .update_x = ball_shift_update, .update_rotation = ball_tilt_update});
 
 ELEMENT_ICON_RECORD ball_window_frame = gauge::icon({
-    .gauge = &turn_indicator_gauge, .bitmap = 4624, .position = {99, 125}, .flags = plain_image,
+    .gauge = &turn_indicator_gauge, .bitmap = 4624, .position = {99, 125}, .flags = image::erased,
     .next = gauge::children<turn_needle>});
 
 ELEMENT_NEEDLE_RECORD turn_needle = gauge::needle({
     .gauge = &turn_indicator_gauge, .bitmap = 4640, .pivot = {116, 180}, .pivot_in_bitmap = {12, 13},
-    .flags = luminous_needle, .source = token_turn_rate, .update = turn_update});
+    .flags = image::luminous_smooth, .source = token::turn_rate, .update = turn_update});
 
 MOUSERECT mouse[] = {gauge::mouse_parent(), gauge::mouse_end_parent(), gauge::mouse_end()};
 

@@ -26,19 +26,19 @@ extern ELEMENT_ICON_2BC_RECORD channel_key;
 extern ELEMENT_ICON_2BC_RECORD channel_key_lit;
 
 ELEMENT_STATIC_IMAGE_RECORD key_plate = gauge::static_image({
-    .gauge = &adf_channel_key_gauge, .bitmap = 9872, .position = {0, 0}, .flags = plain_image,
+    .gauge = &adf_channel_key_gauge, .bitmap = 9872, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<key_plate_lit>});
 
 ELEMENT_ICON_2BC_RECORD key_plate_lit = gauge::icon_2bc({
-    .gauge = &adf_channel_key_gauge, .bitmap = 9877, .position = {0, 0}, .flags = luminous_image,
+    .gauge = &adf_channel_key_gauge, .bitmap = 9877, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<channel_key>});
 
 ELEMENT_ICON_2BC_RECORD channel_key = gauge::icon_2bc({
-    .gauge = &adf_channel_key_gauge, .bitmap = 9882, .position = {17, 7}, .flags = plain_image,
+    .gauge = &adf_channel_key_gauge, .bitmap = 9882, .position = {17, 7}, .flags = image::erased,
     .next = gauge::children<channel_key_lit>, .images = 3, .update = channel_key_update});
 
 ELEMENT_ICON_2BC_RECORD channel_key_lit = gauge::icon_2bc({
-    .gauge = &adf_channel_key_gauge, .bitmap = 9893, .position = {17, 7}, .flags = luminous_image,
+    .gauge = &adf_channel_key_gauge, .bitmap = 9893, .position = {17, 7}, .flags = image::luminous,
     .images = 3, .update = channel_key_update});
 
 MOUSERECT channel_key_mouse[] = {

@@ -8,8 +8,6 @@
 namespace navcompass {
 namespace {
 
-constexpr std::uint32_t key_com_radio_set = 0x100AB;
-
 // The frequency, 127.30 MHz at start: whole megahertz less 100, and
 // hundredths of a megahertz.
 std::uint32_t whole_mhz = 27;
@@ -38,7 +36,7 @@ void split_fraction() {
 void send_frequency() {
     const std::uint32_t code = tens_digit * 4096 + units_digit * 256 + tenths_digit * 16 +
                                static_cast<std::uint32_t>(hundredths_digit);
-    trigger_key_event(key_com_radio_set, code * static_cast<std::uint32_t>(nav_power));
+    gauge::send_key_event(key::com_radio_set, code * static_cast<std::uint32_t>(nav_power));
 }
 
 void FSAPI com_radio_callback(GAUGEHDR*, std::int32_t service_id, std::uint32_t) {
@@ -106,39 +104,39 @@ extern ELEMENT_ICON_2BC_RECORD panel_cover;
 extern ELEMENT_ICON_2BC_RECORD panel_switch_picture;
 
 ELEMENT_STATIC_IMAGE_RECORD com_background = gauge::static_image({
-    .gauge = &com_radio_gauge, .bitmap = 13824, .position = {0, 0}, .flags = plain_image,
+    .gauge = &com_radio_gauge, .bitmap = 13824, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<display_window>});
 
 ELEMENT_ICON_2BC_RECORD display_window = gauge::icon_2bc({
-    .gauge = &com_radio_gauge, .bitmap = 13829, .position = {77, 23}, .flags = luminous_image,
+    .gauge = &com_radio_gauge, .bitmap = 13829, .position = {77, 23}, .flags = image::luminous,
     .next = gauge::children<hundredths_drum>});
 
 ELEMENT_MOVING_IMAGE_RECORD hundredths_drum = gauge::moving_image({
-    .gauge = &com_radio_gauge, .bitmap = 13840, .position = {114, 6}, .flags = luminous_image,
+    .gauge = &com_radio_gauge, .bitmap = 13840, .position = {114, 6}, .flags = image::luminous,
     .failures = drum_failures, .next = gauge::children<tenths_drum>, .x_min = 0, .x_max = 1, .y_min = 0,
     .y_max = 9, .update_x = drum_column, .update_y = drum_digit<&hundredths_digit>});
 
 ELEMENT_MOVING_IMAGE_RECORD tenths_drum = gauge::moving_image({
-    .gauge = &com_radio_gauge, .bitmap = 13845, .position = {105, 6}, .flags = luminous_image,
+    .gauge = &com_radio_gauge, .bitmap = 13845, .position = {105, 6}, .flags = image::luminous,
     .next = gauge::children<units_drum>, .x_min = 0, .x_max = 1, .y_min = 0, .y_max = 9,
     .update_x = drum_column, .update_y = drum_digit<&tenths_digit>});
 
 ELEMENT_MOVING_IMAGE_RECORD units_drum = gauge::moving_image({
-    .gauge = &com_radio_gauge, .bitmap = 13856, .position = {91, 6}, .flags = luminous_image,
+    .gauge = &com_radio_gauge, .bitmap = 13856, .position = {91, 6}, .flags = image::luminous,
     .next = gauge::children<tens_drum>, .x_min = 0, .x_max = 1, .y_min = 0, .y_max = 9,
     .update_x = drum_column, .update_y = drum_digit<&units_digit>});
 
 ELEMENT_MOVING_IMAGE_RECORD tens_drum = gauge::moving_image({
-    .gauge = &com_radio_gauge, .bitmap = 13861, .position = {81, 6}, .flags = luminous_image,
+    .gauge = &com_radio_gauge, .bitmap = 13861, .position = {81, 6}, .flags = image::luminous,
     .next = gauge::children<panel_cover>, .x_min = 0, .x_max = 1, .y_min = 0, .y_max = 9,
     .update_x = drum_column, .update_y = drum_digit<&tens_digit>});
 
 ELEMENT_ICON_2BC_RECORD panel_cover = gauge::icon_2bc({
-    .gauge = &com_radio_gauge, .bitmap = 13904, .position = {0, 0}, .flags = plain_image,
+    .gauge = &com_radio_gauge, .bitmap = 13904, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<panel_switch_picture>});
 
 ELEMENT_ICON_2BC_RECORD panel_switch_picture = gauge::icon_2bc({
-    .gauge = &com_radio_gauge, .bitmap = 13920, .position = {116, 57}, .flags = plain_image, .images = 2,
+    .gauge = &com_radio_gauge, .bitmap = 13920, .position = {116, 57}, .flags = image::erased, .images = 2,
     .update = panel_switch_update});
 
 MOUSERECT com_radio_mouse[] = {

@@ -13,7 +13,7 @@ namespace {
 std::int32_t hemisphere_switch = 0;  // 0 north, 2 south
 std::int32_t mode_switch = 2;        // 0 magnetic correction, 2 gyro mode
 std::int32_t course_setter = 1;      // 0 left, 1 neutral, 2 right
-std::int32_t test_lamp = lamp_dark;
+std::int32_t test_lamp = image::lamp_dark;
 // The tick after which the test switch and the course setter spring back;
 // the last press of either sets it.
 std::int32_t switch_release_tick = 0;
@@ -26,7 +26,7 @@ constexpr std::int32_t course_setter_spring_ticks = 16;
 constexpr FLOAT64 course_setter_step_deg = 1;
 constexpr FLOAT64 full_turn_deg = 360;
 
-std::int32_t tick_now() { return gauge::trunc_to_int(read_token(tick_count_var)); }
+std::int32_t tick_now() { return gauge::trunc_to_int(gauge::lookup(tick_count_var)); }
 
 // A release tick that many ticks ahead, held at the largest whole number
 // rather than running over at the far end of the count.
@@ -60,7 +60,7 @@ std::int32_t FSAPI hemisphere_toggle(PIXPOINT*, std::uint32_t) {
 
 void hold_test_switch(std::int32_t position) {
     test_switch = position;
-    test_lamp = lamp_lit;
+    test_lamp = image::lamp_lit;
     switch_release_tick = ticks_from_now(test_spring_ticks);
 }
 
@@ -123,7 +123,7 @@ FLOAT64 FSAPI hemisphere_switch_update(ELEMENT_ICON_2BC_RECORD*) { return hemisp
 FLOAT64 FSAPI test_switch_update(ELEMENT_ICON_2BC_RECORD*) {
     if (tick_now() > switch_release_tick) {
         test_switch = 1;
-        test_lamp = lamp_dark;
+        test_lamp = image::lamp_dark;
     }
     return test_switch;
 }
@@ -147,40 +147,40 @@ extern ELEMENT_ICON_2BC_RECORD course_setter_picture;
 extern ELEMENT_ICON_2BC_RECORD test_lamp_picture;
 
 ELEMENT_STATIC_IMAGE_RECORD panel_background = gauge::static_image({
-    .gauge = &compass_panel_gauge, .bitmap = 14080, .position = {0, 0}, .flags = plain_image,
+    .gauge = &compass_panel_gauge, .bitmap = 14080, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<latitude_dial>});
 
 ELEMENT_SPRITE_RECORD latitude_dial = gauge::sprite({
     .gauge = &compass_panel_gauge, .bitmap = 14085, .position = {82, 41}, .texture_centre = {139, 98},
-    .flags = luminous_needle, .next = gauge::children<panel_cover>, .rotation_scale = 1.0,
+    .flags = image::luminous_smooth, .next = gauge::children<panel_cover>, .rotation_scale = 1.0,
     .texture_scale_x = 2.0f, .texture_scale_y = 2.0f, .update_rotation = latitude_dial_update});
 
 ELEMENT_ICON_2BC_RECORD panel_cover = gauge::icon_2bc({
-    .gauge = &compass_panel_gauge, .bitmap = 14096, .position = {0, 0}, .flags = plain_image,
+    .gauge = &compass_panel_gauge, .bitmap = 14096, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<panel_cover_lit>});
 
 ELEMENT_ICON_2BC_RECORD panel_cover_lit = gauge::icon_2bc({
-    .gauge = &compass_panel_gauge, .bitmap = 14101, .position = {0, 0}, .flags = luminous_image,
+    .gauge = &compass_panel_gauge, .bitmap = 14101, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<hemisphere_switch_picture>});
 
 ELEMENT_ICON_2BC_RECORD hemisphere_switch_picture = gauge::icon_2bc({
-    .gauge = &compass_panel_gauge, .bitmap = 14112, .position = {37, 7}, .flags = plain_image,
+    .gauge = &compass_panel_gauge, .bitmap = 14112, .position = {37, 7}, .flags = image::erased,
     .next = gauge::children<test_switch_picture>, .images = 3, .update = hemisphere_switch_update});
 
 ELEMENT_ICON_2BC_RECORD test_switch_picture = gauge::icon_2bc({
-    .gauge = &compass_panel_gauge, .bitmap = 14112, .position = {36, 111}, .flags = plain_image,
+    .gauge = &compass_panel_gauge, .bitmap = 14112, .position = {36, 111}, .flags = image::erased,
     .next = gauge::children<mode_switch_picture>, .images = 3, .update = test_switch_update});
 
 ELEMENT_ICON_2BC_RECORD mode_switch_picture = gauge::icon_2bc({
-    .gauge = &compass_panel_gauge, .bitmap = 14112, .position = {201, 9}, .flags = plain_image,
+    .gauge = &compass_panel_gauge, .bitmap = 14112, .position = {201, 9}, .flags = image::erased,
     .next = gauge::children<course_setter_picture>, .images = 3, .update = mode_switch_update});
 
 ELEMENT_ICON_2BC_RECORD course_setter_picture = gauge::icon_2bc({
-    .gauge = &compass_panel_gauge, .bitmap = 14112, .position = {202, 113}, .flags = plain_image,
+    .gauge = &compass_panel_gauge, .bitmap = 14112, .position = {202, 113}, .flags = image::erased,
     .next = gauge::children<test_lamp_picture>, .images = 3, .update = course_setter_update});
 
 ELEMENT_ICON_2BC_RECORD test_lamp_picture = gauge::icon_2bc({
-    .gauge = &compass_panel_gauge, .bitmap = 14128, .position = {126, 10}, .flags = lamp_image,
+    .gauge = &compass_panel_gauge, .bitmap = 14128, .position = {126, 10}, .flags = image::bright,
     .update = test_lamp_update});
 
 MOUSERECT compass_panel_mouse[] = {

@@ -17,11 +17,6 @@ std::int32_t adf_channel = 1;
 
 namespace {
 
-// --- key events that tune the simulator's direction finder ---
-constexpr std::uint32_t key_adf_output = 0x1013B;     // on/off value
-constexpr std::uint32_t key_adf_frequency = 0x100B2;  // frequency code of the selected set
-constexpr std::uint32_t key_adf_high_band = 0x101FF;  // high flag of the selected set
-
 // --- panel state ---
 std::uint32_t adf_mode = 0;  // 0 off, 1 tracking, 2 reception, 3 manual loop
 std::uint32_t left_hundreds = 4, left_tens = 5, left_units = 6;    // 456 kHz
@@ -47,7 +42,7 @@ FLOAT64 slew_step = 0;
 gauge::tick_divider slew_divider{2, 0, false};
 gauge::tick_divider wander_divider{4, 0, false};
 
-MODULE_VAR signal_strength_var = gauge::token_var(20);
+MODULE_VAR signal_strength_var = gauge::token_var(token::adf_signal);
 
 constexpr std::uint32_t highest_digit = 9;
 constexpr std::uint32_t lowest_hundreds = 2, highest_hundreds = 12;
@@ -95,12 +90,12 @@ void run_direction_finder_stage() {
     const FLOAT64 error_deg = std::fabs(static_cast<FLOAT64>(gauge::trunc_to_int(bearing_error)));
     slew_step = std::fmin(error_deg * slew_gain, slew_limit_deg);
 
-    const FLOAT64 tick_reading = read_token(tick_count_var);
+    const FLOAT64 tick_reading = gauge::lookup(tick_count_var);
     if (slew_divider.step(gauge::trunc_to_uint(tick_reading)) == gauge::tick_divider::step_result::fired &&
         nav_power == 1 && tracking_mode == 1 && signal_present == 1 && tracking_enabled == 1)
         adf_needle_bearing = gauge::wrap_180(adf_needle_bearing + slew_direction * slew_step);
 
-    const FLOAT64 signal = read_token(signal_strength_var);
+    const FLOAT64 signal = gauge::lookup(signal_strength_var);
     signal_present = signal > signal_threshold ? 1 : 0;
     no_signal = 1 - signal_present;
 
@@ -110,13 +105,13 @@ void run_direction_finder_stage() {
     meter_angle = meter + meter_zero_deg;
 
     const std::int32_t output_on = output_switch == 0 ? 1 : 0;
-    trigger_key_event(key_adf_output, static_cast<std::uint32_t>(output_on * receiver_on * nav_power * signal_present));
+    gauge::send_key_event(key::adf_output, static_cast<std::uint32_t>(output_on * receiver_on * nav_power * signal_present));
     if (adf_channel == 0) {
-        trigger_key_event(key_adf_frequency, left_code);
-        trigger_key_event(key_adf_high_band, left_high_flag);
+        gauge::send_key_event(key::adf_set, left_code);
+        gauge::send_key_event(key::adf_high_band, left_high_flag);
     } else {
-        trigger_key_event(key_adf_frequency, right_code);
-        trigger_key_event(key_adf_high_band, right_high_flag);
+        gauge::send_key_event(key::adf_set, right_code);
+        gauge::send_key_event(key::adf_high_band, right_high_flag);
     }
 
     receiver_on = adf_mode != 0 ? 1 : 0;
@@ -158,7 +153,7 @@ std::int32_t FSAPI hundreds_up(PIXPOINT*, std::uint32_t) {
 // The loop switch turns the needle a degree a repeat while the receiver is
 // on, and stops the tracking until it springs back.
 void hold_loop_switch(std::int32_t position) {
-    loop_release_tick = read_token(tick_count_var) + loop_spring_ticks;
+    loop_release_tick = gauge::lookup(tick_count_var) + loop_spring_ticks;
     loop_switch = position;
     tracking_enabled = 0;
 }
@@ -191,7 +186,7 @@ FLOAT64 FSAPI dial_angle(ELEMENT_NEEDLE_RECORD*) {
 FLOAT64 FSAPI meter_update(ELEMENT_NEEDLE_RECORD*) { return meter_angle; }
 
 FLOAT64 FSAPI loop_switch_update(ELEMENT_ICON_2BC_RECORD*) {
-    if (read_token(tick_count_var) > loop_release_tick) {
+    if (gauge::lookup(tick_count_var) > loop_release_tick) {
         loop_switch = 1;
         tracking_enabled = 1;
     }
@@ -237,93 +232,93 @@ extern ELEMENT_ICON_2BC_RECORD left_channel_lamp;
 extern ELEMENT_ICON_2BC_RECORD right_channel_lamp;
 
 ELEMENT_STATIC_IMAGE_RECORD adf_background = gauge::static_image({
-    .gauge = &adf_panel_gauge, .bitmap = 13568, .position = {0, 0}, .flags = plain_image,
+    .gauge = &adf_panel_gauge, .bitmap = 13568, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<dial_plate>});
 
 ELEMENT_ICON_2BC_RECORD dial_plate = gauge::icon_2bc({
-    .gauge = &adf_panel_gauge, .bitmap = 13573, .position = {95, 14}, .flags = luminous_image,
+    .gauge = &adf_panel_gauge, .bitmap = 13573, .position = {95, 14}, .flags = image::luminous,
     .next = gauge::children<left_hundreds_dial>});
 
 ELEMENT_NEEDLE_RECORD left_hundreds_dial = gauge::needle({
     .gauge = &adf_panel_gauge, .bitmap = 13589, .pivot = {139, 189}, .pivot_in_bitmap = {56, 56},
-    .flags = luminous_needle, .next = gauge::children<left_tens_dial>,
+    .flags = image::luminous_smooth, .next = gauge::children<left_tens_dial>,
     .update = dial_angle<&left_hundreds, hundreds_deg_per_step>});
 
 ELEMENT_NEEDLE_RECORD left_tens_dial = gauge::needle({
     .gauge = &adf_panel_gauge, .bitmap = 13605, .pivot = {139, 189}, .pivot_in_bitmap = {41, 41},
-    .flags = luminous_needle, .next = gauge::children<right_hundreds_dial>,
+    .flags = image::luminous_smooth, .next = gauge::children<right_hundreds_dial>,
     .update = dial_angle<&left_tens, digit_deg_per_step>});
 
 ELEMENT_NEEDLE_RECORD right_hundreds_dial = gauge::needle({
     .gauge = &adf_panel_gauge, .bitmap = 13589, .pivot = {324, 189}, .pivot_in_bitmap = {56, 56},
-    .flags = luminous_needle, .failures = right_hundreds_failures, .next = gauge::children<right_tens_dial>,
+    .flags = image::luminous_smooth, .failures = right_hundreds_failures, .next = gauge::children<right_tens_dial>,
     .update = dial_angle<&right_hundreds, hundreds_deg_per_step>});
 
 ELEMENT_NEEDLE_RECORD right_tens_dial = gauge::needle({
     .gauge = &adf_panel_gauge, .bitmap = 13605, .pivot = {324, 189}, .pivot_in_bitmap = {41, 41},
-    .flags = luminous_needle, .next = gauge::children<tuning_meter>,
+    .flags = image::luminous_smooth, .next = gauge::children<tuning_meter>,
     .update = dial_angle<&right_tens, digit_deg_per_step>});
 
 ELEMENT_NEEDLE_RECORD tuning_meter = gauge::needle({
     .gauge = &adf_panel_gauge, .bitmap = 13621, .pivot = {130, 55}, .pivot_in_bitmap = {0, 5},
-    .flags = luminous_needle, .failures = meter_failures, .next = gauge::children<panel_cover>,
+    .flags = image::luminous_smooth, .failures = meter_failures, .next = gauge::children<panel_cover>,
     .max_degrees_per_tick = meter_deg_per_tick, .update = meter_update});
 
 ELEMENT_ICON_2BC_RECORD panel_cover = gauge::icon_2bc({
-    .gauge = &adf_panel_gauge, .bitmap = 13637, .position = {0, 0}, .flags = plain_image,
+    .gauge = &adf_panel_gauge, .bitmap = 13637, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<panel_cover_lit>});
 
 ELEMENT_ICON_2BC_RECORD panel_cover_lit = gauge::icon_2bc({
-    .gauge = &adf_panel_gauge, .bitmap = 13653, .position = {0, 0}, .flags = luminous_image,
+    .gauge = &adf_panel_gauge, .bitmap = 13653, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<left_units_dial>});
 
 ELEMENT_NEEDLE_RECORD left_units_dial = gauge::needle({
     .gauge = &adf_panel_gauge, .bitmap = 13680, .pivot = {46, 189}, .pivot_in_bitmap = {16, 2},
-    .flags = luminous_needle, .next = gauge::children<right_units_dial>,
+    .flags = image::luminous_smooth, .next = gauge::children<right_units_dial>,
     .update = dial_angle<&left_units, digit_deg_per_step>});
 
 ELEMENT_NEEDLE_RECORD right_units_dial = gauge::needle({
     .gauge = &adf_panel_gauge, .bitmap = 13680, .pivot = {231, 189}, .pivot_in_bitmap = {16, 2},
-    .flags = luminous_needle, .next = gauge::children<left_tens_knob>,
+    .flags = image::luminous_smooth, .next = gauge::children<left_tens_knob>,
     .update = dial_angle<&right_units, digit_deg_per_step>});
 
 ELEMENT_NEEDLE_RECORD left_tens_knob = gauge::needle({
     .gauge = &adf_panel_gauge, .bitmap = 13696, .pivot = {139, 189}, .pivot_in_bitmap = {39, 39},
-    .flags = smooth_image, .next = gauge::children<right_tens_knob>,
+    .flags = image::erased_smooth, .next = gauge::children<right_tens_knob>,
     .update = dial_angle<&left_tens, digit_deg_per_step>});
 
 ELEMENT_NEEDLE_RECORD right_tens_knob = gauge::needle({
     .gauge = &adf_panel_gauge, .bitmap = 13696, .pivot = {324, 189}, .pivot_in_bitmap = {39, 39},
-    .flags = smooth_image, .next = gauge::children<mode_knob>,
+    .flags = image::erased_smooth, .next = gauge::children<mode_knob>,
     .update = dial_angle<&right_tens, digit_deg_per_step>});
 
 ELEMENT_NEEDLE_RECORD mode_knob = gauge::needle({
     .gauge = &adf_panel_gauge, .bitmap = 13712, .pivot = {231, 64}, .pivot_in_bitmap = {23, 23},
-    .flags = smooth_image, .next = gauge::children<loop_switch_picture>,
+    .flags = image::erased_smooth, .next = gauge::children<loop_switch_picture>,
     .update = dial_angle<&adf_mode, digit_deg_per_step>});
 
 ELEMENT_ICON_2BC_RECORD loop_switch_picture = gauge::icon_2bc({
-    .gauge = &adf_panel_gauge, .bitmap = 9882, .position = {282, 21}, .flags = plain_image,
+    .gauge = &adf_panel_gauge, .bitmap = 9882, .position = {282, 21}, .flags = image::erased,
     .next = gauge::children<loop_switch_picture_lit>, .images = 3, .update = loop_switch_update});
 
 ELEMENT_ICON_2BC_RECORD loop_switch_picture_lit = gauge::icon_2bc({
-    .gauge = &adf_panel_gauge, .bitmap = 9893, .position = {282, 21}, .flags = luminous_image,
+    .gauge = &adf_panel_gauge, .bitmap = 9893, .position = {282, 21}, .flags = image::luminous,
     .next = gauge::children<output_switch_picture>, .images = 3, .update = loop_switch_update});
 
 ELEMENT_ICON_2BC_RECORD output_switch_picture = gauge::icon_2bc({
-    .gauge = &adf_panel_gauge, .bitmap = 8976, .position = {16, 82}, .flags = plain_image,
+    .gauge = &adf_panel_gauge, .bitmap = 8976, .position = {16, 82}, .flags = image::erased,
     .next = gauge::children<output_switch_picture_lit>, .images = 3, .update = output_switch_update});
 
 ELEMENT_ICON_2BC_RECORD output_switch_picture_lit = gauge::icon_2bc({
-    .gauge = &adf_panel_gauge, .bitmap = 9008, .position = {16, 82}, .flags = luminous_image,
+    .gauge = &adf_panel_gauge, .bitmap = 9008, .position = {16, 82}, .flags = image::luminous,
     .next = gauge::children<left_channel_lamp>, .images = 3, .update = output_switch_update});
 
 ELEMENT_ICON_2BC_RECORD left_channel_lamp = gauge::icon_2bc({
-    .gauge = &adf_panel_gauge, .bitmap = 13669, .position = {45, 131}, .flags = lamp_image,
+    .gauge = &adf_panel_gauge, .bitmap = 13669, .position = {45, 131}, .flags = image::bright,
     .next = gauge::children<right_channel_lamp>, .update = channel_lamp_update<0>});
 
 ELEMENT_ICON_2BC_RECORD right_channel_lamp = gauge::icon_2bc({
-    .gauge = &adf_panel_gauge, .bitmap = 13669, .position = {230, 131}, .flags = lamp_image,
+    .gauge = &adf_panel_gauge, .bitmap = 13669, .position = {230, 131}, .flags = image::bright,
     .update = channel_lamp_update<1>});
 
 MOUSERECT adf_panel_mouse[] = {

@@ -23,25 +23,25 @@ extern ELEMENT_ICON_2BC_RECORD display_cover;
 extern ELEMENT_ICON_2BC_RECORD display_cover_lit;
 
 ELEMENT_STATIC_IMAGE_RECORD display_background = gauge::static_image({
-    .gauge = &heading_display_gauge, .bitmap = 13312, .position = {0, 0}, .flags = plain_image,
+    .gauge = &heading_display_gauge, .bitmap = 13312, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<heading_scale>});
 
 ELEMENT_MOVING_IMAGE_RECORD heading_scale = gauge::moving_image({
-    .gauge = &heading_display_gauge, .bitmap = 13317, .position = {0, 0}, .flags = luminous_image,
+    .gauge = &heading_display_gauge, .bitmap = 13317, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<course_scale>, .x_min = 0, .x_max = 360, .y_min = 0, .y_max = 1,
     .update_x = heading_scale_update, .update_y = scale_row});
 
 ELEMENT_MOVING_IMAGE_RECORD course_scale = gauge::moving_image({
-    .gauge = &heading_display_gauge, .bitmap = 13333, .position = {0, 0}, .flags = luminous_image,
+    .gauge = &heading_display_gauge, .bitmap = 13333, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<display_cover>, .x_min = 0, .x_max = 360, .y_min = 0, .y_max = 1,
     .update_x = course_scale_update, .update_y = scale_row});
 
 ELEMENT_ICON_2BC_RECORD display_cover = gauge::icon_2bc({
-    .gauge = &heading_display_gauge, .bitmap = 13349, .position = {0, 0}, .flags = plain_image,
+    .gauge = &heading_display_gauge, .bitmap = 13349, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<display_cover_lit>});
 
 ELEMENT_ICON_2BC_RECORD display_cover_lit = gauge::icon_2bc({
-    .gauge = &heading_display_gauge, .bitmap = 13360, .position = {0, 0}, .flags = luminous_image});
+    .gauge = &heading_display_gauge, .bitmap = 13360, .position = {0, 0}, .flags = image::luminous});
 
 MOUSERECT heading_display_mouse[] = {
     gauge::mouse_parent(),

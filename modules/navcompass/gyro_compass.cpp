@@ -64,18 +64,18 @@ FLOAT64 latitude_radians = 0;
 gauge::tick_divider drift_divider{seconds_per_drift_step, 0, false};
 gauge::tick_divider slaving_divider{2, 1, false};
 
-MODULE_VAR power_bus_1_var = gauge::token_var(364);
-MODULE_VAR power_bus_2_var = gauge::token_var(363);
-MODULE_VAR supply_var = gauge::token_var(753);
-MODULE_VAR latitude_var = gauge::token_var(71);
-MODULE_VAR clock_seconds_var = gauge::token_var(5);
+MODULE_VAR battery_master_var = gauge::token_var(token::battery_master);
+MODULE_VAR avionics_master_var = gauge::token_var(token::avionics_master);
+MODULE_VAR supply_var = gauge::token_var(token::bus_volts);
+MODULE_VAR latitude_var = gauge::token_var(token::latitude_m);
+MODULE_VAR clock_seconds_var = gauge::token_var(token::clock_second);
 
 // The set has power while either bus is on and the supply is live. The
 // sum is taken in floating point so that no reading can overflow it.
 void update_power() {
-    const FLOAT64 bus_1 = gauge::trunc_to_int(read_token(power_bus_1_var));
-    const FLOAT64 bus_2 = gauge::trunc_to_int(read_token(power_bus_2_var));
-    const FLOAT64 supply = read_token(supply_var);
+    const FLOAT64 bus_1 = gauge::trunc_to_int(gauge::lookup(battery_master_var));
+    const FLOAT64 bus_2 = gauge::trunc_to_int(gauge::lookup(avionics_master_var));
+    const FLOAT64 supply = gauge::lookup(supply_var);
     nav_power = (bus_1 + bus_2) * supply == 0 ? 0 : 1;
 }
 
@@ -135,13 +135,13 @@ void slaving_step_b(std::int64_t error_deg) {
 }
 
 void run_compass_stage() {
-    latitude_radians = read_token(latitude_var) / metres_per_degree_latitude / degrees_per_radian;
-    if (drift_divider.step(gauge::trunc_to_uint(read_token(clock_seconds_var))) ==
+    latitude_radians = gauge::lookup(latitude_var) / metres_per_degree_latitude / degrees_per_radian;
+    if (drift_divider.step(gauge::trunc_to_uint(gauge::lookup(clock_seconds_var))) ==
         gauge::tick_divider::step_result::fired)
         drift_step();
     choose_slaving_reference();
     const std::int64_t error_deg = measure_slaving_error();
-    switch (slaving_divider.step(gauge::trunc_to_uint(read_token(tick_count_var)))) {
+    switch (slaving_divider.step(gauge::trunc_to_uint(gauge::lookup(tick_count_var)))) {
     case gauge::tick_divider::step_result::fired: slaving_step_a(error_deg); break;
     case gauge::tick_divider::step_result::armed: slaving_step_b(error_deg); break;
     case gauge::tick_divider::step_result::none: break;
@@ -151,7 +151,7 @@ void run_compass_stage() {
 // The gyro starts out by an angle taken from the clock's seconds; a
 // seconds reading past a minute starts it at 0.
 void seed_start_offset() {
-    gyro_offset = start_offset_deg_per_second * gauge::trunc_to_uint(read_token(clock_seconds_var));
+    gyro_offset = start_offset_deg_per_second * gauge::trunc_to_uint(gauge::lookup(clock_seconds_var));
     if (gyro_offset > full_turn_deg) gyro_offset = 0;
 }
 
@@ -190,7 +190,7 @@ FLOAT64 FSAPI bearing_needle_update(ELEMENT_NEEDLE_RECORD* needle) {
 }
 
 std::int32_t FSAPI toggle_compass_panel(PIXPOINT*, std::uint32_t) {
-    return panel_window_toggle(compass_panel_window);
+    return gauge::host::panel_window_toggle(compass_panel_window);
 }
 
 // One degree a step; the setting passes through 360 on its way to 1 and
@@ -214,30 +214,30 @@ extern ELEMENT_NEEDLE_RECORD course_pointer;
 extern ELEMENT_NEEDLE_RECORD bearing_needle;
 
 ELEMENT_STATIC_IMAGE_RECORD compass_face = gauge::static_image({
-    .gauge = &compass_indicator_gauge, .bitmap = 9280, .position = {0, 0}, .flags = plain_image,
+    .gauge = &compass_indicator_gauge, .bitmap = 9280, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<compass_card>});
 
 ELEMENT_SPRITE_RECORD compass_card = gauge::sprite({
     .gauge = &compass_indicator_gauge, .bitmap = 9285, .position = {0, 0}, .texture_centre = {75, 75},
-    .flags = luminous_needle, .next = gauge::children<face_cover>, .rotation_source = 86,
+    .flags = image::luminous_smooth, .next = gauge::children<face_cover>, .rotation_source = token::heading_deg,
     .rotation_scale = 1.0, .texture_scale_x = 1.71f, .texture_scale_y = 1.71f, .update_rotation = card_update});
 
 ELEMENT_ICON_2BC_RECORD face_cover = gauge::icon_2bc({
-    .gauge = &compass_indicator_gauge, .bitmap = 9312, .position = {0, 0}, .flags = plain_image,
+    .gauge = &compass_indicator_gauge, .bitmap = 9312, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<face_cover_lit>});
 
 ELEMENT_ICON_2BC_RECORD face_cover_lit = gauge::icon_2bc({
-    .gauge = &compass_indicator_gauge, .bitmap = 9317, .position = {0, 0}, .flags = luminous_needle,
+    .gauge = &compass_indicator_gauge, .bitmap = 9317, .position = {0, 0}, .flags = image::luminous_smooth,
     .next = gauge::children<course_pointer>});
 
 ELEMENT_NEEDLE_RECORD course_pointer = gauge::needle({
     .gauge = &compass_indicator_gauge, .bitmap = 9333, .pivot = {75, 75}, .pivot_in_bitmap = {55, 9},
-    .flags = luminous_needle, .next = gauge::children<bearing_needle>, .source = 81,
+    .flags = image::luminous_smooth, .next = gauge::children<bearing_needle>, .source = token::magnetic_heading_deg,
     .update = course_pointer_update});
 
 ELEMENT_NEEDLE_RECORD bearing_needle = gauge::needle({
     .gauge = &compass_indicator_gauge, .bitmap = 9360, .pivot = {75, 75}, .pivot_in_bitmap = {54, 7},
-    .flags = luminous_needle, .source = 39, .update = bearing_needle_update});
+    .flags = image::luminous_smooth, .source = token::adf_bearing_deg, .update = bearing_needle_update});
 
 MOUSERECT compass_indicator_mouse[] = {
     gauge::mouse_parent(),

@@ -1,7 +1,7 @@
 // The navigation set: gyromagnetic compass with its control panel and
 // external heading display, automatic direction finder with its channel
 // key, and the communication radio. The gauge headers Linkage lists, the
-// host calls every gauge makes, and the state the instruments share.
+// routines every header carries, and the state the instruments share.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +9,15 @@
 #include "gauge/abi.h"
 #include "gauge/builders.h"
 #include "gauge/helpers.h"
+#include "gauge/image_flags.h"
 #include "gauge/module.h"
+#include "gauge/vocabulary.h"
 
 namespace navcompass {
+
+namespace token = gauge::token;
+namespace key = gauge::key;
+namespace image = gauge::image;
 
 // --- gauge headers, in Linkage order ---
 extern GAUGEHDR compass_indicator_gauge;  // "GMK"
@@ -24,39 +30,16 @@ extern GAUGEHDR compass_panel_gauge;      // "PultGMK"
 // Every gauge of the navigation set is built against the older header.
 inline constexpr std::uint32_t header_version = GAUGE_HEADER_VERSION_700;
 
-// --- host services: every call to the host goes through one of these ---
-std::int32_t element_list_query(ELEMENT_HEADER* root);
-std::int32_t element_list_install(ELEMENT_HEADER* root, std::uint32_t arg);
-std::int32_t element_list_initialize(ELEMENT_HEADER* root);
-std::int32_t element_list_update(ELEMENT_HEADER* root);
-std::int32_t element_list_generate(ELEMENT_HEADER* root, std::uint32_t arg);
-std::int32_t element_list_plot(ELEMENT_HEADER* root);
-std::int32_t element_list_kill(ELEMENT_HEADER* root);
-void lookup_var(MODULE_VAR* var);
-std::int32_t trigger_key_event(std::uint32_t event_id, std::uint32_t value);
-std::int32_t panel_window_toggle(std::uint32_t ident);
-
-// Refreshes a module-level binding and returns its value as a FLOAT64.
-inline FLOAT64 read_token(MODULE_VAR& var) {
-    lookup_var(&var);
-    return var.var_value.n;
-}
+// Every call to the host goes through the framework's forwarding routines
+// (gauge::host): the lifecycle routines, gauge::lookup for the bindings and
+// gauge::send_key_event for the key events.
 
 // The seven lifecycle routines every header carries; each acts on the root
 // element of the first gauge, "GMK", whichever gauge the host calls it for.
-std::int32_t FSAPI query_gauge();
-std::int32_t FSAPI install_gauge(std::uint32_t arg);
-std::int32_t FSAPI initialize_gauge();
-std::int32_t FSAPI update_gauge();
-std::int32_t FSAPI generate_gauge(std::uint32_t arg);
-std::int32_t FSAPI draw_gauge();
-std::int32_t FSAPI kill_gauge();
-
-inline constexpr gauge::LifecycleRoutines lifecycle{&query_gauge,  &install_gauge,  &initialize_gauge, &update_gauge,
-                                                    &generate_gauge, &draw_gauge, &kill_gauge};
+inline constexpr gauge::LifecycleRoutines lifecycle = gauge::shared_lifecycle_routines<&compass_indicator_gauge>();
 
 // The gauge callback of the gauges without once-per-frame work.
-void FSAPI idle_gauge_callback(GAUGEHDR* gauge, std::int32_t service_id, std::uint32_t extra);
+using gauge::idle_gauge_callback;
 
 // The host's running tick count; paces the slaving and direction-finder
 // steps and times the spring-loaded controls.
@@ -91,21 +74,5 @@ extern std::int32_t adf_channel;
 
 // The direction finder's share of the compass gauge's pre-update pass.
 void run_direction_finder_stage();
-
-// --- image flags ---
-// Backgrounds, covers and switch pictures: transparent, erased before redraw.
-inline constexpr std::uint32_t plain_image = IMAGE_USE_TRANSPARENCY | IMAGE_USE_ERASE;
-// The same, lit by the panel lights at night.
-inline constexpr std::uint32_t luminous_image = plain_image | IMAGE_USE_LUMINOUS;
-// Dial pointers drawn smoothly as they turn.
-inline constexpr std::uint32_t smooth_image = plain_image | IMAGE_BILINEAR_COLOR;
-// Needles, cards and drums: luminous and smoothly turned.
-inline constexpr std::uint32_t luminous_needle = luminous_image | IMAGE_BILINEAR_COLOR;
-// Lamps: bright, never dimmed with the cockpit light.
-inline constexpr std::uint32_t lamp_image = plain_image | IMAGE_USE_BRIGHT;
-
-// Lamps show their picture (image 0) when lit and nothing (-1) when dark.
-inline constexpr std::int32_t lamp_lit = 0;
-inline constexpr std::int32_t lamp_dark = -1;
 
 }  // namespace navcompass

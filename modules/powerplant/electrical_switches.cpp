@@ -6,13 +6,9 @@
 namespace powerplant {
 namespace {
 
-MODULE_VAR battery_var = gauge::token_var(364);
-MODULE_VAR generator_1_var = gauge::token_var(565);
-MODULE_VAR generator_2_var = gauge::token_var(575);
-
-constexpr std::uint32_t key_battery_toggle = 0x102C1;
-constexpr std::uint32_t key_generator_1_toggle = 0x1033B;
-constexpr std::uint32_t key_generator_2_toggle = 0x1033C;
+MODULE_VAR battery_var = gauge::token_var(token::battery_master);
+MODULE_VAR generator_1_var = gauge::token_var(token::generator_1_switch);
+MODULE_VAR generator_2_var = gauge::token_var(token::generator_2_switch);
 
 template <MODULE_VAR* State>
 FLOAT64 FSAPI switch_update(ELEMENT_ICON_RECORD*) {
@@ -32,20 +28,20 @@ extern ELEMENT_ICON_RECORD battery_lever;
 extern ELEMENT_ICON_RECORD battery_lever_lit;
 
 ELEMENT_STATIC_IMAGE_RECORD battery_plate = gauge::static_image({
-    .gauge = &battery_switch_gauge, .bitmap = 4112, .position = {0, 0}, .flags = erased_image,
+    .gauge = &battery_switch_gauge, .bitmap = 4112, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<battery_lever>});
 
 ELEMENT_ICON_RECORD battery_lever = gauge::icon({
-    .gauge = &battery_switch_gauge, .bitmap = 4129, .position = {0, 0}, .flags = erased_image,
+    .gauge = &battery_switch_gauge, .bitmap = 4129, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<battery_lever_lit>, .images = 2, .update = switch_update<&battery_var>});
 
 ELEMENT_ICON_RECORD battery_lever_lit = gauge::icon({
-    .gauge = &battery_switch_gauge, .bitmap = 4145, .position = {0, 0}, .flags = luminous_image, .images = 2,
+    .gauge = &battery_switch_gauge, .bitmap = 4145, .position = {0, 0}, .flags = image::luminous, .images = 2,
     .update = switch_update<&battery_var>});
 
 MOUSERECT battery_mouse[] = {
     gauge::mouse_parent(),
-    gauge::mouse_child({0, 0, 49, 113}, CURSOR_HAND, MOUSE_LEFTSINGLE, switch_click<key_battery_toggle>),
+    gauge::mouse_child({0, 0, 49, 113}, CURSOR_HAND, MOUSE_LEFTSINGLE, switch_click<key::toggle_master_battery>),
     gauge::mouse_end_parent(),
     gauge::mouse_end(),
 };
@@ -56,20 +52,20 @@ extern ELEMENT_ICON_RECORD generator_1_lever;
 extern ELEMENT_ICON_RECORD generator_1_lever_lit;
 
 ELEMENT_STATIC_IMAGE_RECORD generator_1_plate = gauge::static_image({
-    .gauge = &generator_1_switch_gauge, .bitmap = 4112, .position = {0, 0}, .flags = erased_image,
+    .gauge = &generator_1_switch_gauge, .bitmap = 4112, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<generator_1_lever>});
 
 ELEMENT_ICON_RECORD generator_1_lever = gauge::icon({
-    .gauge = &generator_1_switch_gauge, .bitmap = 4129, .position = {0, 0}, .flags = erased_image,
+    .gauge = &generator_1_switch_gauge, .bitmap = 4129, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<generator_1_lever_lit>, .images = 2, .update = switch_update<&generator_1_var>});
 
 ELEMENT_ICON_RECORD generator_1_lever_lit = gauge::icon({
-    .gauge = &generator_1_switch_gauge, .bitmap = 4145, .position = {0, 0}, .flags = luminous_image, .images = 2,
+    .gauge = &generator_1_switch_gauge, .bitmap = 4145, .position = {0, 0}, .flags = image::luminous, .images = 2,
     .update = switch_update<&generator_1_var>});
 
 MOUSERECT generator_1_mouse[] = {
     gauge::mouse_parent(),
-    gauge::mouse_child({0, 0, 49, 113}, CURSOR_HAND, MOUSE_LEFTSINGLE, switch_click<key_generator_1_toggle>),
+    gauge::mouse_child({0, 0, 49, 113}, CURSOR_HAND, MOUSE_LEFTSINGLE, switch_click<key::toggle_generator_1_switch>),
     gauge::mouse_end_parent(),
     gauge::mouse_end(),
 };
@@ -80,20 +76,20 @@ extern ELEMENT_ICON_RECORD generator_2_lever;
 extern ELEMENT_ICON_RECORD generator_2_lever_lit;
 
 ELEMENT_STATIC_IMAGE_RECORD generator_2_plate = gauge::static_image({
-    .gauge = &generator_2_switch_gauge, .bitmap = 4112, .position = {0, 0}, .flags = erased_image,
+    .gauge = &generator_2_switch_gauge, .bitmap = 4112, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<generator_2_lever>});
 
 ELEMENT_ICON_RECORD generator_2_lever = gauge::icon({
-    .gauge = &generator_2_switch_gauge, .bitmap = 4129, .position = {0, 0}, .flags = erased_image,
+    .gauge = &generator_2_switch_gauge, .bitmap = 4129, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<generator_2_lever_lit>, .images = 2, .update = switch_update<&generator_2_var>});
 
 ELEMENT_ICON_RECORD generator_2_lever_lit = gauge::icon({
-    .gauge = &generator_2_switch_gauge, .bitmap = 4145, .position = {0, 0}, .flags = luminous_image, .images = 2,
+    .gauge = &generator_2_switch_gauge, .bitmap = 4145, .position = {0, 0}, .flags = image::luminous, .images = 2,
     .update = switch_update<&generator_2_var>});
 
 MOUSERECT generator_2_mouse[] = {
     gauge::mouse_parent(),
-    gauge::mouse_child({0, 0, 49, 113}, CURSOR_HAND, MOUSE_LEFTSINGLE, switch_click<key_generator_2_toggle>),
+    gauge::mouse_child({0, 0, 49, 113}, CURSOR_HAND, MOUSE_LEFTSINGLE, switch_click<key::toggle_generator_2_switch>),
     gauge::mouse_end_parent(),
     gauge::mouse_end(),
 };

@@ -48,11 +48,13 @@ struct engine_keys {
     std::uint32_t last_phase;
 };
 
-constexpr engine_keys engine_1_keys = {0x101BF, key_engine_1_fuel_cut_off, 0x101D3, 0x101D7};
-constexpr engine_keys engine_2_keys = {0x101C4, key_engine_2_fuel_cut_off, 0x101D8, 0x101DC};
+constexpr engine_keys engine_1_keys = {key::engine_1_fuel_on, key::engine_1_fuel_cutoff, key::engine_1_starter_engage,
+                                       key::engine_1_starter_release};
+constexpr engine_keys engine_2_keys = {key::engine_2_fuel_on, key::engine_2_fuel_cutoff, key::engine_2_starter_engage,
+                                       key::engine_2_starter_release};
 
-MODULE_VAR token1_var = gauge::token_var(1);
-MODULE_VAR token753_var = gauge::token_var(753);
+MODULE_VAR tick_count_var = gauge::token_var(token::tick_count);
+MODULE_VAR supply_var = gauge::token_var(token::bus_volts);
 
 FLOAT64 engine_selector = -1;
 FLOAT64 start_mark_80 = 0;
@@ -101,29 +103,29 @@ void short_cycle_step(FLOAT64 tick, const engine_keys& keys) {
 // The light AUTOMATIC ON: decides the supply, runs the sequence, and is
 // lit while it runs.
 FLOAT64 FSAPI start_sequence_update(ELEMENT_ICON_RECORD*) {
-    const FLOAT64 tick = gauge::lookup(token1_var);
-    supply_on = gauge::lookup(token753_var) > supply_threshold ? 1 : 0;
+    const FLOAT64 tick = gauge::lookup(tick_count_var);
+    supply_on = gauge::lookup(supply_var) > supply_threshold ? 1 : 0;
     const engine_keys* keys = selected_engine_keys();
     const bool may_run = supply_on == 1 && start_running == 1 && keys != nullptr;
     if (may_run && start_mode_switch == full_start_mode && tick < start_mark_756) {
-        full_start_step(gauge::lookup(token1_var), *keys);
-        return lamp_lit;
+        full_start_step(gauge::lookup(tick_count_var), *keys);
+        return image::lamp_lit;
     }
     if (may_run && start_mode_switch == short_cycle_mode && tick < start_mark_540) {
-        short_cycle_step(gauge::lookup(token1_var), *keys);
-        return lamp_lit;
+        short_cycle_step(gauge::lookup(tick_count_var), *keys);
+        return image::lamp_lit;
     }
     start_running = 0;
-    return lamp_dark;
+    return image::lamp_dark;
 }
 
 // A button's light stays lit for a short while after each press.
 template <FLOAT64* Lamp, FLOAT64* LitUntil>
 FLOAT64 FSAPI button_light_update(ELEMENT_ICON_RECORD*) {
     const FLOAT64 lamp = *Lamp;
-    if (gauge::lookup(token1_var) > *LitUntil) {
-        *Lamp = lamp_dark;
-        return lamp_dark;
+    if (gauge::lookup(tick_count_var) > *LitUntil) {
+        *Lamp = image::lamp_dark;
+        return image::lamp_dark;
     }
     return lamp;
 }
@@ -135,13 +137,13 @@ FLOAT64 FSAPI start_breaker_update(ELEMENT_ICON_RECORD*) { return start_breaker;
 // --- buttons and switches ---
 
 std::int32_t FSAPI start_button_press(PIXPOINT*, std::uint32_t) {
-    start_button_lamp = lamp_lit;
-    const FLOAT64 tick = gauge::lookup(token1_var);
+    start_button_lamp = image::lamp_lit;
+    const FLOAT64 tick = gauge::lookup(tick_count_var);
     play_sound(switch_click_sound);
     start_button_lamp_until = tick + button_light_ticks;
     if (supply_on == 1 && start_breaker == 1 && start_running == 0) {
         start_running = 1;
-        const FLOAT64 pressed = gauge::lookup(token1_var);
+        const FLOAT64 pressed = gauge::lookup(tick_count_var);
         start_mark_756 = pressed + full_start_ticks;
         start_mark_540 = pressed + short_cycle_ticks;
         start_mark_80 = pressed + fuel_on_after_ticks;
@@ -152,8 +154,8 @@ std::int32_t FSAPI start_button_press(PIXPOINT*, std::uint32_t) {
 
 // Aborting a run cuts the selected engine's fuel once.
 std::int32_t FSAPI stop_button_press(PIXPOINT*, std::uint32_t) {
-    stop_button_lamp = lamp_lit;
-    const FLOAT64 tick = gauge::lookup(token1_var);
+    stop_button_lamp = image::lamp_lit;
+    const FLOAT64 tick = gauge::lookup(tick_count_var);
     play_sound(switch_click_sound);
     stop_button_lamp_until = tick + button_light_ticks;
     if (start_running == 1) {
@@ -201,7 +203,7 @@ std::int32_t FSAPI start_mode_switch_bottom(PIXPOINT*, std::uint32_t) {
 
 std::int32_t FSAPI panel_window_area(PIXPOINT*, std::uint32_t) {
     play_sound(switch_click_sound);
-    gauge::panels().panel_window_toggle(panel_window_ident);
+    gauge::host::panel_window_toggle(panel_window_ident);
     return 0;
 }
 
@@ -227,34 +229,34 @@ extern ELEMENT_ICON_RECORD engine_selector_lever;
 extern ELEMENT_ICON_RECORD start_mode_switch_lever;
 
 ELEMENT_STATIC_IMAGE_RECORD start_panel_picture = gauge::static_image({
-    .gauge = &start_panel_gauge, .bitmap = 4496, .position = {0, 0}, .flags = plain_image,
+    .gauge = &start_panel_gauge, .bitmap = 4496, .position = {0, 0}, .flags = image::transparent,
     .next = gauge::children<start_panel_lit>});
 
 ELEMENT_ICON_RECORD start_panel_lit = gauge::icon({
-    .gauge = &start_panel_gauge, .bitmap = 4608, .position = {0, 0}, .flags = luminous_image,
+    .gauge = &start_panel_gauge, .bitmap = 4608, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<start_button_light, stop_button_light, automatic_on_light, engine_selector_lever,
                             start_mode_switch_lever>});
 
 ELEMENT_ICON_RECORD start_button_light = gauge::icon({
-    .gauge = &start_panel_gauge, .bitmap = 4624, .position = {95, 201}, .flags = erased_image,
+    .gauge = &start_panel_gauge, .bitmap = 4624, .position = {95, 201}, .flags = image::erased,
     .update = button_light_update<&start_button_lamp, &start_button_lamp_until>});
 
 ELEMENT_ICON_RECORD stop_button_light = gauge::icon({
-    .gauge = &start_panel_gauge, .bitmap = 4640, .position = {177, 202}, .flags = erased_image,
+    .gauge = &start_panel_gauge, .bitmap = 4640, .position = {177, 202}, .flags = image::erased,
     .update = button_light_update<&stop_button_lamp, &stop_button_lamp_until>});
 
 ELEMENT_ICON_RECORD automatic_on_light = gauge::icon({
-    .gauge = &start_panel_gauge, .bitmap = 4656, .position = {95, 74}, .flags = erased_image,
+    .gauge = &start_panel_gauge, .bitmap = 4656, .position = {95, 74}, .flags = image::erased,
     .update = start_sequence_update});
 
 // 4672 lever left, 4673 lever right.
 ELEMENT_ICON_RECORD engine_selector_lever = gauge::icon({
-    .gauge = &start_panel_gauge, .bitmap = 4672, .position = {79, 164}, .flags = erased_image, .images = 2,
+    .gauge = &start_panel_gauge, .bitmap = 4672, .position = {79, 164}, .flags = image::erased, .images = 2,
     .update = engine_selector_update});
 
 // 4688 lever up, 4689 lever down.
 ELEMENT_ICON_RECORD start_mode_switch_lever = gauge::icon({
-    .gauge = &start_panel_gauge, .bitmap = 4688, .position = {37, 190}, .flags = erased_image, .images = 2,
+    .gauge = &start_panel_gauge, .bitmap = 4688, .position = {37, 190}, .flags = image::erased, .images = 2,
     .update = start_mode_switch_update});
 
 MOUSERECT start_panel_mouse[] = {
@@ -278,15 +280,15 @@ extern ELEMENT_ICON_RECORD start_breaker_lever;
 extern ELEMENT_ICON_RECORD start_breaker_lever_lit;
 
 ELEMENT_STATIC_IMAGE_RECORD start_breaker_plate = gauge::static_image({
-    .gauge = &start_breaker_gauge, .bitmap = 4112, .position = {0, 0}, .flags = plain_image,
+    .gauge = &start_breaker_gauge, .bitmap = 4112, .position = {0, 0}, .flags = image::transparent,
     .next = gauge::children<start_breaker_lever>});
 
 ELEMENT_ICON_RECORD start_breaker_lever = gauge::icon({
-    .gauge = &start_breaker_gauge, .bitmap = 4129, .position = {0, 0}, .flags = erased_image,
+    .gauge = &start_breaker_gauge, .bitmap = 4129, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<start_breaker_lever_lit>, .images = 2, .update = start_breaker_update});
 
 ELEMENT_ICON_RECORD start_breaker_lever_lit = gauge::icon({
-    .gauge = &start_breaker_gauge, .bitmap = 4145, .position = {0, 0}, .flags = luminous_image, .images = 2,
+    .gauge = &start_breaker_gauge, .bitmap = 4145, .position = {0, 0}, .flags = image::luminous, .images = 2,
     .update = start_breaker_update});
 
 MOUSERECT start_breaker_mouse[] = {

@@ -51,18 +51,18 @@ extern ELEMENT_ICON_RECORD valve_1_switch;
 extern ELEMENT_ICON_RECORD valve_1_cover;
 
 ELEMENT_STATIC_IMAGE_RECORD valve_1_plate = gauge::static_image({
-    .gauge = &fire_valve_1_gauge, .bitmap = 4704, .position = {0, 0}, .flags = plain_image,
+    .gauge = &fire_valve_1_gauge, .bitmap = 4704, .position = {0, 0}, .flags = image::transparent,
     .next = gauge::children<valve_1_switch>});
 
 // 4720 switch down, 4721 switch up.
 ELEMENT_ICON_RECORD valve_1_switch = gauge::icon({
-    .gauge = &fire_valve_1_gauge, .bitmap = 4720, .position = {0, 0}, .flags = erased_image,
+    .gauge = &fire_valve_1_gauge, .bitmap = 4720, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<valve_1_cover>, .images = 2,
-    .update = valve_update<&fire_valve_1, key_engine_1_fuel_cut_off>});
+    .update = valve_update<&fire_valve_1, key::engine_1_fuel_cutoff>});
 
 // 4736 guard closed, 4737 guard open.
 ELEMENT_ICON_RECORD valve_1_cover = gauge::icon({
-    .gauge = &fire_valve_1_gauge, .bitmap = 4736, .position = {0, 0}, .flags = luminous_image, .images = 2,
+    .gauge = &fire_valve_1_gauge, .bitmap = 4736, .position = {0, 0}, .flags = image::luminous, .images = 2,
     .update = cover_update<&fire_cover_1>});
 
 MOUSERECT valve_1_mouse[] = {
@@ -79,16 +79,16 @@ extern ELEMENT_ICON_RECORD valve_2_switch;
 extern ELEMENT_ICON_RECORD valve_2_cover;
 
 ELEMENT_STATIC_IMAGE_RECORD valve_2_plate = gauge::static_image({
-    .gauge = &fire_valve_2_gauge, .bitmap = 4704, .position = {0, 0}, .flags = plain_image,
+    .gauge = &fire_valve_2_gauge, .bitmap = 4704, .position = {0, 0}, .flags = image::transparent,
     .next = gauge::children<valve_2_switch>});
 
 ELEMENT_ICON_RECORD valve_2_switch = gauge::icon({
-    .gauge = &fire_valve_2_gauge, .bitmap = 4720, .position = {0, 0}, .flags = erased_image,
+    .gauge = &fire_valve_2_gauge, .bitmap = 4720, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<valve_2_cover>, .images = 2,
-    .update = valve_update<&fire_valve_2, key_engine_2_fuel_cut_off>});
+    .update = valve_update<&fire_valve_2, key::engine_2_fuel_cutoff>});
 
 ELEMENT_ICON_RECORD valve_2_cover = gauge::icon({
-    .gauge = &fire_valve_2_gauge, .bitmap = 4736, .position = {0, 0}, .flags = luminous_image, .images = 2,
+    .gauge = &fire_valve_2_gauge, .bitmap = 4736, .position = {0, 0}, .flags = image::luminous, .images = 2,
     .update = cover_update<&fire_cover_2>});
 
 MOUSERECT valve_2_mouse[] = {

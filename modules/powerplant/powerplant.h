@@ -8,9 +8,15 @@
 #include "gauge/abi.h"
 #include "gauge/builders.h"
 #include "gauge/helpers.h"
+#include "gauge/image_flags.h"
 #include "gauge/module.h"
+#include "gauge/vocabulary.h"
 
 namespace powerplant {
+
+namespace token = gauge::token;
+namespace key = gauge::key;
+namespace image = gauge::image;
 
 // --- gauge headers, in Linkage order ---
 extern GAUGEHDR gas_temperature_left_gauge;   // "ITG-1K_L"
@@ -43,10 +49,6 @@ extern std::int32_t start_running;
 extern FLOAT64 start_mode_switch;
 inline constexpr FLOAT64 full_start_mode = 1;
 
-// --- key events to the engines ---
-inline constexpr std::uint32_t key_engine_1_fuel_cut_off = 0x101C3;
-inline constexpr std::uint32_t key_engine_2_fuel_cut_off = 0x101C8;
-
 // --- switch sounds ---
 struct sound_record;
 extern sound_record switch_click_sound;  // switches, breakers, buttons
@@ -56,16 +58,5 @@ void play_sound(sound_record& sound);
 // Loads the three sounds from the module's resources, and releases them.
 void load_switch_sounds(std::uint32_t module_handle);
 void release_switch_sounds();
-
-// --- image flags in use ---
-inline constexpr std::uint32_t plain_image = IMAGE_USE_TRANSPARENCY;
-inline constexpr std::uint32_t erased_image = IMAGE_USE_TRANSPARENCY | IMAGE_USE_ERASE;
-inline constexpr std::uint32_t luminous_image = erased_image | IMAGE_USE_LUMINOUS;
-inline constexpr std::uint32_t smooth_needle = erased_image | IMAGE_BILINEAR_COLOR | IMAGE_USE_LUMINOUS;
-inline constexpr std::uint32_t bright_text = erased_image | IMAGE_USE_BRIGHT;
-
-// Icon images: 0 lit (or the first picture), -1 nothing drawn.
-inline constexpr FLOAT64 lamp_lit = 0;
-inline constexpr FLOAT64 lamp_dark = -1;
 
 }  // namespace powerplant

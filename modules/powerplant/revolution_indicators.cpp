@@ -10,7 +10,7 @@
 namespace powerplant {
 namespace {
 
-constexpr FLOAT64 token_full_scale = 16384;
+constexpr FLOAT64 reading_full_scale = 16384;
 constexpr FLOAT64 percent = 100;
 constexpr std::uint32_t needle_degrees_per_update = 6;
 
@@ -20,14 +20,14 @@ constexpr FLOAT64 sensor_linear = 5.9415;
 constexpr FLOAT64 sensor_offset = -204.05;
 
 // One record serves "ITE-1" and the second needle of "ITE-2".
-MODULE_VAR revolutions_161_var = gauge::token_var(161);
-MODULE_VAR revolutions_196_var = gauge::token_var(196);
+MODULE_VAR engine_1_speed_var = gauge::token_var(token::engine_1_speed_frac16384);
+MODULE_VAR engine_2_speed_var = gauge::token_var(token::engine_2_speed_frac16384);
 
 std::int32_t kta5_breaker = 0;
 
 FLOAT64 FSAPI single_revolutions(ELEMENT_NEEDLE_RECORD*) {
     if (supply_on != 1) return 0;
-    const FLOAT64 p = gauge::lookup(revolutions_161_var) / token_full_scale * percent;
+    const FLOAT64 p = gauge::lookup(engine_1_speed_var) / reading_full_scale * percent;
     const FLOAT64 shown = sensor_square * std::pow(p, 2.0) + sensor_linear * p + sensor_offset;
     if (shown < 0) return 0;
     if (shown > percent) return percent;
@@ -37,7 +37,7 @@ FLOAT64 FSAPI single_revolutions(ELEMENT_NEEDLE_RECORD*) {
 template <MODULE_VAR* Sensor>
 FLOAT64 FSAPI revolutions_percent(ELEMENT_NEEDLE_RECORD*) {
     if (supply_on != 1 || kta5_breaker != 1) return 0;
-    return gauge::lookup(*Sensor) / token_full_scale * percent;
+    return gauge::lookup(*Sensor) / reading_full_scale * percent;
 }
 
 FLOAT64 FSAPI kta5_breaker_update(ELEMENT_ICON_RECORD*) { return kta5_breaker; }
@@ -67,16 +67,16 @@ extern ELEMENT_ICON_RECORD single_face_lit;
 extern ELEMENT_NEEDLE_RECORD single_needle;
 
 ELEMENT_STATIC_IMAGE_RECORD single_face = gauge::static_image({
-    .gauge = &single_revolutions_gauge, .bitmap = 4416, .position = {0, 0}, .flags = plain_image,
+    .gauge = &single_revolutions_gauge, .bitmap = 4416, .position = {0, 0}, .flags = image::transparent,
     .next = gauge::children<single_face_lit>});
 
 ELEMENT_ICON_RECORD single_face_lit = gauge::icon({
-    .gauge = &single_revolutions_gauge, .bitmap = 4432, .position = {0, 0}, .flags = luminous_image,
+    .gauge = &single_revolutions_gauge, .bitmap = 4432, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<single_needle>});
 
 ELEMENT_NEEDLE_RECORD single_needle = gauge::needle({
     .gauge = &single_revolutions_gauge, .bitmap = 4448, .pivot = {113, 113}, .pivot_in_bitmap = {41, 12},
-    .flags = smooth_needle, .failures = single_needle_failures,
+    .flags = image::luminous_smooth, .failures = single_needle_failures,
     .calibration = gauge::calibration(revolutions_dial), .max_degrees_per_tick = needle_degrees_per_update,
     .update = single_revolutions});
 
@@ -87,24 +87,24 @@ extern ELEMENT_NEEDLE_RECORD first_needle;
 extern ELEMENT_NEEDLE_RECORD second_needle;
 
 ELEMENT_STATIC_IMAGE_RECORD twin_face = gauge::static_image({
-    .gauge = &twin_revolutions_gauge, .bitmap = 4416, .position = {0, 0}, .flags = plain_image,
+    .gauge = &twin_revolutions_gauge, .bitmap = 4416, .position = {0, 0}, .flags = image::transparent,
     .next = gauge::children<twin_face_lit>});
 
 ELEMENT_ICON_RECORD twin_face_lit = gauge::icon({
-    .gauge = &twin_revolutions_gauge, .bitmap = 4432, .position = {0, 0}, .flags = luminous_image,
+    .gauge = &twin_revolutions_gauge, .bitmap = 4432, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<first_needle>});
 
 ELEMENT_NEEDLE_RECORD first_needle = gauge::needle({
     .gauge = &twin_revolutions_gauge, .bitmap = 4480, .pivot = {113, 113}, .pivot_in_bitmap = {41, 12},
-    .flags = smooth_needle, .failures = twin_needle_failures, .next = gauge::children<second_needle>,
+    .flags = image::luminous_smooth, .failures = twin_needle_failures, .next = gauge::children<second_needle>,
     .calibration = gauge::calibration(revolutions_dial), .max_degrees_per_tick = needle_degrees_per_update,
-    .update = revolutions_percent<&revolutions_196_var>});
+    .update = revolutions_percent<&engine_2_speed_var>});
 
 ELEMENT_NEEDLE_RECORD second_needle = gauge::needle({
     .gauge = &twin_revolutions_gauge, .bitmap = 4464, .pivot = {113, 113}, .pivot_in_bitmap = {41, 12},
-    .flags = smooth_needle, .failures = twin_needle_failures,
+    .flags = image::luminous_smooth, .failures = twin_needle_failures,
     .calibration = gauge::calibration(revolutions_dial), .max_degrees_per_tick = needle_degrees_per_update,
-    .update = revolutions_percent<&revolutions_161_var>});
+    .update = revolutions_percent<&engine_1_speed_var>});
 
 // --- "AZS_KTA-5" ---
 
@@ -112,15 +112,15 @@ extern ELEMENT_ICON_RECORD kta5_breaker_lever;
 extern ELEMENT_ICON_RECORD kta5_breaker_lever_lit;
 
 ELEMENT_STATIC_IMAGE_RECORD kta5_breaker_plate = gauge::static_image({
-    .gauge = &revolutions_breaker_gauge, .bitmap = 4112, .position = {0, 0}, .flags = erased_image,
+    .gauge = &revolutions_breaker_gauge, .bitmap = 4112, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<kta5_breaker_lever>});
 
 ELEMENT_ICON_RECORD kta5_breaker_lever = gauge::icon({
-    .gauge = &revolutions_breaker_gauge, .bitmap = 4129, .position = {0, 0}, .flags = erased_image,
+    .gauge = &revolutions_breaker_gauge, .bitmap = 4129, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<kta5_breaker_lever_lit>, .images = 2, .update = kta5_breaker_update});
 
 ELEMENT_ICON_RECORD kta5_breaker_lever_lit = gauge::icon({
-    .gauge = &revolutions_breaker_gauge, .bitmap = 4145, .position = {0, 0}, .flags = luminous_image,
+    .gauge = &revolutions_breaker_gauge, .bitmap = 4145, .position = {0, 0}, .flags = image::luminous,
     .images = 2, .update = kta5_breaker_update});
 
 MOUSERECT kta5_breaker_mouse[] = {

@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::uint32_t needle_degrees_per_update = 6;
 
-MODULE_VAR rotor_pitch_var = gauge::token_var(558);
+MODULE_VAR rotor_pitch_var = gauge::token_var(token::collective);
 
 std::int32_t pitch_gauge_breaker = 0;
 
@@ -42,16 +42,16 @@ extern ELEMENT_ICON_RECORD pitch_face_lit;
 extern ELEMENT_NEEDLE_RECORD pitch_needle;
 
 ELEMENT_STATIC_IMAGE_RECORD pitch_face = gauge::static_image({
-    .gauge = &rotor_pitch_gauge, .bitmap = 4368, .position = {0, 0}, .flags = plain_image,
+    .gauge = &rotor_pitch_gauge, .bitmap = 4368, .position = {0, 0}, .flags = image::transparent,
     .next = gauge::children<pitch_face_lit>});
 
 ELEMENT_ICON_RECORD pitch_face_lit = gauge::icon({
-    .gauge = &rotor_pitch_gauge, .bitmap = 4384, .position = {0, 0}, .flags = luminous_image,
+    .gauge = &rotor_pitch_gauge, .bitmap = 4384, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<pitch_needle>});
 
 ELEMENT_NEEDLE_RECORD pitch_needle = gauge::needle({
     .gauge = &rotor_pitch_gauge, .bitmap = 4400, .pivot = {113, 113}, .pivot_in_bitmap = {51, 10},
-    .flags = smooth_needle, .failures = pitch_needle_failures, .calibration = gauge::calibration(rotor_pitch_dial),
+    .flags = image::luminous_smooth, .failures = pitch_needle_failures, .calibration = gauge::calibration(rotor_pitch_dial),
     .max_degrees_per_tick = needle_degrees_per_update, .update = rotor_pitch});
 
 MOUSERECT pitch_mouse[] = {gauge::mouse_parent(), gauge::mouse_end_parent(), gauge::mouse_end()};
@@ -62,15 +62,15 @@ extern ELEMENT_ICON_RECORD pitch_breaker_lever;
 extern ELEMENT_ICON_RECORD pitch_breaker_lever_lit;
 
 ELEMENT_STATIC_IMAGE_RECORD pitch_breaker_plate = gauge::static_image({
-    .gauge = &rotor_pitch_breaker_gauge, .bitmap = 4112, .position = {0, 0}, .flags = erased_image,
+    .gauge = &rotor_pitch_breaker_gauge, .bitmap = 4112, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<pitch_breaker_lever>});
 
 ELEMENT_ICON_RECORD pitch_breaker_lever = gauge::icon({
-    .gauge = &rotor_pitch_breaker_gauge, .bitmap = 4129, .position = {0, 0}, .flags = erased_image,
+    .gauge = &rotor_pitch_breaker_gauge, .bitmap = 4129, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<pitch_breaker_lever_lit>, .images = 2, .update = pitch_breaker_update});
 
 ELEMENT_ICON_RECORD pitch_breaker_lever_lit = gauge::icon({
-    .gauge = &rotor_pitch_breaker_gauge, .bitmap = 4145, .position = {0, 0}, .flags = luminous_image,
+    .gauge = &rotor_pitch_breaker_gauge, .bitmap = 4145, .position = {0, 0}, .flags = image::luminous,
     .images = 2, .update = pitch_breaker_update});
 
 MOUSERECT pitch_breaker_mouse[] = {

@@ -36,17 +36,17 @@ extern ELEMENT_ICON_RECORD stop_lever_1_icon;
 extern ELEMENT_ICON_RECORD stop_lever_2_icon;
 
 ELEMENT_STATIC_IMAGE_RECORD stop_levers_plate = gauge::static_image({
-    .gauge = &stop_levers_gauge, .bitmap = 4752, .position = {0, 0}, .flags = plain_image,
+    .gauge = &stop_levers_gauge, .bitmap = 4752, .position = {0, 0}, .flags = image::transparent,
     .next = gauge::children<stop_lever_1_icon>});
 
 ELEMENT_ICON_RECORD stop_lever_1_icon = gauge::icon({
-    .gauge = &stop_levers_gauge, .bitmap = 4864, .position = {0, 0}, .flags = erased_image,
+    .gauge = &stop_levers_gauge, .bitmap = 4864, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<stop_lever_2_icon>, .images = 2,
-    .update = stop_lever_update<&stop_lever_1, key_engine_1_fuel_cut_off>});
+    .update = stop_lever_update<&stop_lever_1, key::engine_1_fuel_cutoff>});
 
 ELEMENT_ICON_RECORD stop_lever_2_icon = gauge::icon({
-    .gauge = &stop_levers_gauge, .bitmap = 4880, .position = {0, 0}, .flags = erased_image, .images = 2,
-    .update = stop_lever_update<&stop_lever_2, key_engine_2_fuel_cut_off>});
+    .gauge = &stop_levers_gauge, .bitmap = 4880, .position = {0, 0}, .flags = image::erased, .images = 2,
+    .update = stop_lever_update<&stop_lever_2, key::engine_2_fuel_cutoff>});
 
 MOUSERECT stop_levers_mouse[] = {
     gauge::mouse_parent(),

@@ -11,7 +11,7 @@ namespace {
 constexpr const char* supply_format = "\xC7\xED.=%6d";
 
 // A record of its own, apart from the start panel's.
-MODULE_VAR supply_display_var = gauge::token_var(753);
+MODULE_VAR supply_display_var = gauge::token_var(token::bus_volts);
 
 // The host's buffer holds the maximum number of characters and the
 // terminator; a longer text is cut there.
@@ -24,11 +24,11 @@ FLOAT64 FSAPI supply_text(ELEMENT_STRING_RECORD* text) {
 extern ELEMENT_STRING_RECORD supply_value_text;
 
 ELEMENT_STATIC_IMAGE_RECORD supply_display_window = gauge::static_image({
-    .gauge = &supply_display_gauge, .bitmap = 10640, .position = {0, 0}, .flags = plain_image,
+    .gauge = &supply_display_gauge, .bitmap = 10640, .position = {0, 0}, .flags = image::transparent,
     .next = gauge::children<supply_value_text>});
 
 ELEMENT_STRING_RECORD supply_value_text = gauge::string_element({
-    .gauge = &supply_display_gauge, .position = {1, 1}, .flags = bright_text, .box_width = 118, .box_height = 18,
+    .gauge = &supply_display_gauge, .position = {1, 1}, .flags = image::bright, .box_width = 118, .box_height = 18,
     .fg_color = 0x8DC46A, .bg_color = 0x000000, .hilite_color = 0x5C5C5C,
     .draw_text_flags = DT_SINGLELINE_FLAG | DT_VCENTER_FLAG, .max_chars = 11, .update = supply_text});
 

@@ -11,7 +11,7 @@ namespace {
 constexpr FLOAT64 kmh_per_reading_unit = 1.85436;
 constexpr FLOAT64 airspeed_full_scale_kmh = 450;
 
-MODULE_VAR airspeed_var = gauge::token_var(61);
+MODULE_VAR airspeed_var = gauge::token_var(token::indicated_airspeed_kt);
 
 FAILURE_RECORD airspeed_failures[] = {gauge::failure(6, FAIL_ACTION_FREEZE), gauge::end_of_failures()};
 
@@ -33,12 +33,12 @@ FLOAT64 FSAPI airspeed_update(ELEMENT_NEEDLE_RECORD*) {
 extern ELEMENT_NEEDLE_RECORD airspeed_needle;
 
 ELEMENT_STATIC_IMAGE_RECORD airspeed_face = gauge::static_image({
-    .gauge = &airspeed_gauge, .bitmap = 1700, .position = {0, 0}, .flags = panel_image,
+    .gauge = &airspeed_gauge, .bitmap = 1700, .position = {0, 0}, .flags = image::luminous,
     .failures = airspeed_failures, .next = gauge::children<airspeed_needle>});
 
 ELEMENT_NEEDLE_RECORD airspeed_needle = gauge::needle({
     .gauge = &airspeed_gauge, .bitmap = 1800, .pivot = {125, 122}, .pivot_in_bitmap = {42, 8},
-    .flags = panel_image, .failures = airspeed_failures, .calibration = gauge::calibration(airspeed_scale),
+    .flags = image::luminous, .failures = airspeed_failures, .calibration = gauge::calibration(airspeed_scale),
     .update = airspeed_update});
 
 MOUSE_TOOLTIP_ARGS airspeed_tooltip_args[] = {gauge::tooltip_arg(gauge::tooltip_value<&indicated_airspeed_kmh>)};

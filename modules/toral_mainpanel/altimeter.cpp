@@ -6,8 +6,6 @@
 namespace toral {
 namespace {
 
-constexpr std::uint32_t key_reference_pressure_up = 0x1015B;
-constexpr std::uint32_t key_reference_pressure_down = 0x1015C;
 constexpr FLOAT64 mmhg_per_inhg = 25.4;
 constexpr FLOAT64 long_hand_deg_per_unit = 0.36;
 constexpr FLOAT64 short_hand_deg_per_unit = 0.036;
@@ -17,8 +15,8 @@ constexpr FLOAT64 hand_zero_deg = -97.2;
 FLOAT64 altimeter_altitude = 0;
 FLOAT64 reference_pressure_mmhg = 0;
 
-MODULE_VAR altitude_var = gauge::token_var(74);
-MODULE_VAR reference_pressure_var = gauge::token_var(76);
+MODULE_VAR altitude_var = gauge::token_var(token::indicated_altitude_m);
+MODULE_VAR reference_pressure_var = gauge::token_var(token::kohlsman_inhg);
 
 NONLINEARITY pressure_dial_scale[] = {
     gauge::point(715, 130, 220),
@@ -42,12 +40,12 @@ FLOAT64 FSAPI long_hand_update(ELEMENT_NEEDLE_RECORD*) {
 }
 
 std::int32_t FSAPI pressure_knob_right(PIXPOINT*, std::uint32_t) {
-    gauge::send_key_event(key_reference_pressure_up, 0);
+    gauge::send_key_event(key::kohlsman_inc, 0);
     return 1;
 }
 
 std::int32_t FSAPI pressure_knob_left(PIXPOINT*, std::uint32_t) {
-    gauge::send_key_event(key_reference_pressure_down, 0);
+    gauge::send_key_event(key::kohlsman_dec, 0);
     return 1;
 }
 
@@ -57,25 +55,25 @@ extern ELEMENT_NEEDLE_RECORD short_hand;
 extern ELEMENT_NEEDLE_RECORD long_hand;
 
 ELEMENT_STATIC_IMAGE_RECORD altimeter_back = gauge::static_image({
-    .gauge = &altimeter_gauge, .bitmap = 2100, .position = {0, 0}, .flags = panel_image,
+    .gauge = &altimeter_gauge, .bitmap = 2100, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<pressure_dial>});
 
 ELEMENT_NEEDLE_RECORD pressure_dial = gauge::needle({
     .gauge = &altimeter_gauge, .bitmap = 2500, .pivot = {130, 122}, .pivot_in_bitmap = {100, 103},
-    .flags = panel_image, .next = gauge::children<altimeter_face>,
+    .flags = image::luminous, .next = gauge::children<altimeter_face>,
     .calibration = gauge::calibration(pressure_dial_scale), .update = pressure_dial_update});
 
 ELEMENT_STATIC_IMAGE_RECORD altimeter_face = gauge::static_image({
-    .gauge = &altimeter_gauge, .bitmap = 2200, .position = {0, 0}, .flags = panel_image,
+    .gauge = &altimeter_gauge, .bitmap = 2200, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<short_hand>});
 
 ELEMENT_NEEDLE_RECORD short_hand = gauge::needle({
     .gauge = &altimeter_gauge, .bitmap = 2300, .pivot = {137, 128}, .pivot_in_bitmap = {32, 15},
-    .flags = panel_image, .next = gauge::children<long_hand>, .update = short_hand_update});
+    .flags = image::luminous, .next = gauge::children<long_hand>, .update = short_hand_update});
 
 ELEMENT_NEEDLE_RECORD long_hand = gauge::needle({
     .gauge = &altimeter_gauge, .bitmap = 2400, .pivot = {137, 128}, .pivot_in_bitmap = {45, 9},
-    .flags = panel_image, .update = long_hand_update});
+    .flags = image::luminous, .update = long_hand_update});
 
 MOUSE_TOOLTIP_ARGS altimeter_tooltip_args[] = {gauge::tooltip_arg(gauge::tooltip_value<&reference_pressure_mmhg>)};
 

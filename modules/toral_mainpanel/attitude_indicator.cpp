@@ -9,14 +9,12 @@ FLOAT64 horizon_sideslip = 0;
 
 namespace {
 
-constexpr std::uint32_t token_pitch = 78;
-constexpr std::uint32_t token_bank = 80;
 constexpr FLOAT64 card_pixels_per_pitch_unit = 5.0;
 constexpr FLOAT64 sideslip_reading_limit = 127;
 constexpr FLOAT64 sideslip_reading_per_degree = 10;
 constexpr std::uint32_t attitude_help_id = 0xAB0D;
 
-MODULE_VAR sideslip_var = gauge::token_var(69);
+MODULE_VAR sideslip_var = gauge::token_var(token::sideslip_deg10);
 
 FAILURE_RECORD attitude_failures[] = {gauge::failure(8, FAIL_ACTION_NONE), gauge::end_of_failures()};
 
@@ -39,26 +37,26 @@ extern ELEMENT_NEEDLE_RECORD bank_bar;
 extern ELEMENT_STATIC_IMAGE_RECORD bezel;
 
 ELEMENT_STATIC_IMAGE_RECORD face = gauge::static_image({
-    .gauge = &attitude_gauge, .bitmap = 1200, .position = {0, 0}, .flags = panel_image,
+    .gauge = &attitude_gauge, .bitmap = 1200, .position = {0, 0}, .flags = image::luminous,
     .failures = attitude_failures, .next = gauge::children<horizon_card>});
 
 ELEMENT_SPRITE_RECORD horizon_card = gauge::sprite({
     .gauge = &attitude_gauge, .bitmap = 1300, .position = {0, 0}, .texture_centre = {260, 256},
-    .flags = panel_image, .failures = attitude_failures, .next = gauge::children<pendulum>,
-    .y_source = token_pitch, .y_scale = card_pixels_per_pitch_unit});
+    .flags = image::luminous, .failures = attitude_failures, .next = gauge::children<pendulum>,
+    .y_source = token::pitch_deg, .y_scale = card_pixels_per_pitch_unit});
 
 ELEMENT_NEEDLE_RECORD pendulum = gauge::needle({
     .gauge = &attitude_gauge, .bitmap = 1400, .pivot = {262, 225}, .pivot_in_bitmap = {12, 1},
-    .flags = panel_image, .failures = attitude_failures, .next = gauge::children<bank_bar>,
+    .flags = image::luminous, .failures = attitude_failures, .next = gauge::children<bank_bar>,
     .update = pendulum_update});
 
 ELEMENT_NEEDLE_RECORD bank_bar = gauge::needle({
     .gauge = &attitude_gauge, .bitmap = 1500, .pivot = {260, 256}, .pivot_in_bitmap = {135, 47},
-    .flags = panel_image, .failures = attitude_failures, .next = gauge::children<bezel>,
-    .source = token_bank, .update = bank_bar_update});
+    .flags = image::luminous, .failures = attitude_failures, .next = gauge::children<bezel>,
+    .source = token::bank_deg, .update = bank_bar_update});
 
 ELEMENT_STATIC_IMAGE_RECORD bezel = gauge::static_image({
-    .gauge = &attitude_gauge, .bitmap = 1600, .position = {0, 0}, .flags = panel_image,
+    .gauge = &attitude_gauge, .bitmap = 1600, .position = {0, 0}, .flags = image::luminous,
     .failures = attitude_failures});
 
 MOUSE_TOOLTIP_ARGS attitude_tooltip_args[] = {gauge::tooltip_arg(nullptr)};

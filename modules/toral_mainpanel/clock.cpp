@@ -16,8 +16,6 @@ constexpr FLOAT64 chrono_minutes_deg_per_minute = 6;
 constexpr FLOAT64 chrono_seconds_deg_per_second = 12;  // one turn in 30 seconds
 
 // The clock face is not erased before redraw; the main hands turn smoothly.
-constexpr std::uint32_t clock_face_image = IMAGE_USE_TRANSPARENCY | IMAGE_USE_LUMINOUS;
-constexpr std::uint32_t smooth_hand_image = panel_image | IMAGE_BILINEAR_COLOR;
 
 enum : std::uint32_t { chrono_running = 0, chrono_stopped = 1, chrono_reset = 2 };
 
@@ -34,9 +32,9 @@ chrono_hand_state chrono_hours_hand = {0, 0, 0};
 chrono_hand_state chrono_minutes_hand = {0, 0, 0};
 chrono_hand_state chrono_seconds_hand = {0, 0, 0};
 
-MODULE_VAR clock_hours_var = gauge::token_var(3);
-MODULE_VAR clock_minutes_var = gauge::token_var(4);
-MODULE_VAR clock_seconds_var = gauge::token_var(5);
+MODULE_VAR clock_hours_var = gauge::token_var(token::clock_hour);
+MODULE_VAR clock_minutes_var = gauge::token_var(token::clock_minute);
+MODULE_VAR clock_seconds_var = gauge::token_var(token::clock_second);
 
 // Running, a hand shows the time elapsed since it took its start; stopped,
 // it holds; reset, it returns to 0 once and stays there until run again.
@@ -120,37 +118,37 @@ extern ELEMENT_NEEDLE_RECORD second_hand;
 
 // Every hand is drawn pointing up: its value is its clockwise turn.
 ELEMENT_STATIC_IMAGE_RECORD clock_face = gauge::static_image({
-    .gauge = &clock_gauge, .bitmap = 4800, .position = {0, 0}, .flags = clock_face_image,
+    .gauge = &clock_gauge, .bitmap = 4800, .position = {0, 0}, .flags = image::luminous_unerased,
     .next = gauge::children<chrono_hours_needle>});
 
 ELEMENT_NEEDLE_RECORD chrono_hours_needle = gauge::needle({
     .gauge = &clock_gauge, .bitmap = 4804, .pivot = {197, 109}, .pivot_in_bitmap = {10, 48},
-    .flags = panel_image, .next = gauge::children<chrono_minutes_needle>,
+    .flags = image::luminous, .next = gauge::children<chrono_minutes_needle>,
     .max_degrees_per_tick = hand_max_deg_per_update, .update = chrono_hours_update});
 
 ELEMENT_NEEDLE_RECORD chrono_minutes_needle = gauge::needle({
     .gauge = &clock_gauge, .bitmap = 4805, .pivot = {197, 109}, .pivot_in_bitmap = {9, 63},
-    .flags = panel_image, .next = gauge::children<chrono_seconds_needle>,
+    .flags = image::luminous, .next = gauge::children<chrono_seconds_needle>,
     .max_degrees_per_tick = hand_max_deg_per_update, .update = chrono_minutes_update});
 
 ELEMENT_NEEDLE_RECORD chrono_seconds_needle = gauge::needle({
     .gauge = &clock_gauge, .bitmap = 4805, .pivot = {198, 258}, .pivot_in_bitmap = {8, 57},
-    .flags = panel_image, .next = gauge::children<hour_hand>,
+    .flags = image::luminous, .next = gauge::children<hour_hand>,
     .max_degrees_per_tick = hand_max_deg_per_update, .update = chrono_seconds_update});
 
 ELEMENT_NEEDLE_RECORD hour_hand = gauge::needle({
     .gauge = &clock_gauge, .bitmap = 4801, .pivot = {199, 184}, .pivot_in_bitmap = {16, 125},
-    .flags = smooth_hand_image, .next = gauge::children<minute_hand>,
+    .flags = image::luminous_smooth, .next = gauge::children<minute_hand>,
     .max_degrees_per_tick = hand_max_deg_per_update, .update = hour_hand_update});
 
 ELEMENT_NEEDLE_RECORD minute_hand = gauge::needle({
     .gauge = &clock_gauge, .bitmap = 4802, .pivot = {199, 184}, .pivot_in_bitmap = {8, 152},
-    .flags = smooth_hand_image, .next = gauge::children<second_hand>,
+    .flags = image::luminous_smooth, .next = gauge::children<second_hand>,
     .max_degrees_per_tick = hand_max_deg_per_update, .update = minute_hand_update});
 
 ELEMENT_NEEDLE_RECORD second_hand = gauge::needle({
     .gauge = &clock_gauge, .bitmap = 4803, .pivot = {199, 184}, .pivot_in_bitmap = {16, 148},
-    .flags = smooth_hand_image, .max_degrees_per_tick = hand_max_deg_per_update,
+    .flags = image::luminous_smooth, .max_degrees_per_tick = hand_max_deg_per_update,
     .update = second_hand_update});
 
 MOUSERECT clock_mouse[] = {

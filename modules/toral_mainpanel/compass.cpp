@@ -13,7 +13,7 @@ constexpr FLOAT64 card_zero_deg = -90;
 std::int32_t compass_course_setting = 1;
 FLOAT64 compass_card_angle = 0;
 
-MODULE_VAR heading_var = gauge::token_var(86);
+MODULE_VAR heading_var = gauge::token_var(token::heading_deg);
 
 FLOAT64 FSAPI card_update(ELEMENT_NEEDLE_RECORD*) {
     compass_card_angle = -gauge::lookup(heading_var) + card_zero_deg;
@@ -41,19 +41,19 @@ extern ELEMENT_NEEDLE_RECORD course_pointer;
 extern ELEMENT_STATIC_IMAGE_RECORD compass_bezel;
 
 ELEMENT_STATIC_IMAGE_RECORD compass_face = gauge::static_image({
-    .gauge = &compass_gauge, .bitmap = 4600, .position = {0, 0}, .flags = panel_image,
+    .gauge = &compass_gauge, .bitmap = 4600, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<compass_card>});
 
 ELEMENT_NEEDLE_RECORD compass_card = gauge::needle({
     .gauge = &compass_gauge, .bitmap = 4620, .pivot = {273, 246}, .pivot_in_bitmap = {204, 201},
-    .flags = panel_image, .next = gauge::children<course_pointer>, .update = card_update});
+    .flags = image::luminous, .next = gauge::children<course_pointer>, .update = card_update});
 
 ELEMENT_NEEDLE_RECORD course_pointer = gauge::needle({
     .gauge = &compass_gauge, .bitmap = 4630, .pivot = {273, 246}, .pivot_in_bitmap = {124, 30},
-    .flags = panel_image, .next = gauge::children<compass_bezel>, .update = course_pointer_update});
+    .flags = image::luminous, .next = gauge::children<compass_bezel>, .update = course_pointer_update});
 
 ELEMENT_STATIC_IMAGE_RECORD compass_bezel = gauge::static_image({
-    .gauge = &compass_gauge, .bitmap = 4610, .position = {0, 0}, .flags = panel_image});
+    .gauge = &compass_gauge, .bitmap = 4610, .position = {0, 0}, .flags = image::luminous});
 
 MOUSERECT compass_mouse[] = {
     gauge::mouse_parent(),

@@ -8,8 +8,6 @@
 namespace toral {
 namespace {
 
-constexpr std::uint32_t key_engine_starter = 0x102B0;
-
 std::int32_t engine_select_switch = 0;
 std::int32_t starter_switch = 0;
 
@@ -26,7 +24,7 @@ FLOAT64 FSAPI starter_switch_update(ELEMENT_ICON_RECORD*) { return starter_switc
 std::int32_t FSAPI starter_switch_click(PIXPOINT*, std::uint32_t) {
     if (starter_switch == 0) {
         starter_switch = 1;
-        gauge::send_key_event(key_engine_starter, 0);
+        gauge::send_key_event(key::engine_starter, 0);
     } else {
         starter_switch = 0;
     }
@@ -36,7 +34,7 @@ std::int32_t FSAPI starter_switch_click(PIXPOINT*, std::uint32_t) {
 // --- "Panel_Startera" ---
 
 ELEMENT_STATIC_IMAGE_RECORD start_panel_picture = gauge::static_image({
-    .gauge = &start_panel_gauge, .bitmap = 1150, .position = {0, 0}, .flags = panel_image});
+    .gauge = &start_panel_gauge, .bitmap = 1150, .position = {0, 0}, .flags = image::luminous});
 
 MOUSERECT start_panel_mouse[] = {gauge::mouse_parent(), gauge::mouse_end_parent(), gauge::mouse_end()};
 
@@ -45,11 +43,11 @@ MOUSERECT start_panel_mouse[] = {gauge::mouse_parent(), gauge::mouse_end_parent(
 extern ELEMENT_ICON_RECORD engine_select_lever;
 
 ELEMENT_STATIC_IMAGE_RECORD engine_select_plate = gauge::static_image({
-    .gauge = &engine_select_gauge, .bitmap = 3500, .position = {0, 0}, .flags = panel_image,
+    .gauge = &engine_select_gauge, .bitmap = 3500, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<engine_select_lever>});
 
 ELEMENT_ICON_RECORD engine_select_lever = gauge::icon({
-    .gauge = &engine_select_gauge, .bitmap = 3600, .position = {0, 0}, .flags = panel_image,
+    .gauge = &engine_select_gauge, .bitmap = 3600, .position = {0, 0}, .flags = image::luminous,
     .switch_type = switch_icon_mode, .images = 2, .update = engine_select_update});
 
 MOUSE_TOOLTIP_ARGS engine_select_tooltip_args[] = {gauge::tooltip_arg(nullptr)};
@@ -65,7 +63,7 @@ MOUSERECT engine_select_mouse[] = {
 // --- "Prekidac_Zapusk_Prokrut" ---
 
 ELEMENT_STATIC_IMAGE_RECORD start_mode_switch_picture = gauge::static_image({
-    .gauge = &start_mode_switch_gauge, .bitmap = 3700, .position = {0, 0}, .flags = panel_image});
+    .gauge = &start_mode_switch_gauge, .bitmap = 3700, .position = {0, 0}, .flags = image::luminous});
 
 MOUSERECT start_mode_switch_mouse[] = {gauge::mouse_parent(), gauge::mouse_end_parent(), gauge::mouse_end()};
 
@@ -74,12 +72,12 @@ MOUSERECT start_mode_switch_mouse[] = {gauge::mouse_parent(), gauge::mouse_end_p
 extern ELEMENT_ICON_RECORD starter_switch_lever;
 
 ELEMENT_STATIC_IMAGE_RECORD starter_switch_plate = gauge::static_image({
-    .gauge = &starter_switch_gauge, .bitmap = 3800, .position = {0, 0}, .flags = panel_image,
+    .gauge = &starter_switch_gauge, .bitmap = 3800, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<starter_switch_lever>});
 
 // Image 0 (3801) off, image 1 (3802) on.
 ELEMENT_ICON_RECORD starter_switch_lever = gauge::icon({
-    .gauge = &starter_switch_gauge, .bitmap = 3801, .position = {0, 0}, .flags = panel_image,
+    .gauge = &starter_switch_gauge, .bitmap = 3801, .position = {0, 0}, .flags = image::luminous,
     .switch_type = switch_icon_mode, .images = 2, .update = starter_switch_update});
 
 MOUSE_TOOLTIP_ARGS starter_switch_tooltip_args[] = {gauge::tooltip_arg(nullptr)};

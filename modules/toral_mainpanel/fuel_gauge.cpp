@@ -9,7 +9,7 @@ constexpr std::uint32_t fuel_needle_max_deg_per_update = 9;
 
 FLOAT64 fuel_quantity_litres = 0;
 
-MODULE_VAR fuel_quantity_var = gauge::token_var(386);
+MODULE_VAR fuel_quantity_var = gauge::token_var(token::fuel_total_gal);
 
 NONLINEARITY fuel_scale[] = {
     gauge::point(0, 36, 162),     gauge::point(400, 64, 70),    gauge::point(800, 106, 49),
@@ -25,12 +25,12 @@ FLOAT64 FSAPI fuel_needle_update(ELEMENT_NEEDLE_RECORD*) {
 extern ELEMENT_NEEDLE_RECORD fuel_needle;
 
 ELEMENT_STATIC_IMAGE_RECORD fuel_face = gauge::static_image({
-    .gauge = &fuel_gauge, .bitmap = 4700, .position = {0, 0}, .flags = panel_image,
+    .gauge = &fuel_gauge, .bitmap = 4700, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<fuel_needle>});
 
 ELEMENT_NEEDLE_RECORD fuel_needle = gauge::needle({
     .gauge = &fuel_gauge, .bitmap = 4710, .pivot = {129, 144}, .pivot_in_bitmap = {0, 4},
-    .flags = panel_image, .calibration = gauge::calibration(fuel_scale),
+    .flags = image::luminous, .calibration = gauge::calibration(fuel_scale),
     .max_degrees_per_tick = fuel_needle_max_deg_per_update, .update = fuel_needle_update});
 
 MOUSE_TOOLTIP_ARGS fuel_tooltip_args[] = {gauge::tooltip_arg(gauge::tooltip_value<&fuel_quantity_litres>)};

@@ -5,7 +5,7 @@ namespace toral {
 namespace {
 
 ELEMENT_STATIC_IMAGE_RECORD panel_background = gauge::static_image({
-    .gauge = &instrument_panel_gauge, .bitmap = 1100, .position = {0, 0}, .flags = panel_image});
+    .gauge = &instrument_panel_gauge, .bitmap = 1100, .position = {0, 0}, .flags = image::luminous});
 
 MOUSERECT panel_mouse[] = {gauge::mouse_parent(), gauge::mouse_end_parent(), gauge::mouse_end()};
 

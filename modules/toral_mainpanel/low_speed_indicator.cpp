@@ -22,9 +22,9 @@ constexpr FLOAT64 bar_pixels_per_kmh = 3.6;
 FLOAT64 fore_aft_speed_kmh = 0;
 FLOAT64 sideways_speed_kmh = 0;
 
-MODULE_VAR fore_aft_speed_var = gauge::token_var(551);
-MODULE_VAR sideways_speed_var = gauge::token_var(552);
-MODULE_VAR vertical_speed_var = gauge::token_var(553);
+MODULE_VAR fore_aft_speed_var = gauge::token_var(token::ground_speed_forward_fps);
+MODULE_VAR sideways_speed_var = gauge::token_var(token::ground_speed_sideways_fps);
+MODULE_VAR vertical_speed_var = gauge::token_var(token::vertical_speed_fps);
 
 NONLINEARITY vertical_speed_scale[] = {
     gauge::point(-10, 135, 409), gauge::point(-5, 91, 356), gauge::point(0, 67, 291),
@@ -78,36 +78,36 @@ extern ELEMENT_SPRITE_RECORD other_sideways_bar;
 extern ELEMENT_STATIC_IMAGE_RECORD low_speed_cover;
 
 ELEMENT_STATIC_IMAGE_RECORD low_speed_face = gauge::static_image({
-    .gauge = &low_speed_gauge, .bitmap = 4100, .position = {0, 0}, .flags = panel_image,
+    .gauge = &low_speed_gauge, .bitmap = 4100, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<vertical_speed_needle>});
 
 ELEMENT_NEEDLE_RECORD vertical_speed_needle = gauge::needle({
     .gauge = &low_speed_gauge, .bitmap = 4400, .pivot = {253, 257}, .pivot_in_bitmap = {7, 16},
-    .flags = panel_image, .next = gauge::children<forward_bar>,
+    .flags = image::luminous, .next = gauge::children<forward_bar>,
     .calibration = gauge::calibration(vertical_speed_scale), .update = vertical_speed_update});
 
 ELEMENT_SPRITE_RECORD forward_bar = gauge::sprite({
     .gauge = &low_speed_gauge, .bitmap = 4200, .position = {0, 0}, .texture_centre = {272, 279},
-    .flags = panel_image, .next = gauge::children<rearward_bar>,
+    .flags = image::luminous, .next = gauge::children<rearward_bar>,
     .y_scale = bar_pixels_per_kmh, .update_y = forward_bar_update});
 
 ELEMENT_SPRITE_RECORD rearward_bar = gauge::sprite({
     .gauge = &low_speed_gauge, .bitmap = 4210, .position = {0, 0}, .texture_centre = {272, 320},
-    .flags = panel_image, .next = gauge::children<sideways_bar>,
+    .flags = image::luminous, .next = gauge::children<sideways_bar>,
     .y_scale = bar_pixels_per_kmh, .update_y = rearward_bar_update});
 
 ELEMENT_SPRITE_RECORD sideways_bar = gauge::sprite({
     .gauge = &low_speed_gauge, .bitmap = 4220, .position = {0, 0}, .texture_centre = {244, 293},
-    .flags = panel_image, .next = gauge::children<other_sideways_bar>,
+    .flags = image::luminous, .next = gauge::children<other_sideways_bar>,
     .x_scale = -bar_pixels_per_kmh, .update_x = sideways_bar_update});
 
 ELEMENT_SPRITE_RECORD other_sideways_bar = gauge::sprite({
     .gauge = &low_speed_gauge, .bitmap = 4230, .position = {0, 0}, .texture_centre = {301, 291},
-    .flags = panel_image, .next = gauge::children<low_speed_cover>,
+    .flags = image::luminous, .next = gauge::children<low_speed_cover>,
     .x_scale = -bar_pixels_per_kmh, .update_x = other_sideways_bar_update});
 
 ELEMENT_STATIC_IMAGE_RECORD low_speed_cover = gauge::static_image({
-    .gauge = &low_speed_gauge, .bitmap = 4300, .position = {0, 0}, .flags = panel_image});
+    .gauge = &low_speed_gauge, .bitmap = 4300, .position = {0, 0}, .flags = image::luminous});
 
 MOUSERECT low_speed_mouse[] = {gauge::mouse_parent(), gauge::mouse_end_parent(), gauge::mouse_end()};
 

@@ -14,9 +14,9 @@ constexpr FLOAT64 bank_limit_deg = 30;
 std::int32_t radio_altimeter_on = 0;
 FLOAT64 radio_altitude_m = 0;
 
-MODULE_VAR altitude_var = gauge::token_var(73);
-MODULE_VAR ground_altitude_var = gauge::token_var(2);
-MODULE_VAR bank_var = gauge::token_var(80);
+MODULE_VAR altitude_var = gauge::token_var(token::altitude_m);
+MODULE_VAR ground_altitude_var = gauge::token_var(token::ground_elevation_m256);
+MODULE_VAR bank_var = gauge::token_var(token::bank_deg);
 
 NONLINEARITY radio_altitude_scale[] = {
     gauge::point(0, 188, 45),    gauge::point(10, 258, 63),   gauge::point(20, 309, 116),
@@ -56,16 +56,16 @@ extern ELEMENT_NEEDLE_RECORD radio_altitude_needle;
 extern ELEMENT_STATIC_IMAGE_RECORD radio_altimeter_bezel;
 
 ELEMENT_STATIC_IMAGE_RECORD radio_altimeter_face = gauge::static_image({
-    .gauge = &radio_altimeter_gauge, .bitmap = 2600, .position = {0, 0}, .flags = panel_image,
+    .gauge = &radio_altimeter_gauge, .bitmap = 2600, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<radio_altitude_needle>});
 
 ELEMENT_NEEDLE_RECORD radio_altitude_needle = gauge::needle({
     .gauge = &radio_altimeter_gauge, .bitmap = 2700, .pivot = {193, 176}, .pivot_in_bitmap = {22, 21},
-    .flags = panel_image, .next = gauge::children<radio_altimeter_bezel>,
+    .flags = image::luminous, .next = gauge::children<radio_altimeter_bezel>,
     .calibration = gauge::calibration(radio_altitude_scale), .update = radio_altitude_update});
 
 ELEMENT_STATIC_IMAGE_RECORD radio_altimeter_bezel = gauge::static_image({
-    .gauge = &radio_altimeter_gauge, .bitmap = 2800, .position = {0, 0}, .flags = panel_image});
+    .gauge = &radio_altimeter_gauge, .bitmap = 2800, .position = {0, 0}, .flags = image::luminous});
 
 MOUSE_TOOLTIP_ARGS radio_altimeter_tooltip_args[] = {gauge::tooltip_arg(gauge::tooltip_value<&radio_altitude_m>)};
 
@@ -81,12 +81,12 @@ MOUSERECT radio_altimeter_mouse[] = {
 extern ELEMENT_ICON_RECORD power_switch_lever;
 
 ELEMENT_STATIC_IMAGE_RECORD power_switch_plate = gauge::static_image({
-    .gauge = &radio_altimeter_switch_gauge, .bitmap = 2900, .position = {0, 0}, .flags = panel_image,
+    .gauge = &radio_altimeter_switch_gauge, .bitmap = 2900, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<power_switch_lever>});
 
 // Image 0 (2901) off, image 1 (2902) on.
 ELEMENT_ICON_RECORD power_switch_lever = gauge::icon({
-    .gauge = &radio_altimeter_switch_gauge, .bitmap = 2901, .position = {0, 0}, .flags = panel_image,
+    .gauge = &radio_altimeter_switch_gauge, .bitmap = 2901, .position = {0, 0}, .flags = image::luminous,
     .switch_type = switch_icon_mode, .images = 2, .update = power_switch_update});
 
 MOUSE_TOOLTIP_ARGS power_switch_tooltip_args[] = {gauge::tooltip_arg(nullptr)};

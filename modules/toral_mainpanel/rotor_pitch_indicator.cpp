@@ -9,7 +9,7 @@ constexpr FLOAT64 pitch_deg_per_unit = 15;
 constexpr FLOAT64 pitch_minimum_deg = 1;
 constexpr FLOAT64 pitch_maximum_deg = 15;
 
-MODULE_VAR collective_var = gauge::token_var(558);
+MODULE_VAR collective_var = gauge::token_var(token::collective);
 
 NONLINEARITY pitch_scale[] = {
     gauge::point(1, 39, 145),
@@ -26,12 +26,12 @@ FLOAT64 FSAPI pitch_update(ELEMENT_NEEDLE_RECORD*) {
 extern ELEMENT_NEEDLE_RECORD pitch_needle;
 
 ELEMENT_STATIC_IMAGE_RECORD pitch_face = gauge::static_image({
-    .gauge = &rotor_pitch_gauge, .bitmap = 3900, .position = {0, 0}, .flags = panel_image,
+    .gauge = &rotor_pitch_gauge, .bitmap = 3900, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<pitch_needle>});
 
 ELEMENT_NEEDLE_RECORD pitch_needle = gauge::needle({
     .gauge = &rotor_pitch_gauge, .bitmap = 4000, .pivot = {130, 126}, .pivot_in_bitmap = {18, 16},
-    .flags = panel_image, .calibration = gauge::calibration(pitch_scale), .update = pitch_update});
+    .flags = image::luminous, .calibration = gauge::calibration(pitch_scale), .update = pitch_update});
 
 MOUSERECT pitch_mouse[] = {gauge::mouse_parent(), gauge::mouse_end_parent(), gauge::mouse_end()};
 

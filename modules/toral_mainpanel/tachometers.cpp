@@ -7,12 +7,11 @@
 namespace toral {
 namespace {
 
-constexpr std::uint32_t token_speed = 136;
 constexpr FLOAT64 percent_per_speed_unit = 0.0061035;
 
-MODULE_VAR engine_2_speed_var = gauge::token_var(token_speed);
-MODULE_VAR engine_1_speed_var = gauge::token_var(token_speed);
-MODULE_VAR rotor_speed_var = gauge::token_var(token_speed);
+MODULE_VAR engine_2_speed_var = gauge::token_var(token::rotor_speed_frac16384);
+MODULE_VAR engine_1_speed_var = gauge::token_var(token::rotor_speed_frac16384);
+MODULE_VAR rotor_speed_var = gauge::token_var(token::rotor_speed_frac16384);
 
 // The tachometers carry a failure list with no failure in it.
 FAILURE_RECORD tachometer_failures[] = {gauge::end_of_failures()};
@@ -40,18 +39,18 @@ extern ELEMENT_NEEDLE_RECORD engine_2_needle;
 extern ELEMENT_NEEDLE_RECORD engine_1_needle;
 
 ELEMENT_STATIC_IMAGE_RECORD engine_tachometer_face = gauge::static_image({
-    .gauge = &engine_tachometer_gauge, .bitmap = 3000, .position = {0, 0}, .flags = panel_image,
+    .gauge = &engine_tachometer_gauge, .bitmap = 3000, .position = {0, 0}, .flags = image::luminous,
     .failures = tachometer_failures, .next = gauge::children<engine_2_needle>});
 
 // Its bitmap carries the figure 2.
 ELEMENT_NEEDLE_RECORD engine_2_needle = gauge::needle({
     .gauge = &engine_tachometer_gauge, .bitmap = 3100, .pivot = {113, 112}, .pivot_in_bitmap = {39, 8},
-    .flags = panel_image, .failures = tachometer_failures, .next = gauge::children<engine_1_needle>,
+    .flags = image::luminous, .failures = tachometer_failures, .next = gauge::children<engine_1_needle>,
     .calibration = gauge::calibration(engine_speed_scale), .update = engine_2_needle_update});
 
 ELEMENT_NEEDLE_RECORD engine_1_needle = gauge::needle({
     .gauge = &engine_tachometer_gauge, .bitmap = 3200, .pivot = {113, 112}, .pivot_in_bitmap = {40, 8},
-    .flags = panel_image, .failures = tachometer_failures,
+    .flags = image::luminous, .failures = tachometer_failures,
     .calibration = gauge::calibration(engine_speed_scale), .update = engine_1_needle_update});
 
 MOUSERECT engine_tachometer_mouse[] = {gauge::mouse_parent(), gauge::mouse_end_parent(), gauge::mouse_end()};
@@ -61,12 +60,12 @@ MOUSERECT engine_tachometer_mouse[] = {gauge::mouse_parent(), gauge::mouse_end_p
 extern ELEMENT_NEEDLE_RECORD rotor_needle;
 
 ELEMENT_STATIC_IMAGE_RECORD rotor_tachometer_face = gauge::static_image({
-    .gauge = &rotor_tachometer_gauge, .bitmap = 3300, .position = {0, 0}, .flags = panel_image,
+    .gauge = &rotor_tachometer_gauge, .bitmap = 3300, .position = {0, 0}, .flags = image::luminous,
     .failures = tachometer_failures, .next = gauge::children<rotor_needle>});
 
 ELEMENT_NEEDLE_RECORD rotor_needle = gauge::needle({
     .gauge = &rotor_tachometer_gauge, .bitmap = 3400, .pivot = {113, 112}, .pivot_in_bitmap = {39, 8},
-    .flags = panel_image, .failures = tachometer_failures,
+    .flags = image::luminous, .failures = tachometer_failures,
     .calibration = gauge::calibration(rotor_speed_scale), .update = rotor_needle_update});
 
 MOUSERECT rotor_tachometer_mouse[] = {gauge::mouse_parent(), gauge::mouse_end_parent(), gauge::mouse_end()};

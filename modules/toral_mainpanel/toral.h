@@ -5,9 +5,15 @@
 #include "gauge/abi.h"
 #include "gauge/builders.h"
 #include "gauge/helpers.h"
+#include "gauge/image_flags.h"
 #include "gauge/module.h"
+#include "gauge/vocabulary.h"
 
 namespace toral {
+
+namespace token = gauge::token;
+namespace key = gauge::key;
+namespace image = gauge::image;
 
 // --- gauge headers, in Linkage order ---
 extern GAUGEHDR instrument_panel_gauge;        // "Instrumentalna_Tabla"
@@ -35,10 +41,6 @@ extern GAUGEHDR clock_gauge;                   // "Clock"
 extern FLOAT64 horizon_sideslip;
 // Airspeed in km/h, 0 to 450, as the airspeed indicator last showed it.
 extern FLOAT64 indicated_airspeed_kmh;
-
-// Every element of this panel: drawn with transparency, erased before
-// redraw, lit by the panel lights at night.
-inline constexpr std::uint32_t panel_image = IMAGE_USE_TRANSPARENCY | IMAGE_USE_ERASE | IMAGE_USE_LUMINOUS;
 
 // Switching mode of the panel's lever switch icons, handed to the host as is.
 inline constexpr std::uint32_t switch_icon_mode = 3;

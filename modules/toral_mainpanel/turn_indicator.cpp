@@ -9,7 +9,7 @@ namespace {
 constexpr FLOAT64 turn_units_per_mark = 57.296;
 constexpr FLOAT64 turn_limit = 45;
 
-MODULE_VAR turn_rate_var = gauge::token_var(70);
+MODULE_VAR turn_rate_var = gauge::token_var(token::turn_rate);
 
 NONLINEARITY turn_scale[] = {
     gauge::point(-45, 132, 128),
@@ -33,21 +33,21 @@ extern ELEMENT_STATIC_IMAGE_RECORD turn_plate;
 extern ELEMENT_NEEDLE_RECORD turn_needle;
 
 ELEMENT_STATIC_IMAGE_RECORD turn_face = gauge::static_image({
-    .gauge = &turn_indicator_gauge, .bitmap = 4500, .position = {0, 0}, .flags = panel_image,
+    .gauge = &turn_indicator_gauge, .bitmap = 4500, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<turn_pendulum>});
 
 // Hangs from the top of the dial.
 ELEMENT_NEEDLE_RECORD turn_pendulum = gauge::needle({
     .gauge = &turn_indicator_gauge, .bitmap = 4510, .pivot = {256, 1}, .pivot_in_bitmap = {38, 1},
-    .flags = panel_image, .next = gauge::children<turn_plate>, .update = turn_pendulum_update});
+    .flags = image::luminous, .next = gauge::children<turn_plate>, .update = turn_pendulum_update});
 
 ELEMENT_STATIC_IMAGE_RECORD turn_plate = gauge::static_image({
-    .gauge = &turn_indicator_gauge, .bitmap = 4520, .position = {0, 0}, .flags = panel_image,
+    .gauge = &turn_indicator_gauge, .bitmap = 4520, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<turn_needle>});
 
 ELEMENT_NEEDLE_RECORD turn_needle = gauge::needle({
     .gauge = &turn_indicator_gauge, .bitmap = 4530, .pivot = {256, 400}, .pivot_in_bitmap = {30, 32},
-    .flags = panel_image, .calibration = gauge::calibration(turn_scale), .update = turn_needle_update});
+    .flags = image::luminous, .calibration = gauge::calibration(turn_scale), .update = turn_needle_update});
 
 MOUSERECT turn_mouse[] = {gauge::mouse_parent(), gauge::mouse_end_parent(), gauge::mouse_end()};
 

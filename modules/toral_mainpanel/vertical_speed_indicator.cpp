@@ -10,7 +10,7 @@ constexpr FLOAT64 vertical_speed_limit_ms = 30;
 
 FLOAT64 vertical_speed_ms = 0;
 
-MODULE_VAR vertical_speed_var = gauge::token_var(65);
+MODULE_VAR vertical_speed_var = gauge::token_var(token::vertical_speed_ms256);
 
 FAILURE_RECORD vertical_speed_failures[] = {gauge::failure(6, FAIL_ACTION_FREEZE), gauge::end_of_failures()};
 
@@ -31,12 +31,12 @@ FLOAT64 FSAPI vertical_speed_update(ELEMENT_NEEDLE_RECORD*) {
 extern ELEMENT_NEEDLE_RECORD vertical_speed_needle;
 
 ELEMENT_STATIC_IMAGE_RECORD vertical_speed_face = gauge::static_image({
-    .gauge = &vertical_speed_gauge, .bitmap = 1900, .position = {0, 0}, .flags = panel_image,
+    .gauge = &vertical_speed_gauge, .bitmap = 1900, .position = {0, 0}, .flags = image::luminous,
     .failures = vertical_speed_failures, .next = gauge::children<vertical_speed_needle>});
 
 ELEMENT_NEEDLE_RECORD vertical_speed_needle = gauge::needle({
     .gauge = &vertical_speed_gauge, .bitmap = 2000, .pivot = {117, 113}, .pivot_in_bitmap = {42, 8},
-    .flags = panel_image, .failures = vertical_speed_failures,
+    .flags = image::luminous, .failures = vertical_speed_failures,
     .calibration = gauge::calibration(vertical_speed_scale), .update = vertical_speed_update});
 
 MOUSE_TOOLTIP_ARGS vertical_speed_tooltip_args[] = {gauge::tooltip_arg(gauge::tooltip_value<&vertical_speed_ms>)};

@@ -17,8 +17,8 @@ FLOAT64 battery_current = 0;
 FLOAT64 generator_1_current = 0;
 FLOAT64 generator_2_current = 0;
 
-MODULE_VAR bus_load_var = gauge::token_var(750);
-MODULE_VAR generator_total_var = gauge::token_var(762);
+MODULE_VAR bus_load_var = gauge::token_var(token::battery_load_a);
+MODULE_VAR generator_total_var = gauge::token_var(token::generator_load_a);
 
 NONLINEARITY ammeter_scale_a[] = {
     gauge::point(0, 19, 128),
@@ -57,16 +57,16 @@ extern ELEMENT_NEEDLE_RECORD battery_ammeter_needle;
 extern ELEMENT_STATIC_IMAGE_RECORD battery_ammeter_cover;
 
 ELEMENT_STATIC_IMAGE_RECORD battery_ammeter_face = gauge::static_image({
-    .gauge = &battery_ammeter_gauge, .bitmap = 1230, .position = {0, 0}, .flags = panel_image,
+    .gauge = &battery_ammeter_gauge, .bitmap = 1230, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<battery_ammeter_needle>});
 
 ELEMENT_NEEDLE_RECORD battery_ammeter_needle = gauge::needle({
     .gauge = &battery_ammeter_gauge, .bitmap = 1240, .pivot = {128, 127}, .pivot_in_bitmap = {19, 19},
-    .flags = panel_image, .next = gauge::children<battery_ammeter_cover>,
+    .flags = image::luminous, .next = gauge::children<battery_ammeter_cover>,
     .calibration = gauge::calibration(ammeter_scale_a), .update = battery_current_update});
 
 ELEMENT_STATIC_IMAGE_RECORD battery_ammeter_cover = gauge::static_image({
-    .gauge = &battery_ammeter_gauge, .bitmap = 1250, .position = {0, 0}, .flags = panel_image});
+    .gauge = &battery_ammeter_gauge, .bitmap = 1250, .position = {0, 0}, .flags = image::luminous});
 
 MOUSE_TOOLTIP_ARGS battery_ammeter_tooltip_args[] = {gauge::tooltip_arg(gauge::tooltip_value<&battery_current>)};
 
@@ -83,16 +83,16 @@ extern ELEMENT_NEEDLE_RECORD generator_1_ammeter_needle;
 extern ELEMENT_STATIC_IMAGE_RECORD generator_1_ammeter_cover;
 
 ELEMENT_STATIC_IMAGE_RECORD generator_1_ammeter_face = gauge::static_image({
-    .gauge = &generator_1_ammeter_gauge, .bitmap = 1260, .position = {0, 0}, .flags = panel_image,
+    .gauge = &generator_1_ammeter_gauge, .bitmap = 1260, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<generator_1_ammeter_needle>});
 
 ELEMENT_NEEDLE_RECORD generator_1_ammeter_needle = gauge::needle({
     .gauge = &generator_1_ammeter_gauge, .bitmap = 1270, .pivot = {128, 127}, .pivot_in_bitmap = {19, 19},
-    .flags = panel_image, .next = gauge::children<generator_1_ammeter_cover>,
+    .flags = image::luminous, .next = gauge::children<generator_1_ammeter_cover>,
     .calibration = gauge::calibration(ammeter_scale_a), .update = generator_1_current_update});
 
 ELEMENT_STATIC_IMAGE_RECORD generator_1_ammeter_cover = gauge::static_image({
-    .gauge = &generator_1_ammeter_gauge, .bitmap = 1280, .position = {0, 0}, .flags = panel_image});
+    .gauge = &generator_1_ammeter_gauge, .bitmap = 1280, .position = {0, 0}, .flags = image::luminous});
 
 MOUSE_TOOLTIP_ARGS generator_1_ammeter_tooltip_args[] = {
     gauge::tooltip_arg(gauge::tooltip_value<&generator_1_current>)};
@@ -110,16 +110,16 @@ extern ELEMENT_NEEDLE_RECORD generator_2_ammeter_needle;
 extern ELEMENT_STATIC_IMAGE_RECORD generator_2_ammeter_cover;
 
 ELEMENT_STATIC_IMAGE_RECORD generator_2_ammeter_face = gauge::static_image({
-    .gauge = &generator_2_ammeter_gauge, .bitmap = 1290, .position = {0, 0}, .flags = panel_image,
+    .gauge = &generator_2_ammeter_gauge, .bitmap = 1290, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<generator_2_ammeter_needle>});
 
 ELEMENT_NEEDLE_RECORD generator_2_ammeter_needle = gauge::needle({
     .gauge = &generator_2_ammeter_gauge, .bitmap = 1300, .pivot = {128, 127}, .pivot_in_bitmap = {19, 19},
-    .flags = panel_image, .next = gauge::children<generator_2_ammeter_cover>,
+    .flags = image::luminous, .next = gauge::children<generator_2_ammeter_cover>,
     .calibration = gauge::calibration(ammeter_scale_a), .update = generator_2_current_update});
 
 ELEMENT_STATIC_IMAGE_RECORD generator_2_ammeter_cover = gauge::static_image({
-    .gauge = &generator_2_ammeter_gauge, .bitmap = 1310, .position = {0, 0}, .flags = panel_image});
+    .gauge = &generator_2_ammeter_gauge, .bitmap = 1310, .position = {0, 0}, .flags = image::luminous});
 
 MOUSE_TOOLTIP_ARGS generator_2_ammeter_tooltip_args[] = {
     gauge::tooltip_arg(gauge::tooltip_value<&generator_2_current>)};

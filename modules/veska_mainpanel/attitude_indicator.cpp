@@ -6,8 +6,6 @@
 namespace veska {
 namespace {
 
-constexpr std::uint32_t token_pitch = 78;
-constexpr std::uint32_t token_bank = 80;
 constexpr FLOAT64 horizon_pixels_per_pitch_unit = 5.0;
 constexpr FLOAT64 horizon_turn_per_bank_degree = -1.0;
 constexpr FLOAT64 bank_pointer_stop_deg = 30;
@@ -29,26 +27,26 @@ extern ELEMENT_NEEDLE_RECORD bank_pointer;
 extern ELEMENT_STATIC_IMAGE_RECORD attitude_bezel;
 
 ELEMENT_STATIC_IMAGE_RECORD attitude_face = gauge::static_image({
-    .gauge = &attitude_gauge, .bitmap = 1000, .position = {0, 0}, .flags = panel_image,
+    .gauge = &attitude_gauge, .bitmap = 1000, .position = {0, 0}, .flags = image::luminous,
     .failures = attitude_failures, .next = gauge::children<horizon_picture>});
 
 ELEMENT_SPRITE_RECORD horizon_picture = gauge::sprite({
     .gauge = &attitude_gauge, .bitmap = 1020, .position = {0, 0}, .texture_centre = {238, 255},
-    .flags = panel_image, .failures = attitude_failures, .next = gauge::children<horizon_scale>,
-    .y_source = token_pitch, .y_scale = horizon_pixels_per_pitch_unit,
-    .rotation_source = token_bank, .rotation_scale = horizon_turn_per_bank_degree});
+    .flags = image::luminous, .failures = attitude_failures, .next = gauge::children<horizon_scale>,
+    .y_source = token::pitch_deg, .y_scale = horizon_pixels_per_pitch_unit,
+    .rotation_source = token::bank_deg, .rotation_scale = horizon_turn_per_bank_degree});
 
 ELEMENT_STATIC_IMAGE_RECORD horizon_scale = gauge::static_image({
-    .gauge = &attitude_gauge, .bitmap = 1030, .position = {0, 0}, .flags = panel_image,
+    .gauge = &attitude_gauge, .bitmap = 1030, .position = {0, 0}, .flags = image::luminous,
     .failures = attitude_failures, .next = gauge::children<bank_pointer>});
 
 ELEMENT_NEEDLE_RECORD bank_pointer = gauge::needle({
     .gauge = &attitude_gauge, .bitmap = 1040, .pivot = {239, 258}, .pivot_in_bitmap = {23, 0},
-    .flags = panel_image, .failures = attitude_failures, .next = gauge::children<attitude_bezel>,
-    .source = token_bank, .update = bank_pointer_update});
+    .flags = image::luminous, .failures = attitude_failures, .next = gauge::children<attitude_bezel>,
+    .source = token::bank_deg, .update = bank_pointer_update});
 
 ELEMENT_STATIC_IMAGE_RECORD attitude_bezel = gauge::static_image({
-    .gauge = &attitude_gauge, .bitmap = 1010, .position = {0, 0}, .flags = panel_image,
+    .gauge = &attitude_gauge, .bitmap = 1010, .position = {0, 0}, .flags = image::luminous,
     .failures = attitude_failures});
 
 MOUSE_TOOLTIP_ARGS attitude_tooltip_args[] = {gauge::tooltip_arg(nullptr)};

@@ -11,14 +11,13 @@
 namespace veska {
 namespace {
 
-constexpr std::uint32_t key_adf_set_frequency = 0x100B2;
 // The card and the pointer bitmaps are drawn pointing right; a quarter
 // turn back brings them up to the lubber line.
 constexpr FLOAT64 card_zero_deg = -90;
 constexpr FLOAT64 bearing_zero_deg = -90;
 
-MODULE_VAR heading_var = gauge::token_var(86);
-MODULE_VAR adf_bearing_var = gauge::token_var(39);
+MODULE_VAR heading_var = gauge::token_var(token::heading_deg);
+MODULE_VAR adf_bearing_var = gauge::token_var(token::adf_bearing_deg);
 
 // Course set with the knob, degrees of heading.
 std::int32_t course_setting = 0;
@@ -59,7 +58,7 @@ FLOAT64 FSAPI channel_label_update(ELEMENT_ICON_RECORD*) { return channel_switch
 FLOAT64 FSAPI channel_switch_update(ELEMENT_ICON_RECORD*) {
     if (channel_start_latch == 0) {
         channel_start_latch = 1;
-        gauge::send_key_event(key_adf_set_frequency, channel_1_preset);
+        gauge::send_key_event(key::adf_set, channel_1_preset);
     }
     return channel_switch_state;
 }
@@ -69,10 +68,10 @@ FLOAT64 FSAPI course_pointer_switch_update(ELEMENT_ICON_RECORD*) { return course
 std::int32_t FSAPI channel_switch_click(PIXPOINT*, std::uint32_t) {
     if (channel_switch_state == 0) {
         channel_switch_state = 1;
-        gauge::send_key_event(key_adf_set_frequency, channel_2_preset);
+        gauge::send_key_event(key::adf_set, channel_2_preset);
     } else {
         channel_switch_state = 0;
-        gauge::send_key_event(key_adf_set_frequency, channel_1_preset);
+        gauge::send_key_event(key::adf_set, channel_1_preset);
     }
     return 1;
 }
@@ -103,37 +102,37 @@ extern ELEMENT_ICON_RECORD channel_knob;
 extern ELEMENT_ICON_RECORD course_pointer_knob;
 
 ELEMENT_STATIC_IMAGE_RECORD compass_face = gauge::static_image({
-    .gauge = &compass_gauge, .bitmap = 1100, .position = {0, 0}, .flags = panel_image,
+    .gauge = &compass_gauge, .bitmap = 1100, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<channel_label>});
 
 ELEMENT_ICON_RECORD channel_label = gauge::icon({
-    .gauge = &compass_gauge, .bitmap = 1111, .position = {61, 382}, .flags = panel_image,
+    .gauge = &compass_gauge, .bitmap = 1111, .position = {61, 382}, .flags = image::luminous,
     .next = gauge::children<compass_card>, .switch_type = switch_icon_mode, .images = 2,
     .update = channel_label_update});
 
 ELEMENT_NEEDLE_RECORD compass_card = gauge::needle({
     .gauge = &compass_gauge, .bitmap = 1120, .pivot = {190, 195}, .pivot_in_bitmap = {154, 154},
-    .flags = panel_image, .next = gauge::children<course_pointer>, .update = card_update});
+    .flags = image::luminous, .next = gauge::children<course_pointer>, .update = card_update});
 
 ELEMENT_NEEDLE_RECORD course_pointer = gauge::needle({
     .gauge = &compass_gauge, .bitmap = 1153, .pivot = {190, 195}, .pivot_in_bitmap = {133, 23},
-    .flags = panel_image, .next = gauge::children<adf_pointer>, .update = course_pointer_update});
+    .flags = image::luminous, .next = gauge::children<adf_pointer>, .update = course_pointer_update});
 
 ELEMENT_NEEDLE_RECORD adf_pointer = gauge::needle({
     .gauge = &compass_gauge, .bitmap = 1154, .pivot = {190, 195}, .pivot_in_bitmap = {143, 17},
-    .flags = panel_image, .next = gauge::children<compass_glass>, .update = adf_pointer_update});
+    .flags = image::luminous, .next = gauge::children<compass_glass>, .update = adf_pointer_update});
 
 ELEMENT_STATIC_IMAGE_RECORD compass_glass = gauge::static_image({
-    .gauge = &compass_gauge, .bitmap = 1130, .position = {0, 0}, .flags = panel_image,
+    .gauge = &compass_gauge, .bitmap = 1130, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<channel_knob>});
 
 ELEMENT_ICON_RECORD channel_knob = gauge::icon({
-    .gauge = &compass_gauge, .bitmap = 1141, .position = {10, 310}, .flags = panel_image,
+    .gauge = &compass_gauge, .bitmap = 1141, .position = {10, 310}, .flags = image::luminous,
     .next = gauge::children<course_pointer_knob>, .switch_type = switch_icon_mode, .images = 2,
     .update = channel_switch_update});
 
 ELEMENT_ICON_RECORD course_pointer_knob = gauge::icon({
-    .gauge = &compass_gauge, .bitmap = 1151, .position = {268, 314}, .flags = panel_image,
+    .gauge = &compass_gauge, .bitmap = 1151, .position = {268, 314}, .flags = image::luminous,
     .switch_type = switch_icon_mode, .images = 2, .update = course_pointer_switch_update});
 
 MOUSERECT compass_mouse[] = {

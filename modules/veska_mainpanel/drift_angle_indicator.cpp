@@ -14,8 +14,8 @@ constexpr FLOAT64 drift_stop_deg = 50;
 
 FLOAT64 drift_angle_deg = 0;
 
-MODULE_VAR forward_velocity_var = gauge::token_var(551);
-MODULE_VAR sideways_velocity_var = gauge::token_var(552);
+MODULE_VAR forward_velocity_var = gauge::token_var(token::ground_speed_forward_fps);
+MODULE_VAR sideways_velocity_var = gauge::token_var(token::ground_speed_sideways_fps);
 
 NONLINEARITY drift_scale_deg[] = {
     gauge::point(-40, 45, 334),
@@ -37,16 +37,16 @@ extern ELEMENT_NEEDLE_RECORD drift_needle;
 extern ELEMENT_STATIC_IMAGE_RECORD drift_cover;
 
 ELEMENT_STATIC_IMAGE_RECORD drift_face = gauge::static_image({
-    .gauge = &drift_angle_gauge, .bitmap = 1355, .position = {0, 0}, .flags = panel_image,
+    .gauge = &drift_angle_gauge, .bitmap = 1355, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<drift_needle>});
 
 ELEMENT_NEEDLE_RECORD drift_needle = gauge::needle({
     .gauge = &drift_angle_gauge, .bitmap = 1360, .pivot = {256, 256}, .pivot_in_bitmap = {0, 8},
-    .flags = panel_image, .next = gauge::children<drift_cover>, .calibration = gauge::calibration(drift_scale_deg),
+    .flags = image::luminous, .next = gauge::children<drift_cover>, .calibration = gauge::calibration(drift_scale_deg),
     .update = drift_angle_update});
 
 ELEMENT_STATIC_IMAGE_RECORD drift_cover = gauge::static_image({
-    .gauge = &drift_angle_gauge, .bitmap = 1365, .position = {0, 0}, .flags = panel_image});
+    .gauge = &drift_angle_gauge, .bitmap = 1365, .position = {0, 0}, .flags = image::luminous});
 
 MOUSE_TOOLTIP_ARGS drift_tooltip_args[] = {gauge::tooltip_arg(gauge::tooltip_value<&drift_angle_deg>)};
 

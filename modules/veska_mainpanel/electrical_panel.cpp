@@ -6,7 +6,7 @@ namespace veska {
 namespace {
 
 ELEMENT_STATIC_IMAGE_RECORD electrical_panel_picture = gauge::static_image({
-    .gauge = &electrical_panel_gauge, .bitmap = 1320, .position = {0, 0}, .flags = panel_image});
+    .gauge = &electrical_panel_gauge, .bitmap = 1320, .position = {0, 0}, .flags = image::luminous});
 
 MOUSE_TOOLTIP_ARGS electrical_panel_tooltip_args[] = {gauge::tooltip_arg(nullptr)};
 

@@ -7,9 +7,6 @@
 namespace veska {
 namespace {
 
-constexpr std::uint32_t key_toggle_battery = 0x102C1;
-constexpr std::uint32_t key_toggle_generator_1 = 0x102C2;
-
 std::int32_t battery_switch_state = 1;
 std::int32_t generator_1_switch_state = 1;
 
@@ -30,11 +27,11 @@ std::int32_t FSAPI switch_click(PIXPOINT*, std::uint32_t) {
 extern ELEMENT_ICON_RECORD battery_switch_lever;
 
 ELEMENT_STATIC_IMAGE_RECORD battery_switch_plate = gauge::static_image({
-    .gauge = &battery_switch_gauge, .bitmap = 1330, .position = {0, 0}, .flags = panel_image,
+    .gauge = &battery_switch_gauge, .bitmap = 1330, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<battery_switch_lever>});
 
 ELEMENT_ICON_RECORD battery_switch_lever = gauge::icon({
-    .gauge = &battery_switch_gauge, .bitmap = 1331, .position = {0, 0}, .flags = panel_image,
+    .gauge = &battery_switch_gauge, .bitmap = 1331, .position = {0, 0}, .flags = image::luminous,
     .switch_type = switch_icon_mode, .images = 2, .update = switch_lever_update<&battery_switch_state>});
 
 MOUSE_TOOLTIP_ARGS battery_switch_tooltip_args[] = {gauge::tooltip_arg(nullptr)};
@@ -43,7 +40,7 @@ MOUSERECT battery_switch_mouse[] = {
     gauge::mouse_parent(),
     gauge::mouse_tooltip("Acumulator Switch", battery_switch_tooltip_args),
     gauge::mouse_child({0, 0, 80, 256}, CURSOR_HAND, MOUSE_LEFTSINGLE,
-                       switch_click<&battery_switch_state, key_toggle_battery>),
+                       switch_click<&battery_switch_state, key::toggle_master_battery>),
     gauge::mouse_end_parent(),
     gauge::mouse_end(),
 };
@@ -53,11 +50,11 @@ MOUSERECT battery_switch_mouse[] = {
 extern ELEMENT_ICON_RECORD generator_1_switch_lever;
 
 ELEMENT_STATIC_IMAGE_RECORD generator_1_switch_plate = gauge::static_image({
-    .gauge = &generator_1_switch_gauge, .bitmap = 1335, .position = {0, 0}, .flags = panel_image,
+    .gauge = &generator_1_switch_gauge, .bitmap = 1335, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<generator_1_switch_lever>});
 
 ELEMENT_ICON_RECORD generator_1_switch_lever = gauge::icon({
-    .gauge = &generator_1_switch_gauge, .bitmap = 1336, .position = {0, 0}, .flags = panel_image,
+    .gauge = &generator_1_switch_gauge, .bitmap = 1336, .position = {0, 0}, .flags = image::luminous,
     .switch_type = switch_icon_mode, .images = 2, .update = switch_lever_update<&generator_1_switch_state>});
 
 MOUSE_TOOLTIP_ARGS generator_1_switch_tooltip_args[] = {gauge::tooltip_arg(nullptr)};
@@ -66,7 +63,7 @@ MOUSERECT generator_1_switch_mouse[] = {
     gauge::mouse_parent(),
     gauge::mouse_tooltip("Generator 1 Switch", generator_1_switch_tooltip_args),
     gauge::mouse_child({0, 0, 80, 256}, CURSOR_HAND, MOUSE_LEFTSINGLE,
-                       switch_click<&generator_1_switch_state, key_toggle_generator_1>),
+                       switch_click<&generator_1_switch_state, key::toggle_generator_1>),
     gauge::mouse_end_parent(),
     gauge::mouse_end(),
 };

@@ -10,7 +10,7 @@ constexpr std::uint32_t needle_travel_deg_per_update = 9;
 
 FLOAT64 fuel_quantity_litres = 0;
 
-MODULE_VAR fuel_quantity_gallons_var = gauge::token_var(386);
+MODULE_VAR fuel_quantity_gallons_var = gauge::token_var(token::fuel_total_gal);
 
 NONLINEARITY fuel_scale_litres[] = {
     gauge::point(0, 173, 369),
@@ -27,16 +27,16 @@ extern ELEMENT_NEEDLE_RECORD fuel_needle;
 extern ELEMENT_STATIC_IMAGE_RECORD fuel_cover;
 
 ELEMENT_STATIC_IMAGE_RECORD fuel_face = gauge::static_image({
-    .gauge = &fuel_gauge, .bitmap = 1340, .position = {0, 0}, .flags = panel_image,
+    .gauge = &fuel_gauge, .bitmap = 1340, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<fuel_needle>});
 
 ELEMENT_NEEDLE_RECORD fuel_needle = gauge::needle({
     .gauge = &fuel_gauge, .bitmap = 1345, .pivot = {262, 231}, .pivot_in_bitmap = {0, 8},
-    .flags = panel_image, .next = gauge::children<fuel_cover>, .calibration = gauge::calibration(fuel_scale_litres),
+    .flags = image::luminous, .next = gauge::children<fuel_cover>, .calibration = gauge::calibration(fuel_scale_litres),
     .max_degrees_per_tick = needle_travel_deg_per_update, .update = fuel_quantity_update});
 
 ELEMENT_STATIC_IMAGE_RECORD fuel_cover = gauge::static_image({
-    .gauge = &fuel_gauge, .bitmap = 1350, .position = {0, 0}, .flags = panel_image});
+    .gauge = &fuel_gauge, .bitmap = 1350, .position = {0, 0}, .flags = image::luminous});
 
 MOUSE_TOOLTIP_ARGS fuel_tooltip_args[] = {gauge::tooltip_arg(gauge::tooltip_value<&fuel_quantity_litres>)};
 

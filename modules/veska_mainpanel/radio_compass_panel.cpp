@@ -14,22 +14,14 @@ std::uint32_t channel_2_preset = 0;
 
 namespace {
 
-constexpr std::uint32_t key_adf_100_inc = 0x10070;
-constexpr std::uint32_t key_adf_10_inc = 0x10071;
-constexpr std::uint32_t key_adf_1_inc = 0x10072;
-constexpr std::uint32_t key_adf_100_dec = 0x10082;
-constexpr std::uint32_t key_adf_10_dec = 0x10083;
-constexpr std::uint32_t key_adf_1_dec = 0x10084;
-
 constexpr std::uint32_t display_red = 0x0000FF;
 constexpr std::uint32_t display_black = 0x000000;
 constexpr std::uint32_t display_highlight = 0x5C5C5C;
 constexpr std::uint32_t display_digits = 3;
 constexpr std::uint32_t single_line_centred = DT_SINGLELINE_FLAG | DT_VCENTER_FLAG | DT_CENTER_FLAG;
-constexpr std::uint32_t display_image = IMAGE_USE_TRANSPARENCY | IMAGE_USE_ERASE | IMAGE_USE_BRIGHT;
 
 // The frequency as the simulator keeps it: one decimal digit per four bits.
-MODULE_VAR adf_frequency_var = gauge::token_var(16);
+MODULE_VAR adf_frequency_var = gauge::token_var(token::adf_frequency_bcd);
 
 struct FrequencyDigits {
     FLOAT64 hundreds = 0;
@@ -96,17 +88,17 @@ extern ELEMENT_STRING_RECORD channel_2_display;
 extern ELEMENT_STRING_RECORD channel_1_display;
 
 ELEMENT_STATIC_IMAGE_RECORD radio_compass_face = gauge::static_image({
-    .gauge = &radio_compass_panel_gauge, .bitmap = 1160, .position = {0, 0}, .flags = panel_image,
+    .gauge = &radio_compass_panel_gauge, .bitmap = 1160, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<channel_2_display>});
 
 ELEMENT_STRING_RECORD channel_2_display = gauge::string_element({
-    .gauge = &radio_compass_panel_gauge, .position = {120, 300}, .flags = display_image,
+    .gauge = &radio_compass_panel_gauge, .position = {120, 300}, .flags = image::bright,
     .next = gauge::children<channel_1_display>, .box_width = 263, .box_height = 67,
     .fg_color = display_red, .bg_color = display_black, .hilite_color = display_highlight,
     .draw_text_flags = single_line_centred, .max_chars = display_digits, .update = channel_2_display_update});
 
 ELEMENT_STRING_RECORD channel_1_display = gauge::string_element({
-    .gauge = &radio_compass_panel_gauge, .position = {120, 112}, .flags = display_image,
+    .gauge = &radio_compass_panel_gauge, .position = {120, 112}, .flags = image::bright,
     .box_width = 263, .box_height = 67, .fg_color = display_red, .bg_color = display_black,
     .hilite_color = display_highlight, .draw_text_flags = single_line_centred, .max_chars = display_digits,
     .update = channel_1_display_update});
@@ -114,19 +106,19 @@ ELEMENT_STRING_RECORD channel_1_display = gauge::string_element({
 MOUSERECT radio_compass_mouse[] = {
     gauge::mouse_parent(),
     // Channel 2, beside the lower display.
-    gauge::mouse_child({112, 259, 93, 74}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, step_frequency<key_adf_100_inc, &channel_2_latch>),
-    gauge::mouse_child({112, 333, 93, 74}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, step_frequency<key_adf_100_dec, &channel_2_latch>),
-    gauge::mouse_child({205, 259, 93, 74}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, step_frequency<key_adf_10_inc, &channel_2_latch>),
-    gauge::mouse_child({205, 333, 93, 74}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, step_frequency<key_adf_10_dec, &channel_2_latch>),
-    gauge::mouse_child({298, 259, 93, 74}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, step_frequency<key_adf_1_inc, &channel_2_latch>),
-    gauge::mouse_child({298, 333, 93, 74}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, step_frequency<key_adf_1_dec, &channel_2_latch>),
+    gauge::mouse_child({112, 259, 93, 74}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_100_inc, &channel_2_latch>),
+    gauge::mouse_child({112, 333, 93, 74}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_100_dec, &channel_2_latch>),
+    gauge::mouse_child({205, 259, 93, 74}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_10_inc, &channel_2_latch>),
+    gauge::mouse_child({205, 333, 93, 74}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_10_dec, &channel_2_latch>),
+    gauge::mouse_child({298, 259, 93, 74}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_1_inc, &channel_2_latch>),
+    gauge::mouse_child({298, 333, 93, 74}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_1_dec, &channel_2_latch>),
     // Channel 1, beside the upper display.
-    gauge::mouse_child({112, 66, 93, 77}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, step_frequency<key_adf_100_inc, &channel_1_latch>),
-    gauge::mouse_child({112, 143, 93, 77}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, step_frequency<key_adf_100_dec, &channel_1_latch>),
-    gauge::mouse_child({205, 66, 93, 77}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, step_frequency<key_adf_10_inc, &channel_1_latch>),
-    gauge::mouse_child({205, 143, 93, 77}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, step_frequency<key_adf_10_dec, &channel_1_latch>),
-    gauge::mouse_child({298, 66, 93, 77}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, step_frequency<key_adf_1_inc, &channel_1_latch>),
-    gauge::mouse_child({298, 143, 93, 77}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, step_frequency<key_adf_1_dec, &channel_1_latch>),
+    gauge::mouse_child({112, 66, 93, 77}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_100_inc, &channel_1_latch>),
+    gauge::mouse_child({112, 143, 93, 77}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_100_dec, &channel_1_latch>),
+    gauge::mouse_child({205, 66, 93, 77}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_10_inc, &channel_1_latch>),
+    gauge::mouse_child({205, 143, 93, 77}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_10_dec, &channel_1_latch>),
+    gauge::mouse_child({298, 66, 93, 77}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_1_inc, &channel_1_latch>),
+    gauge::mouse_child({298, 143, 93, 77}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_1_dec, &channel_1_latch>),
     gauge::mouse_end_parent(),
     gauge::mouse_end(),
 };

@@ -23,8 +23,8 @@ constexpr std::uint32_t temperature_help_id = 0xAB1D;
 // The temperature both sides show, °C, as the main needle last computed it.
 FLOAT64 computed_temperature = 0;
 
-MODULE_VAR temperature_reading_var = gauge::token_var(558);
-MODULE_VAR temperature_factor_var = gauge::token_var(136);
+MODULE_VAR temperature_reading_var = gauge::token_var(token::collective);
+MODULE_VAR temperature_factor_var = gauge::token_var(token::rotor_speed_frac16384);
 
 FLOAT64 FSAPI main_temperature_update(ELEMENT_NEEDLE_RECORD*) {
     FLOAT64 t = gauge::lookup(temperature_reading_var) * temperature_per_reading_unit + temperature_base;
@@ -47,24 +47,24 @@ extern ELEMENT_NEEDLE_RECORD right_main_needle;
 extern ELEMENT_NEEDLE_RECORD right_fine_needle;
 
 ELEMENT_STATIC_IMAGE_RECORD temperature_face = gauge::static_image({
-    .gauge = &temperature_gauge, .bitmap = 1050, .position = {0, 0}, .flags = panel_image,
+    .gauge = &temperature_gauge, .bitmap = 1050, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<left_main_needle>});
 
 ELEMENT_NEEDLE_RECORD left_main_needle = gauge::needle({
     .gauge = &temperature_gauge, .bitmap = 1060, .pivot = {139, 232}, .pivot_in_bitmap = {20, 105},
-    .flags = panel_image, .next = gauge::children<left_fine_needle>, .update = main_temperature_update});
+    .flags = image::luminous, .next = gauge::children<left_fine_needle>, .update = main_temperature_update});
 
 ELEMENT_NEEDLE_RECORD left_fine_needle = gauge::needle({
     .gauge = &temperature_gauge, .bitmap = 1070, .pivot = {138, 350}, .pivot_in_bitmap = {12, 66},
-    .flags = panel_image, .next = gauge::children<right_main_needle>, .update = fine_temperature_update});
+    .flags = image::luminous, .next = gauge::children<right_main_needle>, .update = fine_temperature_update});
 
 ELEMENT_NEEDLE_RECORD right_main_needle = gauge::needle({
     .gauge = &temperature_gauge, .bitmap = 1080, .pivot = {372, 232}, .pivot_in_bitmap = {20, 105},
-    .flags = panel_image, .next = gauge::children<right_fine_needle>, .update = main_temperature_update});
+    .flags = image::luminous, .next = gauge::children<right_fine_needle>, .update = main_temperature_update});
 
 ELEMENT_NEEDLE_RECORD right_fine_needle = gauge::needle({
     .gauge = &temperature_gauge, .bitmap = 1090, .pivot = {370, 350}, .pivot_in_bitmap = {12, 66},
-    .flags = panel_image, .update = fine_temperature_update});
+    .flags = image::luminous, .update = fine_temperature_update});
 
 MOUSERECT temperature_mouse[] = {
     gauge::mouse_parent(temperature_help_id),

@@ -7,9 +7,15 @@
 #include "gauge/abi.h"
 #include "gauge/builders.h"
 #include "gauge/helpers.h"
+#include "gauge/image_flags.h"
 #include "gauge/module.h"
+#include "gauge/vocabulary.h"
 
 namespace veska {
+
+namespace token = gauge::token;
+namespace key = gauge::key;
+namespace image = gauge::image;
 
 // --- gauge headers, in Linkage order ---
 extern GAUGEHDR attitude_gauge;              // "Umjetni_Horizont_Mali"
@@ -33,10 +39,6 @@ extern GAUGEHDR drift_angle_gauge;           // "Kut_Snosa"
 // direction finder to the selected channel's preset.
 extern std::uint32_t channel_1_preset;
 extern std::uint32_t channel_2_preset;
-
-// Every picture of this panel: drawn with transparency, erased before
-// redraw, lit by the panel lights at night.
-inline constexpr std::uint32_t panel_image = IMAGE_USE_TRANSPARENCY | IMAGE_USE_ERASE | IMAGE_USE_LUMINOUS;
 
 // Switching mode of the panel's knob, label and lever icons, handed to the
 // host as is.

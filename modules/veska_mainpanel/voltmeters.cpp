@@ -9,8 +9,8 @@ namespace {
 FLOAT64 battery_voltage = 0;
 FLOAT64 generator_voltage = 0;
 
-MODULE_VAR battery_voltage_var = gauge::token_var(752);
-MODULE_VAR generator_voltage_var = gauge::token_var(761);
+MODULE_VAR battery_voltage_var = gauge::token_var(token::battery_volts);
+MODULE_VAR generator_voltage_var = gauge::token_var(token::generator_volts);
 
 NONLINEARITY voltmeter_scale_v[] = {
     gauge::point(0, 51, 203),
@@ -33,16 +33,16 @@ extern ELEMENT_NEEDLE_RECORD battery_voltmeter_needle;
 extern ELEMENT_STATIC_IMAGE_RECORD battery_voltmeter_cover;
 
 ELEMENT_STATIC_IMAGE_RECORD battery_voltmeter_face = gauge::static_image({
-    .gauge = &battery_voltmeter_gauge, .bitmap = 1170, .position = {0, 0}, .flags = panel_image,
+    .gauge = &battery_voltmeter_gauge, .bitmap = 1170, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<battery_voltmeter_needle>});
 
 ELEMENT_NEEDLE_RECORD battery_voltmeter_needle = gauge::needle({
     .gauge = &battery_voltmeter_gauge, .bitmap = 1180, .pivot = {127, 127}, .pivot_in_bitmap = {19, 19},
-    .flags = panel_image, .next = gauge::children<battery_voltmeter_cover>,
+    .flags = image::luminous, .next = gauge::children<battery_voltmeter_cover>,
     .calibration = gauge::calibration(voltmeter_scale_v), .update = battery_voltage_update});
 
 ELEMENT_STATIC_IMAGE_RECORD battery_voltmeter_cover = gauge::static_image({
-    .gauge = &battery_voltmeter_gauge, .bitmap = 1190, .position = {0, 0}, .flags = panel_image});
+    .gauge = &battery_voltmeter_gauge, .bitmap = 1190, .position = {0, 0}, .flags = image::luminous});
 
 MOUSE_TOOLTIP_ARGS battery_voltmeter_tooltip_args[] = {gauge::tooltip_arg(gauge::tooltip_value<&battery_voltage>)};
 
@@ -59,16 +59,16 @@ extern ELEMENT_NEEDLE_RECORD generator_voltmeter_needle;
 extern ELEMENT_STATIC_IMAGE_RECORD generator_voltmeter_cover;
 
 ELEMENT_STATIC_IMAGE_RECORD generator_voltmeter_face = gauge::static_image({
-    .gauge = &generator_voltmeter_gauge, .bitmap = 1170, .position = {0, 0}, .flags = panel_image,
+    .gauge = &generator_voltmeter_gauge, .bitmap = 1170, .position = {0, 0}, .flags = image::luminous,
     .next = gauge::children<generator_voltmeter_needle>});
 
 ELEMENT_NEEDLE_RECORD generator_voltmeter_needle = gauge::needle({
     .gauge = &generator_voltmeter_gauge, .bitmap = 1180, .pivot = {127, 127}, .pivot_in_bitmap = {19, 19},
-    .flags = panel_image, .next = gauge::children<generator_voltmeter_cover>,
+    .flags = image::luminous, .next = gauge::children<generator_voltmeter_cover>,
     .calibration = gauge::calibration(voltmeter_scale_v), .update = generator_voltage_update});
 
 ELEMENT_STATIC_IMAGE_RECORD generator_voltmeter_cover = gauge::static_image({
-    .gauge = &generator_voltmeter_gauge, .bitmap = 1190, .position = {0, 0}, .flags = panel_image});
+    .gauge = &generator_voltmeter_gauge, .bitmap = 1190, .position = {0, 0}, .flags = image::luminous});
 
 MOUSE_TOOLTIP_ARGS generator_voltmeter_tooltip_args[] = {gauge::tooltip_arg(gauge::tooltip_value<&generator_voltage>)};
 

@@ -17,9 +17,6 @@ using Act = std::function<void(Host&, GaugeInstance&)>;
 Act click(int x, int y, MouseButton button = MouseButton::left) {
     return [=](Host& host, GaugeInstance& gauge) { host.click(gauge, x, y, button); };
 }
-Act set_token(std::uint32_t id, double value) {
-    return [=](Host& host, GaugeInstance&) { host.aircraft().set(id, value); };
-}
 const Act as_installed = [](Host&, GaugeInstance&) {};
 
 // Nothing drawn: an icon at image -1 (an unlit lamp over its dark glass).

@@ -191,7 +191,7 @@ TEST_F(FuelPanel, CentrePumpSwitchOnOpensTheFuelToBothEngines) {
     GaugeInstance& centre = control("Switch_Center_Tank");
     host.aircraft().clear_key_log();
     host.click(centre, 8, 30);
-    EXPECT_EQ(sent_keys(), (KeyList{{key_engine1_fuel_on, 0}, {key_engine2_fuel_on, 0}}));
+    EXPECT_EQ(sent_keys(), (KeyList{{key::engine_1_fuel_on, 0}, {key::engine_2_fuel_on, 0}}));
     host.aircraft().clear_key_log();
     host.click(centre, 8, 30);  // off: nothing sent until the next frame
     host.click(control("Switch_Left_Tank"), 8, 30);
@@ -208,15 +208,15 @@ struct FeedCase {
 };
 
 TEST_F(FuelPanel, FeedSelectionGoesOutOnEveryFrame) {
-    const KeyList cut_off = {{key_feed_selection, 0}, {key_engine1_cutoff, 0}, {key_engine2_cutoff, 0}};
+    const KeyList cut_off = {{key::fuel_selector_set, 0}, {key::engine_1_fuel_cutoff, 0}, {key::engine_2_fuel_cutoff, 0}};
     const FeedCase cases[] = {
         {"centre pump off", false, true, true, 500, 400, 300, 28, cut_off},
         {"centre pump off, no power", false, false, false, 500, 400, 300, 0, cut_off},
-        {"feed tank only", true, false, false, 500, 400, 300, 28, {{key_feed_selection, 6}}},
-        {"left pump feeding", true, true, false, 500, 400, 300, 28, {{key_feed_selection, 17}}},
-        {"right pump feeding", true, false, true, 500, 400, 300, 28, {{key_feed_selection, 17}}},
-        {"side pumps on, tanks at 15 litres", true, true, true, 500, 15, 15, 28, {{key_feed_selection, 6}}},
-        {"no power: still fed", true, true, false, 500, 400, 300, 0, {{key_feed_selection, 17}}},
+        {"feed tank only", true, false, false, 500, 400, 300, 28, {{key::fuel_selector_set, 6}}},
+        {"left pump feeding", true, true, false, 500, 400, 300, 28, {{key::fuel_selector_set, 17}}},
+        {"right pump feeding", true, false, true, 500, 400, 300, 28, {{key::fuel_selector_set, 17}}},
+        {"side pumps on, tanks at 15 litres", true, true, true, 500, 15, 15, 28, {{key::fuel_selector_set, 6}}},
+        {"no power: still fed", true, true, false, 500, 400, 300, 0, {{key::fuel_selector_set, 17}}},
         {"feed tank empty", true, true, true, 0, 400, 300, 28, cut_off},
         {"feed tank below empty", true, false, false, -1, 400, 300, 28, cut_off},
     };
@@ -243,7 +243,7 @@ TEST_F(FuelPanel, SwitchStateOutlivesItsGauges) {
     GaugeInstance& again = install("Switch_Center_Tank");
     host.frame();
     EXPECT_EQ(again.element(1).icon_image, 1);
-    EXPECT_EQ(keys_of_last_frame(), (KeyList{{key_feed_selection, 6}}));
+    EXPECT_EQ(keys_of_last_frame(), (KeyList{{key::fuel_selector_set, 6}}));
 }
 
 TEST_F(FuelPanel, GaugeCallbacksIgnoreServicesTheyDoNotUse) {
@@ -255,7 +255,7 @@ TEST_F(FuelPanel, GaugeCallbacksIgnoreServicesTheyDoNotUse) {
     }
     EXPECT_EQ(sent_keys(), KeyList{});
     host.send_service(lights, PANEL_SERVICE_PRE_UPDATE, 0);
-    EXPECT_EQ(sent_keys(), (KeyList{{key_feed_selection, 0}, {key_engine1_cutoff, 0}, {key_engine2_cutoff, 0}}));
+    EXPECT_EQ(sent_keys(), (KeyList{{key::fuel_selector_set, 0}, {key::engine_1_fuel_cutoff, 0}, {key::engine_2_fuel_cutoff, 0}}));
 }
 
 }  // namespace

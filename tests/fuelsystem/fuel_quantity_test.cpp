@@ -157,10 +157,10 @@ TEST_F(FuelQuantity, LowFuelFlagAtThreeHundredLitresWithOrWithoutPower) {
 TEST_F(FuelQuantity, QuantitiesAreReadInGallonsAndNotClamped) {
     install("SKES-2027");
     GaugeInstance& display = install("Show_Var");
-    host.aircraft().set_aircraft_var(350, "gallon", 0, 100);
-    host.aircraft().set_aircraft_var(379, "gallon", 0, -2);
+    host.aircraft().set_aircraft_var(aircraft_var::feed_tank_quantity, units::gallon, 0, 100);
+    host.aircraft().set_aircraft_var(aircraft_var::left_tank_quantity, units::gallon, 0, -2);
     // The same variable in other units is not what the module reads.
-    host.aircraft().set_aircraft_var(382, "litre", 0, 999);
+    host.aircraft().set_aircraft_var(aircraft_var::right_tank_quantity, "litre", 0, 999);
     host.frame();
     EXPECT_NEAR(display.element(1).value, 378.541, 1e-9);
     EXPECT_NEAR(display.element(2).value, -7.57082, 1e-9);
@@ -169,11 +169,11 @@ TEST_F(FuelQuantity, QuantitiesAreReadInGallonsAndNotClamped) {
 
 TEST_F(FuelQuantity, InstallSelectsTheFeedOnceAndEveryInstallAgain) {
     install("SKES-2027");
-    EXPECT_EQ(sent_keys(), (KeyList{{key_feed_selection, 1}}));
+    EXPECT_EQ(sent_keys(), (KeyList{{key::fuel_selector_set, 1}}));
     host.frame(3);
-    EXPECT_EQ(sent_keys(), (KeyList{{key_feed_selection, 1}}));
+    EXPECT_EQ(sent_keys(), (KeyList{{key::fuel_selector_set, 1}}));
     install("SKES-2027");
-    EXPECT_EQ(sent_keys(), (KeyList{{key_feed_selection, 1}, {key_feed_selection, 1}}));
+    EXPECT_EQ(sent_keys(), (KeyList{{key::fuel_selector_set, 1}, {key::fuel_selector_set, 1}}));
 }
 
 TEST_F(FuelQuantity, WithoutTheIndicatorTheOtherGaugesSeeNoFuelAndNoPower) {

@@ -14,12 +14,6 @@
 namespace bench::testing {
 
 inline constexpr double litres_per_gallon = 3.78541;
-inline constexpr std::uint32_t supply_token = 753;
-inline constexpr std::uint32_t key_feed_selection = 0x101AA;
-inline constexpr std::uint32_t key_engine1_cutoff = 0x101C3;
-inline constexpr std::uint32_t key_engine2_cutoff = 0x101C8;
-inline constexpr std::uint32_t key_engine1_fuel_on = 0x101BF;
-inline constexpr std::uint32_t key_engine2_fuel_on = 0x101C4;
 
 // Drawing order of "SKES-2027".
 inline constexpr std::size_t total_needle = 2;
@@ -34,12 +28,12 @@ protected:
     }
 
     void set_tanks_litres(double feed, double left, double right) {
-        host.aircraft().set_aircraft_var(350, "gallon", 0, feed / litres_per_gallon);
-        host.aircraft().set_aircraft_var(379, "gallon", 0, left / litres_per_gallon);
-        host.aircraft().set_aircraft_var(382, "gallon", 0, right / litres_per_gallon);
+        host.aircraft().set_aircraft_var(aircraft_var::feed_tank_quantity, units::gallon, 0, feed / litres_per_gallon);
+        host.aircraft().set_aircraft_var(aircraft_var::left_tank_quantity, units::gallon, 0, left / litres_per_gallon);
+        host.aircraft().set_aircraft_var(aircraft_var::right_tank_quantity, units::gallon, 0, right / litres_per_gallon);
     }
 
-    void set_supply(double value) { host.aircraft().set(supply_token, value); }
+    void set_supply(double value) { host.aircraft().set(token::bus_volts, value); }
 
     // Each control is clicked on its own gauge, installed once.
     GaugeInstance& control(const std::string& name) {

@@ -38,7 +38,7 @@ TEST_F(SwitchClick, TheIndicatorWorksWhetherOrNotSoundPlays) {
     for (int round = 0; round < 2; ++round) {
         host.aircraft().clear_key_log();
         GaugeInstance& skes = install("SKES-2027");
-        EXPECT_EQ(sent_keys(), (KeyList{{key_feed_selection, 1}}));
+        EXPECT_EQ(sent_keys(), (KeyList{{key::fuel_selector_set, 1}}));
         for (int i = 0; i < 3; ++i) {
             move_every_control();
             host.frame();
@@ -233,7 +233,7 @@ protected:
     // Everything but the sound goes on: the install selected the feed and
     // the quantities are read.
     void expect_working(Rig& rig) {
-        EXPECT_EQ(sent_keys(), (KeyList{{key_feed_selection, 1}}));
+        EXPECT_EQ(sent_keys(), (KeyList{{key::fuel_selector_set, 1}}));
         set_tanks_litres(250, 0, 0);
         host.frame();
         EXPECT_NEAR(rig.display.element(1).value, 250, 1e-9);

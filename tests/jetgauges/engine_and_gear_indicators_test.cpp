@@ -16,17 +16,17 @@ TEST_F(JetGauges, MultiIndicatorNeedlesStopJustPastTheirScales) {
     auto& gauge = install("EMI_3R_Eng1");
     const std::size_t small_pressure = 2, temperature = 3, large_pressure = 6;
     const MultiNeedleCase cases[] = {
-        {562, small_pressure, 10240, 10},  // 5 kgf/cm2
-        {562, small_pressure, 0, 70},
-        {562, small_pressure, 30000, -62},
-        {562, small_pressure, -1000, 71.2},
-        {561, temperature, (100 + 273) / 0.556, 200},
-        {561, temperature, 0, 107},
-        {561, temperature, 1000, 231.8},
-        {899, large_pressure, 102400, -90},  // 50 kgf/cm2
-        {899, large_pressure, 0, -225},
-        {899, large_pressure, 300000, 58.5},
-        {899, large_pressure, -30000, -252},
+        {token::engine_1_oil_pressure_kgf2048, small_pressure, 10240, 10},  // 5 kgf/cm2
+        {token::engine_1_oil_pressure_kgf2048, small_pressure, 0, 70},
+        {token::engine_1_oil_pressure_kgf2048, small_pressure, 30000, -62},
+        {token::engine_1_oil_pressure_kgf2048, small_pressure, -1000, 71.2},
+        {token::engine_1_oil_temp_rankine, temperature, (100 + 273) / 0.556, 200},
+        {token::engine_1_oil_temp_rankine, temperature, 0, 107},
+        {token::engine_1_oil_temp_rankine, temperature, 1000, 231.8},
+        {token::engine_1_fuel_pressure_kgf2048, large_pressure, 102400, -90},  // 50 kgf/cm2
+        {token::engine_1_fuel_pressure_kgf2048, large_pressure, 0, -225},
+        {token::engine_1_fuel_pressure_kgf2048, large_pressure, 300000, 58.5},
+        {token::engine_1_fuel_pressure_kgf2048, large_pressure, -30000, -252},
     };
     for (const auto& c : cases) {
         host.aircraft().set(c.token, c.reading);
@@ -44,7 +44,7 @@ struct Gear {
     std::size_t up_lamp;
 };
 
-const Gear gears[] = {{"left", 333, 2, 5}, {"centre", 332, 3, 6}, {"right", 334, 4, 7}};
+const Gear gears[] = {{"left", token::gear_left_position_frac16383, 2, 5}, {"centre", token::gear_centre_position_frac16383, 3, 6}, {"right", token::gear_right_position_frac16383, 4, 7}};
 constexpr std::size_t first_warning_lamp = 8;
 constexpr std::size_t last_lamp = 10;
 constexpr double gear_in_transit = 1000;
@@ -103,8 +103,8 @@ TEST_F(GearIndicator, LampTestLightsEveryLampForEighteenTicks) {
 }
 
 TEST_F(GearIndicator, LampsReturnToTheirGearsAfterTheTest) {
-    host.aircraft().set(333, 16383);  // left down
-    host.aircraft().set(332, 0);      // centre up
+    host.aircraft().set(token::gear_left_position_frac16383, 16383);  // left down
+    host.aircraft().set(token::gear_centre_position_frac16383, 0);      // centre up
     host.aircraft().set_tick(50);
     host.click(gauge, 71, 61);
     host.frame();

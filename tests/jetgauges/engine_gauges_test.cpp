@@ -98,7 +98,7 @@ TEST_F(JetGauges, SharedRoutinesThroughAnotherHeaderActOnTheFirstGauge) {
 TEST_F(JetGauges, SharedUpdateThroughTheLastMeterRefreshesTheSpeedIndicator) {
     auto& first = install("ITE_2");
     auto& meter = install("RTMS_4");
-    host.aircraft().set(627, 50);
+    host.aircraft().set(token::engine_1_speed_pct, 50);
     meter.header()->update_routine();
     EXPECT_TRUE(first.element_with_bitmap(4373).refreshed);
     EXPECT_NEAR(first.element_with_bitmap(4373).needle_angle, 50 * 3.132 - 43.2, 1e-9);
@@ -130,16 +130,16 @@ TEST_P(TwoPointerGauges, NeedleFollowsItsOwnEngineWithoutStops) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Speed, TwoPointerGauges,
-                         ::testing::Values(NeedleCase{"ITE_2", 627, 4373, 4368, 0, -43.2},
-                                           NeedleCase{"ITE_2", 646, 4368, 4373, 100, 270},
-                                           NeedleCase{"ITE_2_2", 665, 4389, 4384, 120, 332.64},
-                                           NeedleCase{"ITE_2_2", 684, 4384, 4389, -10, -74.52}));
+                         ::testing::Values(NeedleCase{"ITE_2", token::engine_1_speed_pct, 4373, 4368, 0, -43.2},
+                                           NeedleCase{"ITE_2", token::engine_2_speed_pct, 4368, 4373, 100, 270},
+                                           NeedleCase{"ITE_2_2", token::engine_3_speed_pct, 4389, 4384, 120, 332.64},
+                                           NeedleCase{"ITE_2_2", token::engine_4_speed_pct, 4384, 4389, -10, -74.52}));
 
 INSTANTIATE_TEST_SUITE_P(Lever, TwoPointerGauges,
-                         ::testing::Values(NeedleCase{"UPRT_2_12", 558, 4421, 4416, 0, 125},
-                                           NeedleCase{"UPRT_2_12", 568, 4416, 4421, 1, 375},
-                                           NeedleCase{"UPRT_2_34", 578, 4437, 4432, -0.2, 75},
-                                           NeedleCase{"UPRT_2_34", 588, 4432, 4437, 0.5, 250}));
+                         ::testing::Values(NeedleCase{"UPRT_2_12", token::engine_1_lever, 4421, 4416, 0, 125},
+                                           NeedleCase{"UPRT_2_12", token::engine_2_lever, 4416, 4421, 1, 375},
+                                           NeedleCase{"UPRT_2_34", token::engine_3_lever, 4437, 4432, -0.2, 75},
+                                           NeedleCase{"UPRT_2_34", token::engine_4_lever, 4432, 4437, 0.5, 250}));
 
 TEST_F(JetGauges, LeverGaugesDrawTheirCapOverTheNeedles) {
     auto& gauge = install("UPRT_2_34");
@@ -166,7 +166,7 @@ TEST_F(JetGauges, GasTemperatureStaysBetween180And1100) {
         {rankine_for_celsius(1400), 1100},
     };
     for (const auto& [rankine, celsius] : cases) {
-        host.aircraft().set(631, rankine);
+        host.aircraft().set(token::engine_1_gas_temp_rankine, rankine);
         host.frame();
         EXPECT_NEAR(gauge.element_with_bitmap(4560).value, celsius, 1e-9) << rankine;
     }
@@ -184,7 +184,7 @@ TEST_F(JetGauges, GasTemperatureNeedlePointsAtTheDialMarks) {
         {1100, at_1100},
     };
     for (const auto& [celsius, angle] : cases) {
-        host.aircraft().set(631, rankine_for_celsius(celsius));
+        host.aircraft().set(token::engine_1_gas_temp_rankine, rankine_for_celsius(celsius));
         host.frame();
         EXPECT_NEAR(gauge.element_with_bitmap(4560).needle_angle, angle, 1e-6) << celsius;
     }

@@ -34,8 +34,8 @@ TEST_F(JetGauges, PelmoNeedlesStopAtTheScaleEndsAndTheLampLightsAboveALimit) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.angle_of_attack_deg << " deg, " << c.load_factor_reading);
-        host.aircraft().set(789, c.angle_of_attack_deg / module_degrees_per_radian);
-        host.aircraft().set(351, c.load_factor_reading);
+        host.aircraft().set(token::angle_of_attack_rad, c.angle_of_attack_deg / module_degrees_per_radian);
+        host.aircraft().set(token::load_factor_g620, c.load_factor_reading);
         host.frame();
         EXPECT_NEAR(gauge.element_with_bitmap(4485).needle_angle, c.aoa_needle, 1e-9);
         EXPECT_NEAR(gauge.element_with_bitmap(4533).needle_angle, c.load_factor_needle, 1e-9);
@@ -46,7 +46,7 @@ TEST_F(JetGauges, PelmoNeedlesStopAtTheScaleEndsAndTheLampLightsAboveALimit) {
 TEST_F(JetGauges, PelmoLimitMarkerStandsStill) {
     auto& gauge = install("AUASP_Pelmo");
     for (double aoa_rad : {0.0, 0.3, -0.1}) {
-        host.aircraft().set(789, aoa_rad);
+        host.aircraft().set(token::angle_of_attack_rad, aoa_rad);
         host.frame();
         const ElementState& marker = gauge.element_with_bitmap(4480);
         EXPECT_DOUBLE_EQ(marker.sprite_rotation_value, -66);
@@ -72,7 +72,7 @@ TEST_F(JetGauges, TurnIndicatorBallSlidesAndTiltsWithinItsWindow) {
         {-100, -40, -12.1212},
     };
     for (const auto& c : cases) {
-        host.aircraft().set(69, c.sideslip);
+        host.aircraft().set(token::sideslip_deg10, c.sideslip);
         host.frame();
         const ElementState& ball = gauge.element_with_bitmap(4592);
         EXPECT_NEAR(ball.sprite_x_value, c.shift_value, 1e-9) << c.sideslip;
@@ -89,7 +89,7 @@ TEST_F(JetGauges, TurnNeedleStopsThirtyFiveDegreesEachSide) {
         {0, -90}, {1000, -65.5}, {2000, -55}, {-1000, -114.5}, {-2000, -125},
     };
     for (const auto& [turn_rate, angle] : cases) {
-        host.aircraft().set(70, turn_rate);
+        host.aircraft().set(token::turn_rate, turn_rate);
         host.frame();
         EXPECT_NEAR(gauge.element_with_bitmap(4640).needle_angle, angle, 1e-9) << turn_rate;
     }

@@ -8,8 +8,6 @@ namespace bench::testing {
 namespace {
 
 constexpr double lb_per_kg = 1 / 0.453592;
-constexpr std::uint32_t engine_1_flow = 638;
-constexpr std::uint32_t engine_2_flow = 657;
 
 // Points inside the four click areas.
 constexpr std::pair<int, int> minus_100 = {100, 185};
@@ -122,7 +120,7 @@ TEST_P(FuelCounterTenths, DrumsShowTheCounterCutToTenths) {
     const TenthsCase& c = GetParam();
     auto& meter = install("RTMS_1");
     set_engine_1_counter(meter, c.kg);
-    set_flow_kgh(engine_1_flow, c.burned_kg / 0.001667);
+    set_flow_kgh(token::engine_1_fuel_flow_pph, c.burned_kg / 0.001667);
     host.aircraft().set_clock(12, 0, 0);
     host.frame(2);  // arms, then takes off one step
     EXPECT_EQ(drums_after_frame(meter), c.expected);
@@ -140,7 +138,7 @@ TEST_F(FuelFlowMeters, FlowNeedleShowsKilogramsPerHourUpTo1230) {
         {0, 126}, {1000 * lb_per_kg, 366}, {3000, 421.2}, {1e6, 421.2}, {-500, 126},
     };
     for (const auto& [pounds_per_hour, angle] : cases) {
-        host.aircraft().set(engine_1_flow, pounds_per_hour);
+        host.aircraft().set(token::engine_1_fuel_flow_pph, pounds_per_hour);
         host.frame();
         EXPECT_NEAR(meter.element_with_bitmap(4709).needle_angle, angle, 1e-9) << pounds_per_hour;
         EXPECT_EQ(other.element_with_bitmap(4709).needle_angle, 126) << "engine 2 has no flow";
@@ -217,7 +215,7 @@ TEST_F(FuelFlowMeters, EveryMeterHasItsFourArrowAreas) {
 TEST_F(FuelFlowMeters, OtherServicesLeaveTheCounterAlone) {
     host.aircraft().set_tick(5000);
     auto& meter = install("RTMS_1");  // 64 kg
-    set_flow_kgh(engine_1_flow, 1000);
+    set_flow_kgh(token::engine_1_fuel_flow_pph, 1000);
     host.frame();  // the needle takes the flow
     host.aircraft().set_tick(700);
     host.aircraft().set_clock(12, 0, 0);
@@ -262,7 +260,7 @@ TEST_F(FuelFlowMeters, HoldingAnAreaRepeatsItsStepEveryThreeFrames) {
 TEST_F(FuelFlowMeters, CounterDropsOnceEverySixSeconds) {
     auto& meter = install("RTMS_1");
     set_engine_1_counter(meter, 80);
-    set_flow_kgh(engine_1_flow, 1000);
+    set_flow_kgh(token::engine_1_fuel_flow_pph, 1000);
     const std::pair<int, double> frames[] = {
         // second of the clock, tens drum drawn in that frame
         {0, 800},  // arms
@@ -290,7 +288,7 @@ TEST_F(FuelFlowMeters, CounterDropsOnceEverySixSeconds) {
 TEST_F(FuelFlowMeters, IntegrationStopsAtEmpty) {
     auto& meter = install("RTMS_1");
     set_engine_1_counter(meter, 1);
-    set_flow_kgh(engine_1_flow, 1000);
+    set_flow_kgh(token::engine_1_fuel_flow_pph, 1000);
     host.aircraft().set_clock(12, 0, 0);
     host.frame(2);
     EXPECT_EQ(drums_after_frame(meter), (Drums{0, 0, 0}));
@@ -302,10 +300,10 @@ TEST_F(FuelFlowMeters, IntegrationStopsAtEmpty) {
 TEST_F(FuelFlowMeters, EachStepUsesTheFlowTheNeedleShowedTheFrameBefore) {
     auto& meter = install("RTMS_1");
     set_engine_1_counter(meter, 100);
-    host.aircraft().set(engine_1_flow, 3000);  // 1360.776 kg/h: 2.268 kg a step
+    host.aircraft().set(token::engine_1_fuel_flow_pph, 3000);  // 1360.776 kg/h: 2.268 kg a step
     host.aircraft().set_clock(12, 0, 0);
     host.frame();  // arms; the needle takes the flow
-    host.aircraft().set(engine_1_flow, 0);
+    host.aircraft().set(token::engine_1_fuel_flow_pph, 0);
     host.frame();  // removes at the flow of the frame before
     // 97.73 kg: the hundreds drum is on its way from 0 to 1.
     EXPECT_EQ(drums_after_frame(meter), (Drums{0, 77, 977}));
@@ -322,7 +320,7 @@ TEST_F(FuelFlowMeters, EachStepUsesTheFlowTheNeedleShowedTheFrameBefore) {
 TEST_F(FuelFlowMeters, AFlowBelowZeroStillCounts) {
     auto& meter = install("RTMS_1");
     set_engine_1_counter(meter, 100);
-    host.aircraft().set(engine_1_flow, -600);  // -272.1552 kg/h: 0.4537 kg a step
+    host.aircraft().set(token::engine_1_fuel_flow_pph, -600);  // -272.1552 kg/h: 0.4537 kg a step
     host.aircraft().set_clock(12, 0, 0);
     host.frame(2);
     EXPECT_EQ(meter.element_with_bitmap(4709).needle_angle, 126);
@@ -336,8 +334,8 @@ TEST_F(FuelFlowMeters, InRunningTimeEachMeterCountsItsOwnEngine) {
     host.send_service(engine_1, PANEL_SERVICE_CONNECT_TO_WINDOW);
     host.send_service(engine_2, PANEL_SERVICE_CONNECT_TO_WINDOW);
     host.aircraft().set_clock(12, 0, 0);
-    set_flow_kgh(engine_1_flow, 1000);
-    set_flow_kgh(engine_2_flow, 0);
+    set_flow_kgh(token::engine_1_fuel_flow_pph, 1000);
+    set_flow_kgh(token::engine_2_fuel_flow_pph, 0);
     host.hold_time(false);
     host.run_seconds(59);  // steps at seconds 0, 6, ..., 54
     host.hold_time(true);

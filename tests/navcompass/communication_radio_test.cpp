@@ -5,7 +5,6 @@
 namespace bench::testing {
 namespace {
 
-constexpr std::uint32_t key_com_radio = 0x100AB;
 
 class CommunicationRadio : public NavcompassTest {
 protected:
@@ -18,7 +17,7 @@ protected:
 
 TEST_F(CommunicationRadio, InitialiseSends127_30AndTheDrumsShowIt) {
     auto& com = install("COM_1");
-    EXPECT_EQ(sent_keys(), (KeyList{{key_com_radio, 0x2730}}));
+    EXPECT_EQ(sent_keys(), (KeyList{{key::com_radio_set, 0x2730}}));
     host.frame(5);
     EXPECT_EQ(sent_keys().size(), 1u);  // never per frame
     EXPECT_EQ(drums(com), (std::vector<double>{9 - 2, 9 - 7, 9 - 3, 9 - 0}));
@@ -70,7 +69,7 @@ TEST_F(CommunicationRadio, HeldAtTheStopEveryRepeatSendsTheSameCode) {
     press_at(com, click::whole_mhz_up);
     host.frame(9);  // the press and three repeats
     host.release();
-    EXPECT_EQ(sent_keys(), (KeyList(4, {key_com_radio, 0x3630})));
+    EXPECT_EQ(sent_keys(), (KeyList(4, {key::com_radio_set, 0x3630})));
 }
 
 TEST_F(CommunicationRadio, WithoutPowerAClickSends0) {
@@ -79,14 +78,14 @@ TEST_F(CommunicationRadio, WithoutPowerAClickSends0) {
     host.frame();  // no power on the bus: the set is unpowered
     host.aircraft().clear_key_log();
     click_at(com, click::fraction_up);
-    EXPECT_EQ(sent_keys(), (KeyList{{key_com_radio, 0}}));
+    EXPECT_EQ(sent_keys(), (KeyList{{key::com_radio_set, 0}}));
     // Initialising again while unpowered sends 0 too.
     host.send_service(com, PANEL_SERVICE_PRE_INITIALIZE);
-    EXPECT_EQ(sent_keys().back(), (std::pair<std::uint32_t, std::uint32_t>{key_com_radio, 0}));
+    EXPECT_EQ(sent_keys().back(), (std::pair<std::uint32_t, std::uint32_t>{key::com_radio_set, 0}));
     power_on();
     host.frame();
     click_at(com, click::fraction_down);
-    EXPECT_EQ(sent_keys().back(), (std::pair<std::uint32_t, std::uint32_t>{key_com_radio, 0x2730}));
+    EXPECT_EQ(sent_keys().back(), (std::pair<std::uint32_t, std::uint32_t>{key::com_radio_set, 0x2730}));
 }
 
 TEST_F(CommunicationRadio, PanelSwitchChangesOnlyItsPicture) {

@@ -11,8 +11,8 @@ protected:
     CompassControlPanel() {
         power_on();
         host.aircraft().set_clock(12, 0, 1);  // start offset 6, no drift step
-        host.aircraft().set(token_heading, 94);
-        host.aircraft().set(token_magnetic_heading, 100);
+        host.aircraft().set(token::heading_deg, 94);
+        host.aircraft().set(token::magnetic_heading_deg, 100);
     }
     double latitude_dial(GaugeInstance& pult) { return pult.element(pult::latitude_dial).value; }
     int picture(GaugeInstance& pult, std::size_t row) { return pult.element(row).icon_image; }
@@ -165,14 +165,14 @@ TEST_F(CompassControlPanel, SpringsHoldAcrossACountPassingZero) {
     } cases[] = {{click::test_toward_300, pult::test_switch, 2, 12}, {click::course_setter_right, pult::course_setter, 2, 16}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.spring_ticks);
-        host.aircraft().set(bench::token_tick_count, -5);
+        host.aircraft().set(token::tick_count, -5);
         click_at(pult, c.area);
         for (int t = -5; t <= -5 + c.spring_ticks; ++t) {
-            host.aircraft().set(bench::token_tick_count, t);
+            host.aircraft().set(token::tick_count, t);
             host.refresh(pult);
             EXPECT_EQ(picture(pult, c.row), c.deflected) << "tick " << t;
         }
-        host.aircraft().set(bench::token_tick_count, -5 + c.spring_ticks + 1);
+        host.aircraft().set(token::tick_count, -5 + c.spring_ticks + 1);
         host.refresh(pult);
         EXPECT_EQ(picture(pult, c.row), 1);
     }
@@ -193,7 +193,7 @@ TEST_F(CompassControlPanel, SpringsPressedAtTheEndOfTheTickCountStillDeflect) {
 // In gyro mode the course setter turns the gyro offset a degree a press:
 // the left area up, the right area down, each wrapped once.
 TEST_F(CompassControlPanel, CourseSetterInGyroModeSlewsTheOffset) {
-    host.aircraft().set(token_heading, 0);
+    host.aircraft().set(token::heading_deg, 0);
     auto& gmk = install("GMK");
     auto& pult = install("PultGMK");
     const struct {
@@ -203,7 +203,7 @@ TEST_F(CompassControlPanel, CourseSetterInGyroModeSlewsTheOffset) {
     } cases[] = {{60, click::course_setter_left, 1}, {0, click::course_setter_right, 359},
                  {10, click::course_setter_left, 61}, {10, click::course_setter_right, 59}};
     for (const auto& c : cases) {
-        host.aircraft().set(bench::token_clock_second, c.seconds);
+        host.aircraft().set(token::clock_second, c.seconds);
         host.send_service(gmk, PANEL_SERVICE_CONNECT_TO_WINDOW);
         EXPECT_EQ(click_at(pult, c.area), 1);
         host.refresh(gmk);
@@ -220,7 +220,7 @@ TEST_F(CompassControlPanel, CourseSetterInMagneticCorrectionStartsAFastAlignment
     ticks(20);
     ASSERT_NEAR(card(gmk), 100, 1);  // aligned; from now on only the creep
     const double aligned = card(gmk);
-    host.aircraft().set(token_magnetic_heading, 120);
+    host.aircraft().set(token::magnetic_heading_deg, 120);
     ticks(20);
     const double creeping = card(gmk);
     EXPECT_NEAR(creeping - aligned, 0.1, 0.011);
@@ -238,7 +238,7 @@ TEST_F(CompassControlPanel, LeavingMagneticCorrectionLetsARunningAlignmentFinish
     auto& pult = install("PultGMK");
     ticks(20);  // the first alignment: the card on the magnetic heading
     ASSERT_NEAR(card(gmk), 100, 1);
-    host.aircraft().set(token_magnetic_heading, 160);
+    host.aircraft().set(token::magnetic_heading_deg, 160);
     ticks(10);
     EXPECT_DOUBLE_EQ(turn_between(card(gmk), 100), 0);  // gyro mode: the card holds
     click_at(pult, click::mode);                        // magnetic correction: fast alignment

@@ -8,9 +8,6 @@
 namespace bench::testing {
 namespace {
 
-constexpr std::uint32_t key_output = 0x1013B;
-constexpr std::uint32_t key_frequency = 0x100B2;
-constexpr std::uint32_t key_high_band = 0x101FF;
 
 class DirectionFinder : public NavcompassTest {
 protected:
@@ -41,16 +38,16 @@ protected:
 TEST_F(DirectionFinder, UntilThePanelPreparesThemTheStageSendsTheInitialCodes) {
     auto& compass = install("GMK");
     host.frame();
-    EXPECT_EQ(sent_keys(), (KeyList{{key_output, 0}, {key_frequency, 0x200}, {key_high_band, 0}}));
+    EXPECT_EQ(sent_keys(), (KeyList{{key::adf_output, 0}, {key::adf_set, 0x200}, {key::adf_high_band, 0}}));
     auto& adf_panel = install("ADF");
     auto& key = install("AdfExtKey");
     host.frame();  // the compass's pass runs before the panel's callback
-    EXPECT_EQ(last_pass_keys(), (KeyList{{key_output, 0}, {key_frequency, 0x200}, {key_high_band, 0}}));
+    EXPECT_EQ(last_pass_keys(), (KeyList{{key::adf_output, 0}, {key::adf_set, 0x200}, {key::adf_high_band, 0}}));
     host.frame();
-    EXPECT_EQ(last_pass_keys(), (KeyList{{key_output, 0}, {key_frequency, 0x414}, {key_high_band, 0}}));
+    EXPECT_EQ(last_pass_keys(), (KeyList{{key::adf_output, 0}, {key::adf_set, 0x414}, {key::adf_high_band, 0}}));
     click_at(key, click::channel_key);
     host.frame();
-    EXPECT_EQ(last_pass_keys(), (KeyList{{key_output, 0}, {key_frequency, 0x456}, {key_high_band, 0}}));
+    EXPECT_EQ(last_pass_keys(), (KeyList{{key::adf_output, 0}, {key::adf_set, 0x456}, {key::adf_high_band, 0}}));
     EXPECT_EQ(sent_keys().size(), 4 * 3u);  // three keys a pass, every pass
     (void)compass;
     (void)adf_panel;
@@ -58,12 +55,12 @@ TEST_F(DirectionFinder, UntilThePanelPreparesThemTheStageSendsTheInitialCodes) {
 
 TEST_F(DirectionFinder, ModeZeroIsOffButTheFrequencyIsStillSent) {
     install_set();
-    host.aircraft().set(token_signal_strength, 50);
-    host.aircraft().set(token_station_bearing, 90);
+    host.aircraft().set(token::adf_signal, 50);
+    host.aircraft().set(token::adf_bearing_deg, 90);
     click_at(*adf_panel, click::output_switch);  // output on
     for (int i = 0; i < 6; ++i) {
         ticks(1);
-        EXPECT_EQ(last_pass_keys(), (KeyList{{key_output, 0}, {key_frequency, 0x414}, {key_high_band, 0}}));
+        EXPECT_EQ(last_pass_keys(), (KeyList{{key::adf_output, 0}, {key::adf_set, 0x414}, {key::adf_high_band, 0}}));
         EXPECT_DOUBLE_EQ(meter(), -150);
         EXPECT_EQ(picture(adf::left_lamp), -1);
         EXPECT_EQ(picture(adf::right_lamp), -1);
@@ -99,7 +96,7 @@ TEST_F(DirectionFinder, DialsTuneTheCodesAndStopAtTheirEnds) {
     for (const Step& s : steps) {
         clicks(*adf_panel, s.where, s.clicks);
         host.frame(2);
-        EXPECT_EQ(last_pass_keys(), (KeyList{{key_output, 0}, {key_frequency, s.code}, {key_high_band, s.high_flag}}))
+        EXPECT_EQ(last_pass_keys(), (KeyList{{key::adf_output, 0}, {key::adf_set, s.code}, {key::adf_high_band, s.high_flag}}))
             << std::hex << s.code;
     }
     EXPECT_DOUBLE_EQ(dial(adf::right_hundreds), 2 * 25);
@@ -114,7 +111,7 @@ TEST_F(DirectionFinder, DialsTuneTheCodesAndStopAtTheirEnds) {
     EXPECT_DOUBLE_EQ(dial(adf::left_tens), 7 * 30);
     EXPECT_DOUBLE_EQ(adf_panel->element(11).value, 7 * 30);  // the tens knob over the dial
     EXPECT_DOUBLE_EQ(dial(adf::left_units), 5 * 30);
-    EXPECT_EQ(last_pass_keys()[1], (std::pair<std::uint32_t, std::uint32_t>{key_frequency, 0x209}));
+    EXPECT_EQ(last_pass_keys()[1], (std::pair<std::uint32_t, std::uint32_t>{key::adf_set, 0x209}));
 }
 
 TEST_F(DirectionFinder, ModeSwitchStopsAt0And3AndServiceFourteenTurnsTheReceiverOff) {
@@ -170,14 +167,14 @@ TEST_P(OutputKey, SignalAboveTenTurnsTheOutputOn) {
     install_set();
     click_at(*adf_panel, click::mode_up);
     click_at(*adf_panel, click::output_switch);
-    host.aircraft().set(token_signal_strength, GetParam().strength);
+    host.aircraft().set(token::adf_signal, GetParam().strength);
     host.frame(2);
-    EXPECT_EQ(last_pass_keys()[0], (std::pair<std::uint32_t, std::uint32_t>{key_output, GetParam().output}));
+    EXPECT_EQ(last_pass_keys()[0], (std::pair<std::uint32_t, std::uint32_t>{key::adf_output, GetParam().output}));
     EXPECT_EQ(picture(adf::output_switch), 0);
     // At 2 the output key is always sent with 0.
     click_at(*adf_panel, click::output_switch);
     host.frame();
-    EXPECT_EQ(last_pass_keys()[0], (std::pair<std::uint32_t, std::uint32_t>{key_output, 0}));
+    EXPECT_EQ(last_pass_keys()[0], (std::pair<std::uint32_t, std::uint32_t>{key::adf_output, 0}));
     EXPECT_EQ(picture(adf::output_switch), 2);
     EXPECT_EQ(adf_panel->element(adf::output_switch + 1).icon_image, 2);
 }
@@ -191,7 +188,7 @@ TEST_F(DirectionFinder, OutputKeyNeedsPower) {
     install_set();
     click_at(*adf_panel, click::mode_up);
     click_at(*adf_panel, click::output_switch);
-    host.aircraft().set(token_signal_strength, 50);
+    host.aircraft().set(token::adf_signal, 50);
     host.frame(2);
     ASSERT_EQ(last_pass_keys()[0].second, 1u);
     power_off();
@@ -214,8 +211,8 @@ class Tracking : public DirectionFinder, public ::testing::WithParamInterface<Sl
 TEST_P(Tracking, NeedleSlewsFourDegreesAFiringThenHalvesTheError) {
     install_set();
     click_at(*adf_panel, click::mode_up);
-    host.aircraft().set(token_signal_strength, 40);
-    host.aircraft().set(token_station_bearing, GetParam().station_bearing);
+    host.aircraft().set(token::adf_signal, 40);
+    host.aircraft().set(token::adf_bearing_deg, GetParam().station_bearing);
     host.refresh(*gmk);
     std::vector<double> moves;
     double previous = bearing();
@@ -241,8 +238,8 @@ INSTANTIATE_TEST_SUITE_P(Stations, Tracking,
 
 TEST_F(DirectionFinder, NeedleHoldsWithoutTrackingModeOrPower) {
     install_set();
-    host.aircraft().set(token_signal_strength, 40);
-    host.aircraft().set(token_station_bearing, 127);
+    host.aircraft().set(token::adf_signal, 40);
+    host.aircraft().set(token::adf_bearing_deg, 127);
     clicks(*adf_panel, click::mode_up, 2);  // reception without bearing
     ticks(20);
     EXPECT_DOUBLE_EQ(bearing(), 27);
@@ -258,8 +255,8 @@ TEST_F(DirectionFinder, NeedleHoldsWithoutTrackingModeOrPower) {
 TEST_F(DirectionFinder, HeldLoopSwitchTurnsTheNeedleAndStopsTrackingUntilTwelveTicksAfter) {
     install_set();
     click_at(*adf_panel, click::mode_up);
-    host.aircraft().set(token_signal_strength, 40);
-    host.aircraft().set(token_station_bearing, 27);  // on the station
+    host.aircraft().set(token::adf_signal, 40);
+    host.aircraft().set(token::adf_bearing_deg, 27);  // on the station
     host.refresh(*gmk);
     ticks(4);
     ASSERT_DOUBLE_EQ(bearing(), 27);
@@ -302,10 +299,10 @@ TEST_F(DirectionFinder, LoopSwitchWrapsTheNeedleOnceAtHalfATurn) {
 TEST_F(DirectionFinder, MeterReadsTheSignalTimesTheGainAndTheNoiseWithoutAStation) {
     install_set();
     click_at(*adf_panel, click::mode_up);
-    host.aircraft().set(token_signal_strength, 40);
+    host.aircraft().set(token::adf_signal, 40);
     host.frame(2);
     EXPECT_NEAR(meter(), 0.067 * 40 - 150, 1e-12);
-    host.aircraft().set(token_signal_strength, 1e6);
+    host.aircraft().set(token::adf_signal, 1e6);
     host.frame();
     EXPECT_DOUBLE_EQ(meter(), 120 - 150);  // full scale
 }
@@ -315,17 +312,17 @@ TEST_F(DirectionFinder, MeterReadsTheSignalTimesTheGainAndTheNoiseWithoutAStatio
 TEST_F(DirectionFinder, ManualLoopOnTheStationsBearingShowsOnlyTheNoise) {
     install_set();
     clicks(*adf_panel, click::mode_up, 3);
-    host.aircraft().set(token_station_bearing, 27);
+    host.aircraft().set(token::adf_bearing_deg, 27);
     host.refresh(*gmk);
     host.aircraft().set_tick(1008);  // a multiple of 4: arm, then fire
-    host.aircraft().set(token_signal_strength, 5);
+    host.aircraft().set(token::adf_signal, 5);
     host.frame(3);
     EXPECT_DOUBLE_EQ(meter(), -150 + (9 - 1008 % 7 + 1008 % 3));
-    host.aircraft().set(token_signal_strength, 40);
+    host.aircraft().set(token::adf_signal, 40);
     host.frame();
     EXPECT_DOUBLE_EQ(meter(), -150);
     // Off the station the gain rises with the error: 20 degrees.
-    host.aircraft().set(token_station_bearing, 47);
+    host.aircraft().set(token::adf_bearing_deg, 47);
     host.frame(3);
     EXPECT_NEAR(meter(), 0.067 * 40 * std::pow(20 / 200.0, 0.4) - 150, 1e-12);
 }
@@ -333,7 +330,7 @@ TEST_F(DirectionFinder, ManualLoopOnTheStationsBearingShowsOnlyTheNoise) {
 TEST_F(DirectionFinder, WithoutAStationTheTrackingNeedleWanders) {
     install_set();
     click_at(*adf_panel, click::mode_up);
-    host.aircraft().set(token_signal_strength, 0);
+    host.aircraft().set(token::adf_signal, 0);
     std::vector<double> seen;
     for (int i = 0; i < 200; ++i) {
         ticks(1);
@@ -366,8 +363,8 @@ TEST_P(Wander, TrackingNeedleWithoutAStationWandersByTheSumOfSines) {
     host.aircraft().set_tick(c.tick);
     install_set();
     clicks(*adf_panel, click::mode_up, c.mode_clicks);
-    host.aircraft().set(token_signal_strength, c.signal);
-    host.aircraft().set(token_station_bearing, 27);
+    host.aircraft().set(token::adf_signal, c.signal);
+    host.aircraft().set(token::adf_bearing_deg, 27);
     host.frame();  // arms
     host.refresh(*gmk);
     const double before = bearing();

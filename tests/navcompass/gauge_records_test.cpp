@@ -30,11 +30,11 @@ struct Row {
 const std::map<std::string, std::vector<Row>> gauge_rows = {
     {"GMK",
      {{S, 9280, {0, 0}, {0, 0}, 0x3, 0, 0, false},
-      {P, 9285, {0, 0}, {75, 75}, 0x4083, 86, 0, true},
+      {P, 9285, {0, 0}, {75, 75}, 0x4083, token::heading_deg, 0, true},
       {I, 9312, {0, 0}, {0, 0}, 0x3, 0, 1, false},
       {I, 9317, {0, 0}, {0, 0}, 0x4083, 0, 1, false},
-      {N, 9333, {75, 75}, {55, 9}, 0x4083, 81, 0, true},
-      {N, 9360, {75, 75}, {54, 7}, 0x4083, 39, 0, true}}},
+      {N, 9333, {75, 75}, {55, 9}, 0x4083, token::magnetic_heading_deg, 0, true},
+      {N, 9360, {75, 75}, {54, 7}, 0x4083, token::adf_bearing_deg, 0, true}}},
     {"GMK_Ext",
      {{S, 13312, {0, 0}, {0, 0}, 0x3, 0, 0, false},
       {M, 13317, {0, 0}, {0, 0}, 0x4003, 0, 0, true},
@@ -188,7 +188,7 @@ struct SpriteAxes {
 // The compass card turns with the heading token through its callback; the
 // latitude dial by its callback alone. Neither shifts.
 TEST_F(GaugeRecords, SpritesTurnOnlyAndCarryTheirTextureScales) {
-    const SpriteAxes cases[] = {{"GMK", 9285, 86, 1.0, 1.71f}, {"PultGMK", 14085, 0, 1.0, 2.0f}};
+    const SpriteAxes cases[] = {{"GMK", 9285, token::heading_deg, 1.0, 1.71f}, {"PultGMK", 14085, 0, 1.0, 2.0f}};
     for (const SpriteAxes& c : cases) {
         SCOPED_TRACE(c.gauge);
         GaugeInstance instance(module, module.gauge(c.gauge), 0);

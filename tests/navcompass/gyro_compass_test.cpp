@@ -15,8 +15,8 @@ protected:
     GaugeInstance& powered_compass(double heading, double magnetic, int seconds = 1) {
         power_on();
         host.aircraft().set_clock(12, 0, seconds);
-        host.aircraft().set(token_heading, heading);
-        host.aircraft().set(token_magnetic_heading, magnetic);
+        host.aircraft().set(token::heading_deg, heading);
+        host.aircraft().set(token::magnetic_heading_deg, magnetic);
         auto& gmk = install("GMK");
         host.refresh(gmk);
         return gmk;
@@ -53,7 +53,7 @@ TEST_F(GyroCompass, StartOffsetIsSixDegreesPerClockSecond) {
     auto& gmk = install("GMK");
     const std::pair<double, double> cases[] = {{0, 0}, {59, 354}, {60, 360}, {61, 0}, {59.9, 354}, {1e10, 0}};
     for (const auto& [seconds, offset] : cases) {
-        host.aircraft().set(bench::token_clock_second, seconds);
+        host.aircraft().set(token::clock_second, seconds);
         host.send_service(gmk, PANEL_SERVICE_CONNECT_TO_WINDOW);
         host.refresh(gmk);  // heading 0: the card shows the offset itself
         EXPECT_DOUBLE_EQ(card(gmk), offset) << seconds;
@@ -73,9 +73,9 @@ TEST_F(GyroCompass, CardAndCoursePointerWrapByOneTurnOnly) {
     power_on();
     auto& gmk = install("GMK");
     for (const auto& c : cases) {
-        host.aircraft().set(bench::token_clock_second, c.seconds);
+        host.aircraft().set(token::clock_second, c.seconds);
         host.send_service(gmk, PANEL_SERVICE_CONNECT_TO_WINDOW);
-        host.aircraft().set(token_heading, c.heading);
+        host.aircraft().set(token::heading_deg, c.heading);
         host.refresh(gmk);
         EXPECT_DOUBLE_EQ(card(gmk), c.card) << c.heading;
         EXPECT_DOUBLE_EQ(course_pointer(gmk), c.course_pointer) << c.heading;
@@ -108,7 +108,7 @@ TEST_F(GyroCompass, DriftDividerTakesItsCountAsUnsigned) {
     const std::pair<double, bool> seconds_and_fired[] = {{-1, false}, {-1, false}, {-4, false}, {-4, true}};
     double expected = card(gmk);
     for (const auto& [seconds, fired] : seconds_and_fired) {
-        host.aircraft().set(bench::token_clock_second, seconds);
+        host.aircraft().set(token::clock_second, seconds);
         host.frame();
         if (fired) expected += drift;
         EXPECT_NEAR(card(gmk), expected, 1e-12) << "at second " << seconds;
@@ -122,7 +122,7 @@ TEST_F(GyroCompass, DriftStepUsesTheLatitudeOfItsOwnPass) {
     host.aircraft().set_clock(12, 0, 6);
     host.frame();  // arms, at the equator
     const double before = card(gmk);
-    host.aircraft().set(token_latitude_m, 30 * metres_per_degree_latitude);
+    host.aircraft().set(token::latitude_m, 30 * metres_per_degree_latitude);
     host.frame();  // fires, at 30 north, the set latitude
     EXPECT_NEAR(card(gmk), before, 1e-12);
 }
@@ -140,7 +140,7 @@ class DriftCorrection : public GyroCompass, public ::testing::WithParamInterface
 
 TEST_P(DriftCorrection, LatitudeCorrectionCancelsTheDriftOrDoublesItInTheWrongHemisphere) {
     const DriftCase& c = GetParam();
-    host.aircraft().set(token_latitude_m, c.latitude_deg * metres_per_degree_latitude);
+    host.aircraft().set(token::latitude_m, c.latitude_deg * metres_per_degree_latitude);
     auto& gmk = powered_compass(0, 0, 1);
     auto& pult = install("PultGMK");
     if (c.south) click_at(pult, click::hemisphere);
@@ -248,7 +248,7 @@ TEST_F(GyroCompass, MagneticCorrectionFollowsTheMagneticHeadingAndDithersAHundre
     EXPECT_GE(high - low, 0.01 - 1e-9);
     // Without fast alignment the card creeps after a new magnetic heading,
     // a hundredth of a degree every second tick.
-    host.aircraft().set(token_magnetic_heading, 50.5);
+    host.aircraft().set(token::magnetic_heading_deg, 50.5);
     const double start = card(gmk);
     ticks(20);
     EXPECT_NEAR(card(gmk) - start, 0.1, 0.011);
@@ -259,7 +259,7 @@ TEST_F(GyroCompass, GyroModeWithoutAlignmentOnlyDrifts) {
     ticks(40);                               // the first alignment runs
     const double aligned = card(gmk);
     EXPECT_NEAR(aligned, 40, 1);
-    host.aircraft().set(token_magnetic_heading, 90);
+    host.aircraft().set(token::magnetic_heading_deg, 90);
     ticks(40);
     EXPECT_DOUBLE_EQ(card(gmk), aligned);
 }
@@ -271,7 +271,7 @@ TEST_F(GyroCompass, PowerLossHoldsTheCardAndItResumesWithoutAJump) {
     ticks(1);
     const double held = card(gmk);
     for (int i = 1; i <= 30; ++i) {
-        host.aircraft().set(token_heading, 40 + 2 * i);  // the aircraft turns on
+        host.aircraft().set(token::heading_deg, 40 + 2 * i);  // the aircraft turns on
         ticks(1);
         EXPECT_DOUBLE_EQ(card(gmk), held);
     }
@@ -283,7 +283,7 @@ TEST_F(GyroCompass, PowerLossHoldsTheCardAndItResumesWithoutAJump) {
     host.frame();  // the same count: no slaving step on it
     EXPECT_DOUBLE_EQ(card(gmk), held);
     // Powered again, the card turns with the aircraft from where it stood.
-    host.aircraft().set(token_heading, 110);
+    host.aircraft().set(token::heading_deg, 110);
     host.frame();
     EXPECT_NEAR(card(gmk), held + 10, 1e-9);
 }
@@ -299,14 +299,14 @@ TEST_F(GyroCompass, EitherPowerBusWithALiveSupplyPowersTheSet) {
     host.aircraft().set_clock(12, 0, 1);  // no drift step
     auto& gmk = install("GMK");
     for (const PowerCase& c : cases) {
-        host.aircraft().set(token_power_bus_1, c.bus_1);
-        host.aircraft().set(token_power_bus_2, c.bus_2);
-        host.aircraft().set(token_supply, c.supply);
-        host.aircraft().set(token_heading, 0);
+        host.aircraft().set(token::battery_master, c.bus_1);
+        host.aircraft().set(token::avionics_master, c.bus_2);
+        host.aircraft().set(token::bus_volts, c.supply);
+        host.aircraft().set(token::heading_deg, 0);
         host.frame();
         const double before = card(gmk);
         // Powered, the card follows the aircraft; unpowered, it holds.
-        host.aircraft().set(token_heading, 20);
+        host.aircraft().set(token::heading_deg, 20);
         host.frame();
         EXPECT_NEAR(turn_between(before, card(gmk)), c.powered ? 20 : 0, 1e-9)
             << c.bus_1 << " " << c.bus_2 << " " << c.supply;
@@ -334,11 +334,11 @@ TEST_F(GyroCompass, AnHourOfFlightKeepsEveryAngleFiniteAndTheCardInRange) {
     const int frames = 3600 * ticks_per_second;
     for (int f = 0; f < frames; ++f) {
         const double heading = std::fmod(f * 0.05, 360.0);
-        host.aircraft().set(token_heading, heading);
-        host.aircraft().set(token_magnetic_heading, std::fmod(heading + 7, 360.0));
-        host.aircraft().set(token_latitude_m, 70 * metres_per_degree_latitude * std::sin(f / 9000.0));
-        host.aircraft().set(token_signal_strength, (f / 4000) % 2 == 0 ? 25 : 3);
-        host.aircraft().set(token_station_bearing, std::fmod(f * 0.02, 360.0) - 180);
+        host.aircraft().set(token::heading_deg, heading);
+        host.aircraft().set(token::magnetic_heading_deg, std::fmod(heading + 7, 360.0));
+        host.aircraft().set(token::latitude_m, 70 * metres_per_degree_latitude * std::sin(f / 9000.0));
+        host.aircraft().set(token::adf_signal, (f / 4000) % 2 == 0 ? 25 : 3);
+        host.aircraft().set(token::adf_bearing_deg, std::fmod(f * 0.02, 360.0) - 180);
         if (f == 20000 || f == 50000) power_off();
         if (f == 21500 || f == 50300) power_on();
         if (f == 30000) click_at(pult, click::mode);

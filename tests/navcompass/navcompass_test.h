@@ -84,16 +84,6 @@ inline constexpr Point fraction_up{160, 50};
 inline constexpr Point panel_switch{120, 75};
 }  // namespace click
 
-// Token variables the set reads.
-inline constexpr std::uint32_t token_power_bus_1 = 364;
-inline constexpr std::uint32_t token_power_bus_2 = 363;
-inline constexpr std::uint32_t token_supply = 753;
-inline constexpr std::uint32_t token_heading = 86;
-inline constexpr std::uint32_t token_magnetic_heading = 81;
-inline constexpr std::uint32_t token_station_bearing = 39;
-inline constexpr std::uint32_t token_latitude_m = 71;
-inline constexpr std::uint32_t token_signal_strength = 20;
-
 inline constexpr double metres_per_degree_latitude = 111130.0;
 
 // Slack for headings that stop "less than a degree above" a reference: the
@@ -114,11 +104,11 @@ protected:
     NavcompassTest() : ModuleTest("navcompass") { host.aircraft().set_tick(start_tick); }
 
     void power_on() {
-        host.aircraft().set(token_power_bus_1, 1);
-        host.aircraft().set(token_power_bus_2, 0);
-        host.aircraft().set(token_supply, 27);
+        host.aircraft().set(token::battery_master, 1);
+        host.aircraft().set(token::avionics_master, 0);
+        host.aircraft().set(token::bus_volts, 27);
     }
-    void power_off() { host.aircraft().set(token_power_bus_1, 0); }
+    void power_off() { host.aircraft().set(token::battery_master, 0); }
 
     // Frames at successive tick counts; the clock stays as set.
     void ticks(int count) {

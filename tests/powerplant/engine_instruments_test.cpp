@@ -12,11 +12,6 @@ constexpr double token_full_scale = 16384;
 constexpr double degrees_per_radian = 57.29577951308232;
 constexpr std::uint32_t failure_instruments = 20;
 
-constexpr std::uint32_t token_left_gas = 155;
-constexpr std::uint32_t token_right_gas = 190;
-constexpr std::uint32_t token_pitch = 558;
-constexpr std::uint32_t token_revolutions_161 = 161;
-constexpr std::uint32_t token_revolutions_196 = 196;
 
 // The direction from the dials' common pivot (113, 113) to a dial mark.
 double mark_angle(double x, double y) { return std::atan2(y - 113, x - 113) * degrees_per_radian; }
@@ -39,8 +34,8 @@ TEST_F(EngineInstruments, GasTemperatureReadsWithoutPowerUpTo1200) {
         {500, 500}, {1200, 1200}, {1200 + 1 / token_full_scale, 0}, {1100, 1100}, {0, 0}, {1e6, 0},
     };
     for (const auto& [celsius, shown] : cases) {
-        host.aircraft().set(token_left_gas, celsius * token_full_scale);
-        host.aircraft().set(token_right_gas, 300 * token_full_scale);
+        host.aircraft().set(token::engine_1_gas_temp_c16384, celsius * token_full_scale);
+        host.aircraft().set(token::engine_2_gas_temp_c16384, 300 * token_full_scale);
         host.frame();
         EXPECT_DOUBLE_EQ(left.element_with_bitmap(4240).value, shown) << celsius;
         EXPECT_DOUBLE_EQ(right.element_with_bitmap(4240).value, 300) << celsius;
@@ -48,11 +43,11 @@ TEST_F(EngineInstruments, GasTemperatureReadsWithoutPowerUpTo1200) {
 }
 
 TEST_F(EngineInstruments, GasTemperatureNeedleStandsOnItsMarksAndMovesOneDegreeAnUpdate) {
-    host.aircraft().set(token_right_gas, 500 * token_full_scale);
+    host.aircraft().set(token::engine_2_gas_temp_c16384, 500 * token_full_scale);
     auto& right = install("ITG-1K_R");
     host.frame();
     EXPECT_NEAR(right.element_with_bitmap(4240).needle_angle, mark_angle(54, 34) + 360, 1e-9);
-    host.aircraft().set(token_right_gas, 600 * token_full_scale);
+    host.aircraft().set(token::engine_2_gas_temp_c16384, 600 * token_full_scale);
     host.frame();
     EXPECT_NEAR(right.element_with_bitmap(4240).needle_angle, mark_angle(54, 34) + 361, 1e-9);
     // Failures leave the temperature needles alone.
@@ -68,7 +63,7 @@ TEST_F(EngineInstruments, SingleRevolutionsFollowTheSensorCurve) {
         {100, 98.1}, {50, 20.025}, {43.7, 0}, {20, 0}, {0, 0}, {120, 88.45}, {101.74, 98.188204},
     };
     for (const auto& [percent, shown] : cases) {
-        set_percent(token_revolutions_161, percent);
+        set_percent(token::engine_1_speed_frac16384, percent);
         host.frame();
         EXPECT_NEAR(ite1.element_with_bitmap(4448).value, shown, 1e-6) << percent;
     }
@@ -79,8 +74,8 @@ TEST_F(EngineInstruments, TwinRevolutionsNeedTheirBreaker) {
     auto& ite1 = install("ITE-1");
     auto& ite2 = install("ITE-2");
     auto& breaker = install("AZS_KTA-5");
-    set_percent(token_revolutions_196, 60);
-    set_percent(token_revolutions_161, 100);
+    set_percent(token::engine_2_speed_frac16384, 60);
+    set_percent(token::engine_1_speed_frac16384, 100);
     host.frame();
     EXPECT_EQ(ite2.element_with_bitmap(4480).value, 0);
     EXPECT_EQ(ite2.element_with_bitmap(4464).value, 0);
@@ -102,14 +97,14 @@ TEST_F(EngineInstruments, RotorPitchNeedsSupplyAndBreaker) {
     power_up();
     auto& pitch = install("USHV-1K");
     auto& breaker = install("AZS_USHV");
-    host.aircraft().set(token_pitch, 0.47);
+    host.aircraft().set(token::collective, 0.47);
     host.frame();
     EXPECT_EQ(pitch.element_with_bitmap(4400).value, 0);
     host.click(breaker, 10, 10);
     host.frame();
     EXPECT_DOUBLE_EQ(pitch.element_with_bitmap(4400).value, 0.47);
     EXPECT_EQ(breaker.element(2).shown_bitmap(), 4146u);
-    host.aircraft().set(token_pitch, 1.0);
+    host.aircraft().set(token::collective, 1.0);
     host.frame();
     EXPECT_DOUBLE_EQ(pitch.element_with_bitmap(4400).value, 1.0);
 }
@@ -122,10 +117,10 @@ TEST_F(EngineInstruments, WithoutSupplyOnlyTheTemperaturesLive) {
     auto& left = install("ITG-1K_L");
     host.click(install("AZS_USHV"), 10, 10);
     host.click(install("AZS_KTA-5"), 10, 10);
-    host.aircraft().set(token_pitch, 0.5);
-    set_percent(token_revolutions_161, 100);
-    set_percent(token_revolutions_196, 90);
-    host.aircraft().set(token_left_gas, 700 * token_full_scale);
+    host.aircraft().set(token::collective, 0.5);
+    set_percent(token::engine_1_speed_frac16384, 100);
+    set_percent(token::engine_2_speed_frac16384, 90);
+    host.aircraft().set(token::engine_1_gas_temp_c16384, 700 * token_full_scale);
     set_supply(17);
     host.frame();
     for (auto* needle : {&pitch.element_with_bitmap(4400), &ite1.element_with_bitmap(4448),

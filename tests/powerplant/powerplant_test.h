@@ -8,15 +8,6 @@
 namespace bench::testing {
 
 // Token variables and key events of the power plant.
-inline constexpr std::uint32_t token_supply = 753;
-inline constexpr std::uint32_t key_fuel_on_1 = 0x101BF;
-inline constexpr std::uint32_t key_fuel_on_2 = 0x101C4;
-inline constexpr std::uint32_t key_cut_off_1 = 0x101C3;
-inline constexpr std::uint32_t key_cut_off_2 = 0x101C8;
-inline constexpr std::uint32_t key_full_start_1 = 0x101D3;
-inline constexpr std::uint32_t key_full_start_2 = 0x101D8;
-inline constexpr std::uint32_t key_last_phase_1 = 0x101D7;
-inline constexpr std::uint32_t key_last_phase_2 = 0x101DC;
 
 // The switch sounds by resource id.
 inline constexpr std::uint32_t switch_click = 12288;
@@ -55,7 +46,7 @@ protected:
         return host.click(gauge, p.x, p.y, button);
     }
 
-    void set_supply(double value) { host.aircraft().set(token_supply, value); }
+    void set_supply(double value) { host.aircraft().set(token::bus_volts, value); }
 
     // Runs one frame at a given tick and returns the key events it sent.
     KeyList frame_at(std::uint64_t tick) {

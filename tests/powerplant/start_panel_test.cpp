@@ -36,8 +36,8 @@ TEST_F(Timeline, FullStartOfEngine1PressedAtTick1000) {
     run(1000,
         {
             {0, 80, {}, true},
-            {81, 650, {{key_fuel_on_1, 0}, {key_full_start_1, 0}}, true},
-            {651, 755, {{key_fuel_on_1, 0}, {key_full_start_1, 0}, {key_last_phase_1, 0}}, true},
+            {81, 650, {{key::engine_1_fuel_on, 0}, {key::engine_1_starter_engage, 0}}, true},
+            {651, 755, {{key::engine_1_fuel_on, 0}, {key::engine_1_starter_engage, 0}, {key::engine_1_starter_release, 0}}, true},
             {756, 760, {}, false},
         },
         panel);
@@ -53,8 +53,8 @@ TEST_F(Timeline, ShortCycleOfEngine2PressedAtTick0) {
     run(0,
         {
             {0, 170, {}, true},
-            {171, 449, {{key_fuel_on_2, 0}}, true},
-            {450, 539, {{key_cut_off_2, 0}, {key_last_phase_2, 0}}, true},
+            {171, 449, {{key::engine_2_fuel_on, 0}}, true},
+            {450, 539, {{key::engine_2_fuel_cutoff, 0}, {key::engine_2_starter_release, 0}}, true},
             {540, 545, {}, false},
         },
         panel);
@@ -64,7 +64,7 @@ TEST_F(Timeline, FullStartOfEngine2AndShortCycleOfEngine1SendTheirOwnEngines) {
     auto& panel = ready_start_panel(mode_bottom, selector_right);
     host.aircraft().set_tick(0);
     click(panel, start_button);
-    run(0, {{700, 700, {{key_fuel_on_2, 0}, {key_full_start_2, 0}, {key_last_phase_2, 0}}, true}}, panel);
+    run(0, {{700, 700, {{key::engine_2_fuel_on, 0}, {key::engine_2_starter_engage, 0}, {key::engine_2_starter_release, 0}}, true}}, panel);
     // Mode to the centre ends it; then up to short cycle and engine 1.
     click(panel, mode_top);
     EXPECT_EQ(frame_at(701), KeyList{});
@@ -75,8 +75,8 @@ TEST_F(Timeline, FullStartOfEngine2AndShortCycleOfEngine1SendTheirOwnEngines) {
     click(panel, start_button);
     run(2000,
         {
-            {200, 200, {{key_fuel_on_1, 0}}, true},
-            {500, 500, {{key_cut_off_1, 0}, {key_last_phase_1, 0}}, true},
+            {200, 200, {{key::engine_1_fuel_on, 0}}, true},
+            {500, 500, {{key::engine_1_fuel_cutoff, 0}, {key::engine_1_starter_release, 0}}, true},
         },
         panel);
 }
@@ -87,7 +87,7 @@ TEST_F(StartPanel, SupplyMustStandAbove17) {
     auto& pitch = install("USHV-1K");
     auto& pitch_breaker = install("AZS_USHV");
     host.click(pitch_breaker, 20, 50);
-    host.aircraft().set(558, 0.6);
+    host.aircraft().set(token::collective, 0.6);
     for (const auto& [supply, powered] : cases) {
         SCOPED_TRACE(supply);
         set_supply(supply);
@@ -115,7 +115,7 @@ TEST_F(StartPanel, PressIsIgnoredWithoutBreakerOrWhileRunning) {
     click(panel, start_button);
     host.aircraft().set_tick(600);
     click(panel, start_button);  // during the run: the marks stay those of tick 100
-    EXPECT_EQ(frame_at(855), (KeyList{{key_fuel_on_1, 0}, {key_full_start_1, 0}, {key_last_phase_1, 0}}));
+    EXPECT_EQ(frame_at(855), (KeyList{{key::engine_1_fuel_on, 0}, {key::engine_1_starter_engage, 0}, {key::engine_1_starter_release, 0}}));
     EXPECT_EQ(frame_at(856), KeyList{});
     EXPECT_FALSE(automatic_on_lit(panel));
 }
@@ -133,7 +133,7 @@ TEST_F(StartPanel, EngineSelectorInTheCentreEndsTheSequence) {
     click(panel, start_button);
     EXPECT_EQ(frame_at(10), KeyList{});
     EXPECT_FALSE(automatic_on_lit(panel));
-    EXPECT_EQ(frame_at(11), (KeyList{{key_cut_off_1, 0}, {key_cut_off_2, 0}}));
+    EXPECT_EQ(frame_at(11), (KeyList{{key::engine_1_fuel_cutoff, 0}, {key::engine_2_fuel_cutoff, 0}}));
     EXPECT_EQ(levers.element(1).icon_image, 0);
 
     // Moved to the centre during a run: ended at once; back again does
@@ -147,7 +147,7 @@ TEST_F(StartPanel, EngineSelectorInTheCentreEndsTheSequence) {
     EXPECT_EQ(frame_at(1200), KeyList{}) << "a live short cycle would open the fuel here";
     EXPECT_FALSE(automatic_on_lit(panel));
     click(panel, selector_left);
-    EXPECT_EQ(frame_at(1201), (KeyList{{key_cut_off_1, 0}, {key_cut_off_2, 0}}));
+    EXPECT_EQ(frame_at(1201), (KeyList{{key::engine_1_fuel_cutoff, 0}, {key::engine_2_fuel_cutoff, 0}}));
     EXPECT_FALSE(automatic_on_lit(panel));
 }
 
@@ -155,10 +155,10 @@ TEST_F(StartPanel, AbortCutsTheSelectedEngineOnce) {
     auto& panel = ready_start_panel(mode_bottom, selector_right);
     host.aircraft().set_tick(0);
     click(panel, start_button);
-    EXPECT_EQ(frame_at(100), (KeyList{{key_fuel_on_2, 0}, {key_full_start_2, 0}}));
+    EXPECT_EQ(frame_at(100), (KeyList{{key::engine_2_fuel_on, 0}, {key::engine_2_starter_engage, 0}}));
     host.aircraft().clear_key_log();
     EXPECT_EQ(click(panel, abort_button), 0);
-    EXPECT_EQ(sent_keys(), (KeyList{{key_cut_off_2, 0}}));
+    EXPECT_EQ(sent_keys(), (KeyList{{key::engine_2_fuel_cutoff, 0}}));
     EXPECT_EQ(frame_at(101), KeyList{});
     EXPECT_FALSE(automatic_on_lit(panel));
     // Nothing runs: the abort sends nothing.
@@ -176,9 +176,9 @@ TEST_F(StartPanel, AbortCutsTheEngineTheSelectorPointsAt) {
         KeyList abort_keys;
     };
     const Case cases[] = {
-        {"engine 1", {}, {{key_cut_off_1, 0}}},
+        {"engine 1", {}, {{key::engine_1_fuel_cutoff, 0}}},
         {"moved to the centre", {selector_right}, {}},
-        {"moved on to engine 2", {selector_right, selector_right}, {{key_cut_off_2, 0}}},
+        {"moved on to engine 2", {selector_right, selector_right}, {{key::engine_2_fuel_cutoff, 0}}},
     };
     auto& panel = ready_start_panel(mode_bottom, selector_left);
     std::uint64_t tick = 0;
@@ -204,21 +204,21 @@ TEST_F(StartPanel, LeverAtTheOtherEndBetweenUpdatesCarriesTheRunOn) {
     auto& panel = ready_start_panel(mode_bottom, selector_left);
     host.aircraft().set_tick(0);
     click(panel, start_button);
-    EXPECT_EQ(frame_at(100), (KeyList{{key_fuel_on_1, 0}, {key_full_start_1, 0}}));
+    EXPECT_EQ(frame_at(100), (KeyList{{key::engine_1_fuel_on, 0}, {key::engine_1_starter_engage, 0}}));
     // Mode to short cycle: its fuel window runs from the same press.
     click(panel, mode_top);
     click(panel, mode_top);
-    EXPECT_EQ(frame_at(200), (KeyList{{key_fuel_on_1, 0}}));
+    EXPECT_EQ(frame_at(200), (KeyList{{key::engine_1_fuel_on, 0}}));
     // Engine selector to engine 2.
     click(panel, selector_right);
     click(panel, selector_right);
-    EXPECT_EQ(frame_at(460), (KeyList{{key_cut_off_2, 0}, {key_last_phase_2, 0}}));
+    EXPECT_EQ(frame_at(460), (KeyList{{key::engine_2_fuel_cutoff, 0}, {key::engine_2_starter_release, 0}}));
     EXPECT_TRUE(automatic_on_lit(panel));
     // Back to full start past the short cycle's end: the full start's
     // windows still hold.
     click(panel, mode_bottom);
     click(panel, mode_bottom);
-    EXPECT_EQ(frame_at(700), (KeyList{{key_fuel_on_2, 0}, {key_full_start_2, 0}, {key_last_phase_2, 0}}));
+    EXPECT_EQ(frame_at(700), (KeyList{{key::engine_2_fuel_on, 0}, {key::engine_2_starter_engage, 0}, {key::engine_2_starter_release, 0}}));
     EXPECT_EQ(frame_at(756), KeyList{});
     EXPECT_FALSE(automatic_on_lit(panel));
 }
@@ -245,7 +245,7 @@ TEST_F(StartPanel, ModuleLoadsCentredDarkAndClosed) {
         EXPECT_EQ(gauge.element(1).shown_bitmap(), first_frame) << name;
     }
     // Nothing runs: a breaker-on press is the first that starts anything.
-    EXPECT_EQ(frame_at(1000), (KeyList{{key_cut_off_1, 0}, {key_cut_off_2, 0}, {key_cut_off_1, 0}, {key_cut_off_2, 0}}))
+    EXPECT_EQ(frame_at(1000), (KeyList{{key::engine_1_fuel_cutoff, 0}, {key::engine_2_fuel_cutoff, 0}, {key::engine_1_fuel_cutoff, 0}, {key::engine_2_fuel_cutoff, 0}}))
         << "the closed valves and stop levers, nothing from the start panel";
 }
 
@@ -330,8 +330,8 @@ TEST_F(StartPanel, WithoutTheStartPanelTheModuleStaysUnpowered) {
     auto& temperature = install("ITG-1K_L");
     host.click(pitch_breaker, 20, 50);
     set_supply(27);
-    host.aircraft().set(558, 0.6);
-    host.aircraft().set(155, 500 * 16384.0);
+    host.aircraft().set(token::collective, 0.6);
+    host.aircraft().set(token::engine_1_gas_temp_c16384, 500 * 16384.0);
     host.frame();
     EXPECT_EQ(pitch.element_with_bitmap(4400).value, 0);
     EXPECT_DOUBLE_EQ(temperature.element_with_bitmap(4240).value, 500);
@@ -352,7 +352,7 @@ TEST_F(StartPanel, StartStateSurvivesKillAndInstall) {
     click(panel, start_button);
     host.kill(panel);
     auto& again = install("Panel_Zapuska");
-    EXPECT_EQ(frame_at(700), (KeyList{{key_fuel_on_1, 0}, {key_full_start_1, 0}, {key_last_phase_1, 0}}));
+    EXPECT_EQ(frame_at(700), (KeyList{{key::engine_1_fuel_on, 0}, {key::engine_1_starter_engage, 0}, {key::engine_1_starter_release, 0}}));
     EXPECT_TRUE(automatic_on_lit(again));
     EXPECT_EQ(again.element(mode_lever).icon_image, 1);
     EXPECT_EQ(again.element(selector_lever).icon_image, 0);

@@ -253,7 +253,7 @@ protected:
         click_breaker();
         host.aircraft().set_tick(0);
         click(panel, start_button);
-        EXPECT_EQ(frame_at(100), (KeyList{{key_fuel_on_1, 0}, {key_full_start_1, 0}}));
+        EXPECT_EQ(frame_at(100), (KeyList{{key::engine_1_fuel_on, 0}, {key::engine_1_starter_engage, 0}}));
         EXPECT_EQ(breaker().element(1).shown_bitmap(), 4130u);
         host.kill(panel);
         click_breaker();

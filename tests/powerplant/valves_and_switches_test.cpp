@@ -15,8 +15,8 @@ constexpr PanelPoint stop_lever_2{140, 75};
 TEST_F(ValvesAndSwitches, ClosedValvesCutTheirEngineOnEveryUpdate) {
     auto& valve_1 = install("Fire_Kran1");
     auto& valve_2 = install("Fire_Kran2");
-    EXPECT_EQ(frame_at(0), (KeyList{{key_cut_off_1, 0}, {key_cut_off_2, 0}}));
-    EXPECT_EQ(frame_at(1), (KeyList{{key_cut_off_1, 0}, {key_cut_off_2, 0}}));
+    EXPECT_EQ(frame_at(0), (KeyList{{key::engine_1_fuel_cutoff, 0}, {key::engine_2_fuel_cutoff, 0}}));
+    EXPECT_EQ(frame_at(1), (KeyList{{key::engine_1_fuel_cutoff, 0}, {key::engine_2_fuel_cutoff, 0}}));
     EXPECT_EQ(valve_1.element(1).shown_bitmap(), 4720u);
     EXPECT_EQ(valve_2.element(2).shown_bitmap(), 4736u);
 }
@@ -29,7 +29,7 @@ TEST_F(ValvesAndSwitches, ValveSwitchMovesOnlyUnderAnOpenGuard) {
 
     // Guard closed: the left click does nothing, not even a click.
     EXPECT_EQ(click(valve, valve_switch), 0);
-    EXPECT_EQ(frame_at(1), (KeyList{{key_cut_off_2, 0}}));
+    EXPECT_EQ(frame_at(1), (KeyList{{key::engine_2_fuel_cutoff, 0}}));
     EXPECT_TRUE(fssound().played().empty());
 
     // Right click on the guard opens it; the switch then toggles.
@@ -53,21 +53,21 @@ TEST_F(ValvesAndSwitches, ValveSwitchMovesOnlyUnderAnOpenGuard) {
     // Open the guard again and close the valve: the cut-off returns.
     click(valve, valve_guard, MouseButton::right);
     click(valve, valve_switch);
-    EXPECT_EQ(frame_at(5), (KeyList{{key_cut_off_2, 0}}));
+    EXPECT_EQ(frame_at(5), (KeyList{{key::engine_2_fuel_cutoff, 0}}));
 }
 
 TEST_F(ValvesAndSwitches, StopLeversCutTheirEngineExceptDuringAShortCycle) {
     auto& levers = install("STOP_Kran");
-    EXPECT_EQ(frame_at(0), (KeyList{{key_cut_off_1, 0}, {key_cut_off_2, 0}}));
+    EXPECT_EQ(frame_at(0), (KeyList{{key::engine_1_fuel_cutoff, 0}, {key::engine_2_fuel_cutoff, 0}}));
     EXPECT_EQ(click(levers, stop_lever_2), 0);
-    EXPECT_EQ(frame_at(1), (KeyList{{key_cut_off_1, 0}}));
+    EXPECT_EQ(frame_at(1), (KeyList{{key::engine_1_fuel_cutoff, 0}}));
     EXPECT_EQ(levers.element(2).shown_bitmap(), 4881u);
     click(levers, stop_lever_1);
     EXPECT_EQ(frame_at(2), KeyList{});
     EXPECT_EQ(levers.element(1).shown_bitmap(), 4865u);
     click(levers, stop_lever_1);
     click(levers, stop_lever_2);
-    EXPECT_EQ(frame_at(3), (KeyList{{key_cut_off_1, 0}, {key_cut_off_2, 0}}));
+    EXPECT_EQ(frame_at(3), (KeyList{{key::engine_1_fuel_cutoff, 0}, {key::engine_2_fuel_cutoff, 0}}));
 }
 
 TEST_F(ValvesAndSwitches, ClosedStopLeverDuringAFullStartCutsAlongsideTheSequence) {
@@ -76,8 +76,8 @@ TEST_F(ValvesAndSwitches, ClosedStopLeverDuringAFullStartCutsAlongsideTheSequenc
     click(levers, stop_lever_2);
     host.aircraft().set_tick(0);
     click(panel, start_button);
-    EXPECT_EQ(frame_at(100), (KeyList{{key_cut_off_1, 0}, {key_fuel_on_1, 0}, {key_full_start_1, 0}}));
-    EXPECT_EQ(frame_at(101), (KeyList{{key_cut_off_1, 0}, {key_fuel_on_1, 0}, {key_full_start_1, 0}}));
+    EXPECT_EQ(frame_at(100), (KeyList{{key::engine_1_fuel_cutoff, 0}, {key::engine_1_fuel_on, 0}, {key::engine_1_starter_engage, 0}}));
+    EXPECT_EQ(frame_at(101), (KeyList{{key::engine_1_fuel_cutoff, 0}, {key::engine_1_fuel_on, 0}, {key::engine_1_starter_engage, 0}}));
 }
 
 TEST_F(ValvesAndSwitches, ClosedStopLeverHoldsBackWhileAShortCycleRuns) {
@@ -87,12 +87,12 @@ TEST_F(ValvesAndSwitches, ClosedStopLeverHoldsBackWhileAShortCycleRuns) {
     host.aircraft().set_tick(0);
     click(panel, start_button);
     EXPECT_EQ(frame_at(100), KeyList{});
-    EXPECT_EQ(frame_at(200), (KeyList{{key_fuel_on_1, 0}}));
-    EXPECT_EQ(frame_at(500), (KeyList{{key_cut_off_1, 0}, {key_last_phase_1, 0}}));
+    EXPECT_EQ(frame_at(200), (KeyList{{key::engine_1_fuel_on, 0}}));
+    EXPECT_EQ(frame_at(500), (KeyList{{key::engine_1_fuel_cutoff, 0}, {key::engine_1_starter_release, 0}}));
     // The lever's update comes before the light's: the run ends at 540,
     // and the lever cuts from the update after.
     EXPECT_EQ(frame_at(540), KeyList{});
-    EXPECT_EQ(frame_at(541), (KeyList{{key_cut_off_1, 0}}));
+    EXPECT_EQ(frame_at(541), (KeyList{{key::engine_1_fuel_cutoff, 0}}));
 }
 
 TEST_F(ValvesAndSwitches, ElectricalSwitchesDrawTheSimulatorsStateAndSendTheirKey) {
@@ -102,7 +102,9 @@ TEST_F(ValvesAndSwitches, ElectricalSwitchesDrawTheSimulatorsStateAndSendTheirKe
         std::uint32_t token;
         std::uint32_t key;
     };
-    const Case cases[] = {{"Battery_Switch", 364, 0x102C1}, {"Gen1_Switch", 565, 0x1033B}, {"Gen2_Switch", 575, 0x1033C}};
+    const Case cases[] = {{"Battery_Switch", token::battery_master, key::toggle_master_battery},
+                          {"Gen1_Switch", token::generator_1_switch, key::toggle_generator_1_switch},
+                          {"Gen2_Switch", token::generator_2_switch, key::toggle_generator_2_switch}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gauge);
         auto& sw = install(c.gauge);

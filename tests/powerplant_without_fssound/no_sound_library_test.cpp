@@ -54,8 +54,8 @@ TEST_F(NoSoundLibrary, EveryGaugeInstallsAndWorksSilently) {
     for (GAUGEHDR* g : module->gauges()) gauges[g->gauge_name] = &host.install(*module, g->gauge_name);
     EXPECT_EQ(gauges.size(), 16u);
 
-    host.aircraft().set(753, 27.9);
-    host.aircraft().set(155, 800 * 16384.0);
+    host.aircraft().set(token::bus_volts, 27.9);
+    host.aircraft().set(token::engine_1_gas_temp_c16384, 800 * 16384.0);
     host.frame();
     EXPECT_EQ(gauges["Show_Var"]->element(1).text, "\xC7\xED.=    27");
     EXPECT_DOUBLE_EQ(gauges["ITG-1K_L"]->element_with_bitmap(4240).value, 800);
@@ -78,13 +78,13 @@ TEST_F(NoSoundLibrary, EveryGaugeInstallsAndWorksSilently) {
     host.frame();
     std::vector<std::uint32_t> keys;
     for (const KeyEvent& k : host.key_events()) keys.push_back(k.id);
-    EXPECT_EQ(keys, (std::vector<std::uint32_t>{0x101BF, 0x101D3}));
+    EXPECT_EQ(keys, (std::vector<std::uint32_t>{key::engine_1_fuel_on, key::engine_1_starter_engage}));
     EXPECT_EQ(panel.element(4).icon_image, 0);
 
     host.aircraft().clear_key_log();
     host.click(*gauges["Battery_Switch"], 10, 10);
     ASSERT_EQ(host.key_events().size(), 1u);
-    EXPECT_EQ(host.key_events()[0].id, 0x102C1u);
+    EXPECT_EQ(host.key_events()[0].id, key::toggle_master_battery);
 
     host.kill(panel);
     EXPECT_FALSE(sound_library_loaded());

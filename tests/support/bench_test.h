@@ -10,8 +10,15 @@
 #include <vector>
 
 #include "bench/host.h"
+#include "gauge/vocabulary.h"
 
 namespace bench::testing {
+
+// The simulator's names the modules use, as the tests speak of them.
+namespace token = gauge::token;
+namespace key = gauge::key;
+namespace aircraft_var = gauge::aircraft_var;
+namespace units = gauge::units;
 
 inline std::string module_path(const std::string& module) {
     return std::string(GAUGE_MODULE_DIR) + "/" + module_file_name(module);

@@ -32,7 +32,7 @@ TEST_F(CompassFuelClock, CardTurnsAgainstTheHeadingAndCarriesTheCoursePointer) {
         {359.7, -449.7, -448},
     };
     for (const auto& [heading, card, pointer] : cases) {
-        host.aircraft().set(86, heading);
+        host.aircraft().set(token::heading_deg, heading);
         host.frame();
         EXPECT_DOUBLE_EQ(compass.element_with_bitmap(4620).value, card) << heading;
         EXPECT_DOUBLE_EQ(compass.element_with_bitmap(4630).value, pointer) << heading;
@@ -42,7 +42,7 @@ TEST_F(CompassFuelClock, CardTurnsAgainstTheHeadingAndCarriesTheCoursePointer) {
 
 TEST_F(CompassFuelClock, CourseKnobStepsOneDegreePerDrag) {
     auto& compass = install("Kompas");
-    host.aircraft().set(86, 0);
+    host.aircraft().set(token::heading_deg, 0);
     auto pointer = [&] {
         host.frame();
         return compass.element_with_bitmap(4630).value;
@@ -71,13 +71,13 @@ TEST_F(CompassFuelClock, CourseKnobStepsOneDegreePerDrag) {
 
 TEST_F(CompassFuelClock, FuelInLitresWithTheNeedleMovingNineDegreesAnUpdate) {
     auto& fuel = install("Fuel");
-    host.aircraft().set(386, 100);
+    host.aircraft().set(token::fuel_total_gal, 100);
     host.frame();
     auto& needle = fuel.element_with_bitmap(4710);
     EXPECT_NEAR(needle.value, 378.5, 1e-9);
     EXPECT_EQ(host.tooltip(fuel), "Fuel Quantity: 378 l");
     const double before = needle.needle_angle;
-    host.aircraft().set(386, 2400 / 3.785);
+    host.aircraft().set(token::fuel_total_gal, 2400 / 3.785);
     host.frame();
     EXPECT_NEAR(needle.value, 2400, 1e-9);
     EXPECT_EQ(host.tooltip(fuel), "Fuel Quantity: 2400 l");

@@ -29,25 +29,25 @@ struct Dial {
 };
 
 const Dial toral_dials[] = {
-    {"Brzinomjer", 1800, 61, 1 / 1.85436, 125, 122, {{0, 125, 28}, {250, 121, 210}, {450, 105, 27}}},
-    {"Variometar", 2000, 65, 256, 117, 113,
+    {"Brzinomjer", 1800, token::indicated_airspeed_kt, 1 / 1.85436, 125, 122, {{0, 125, 28}, {250, 121, 210}, {450, 105, 27}}},
+    {"Variometar", 2000, token::vertical_speed_ms256, 256, 117, 113,
      {{-30, 210, 113}, {-20, 184, 171}, {-10, 97, 204}, {-5, 44, 176}, {0, 26, 114},
       {5, 53, 52}, {10, 110, 22}, {20, 195, 54}, {30, 210, 113}}},
-    {"Visinomjer", 2500, 76, 1 / 25.4, 130, 122, {{715, 130, 220}, {760, 228, 122}, {805, 130, 24}}},
-    {"Radio_Visinomjer", 2700, 73, 1, 193, 176,
+    {"Visinomjer", 2500, token::kohlsman_inhg, 1 / 25.4, 130, 122, {{715, 130, 220}, {760, 228, 122}, {805, 130, 24}}},
+    {"Radio_Visinomjer", 2700, token::altitude_m, 1, 193, 176,
      {{0, 188, 45}, {10, 258, 63}, {20, 309, 116}, {30, 325, 185}, {40, 302, 251}, {50, 249, 295},
       {100, 180, 303}, {150, 116, 275}, {200, 73, 217}, {250, 66, 147}, {300, 98, 87}}},
-    {"Brojac_Okretaja_Motora", 3100, 136, 1 / 0.0061035, 113, 112,
+    {"Brojac_Okretaja_Motora", 3100, token::rotor_speed_frac16384, 1 / 0.0061035, 113, 112,
      {{0, 184, 54}, {20, 199, 147}, {40, 121, 199}, {60, 38, 157}, {80, 35, 65}, {100, 116, 22}}},
-    {"Brojac_Okretaja_Motora", 3200, 136, 1 / 0.0061035, 113, 112,
+    {"Brojac_Okretaja_Motora", 3200, token::rotor_speed_frac16384, 1 / 0.0061035, 113, 112,
      {{0, 184, 54}, {20, 199, 147}, {40, 121, 199}, {60, 38, 157}, {80, 35, 65}, {100, 116, 22}}},
-    {"Brojac_Okretaja_Rotora", 3400, 136, 1 / 0.0061035, 113, 112,
+    {"Brojac_Okretaja_Rotora", 3400, token::rotor_speed_frac16384, 1 / 0.0061035, 113, 112,
      {{0, 184, 54}, {20, 199, 147}, {40, 121, 199}, {60, 38, 157}, {80, 35, 65}, {100, 116, 22}}},
-    {"Napadni_Kut_Rotora", 4000, 558, 1 / 15.0, 130, 126, {{1, 39, 145}, {15, 233, 140}}},
-    {"Indikator_Malih_Brzina", 4400, 553, 1 / 0.3048, 253, 257,
+    {"Napadni_Kut_Rotora", 4000, token::collective, 1 / 15.0, 130, 126, {{1, 39, 145}, {15, 233, 140}}},
+    {"Indikator_Malih_Brzina", 4400, token::vertical_speed_fps, 1 / 0.3048, 253, 257,
      {{-10, 135, 409}, {-5, 91, 356}, {0, 67, 291}, {5, 66, 221}, {10, 88, 155}}},
-    {"Kutna_Brzina_Skretanja", 4530, 70, 57.296, 256, 400, {{-45, 132, 128}, {0, 259, 101}, {45, 382, 132}}},
-    {"Fuel", 4710, 386, 1 / 3.785, 129, 144,
+    {"Kutna_Brzina_Skretanja", 4530, token::turn_rate, 57.296, 256, 400, {{-45, 132, 128}, {0, 259, 101}, {45, 382, 132}}},
+    {"Fuel", 4710, token::fuel_total_gal, 1 / 3.785, 129, 144,
      {{0, 36, 162}, {400, 64, 70}, {800, 106, 49}, {1200, 141, 47}, {1600, 170, 54}, {2000, 194, 70},
       {2400, 216, 99}}},
 };
@@ -72,8 +72,8 @@ TEST_F(DialMarks, EveryNeedleStandsOnItsMarksAtTheirValues) {
     // The radio altimeter reads only while switched on, level, over ground
     // at 0.
     host.click(install("Prekidac_Radio_Visinomjera"), 10, 10);
-    host.aircraft().set(2, 0);
-    host.aircraft().set(80, 0);
+    host.aircraft().set(token::ground_elevation_m256, 0);
+    host.aircraft().set(token::bank_deg, 0);
     for (const Dial& dial : toral_dials) {
         SCOPED_TRACE(std::string(dial.gauge) + " needle " + std::to_string(dial.needle));
         auto& gauge = install(dial.gauge);

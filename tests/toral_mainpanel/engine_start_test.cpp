@@ -12,7 +12,6 @@ protected:
     EngineStart() : ModuleTest("toral_mainpanel") {}
 };
 
-constexpr std::uint32_t key_engine_starter = 0x102B0;
 
 TEST_F(EngineStart, StarterEngagesEachTimeItIsSwitchedOn) {
     auto& starter = install("Prekidac_Startera_Motora");
@@ -21,9 +20,9 @@ TEST_F(EngineStart, StarterEngagesEachTimeItIsSwitchedOn) {
     EXPECT_EQ(starter.element(1).shown_bitmap(), 3801u);
     // On, off, on: two starts, nothing when switching off.
     const std::pair<std::uint32_t, KeyList> after_click[] = {
-        {3802, {{key_engine_starter, 0}}},
-        {3801, {{key_engine_starter, 0}}},
-        {3802, {{key_engine_starter, 0}, {key_engine_starter, 0}}},
+        {3802, {{key::engine_starter, 0}}},
+        {3801, {{key::engine_starter, 0}}},
+        {3802, {{key::engine_starter, 0}, {key::engine_starter, 0}}},
     };
     for (const auto& [lever, keys] : after_click) {
         EXPECT_EQ(host.click(starter, 127, 113), 1);
@@ -58,7 +57,7 @@ TEST_F(EngineStart, AllThreeTachometerNeedlesFollowOneSpeed) {
     const std::pair<double, double> cases[] = {
         {8192, 49.999872}, {16384, 99.999744}, {0, 0}, {20000, 122.07}};
     for (const auto& [reading, percent] : cases) {
-        host.aircraft().set(136, reading);
+        host.aircraft().set(token::rotor_speed_frac16384, reading);
         host.frame();
         EXPECT_NEAR(engines.element_with_bitmap(3100).value, percent, 1e-9) << reading;
         EXPECT_NEAR(engines.element_with_bitmap(3200).value, percent, 1e-9) << reading;
@@ -70,7 +69,7 @@ TEST_F(EngineStart, AllThreeTachometerNeedlesFollowOneSpeed) {
     }
     // Beyond full speed the needles stand on the 100 mark (unwrapped past 0).
     EXPECT_NEAR(rotor.element_with_bitmap(3400).needle_angle, tachometer_mark(116, 22) + 360, 1e-9);
-    host.aircraft().set(136, 0);
+    host.aircraft().set(token::rotor_speed_frac16384, 0);
     host.frame();
     EXPECT_NEAR(rotor.element_with_bitmap(3400).needle_angle, tachometer_mark(184, 54), 1e-9);
 }
@@ -79,7 +78,7 @@ TEST_F(EngineStart, TachometersCarryAnEmptyFailureList) {
     auto& engines = install("Brojac_Okretaja_Motora");
     for (std::uint32_t key : {5u, 6u, 8u, 9u, 13u, 20u, 21u}) host.aircraft().set_failure(key, true);
     for (const double reading : {4096.0, 8192.0}) {
-        host.aircraft().set(136, reading);
+        host.aircraft().set(token::rotor_speed_frac16384, reading);
         host.frame();
         EXPECT_NEAR(engines.element_with_bitmap(3200).value, reading * 0.0061035, 1e-9);
     }

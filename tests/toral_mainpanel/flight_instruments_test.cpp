@@ -59,7 +59,7 @@ TEST_F(FlightInstruments, AirspeedConvertsToKmhAndStopsAtTheDialEnds) {
         {std::numeric_limits<double>::infinity(), 450, "Indicated Airspeed: 450 km/h"},
     };
     for (const auto& c : cases) {
-        host.aircraft().set(61, c.reading);
+        host.aircraft().set(token::indicated_airspeed_kt, c.reading);
         host.frame();
         EXPECT_NEAR(gauge.element(1).value, c.needle_kmh, 1e-9) << c.reading;
         EXPECT_EQ(host.tooltip(gauge), c.tooltip) << c.reading;
@@ -77,7 +77,7 @@ TEST_F(FlightInstruments, AirspeedNeedleTipStandsOnTheCalibrationPoints) {
                                                {450 / 1.85436, a450},
                                                {125 / 1.85436, (a0 + a250) / 2}};
     for (const auto& [reading, angle] : cases) {
-        host.aircraft().set(61, reading);
+        host.aircraft().set(token::indicated_airspeed_kt, reading);
         host.frame();
         EXPECT_NEAR(gauge.element(1).needle_angle, angle, 1e-6) << reading;
     }
@@ -85,10 +85,10 @@ TEST_F(FlightInstruments, AirspeedNeedleTipStandsOnTheCalibrationPoints) {
 
 TEST_F(FlightInstruments, AirspeedFailureFreezesTheNeedle) {
     auto& gauge = install("Brzinomjer");
-    host.aircraft().set(61, 100);
+    host.aircraft().set(token::indicated_airspeed_kt, 100);
     host.frame();
     host.aircraft().set_failure(6, true);
-    host.aircraft().set(61, 200);
+    host.aircraft().set(token::indicated_airspeed_kt, 200);
     host.frame();
     EXPECT_NEAR(gauge.element(1).value, 185.436, 1e-9);
     host.aircraft().set_failure(6, false);
@@ -104,7 +104,7 @@ TEST_F(FlightInstruments, VerticalSpeedInMetresPerSecondWithinThirty) {
         {-640, -2.5, "Climb Speed: -2 m/s"},  // toward zero
     };
     for (const auto& [reading, ms, text] : cases) {
-        host.aircraft().set(65, reading);
+        host.aircraft().set(token::vertical_speed_ms256, reading);
         host.frame();
         EXPECT_DOUBLE_EQ(gauge.element(1).value, ms) << reading;
         EXPECT_EQ(host.tooltip(gauge), text) << reading;
@@ -113,10 +113,10 @@ TEST_F(FlightInstruments, VerticalSpeedInMetresPerSecondWithinThirty) {
 
 TEST_F(FlightInstruments, VerticalSpeedScaleEndsMeetAfterAFullTurn) {
     auto& gauge = install("Variometar");
-    host.aircraft().set(65, -30 * 256.0);
+    host.aircraft().set(token::vertical_speed_ms256, -30 * 256.0);
     host.frame();
     const double bottom = gauge.element(1).needle_angle;
-    host.aircraft().set(65, 30 * 256.0);
+    host.aircraft().set(token::vertical_speed_ms256, 30 * 256.0);
     host.frame();
     EXPECT_NEAR(gauge.element(1).needle_angle - bottom, 360, 1e-9);
 }
@@ -124,10 +124,10 @@ TEST_F(FlightInstruments, VerticalSpeedScaleEndsMeetAfterAFullTurn) {
 TEST_F(FlightInstruments, AttitudePendulumBankBarAndHorizonCard) {
     auto& gauge = install("Umjetni_Horizont");
     const std::pair<double, double> sideslip[] = {{-200, 12.7}, {50, -5}, {127, -12.7}, {0, 0}};
-    host.aircraft().set(80, 15);
-    host.aircraft().set(78, 2);
+    host.aircraft().set(token::bank_deg, 15);
+    host.aircraft().set(token::pitch_deg, 2);
     for (const auto& [reading, degrees] : sideslip) {
-        host.aircraft().set(69, reading);
+        host.aircraft().set(token::sideslip_deg10, reading);
         host.frame();
         EXPECT_NEAR(gauge.element_with_bitmap(1400).value, degrees, 1e-12) << reading;
     }
@@ -140,17 +140,17 @@ TEST_F(FlightInstruments, AttitudePendulumBankBarAndHorizonCard) {
 TEST_F(FlightInstruments, AttitudeFailureRecordChangesNothing) {
     auto& gauge = install("Umjetni_Horizont");
     host.aircraft().set_failure(8, true);
-    host.aircraft().set(80, 10);
+    host.aircraft().set(token::bank_deg, 10);
     host.frame();
-    host.aircraft().set(80, 20);
+    host.aircraft().set(token::bank_deg, 20);
     host.frame();
     EXPECT_DOUBLE_EQ(gauge.element_with_bitmap(1500).needle_angle, -20);
 }
 
 TEST_F(FlightInstruments, AltimeterHandsAndReferencePressure) {
     auto& gauge = install("Visinomjer");
-    host.aircraft().set(74, 1000);
-    host.aircraft().set(76, 29.92);
+    host.aircraft().set(token::indicated_altitude_m, 1000);
+    host.aircraft().set(token::kohlsman_inhg, 29.92);
     host.frame();
     auto& short_hand = gauge.element_with_bitmap(2300);
     auto& long_hand = gauge.element_with_bitmap(2400);
@@ -168,7 +168,7 @@ TEST_F(FlightInstruments, AltimeterKnobSendsTheReferencePressureKeys) {
     EXPECT_EQ(host.click(gauge, 122, 256), 1);  // right half of the knob
     EXPECT_EQ(host.click(gauge, 121, 297), 1);  // left half
     EXPECT_EQ(host.click(gauge, 145, 270), std::nullopt);  // beside the knob
-    EXPECT_EQ(sent_keys(), (KeyList{{0x1015B, 0}, {0x1015C, 0}}));
+    EXPECT_EQ(sent_keys(), (KeyList{{key::kohlsman_inc, 0}, {key::kohlsman_dec, 0}}));
 }
 
 TEST_F(FlightInstruments, ReadingsBeyondAnyWholeNumberSaturateInTooltips) {
@@ -179,7 +179,7 @@ TEST_F(FlightInstruments, ReadingsBeyondAnyWholeNumberSaturateInTooltips) {
         {std::numeric_limits<double>::quiet_NaN(), "Alt - Ref. Press: 0 mm/Hg"},
     };
     for (const auto& [reading, text] : cases) {
-        host.aircraft().set(76, reading);
+        host.aircraft().set(token::kohlsman_inhg, reading);
         host.frame();
         EXPECT_EQ(host.tooltip(gauge), text);
     }

@@ -20,7 +20,7 @@ TEST_F(HoverInstruments, RotorPitchBetweenOneAndFifteenDegrees) {
     auto& gauge = install("Napadni_Kut_Rotora");
     const std::pair<double, double> cases[] = {{0, 1}, {0.5, 7.5}, {2, 15}, {-1, 1}, {0.05, 1}};
     for (const auto& [reading, degrees] : cases) {
-        host.aircraft().set(558, reading);
+        host.aircraft().set(token::collective, reading);
         host.frame();
         EXPECT_DOUBLE_EQ(gauge.element_with_bitmap(4000).value, degrees) << reading;
     }
@@ -48,8 +48,8 @@ TEST_F(HoverInstruments, ForeAftBarsSplitOneSignedSpeed) {
         {0, 30, 0, 0},
     };
     for (const auto& c : cases) {
-        host.aircraft().set(61, airspeed_reading(c.airspeed_kmh));
-        host.aircraft().set(551, c.reading);
+        host.aircraft().set(token::indicated_airspeed_kt, airspeed_reading(c.airspeed_kmh));
+        host.aircraft().set(token::ground_speed_forward_fps, c.reading);
         host.frame();
         ASSERT_NEAR(airspeed.element(1).value, c.airspeed_kmh, 1e-9);
         auto& forward = gauge.element_with_bitmap(4200);
@@ -73,7 +73,7 @@ TEST_F(HoverInstruments, SidewaysBarsSplitOneSignedSpeed) {
         {0, 0, 0, 0},
     };
     for (const auto& c : cases) {
-        host.aircraft().set(552, c.reading);
+        host.aircraft().set(token::ground_speed_sideways_fps, c.reading);
         host.frame();
         auto& one_side = gauge.element_with_bitmap(4220);
         auto& other_side = gauge.element_with_bitmap(4230);
@@ -87,8 +87,8 @@ TEST_F(HoverInstruments, SidewaysBarsSplitOneSignedSpeed) {
 
 TEST_F(HoverInstruments, LowSpeedForwardBarStaysEmptyWithoutTheAirspeedIndicator) {
     auto& gauge = install("Indikator_Malih_Brzina");
-    host.aircraft().set(61, airspeed_reading(100));  // read by nobody
-    host.aircraft().set(551, 20);
+    host.aircraft().set(token::indicated_airspeed_kt, airspeed_reading(100));  // read by nobody
+    host.aircraft().set(token::ground_speed_forward_fps, 20);
     host.frame();
     EXPECT_EQ(gauge.element_with_bitmap(4200).sprite_y_value, 0);
     EXPECT_EQ(gauge.element_with_bitmap(4210).sprite_y_value, 0);
@@ -98,7 +98,7 @@ TEST_F(HoverInstruments, LowSpeedVerticalNeedleWithinTenMetresPerSecond) {
     auto& gauge = install("Indikator_Malih_Brzina");
     const std::pair<double, double> cases[] = {{-50, -10}, {10, 3.048}, {50, 10}, {0, 0}};
     for (const auto& [reading, ms] : cases) {
-        host.aircraft().set(553, reading);
+        host.aircraft().set(token::vertical_speed_fps, reading);
         host.frame();
         EXPECT_NEAR(gauge.element_with_bitmap(4400).value, ms, 1e-12) << reading;
     }
@@ -108,12 +108,12 @@ TEST_F(HoverInstruments, TurnNeedleWithinFortyFive) {
     auto& gauge = install("Kutna_Brzina_Skretanja");
     const std::pair<double, double> cases[] = {{2578.32, 45}, {5000, 45}, {-5000, -45}, {572.96, 10}, {0, 0}};
     for (const auto& [reading, turn] : cases) {
-        host.aircraft().set(70, reading);
+        host.aircraft().set(token::turn_rate, reading);
         host.frame();
         EXPECT_NEAR(gauge.element_with_bitmap(4530).value, turn, 1e-9) << reading;
     }
     // At the stop the needle stands on the end mark.
-    host.aircraft().set(70, 5000);
+    host.aircraft().set(token::turn_rate, 5000);
     host.frame();
     const double end_mark = std::atan2(132.0 - 400, 382.0 - 256) * 57.29577951308232;
     EXPECT_NEAR(gauge.element_with_bitmap(4530).needle_angle, end_mark, 1e-9);
@@ -123,7 +123,7 @@ TEST_F(HoverInstruments, TurnNeedleWithinFortyFive) {
 // last refresh: 0 before it ever runs, and its last value once it is gone.
 TEST_F(HoverInstruments, TurnPendulumRepeatsTheAttitudeIndicatorsSideslip) {
     auto& turn = install("Kutna_Brzina_Skretanja");
-    host.aircraft().set(69, -200);
+    host.aircraft().set(token::sideslip_deg10, -200);
     host.frame();
     EXPECT_EQ(turn.element_with_bitmap(4510).value, 0);
 
@@ -135,7 +135,7 @@ TEST_F(HoverInstruments, TurnPendulumRepeatsTheAttitudeIndicatorsSideslip) {
     EXPECT_NEAR(turn.element_with_bitmap(4510).needle_angle, 12.7, 1e-12);  // no table: degrees
 
     host.kill(attitude);
-    host.aircraft().set(69, 50);
+    host.aircraft().set(token::sideslip_deg10, 50);
     host.frame();
     EXPECT_NEAR(turn.element_with_bitmap(4510).value, 12.7, 1e-12);
 }

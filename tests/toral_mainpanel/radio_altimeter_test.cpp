@@ -11,9 +11,9 @@ protected:
     RadioAltimeter() : ModuleTest("toral_mainpanel") {}
 
     void set_heights(double altitude_m, double ground_units, double bank_deg) {
-        host.aircraft().set(73, altitude_m);
-        host.aircraft().set(2, ground_units);
-        host.aircraft().set(80, bank_deg);
+        host.aircraft().set(token::altitude_m, altitude_m);
+        host.aircraft().set(token::ground_elevation_m256, ground_units);
+        host.aircraft().set(token::bank_deg, bank_deg);
     }
 };
 

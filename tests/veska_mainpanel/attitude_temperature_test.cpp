@@ -47,7 +47,7 @@ TEST_F(VeskaPanel, BankPointerStopsAtThirtyEachWay) {
     auto& gauge = install("Umjetni_Horizont_Mali");
     const std::pair<double, double> cases[] = {{45, 30}, {-45, -30}, {12.5, 12.5}, {30, 30}, {-30, -30}, {0, 0}};
     for (const auto& [bank, pointer] : cases) {
-        host.aircraft().set(80, bank);
+        host.aircraft().set(token::bank_deg, bank);
         host.frame();
         EXPECT_DOUBLE_EQ(gauge.element_with_bitmap(1040).needle_angle, pointer) << bank;
     }
@@ -55,8 +55,8 @@ TEST_F(VeskaPanel, BankPointerStopsAtThirtyEachWay) {
 
 TEST_F(VeskaPanel, HorizonPictureMovesWithPitchAndTurnsAgainstBank) {
     auto& gauge = install("Umjetni_Horizont_Mali");
-    host.aircraft().set(78, 4);
-    host.aircraft().set(80, 50);
+    host.aircraft().set(token::pitch_deg, 4);
+    host.aircraft().set(token::bank_deg, 50);
     host.frame();
     const ElementState& horizon = gauge.element_with_bitmap(1020);
     EXPECT_DOUBLE_EQ(horizon.sprite_shift_x, 0);
@@ -84,9 +84,9 @@ TEST_F(VeskaPanel, AttitudeFailureRecordLeavesTheInstrumentWorking) {
         EXPECT_EQ(s.element->failure_records[1].key, 0u);
     }
     host.aircraft().set_failure(8, true);
-    host.aircraft().set(80, 10);
+    host.aircraft().set(token::bank_deg, 10);
     host.frame();
-    host.aircraft().set(80, 20);
+    host.aircraft().set(token::bank_deg, 20);
     host.frame();
     EXPECT_DOUBLE_EQ(gauge.element_with_bitmap(1040).needle_angle, 20);
 }
@@ -108,8 +108,8 @@ TEST_F(VeskaPanel, TemperatureNeedlesOnBothSidesShowTheComputedTemperature) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reading);
-        host.aircraft().set(558, c.reading);
-        host.aircraft().set(136, c.factor);
+        host.aircraft().set(token::collective, c.reading);
+        host.aircraft().set(token::rotor_speed_frac16384, c.factor);
         host.frame();
         const double t = std::min(c.temperature_c, 1200.0);
         for (std::uint32_t main : {1060u, 1080u})
@@ -124,8 +124,8 @@ TEST_F(VeskaPanel, TemperatureDialEndsAndFineNeedleTurns) {
     host.frame();
     EXPECT_DOUBLE_EQ(gauge.element_with_bitmap(1060).needle_angle, -135);
     EXPECT_DOUBLE_EQ(gauge.element_with_bitmap(1070).needle_angle, -180);
-    host.aircraft().set(558, 1000);
-    host.aircraft().set(136, 1000);
+    host.aircraft().set(token::collective, 1000);
+    host.aircraft().set(token::rotor_speed_frac16384, 1000);
     host.frame();
     EXPECT_DOUBLE_EQ(gauge.element_with_bitmap(1060).needle_angle, 135);
     EXPECT_DOUBLE_EQ(gauge.element_with_bitmap(1070).needle_angle, 4140);

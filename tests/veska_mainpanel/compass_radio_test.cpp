@@ -7,10 +7,6 @@
 namespace bench::testing {
 namespace {
 
-constexpr std::uint32_t token_adf_frequency = 16;
-constexpr std::uint32_t token_heading = 86;
-constexpr std::uint32_t token_adf_bearing = 39;
-constexpr std::uint32_t key_adf_set = 0x100B2;
 
 // Points inside the click areas of the radio-compass panel.
 constexpr int channel_1_tens_up_x = 250, channel_1_tens_up_y = 100;
@@ -30,7 +26,7 @@ protected:
     double channel_1_value() { return panel.element(2).value; }
     double channel_2_value() { return panel.element(1).value; }
 
-    void set_frequency(std::uint32_t word) { host.aircraft().set_bits(token_adf_frequency, word); }
+    void set_frequency(std::uint32_t word) { host.aircraft().set_bits(token::adf_frequency_bcd, word); }
 
     GaugeInstance& panel;
 };
@@ -71,7 +67,7 @@ TEST_F(RadioCompassPanel, AClickReReadsOnlyItsOwnChannelsDisplay) {
     set_frequency(0x344);
     host.frame();
     EXPECT_EQ(host.click(panel, channel_1_tens_up_x, channel_1_tens_up_y), 1);
-    EXPECT_EQ(sent_keys(), (KeyList{{0x10071, 0}}));
+    EXPECT_EQ(sent_keys(), (KeyList{{key::adf_10_inc, 0}}));
     set_frequency(0x354);  // the simulator's answer to the tens-up key
     host.frame();
     EXPECT_EQ(channel_1_text(), "354");
@@ -91,10 +87,10 @@ TEST_F(RadioCompassPanel, EveryAreaSendsItsDigitKeyWithZero) {
         bool channel_1;
     };
     const Area areas[] = {
-        {112, 259, 0x10070, false}, {112, 333, 0x10082, false}, {205, 259, 0x10071, false},
-        {205, 333, 0x10083, false}, {298, 259, 0x10072, false}, {298, 333, 0x10084, false},
-        {112, 66, 0x10070, true},   {112, 143, 0x10082, true},  {205, 66, 0x10071, true},
-        {205, 143, 0x10083, true},  {298, 66, 0x10072, true},   {390, 219, 0x10084, true},
+        {112, 259, key::adf_100_inc, false}, {112, 333, key::adf_100_dec, false}, {205, 259, key::adf_10_inc, false},
+        {205, 333, key::adf_10_dec, false}, {298, 259, key::adf_1_inc, false}, {298, 333, key::adf_1_dec, false},
+        {112, 66, key::adf_100_inc, true},   {112, 143, key::adf_100_dec, true},  {205, 66, key::adf_10_inc, true},
+        {205, 143, key::adf_10_dec, true},  {298, 66, key::adf_1_inc, true},   {390, 219, key::adf_1_dec, true},
     };
     // One decimal digit per four bits.
     auto frequency_word = [](int n) { return std::uint32_t((n / 100) << 8 | (n / 10 % 10) << 4 | n % 10); };
@@ -185,7 +181,7 @@ TEST_F(VeskaPanel, AnyWordDecodesOnTheFirstFrameOfAFreshModule) {
         SCOPED_TRACE(text);
         LoadedModule& fresh = host.load(module_path("veska_mainpanel"));
         GaugeInstance& panel = host.install(fresh, "Panel_Radio-Kompasa");
-        host.aircraft().set_bits(token_adf_frequency, word);
+        host.aircraft().set_bits(token::adf_frequency_bcd, word);
         host.frame();
         EXPECT_EQ(panel.element(1).text, text);
         EXPECT_EQ(panel.element(2).text, text);
@@ -205,7 +201,7 @@ protected:
 TEST_F(CompassAndPanel, CompassTunesChannelOneOnceAtStart) {
     set_frequency(0x344);
     host.frame(3);
-    EXPECT_EQ(sent_keys(), (KeyList{{key_adf_set, 0x344}}));
+    EXPECT_EQ(sent_keys(), (KeyList{{key::adf_set, 0x344}}));
     EXPECT_EQ(image(1111), 0);
     EXPECT_EQ(image(1141), 0);
 }
@@ -220,25 +216,25 @@ TEST_F(CompassAndPanel, ChannelSwitchSendsTheOtherChannelsPreset) {
 
     EXPECT_EQ(host.click(compass, channel_switch_x, channel_switch_y), 1);
     host.frame();
-    EXPECT_EQ(sent_keys(), (KeyList{{key_adf_set, 0x512}}));
+    EXPECT_EQ(sent_keys(), (KeyList{{key::adf_set, 0x512}}));
     EXPECT_EQ(image(1111), 1);
     EXPECT_EQ(image(1141), 1);
 
     EXPECT_EQ(host.click(compass, channel_switch_x, channel_switch_y), 1);
     host.frame();
-    EXPECT_EQ(sent_keys(), (KeyList{{key_adf_set, 0x512}, {key_adf_set, 0x344}}));
+    EXPECT_EQ(sent_keys(), (KeyList{{key::adf_set, 0x512}, {key::adf_set, 0x344}}));
     EXPECT_EQ(image(1111), 0);
     EXPECT_EQ(image(1141), 0);
 }
 
 TEST_F(VeskaPanel, CompassAloneTunesWhateverChannelOneHolds) {
     auto& compass = install("Kompas");
-    host.aircraft().set_bits(token_adf_frequency, 0x344);
+    host.aircraft().set_bits(token::adf_frequency_bcd, 0x344);
     host.frame(2);
-    EXPECT_EQ(sent_keys(), (KeyList{{key_adf_set, 0}}));
+    EXPECT_EQ(sent_keys(), (KeyList{{key::adf_set, 0}}));
     // The presets stay as loaded until their displays read.
     host.click(compass, channel_switch_x, channel_switch_y);
-    EXPECT_EQ(sent_keys(), (KeyList{{key_adf_set, 0}, {key_adf_set, 0}}));
+    EXPECT_EQ(sent_keys(), (KeyList{{key::adf_set, 0}, {key::adf_set, 0}}));
 }
 
 class Compass : public VeskaPanel {
@@ -258,14 +254,14 @@ protected:
 };
 
 TEST_F(Compass, CoursePointerStaysOnTheCourseSetAsTheCardTurns) {
-    host.aircraft().set(token_heading, 30);
+    host.aircraft().set(token::heading_deg, 30);
     host.frame();
     EXPECT_DOUBLE_EQ(card(), -120);
     EXPECT_DOUBLE_EQ(course_pointer(), 0);  // the course starts under the lubber line
     turn_course_knob(course_knob_right_x, 70);
     host.frame();
     EXPECT_DOUBLE_EQ(course_pointer(), 70);  // course 100 at heading 30
-    host.aircraft().set(token_heading, 90);
+    host.aircraft().set(token::heading_deg, 90);
     host.frame();
     EXPECT_DOUBLE_EQ(card(), -180);
     EXPECT_DOUBLE_EQ(course_pointer(), 10);
@@ -275,14 +271,14 @@ TEST_F(Compass, CoursePointerStaysOnTheCourseSetAsTheCardTurns) {
 }
 
 TEST_F(Compass, CoursePointerSwitchHoldsThePointerOnTheInstrument) {
-    host.aircraft().set(token_heading, 30);
+    host.aircraft().set(token::heading_deg, 30);
     host.frame();
     turn_course_knob(course_knob_right_x, 70);
     host.frame();
     EXPECT_EQ(compass.element_with_bitmap(1151).icon_image, 0);
 
     EXPECT_EQ(host.click(compass, course_switch_x, course_switch_y), 1);
-    host.aircraft().set(token_heading, 50);
+    host.aircraft().set(token::heading_deg, 50);
     host.frame();
     EXPECT_EQ(compass.element_with_bitmap(1151).icon_image, 1);
     EXPECT_DOUBLE_EQ(course_pointer(), 70);
@@ -295,7 +291,7 @@ TEST_F(Compass, CoursePointerSwitchHoldsThePointerOnTheInstrument) {
     EXPECT_EQ(compass.element_with_bitmap(1151).icon_image, 0);
     EXPECT_DOUBLE_EQ(course_pointer(), 70);
     // The course is now 120: the pointer follows it as the heading moves on.
-    host.aircraft().set(token_heading, 60);
+    host.aircraft().set(token::heading_deg, 60);
     host.frame();
     EXPECT_DOUBLE_EQ(course_pointer(), 60);
     EXPECT_EQ(sent_keys().size(), 1u);  // only the start-up tuning
@@ -310,10 +306,10 @@ TEST_F(Compass, CourseKnobTurnsOnlyWhileDragged) {
 }
 
 TEST_F(Compass, CourseSettingStopsAtTheEndsOfAWholeNumber) {
-    host.aircraft().set(token_heading, std::numeric_limits<double>::infinity());
+    host.aircraft().set(token::heading_deg, std::numeric_limits<double>::infinity());
     host.frame();
     turn_course_knob(course_knob_right_x, 2);
-    host.aircraft().set(token_heading, 30);
+    host.aircraft().set(token::heading_deg, 30);
     host.frame();
     EXPECT_DOUBLE_EQ(course_pointer(), 2147483647.0 - 30);
     turn_course_knob(course_knob_left_x, 1);
@@ -324,7 +320,7 @@ TEST_F(Compass, CourseSettingStopsAtTheEndsOfAWholeNumber) {
 TEST_F(Compass, DirectionFinderPointerShowsTheBearing) {
     const std::pair<double, double> cases[] = {{0, -90}, {90, 0}, {270, 180}, {-45, -135}};
     for (const auto& [bearing, angle] : cases) {
-        host.aircraft().set(token_adf_bearing, bearing);
+        host.aircraft().set(token::adf_bearing_deg, bearing);
         host.frame();
         EXPECT_DOUBLE_EQ(compass.element_with_bitmap(1154).needle_angle, angle) << bearing;
     }

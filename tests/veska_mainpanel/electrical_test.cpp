@@ -4,8 +4,6 @@
 namespace bench::testing {
 namespace {
 
-constexpr std::uint32_t token_bus_load = 750;
-constexpr std::uint32_t token_generator_total = 762;
 
 class Ammeters : public VeskaPanel {
 protected:
@@ -36,8 +34,8 @@ TEST_F(Ammeters, BatteryCarriesWhatTheGeneratorsDoNotAndEachGeneratorHalf) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bus_load);
-        host.aircraft().set(token_bus_load, c.bus_load);
-        host.aircraft().set(token_generator_total, c.generator_total);
+        host.aircraft().set(token::battery_load_a, c.bus_load);
+        host.aircraft().set(token::generator_load_a, c.generator_total);
         host.frame();
         EXPECT_DOUBLE_EQ(current(battery), c.battery_a);
         EXPECT_DOUBLE_EQ(current(generator_1), c.generator_a);
@@ -46,8 +44,8 @@ TEST_F(Ammeters, BatteryCarriesWhatTheGeneratorsDoNotAndEachGeneratorHalf) {
 }
 
 TEST_F(Ammeters, TooltipsShowTheCurrentsInWholeAmps) {
-    host.aircraft().set(token_bus_load, 300.9);
-    host.aircraft().set(token_generator_total, 100.5);
+    host.aircraft().set(token::battery_load_a, 300.9);
+    host.aircraft().set(token::generator_load_a, 100.5);
     host.frame();
     EXPECT_EQ(host.tooltip(battery), "Acumulator Amps: 200 A");
     EXPECT_EQ(host.tooltip(generator_1), "Generator 1 Amps: 50 A");
@@ -57,8 +55,8 @@ TEST_F(Ammeters, TooltipsShowTheCurrentsInWholeAmps) {
 TEST_F(VeskaPanel, GeneratorAmmetersFollowTheBatteryAmmetersLatestUpdate) {
     auto& generator_2 = install("Ampermetar_Generatora_2");
     auto& generator_1 = install("Ampermetar_Generatora_1");
-    host.aircraft().set(token_bus_load, 300);
-    host.aircraft().set(token_generator_total, 100);
+    host.aircraft().set(token::battery_load_a, 300);
+    host.aircraft().set(token::generator_load_a, 100);
     host.frame();
     // Without the battery ammeter nobody reads the generator total.
     EXPECT_DOUBLE_EQ(generator_1.element(1).value, 0);
@@ -83,8 +81,8 @@ TEST_F(VeskaPanel, VoltmetersPassAnyReadingThrough) {
         {45, "Acumulator Voltage: 45 V", "Generator Voltage: 45 V"},
     };
     for (const auto& [volts, battery_text, generator_text] : cases) {
-        host.aircraft().set(752, volts);
-        host.aircraft().set(761, volts);
+        host.aircraft().set(token::battery_volts, volts);
+        host.aircraft().set(token::generator_volts, volts);
         host.frame();
         EXPECT_DOUBLE_EQ(battery.element(1).value, volts);
         EXPECT_DOUBLE_EQ(generator.element(1).value, volts);
@@ -92,8 +90,8 @@ TEST_F(VeskaPanel, VoltmetersPassAnyReadingThrough) {
         EXPECT_EQ(host.tooltip(generator), generator_text);
     }
     // Each reads its own variable.
-    host.aircraft().set(752, 27);
-    host.aircraft().set(761, 28);
+    host.aircraft().set(token::battery_volts, 27);
+    host.aircraft().set(token::generator_volts, 28);
     host.frame();
     EXPECT_EQ(host.tooltip(battery), "Acumulator Voltage: 27 V");
     EXPECT_EQ(host.tooltip(generator), "Generator Voltage: 28 V");
@@ -109,21 +107,22 @@ struct DialMark {
 
 TEST_F(VeskaPanel, ElectricalNeedlesStandOnTheirDialMarks) {
     const DialMark marks[] = {
-        {"Voltmetar_Akumulatora", 752, 0, 127, 127, 51, 203},
-        {"Voltmetar_Akumulatora", 752, 30, 127, 127, 205, 203},
-        {"Voltmetar_Generatora", 761, 0, 127, 127, 51, 203},
-        {"Voltmetar_Generatora", 761, 30, 127, 127, 205, 203},
-        {"Ampermetar_Akumulatora", 750, 0, 128, 127, 19, 128},
-        {"Ampermetar_Akumulatora", 750, 400, 128, 127, 227, 175},
-        {"Ampermetar_Generatora_1", 762, 0, 128, 127, 19, 128},
-        {"Ampermetar_Generatora_1", 762, 800, 128, 127, 227, 175},
-        {"Ampermetar_Generatora_2", 762, 800, 128, 127, 227, 175},
+        {"Voltmetar_Akumulatora", token::battery_volts, 0, 127, 127, 51, 203},
+        {"Voltmetar_Akumulatora", token::battery_volts, 30, 127, 127, 205, 203},
+        {"Voltmetar_Generatora", token::generator_volts, 0, 127, 127, 51, 203},
+        {"Voltmetar_Generatora", token::generator_volts, 30, 127, 127, 205, 203},
+        {"Ampermetar_Akumulatora", token::battery_load_a, 0, 128, 127, 19, 128},
+        {"Ampermetar_Akumulatora", token::battery_load_a, 400, 128, 127, 227, 175},
+        {"Ampermetar_Generatora_1", token::generator_load_a, 0, 128, 127, 19, 128},
+        {"Ampermetar_Generatora_1", token::generator_load_a, 800, 128, 127, 227, 175},
+        {"Ampermetar_Generatora_2", token::generator_load_a, 800, 128, 127, 227, 175},
     };
     install("Ampermetar_Akumulatora");  // the generator ammeters read the total it stores
     for (const DialMark& m : marks) {
         SCOPED_TRACE(std::string(m.gauge) + " at " + std::to_string(m.reading));
         auto& gauge = install(m.gauge);
-        for (std::uint32_t token : {750u, 752u, 761u, 762u}) host.aircraft().set(token, 0);
+        for (std::uint32_t id : {token::battery_load_a, token::battery_volts, token::generator_volts, token::generator_load_a})
+            host.aircraft().set(id, 0);
         host.aircraft().set(m.token, m.reading);
         host.frame(2);
         // Angles unwrap clockwise from the first mark.
@@ -144,8 +143,8 @@ struct SwitchCase {
 
 TEST_F(VeskaPanel, SwitchesStartUpAndSendTheirKeyOnEveryClick) {
     const SwitchCase switches[] = {
-        {"Acumulator_Switch", 1331, 0x102C1, "Acumulator Switch"},
-        {"Generator_1_Switch", 1336, 0x102C2, "Generator 1 Switch"},
+        {"Acumulator_Switch", 1331, key::toggle_master_battery, "Acumulator Switch"},
+        {"Generator_1_Switch", 1336, key::toggle_generator_1, "Generator 1 Switch"},
     };
     for (const SwitchCase& s : switches) {
         SCOPED_TRACE(s.gauge);

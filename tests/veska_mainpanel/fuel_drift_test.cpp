@@ -4,9 +4,6 @@
 namespace bench::testing {
 namespace {
 
-constexpr std::uint32_t token_fuel_gallons = 386;
-constexpr std::uint32_t token_forward_velocity = 551;
-constexpr std::uint32_t token_sideways_velocity = 552;
 
 TEST_F(VeskaPanel, FuelGaugeShowsLitres) {
     auto& gauge = install("Fuel");
@@ -16,7 +13,7 @@ TEST_F(VeskaPanel, FuelGaugeShowsLitres) {
         {600, 2271, "Fuel Quantity: 2271 l"},
     };
     for (const auto& [gallons, litres, text] : cases) {
-        host.aircraft().set(token_fuel_gallons, gallons);
+        host.aircraft().set(token::fuel_total_gal, gallons);
         host.frame();
         EXPECT_NEAR(gauge.element(1).value, litres, 1e-9) << gallons;
         EXPECT_EQ(host.tooltip(gauge), text);
@@ -31,7 +28,7 @@ TEST_F(VeskaPanel, FuelNeedleTravelsAtMostNineDegreesPerUpdate) {
     EXPECT_NEAR(needle.needle_angle, empty, 1e-9);
     double full = angle_to(262, 231, 436, 227);
     while (full < empty) full += 360;
-    host.aircraft().set(token_fuel_gallons, 2000 / 3.785);
+    host.aircraft().set(token::fuel_total_gal, 2000 / 3.785);
     int updates = 0;
     for (double previous = needle.needle_angle; std::abs(needle.needle_angle - full) > 1e-9 && updates < 100; ++updates) {
         host.frame();
@@ -60,7 +57,7 @@ TEST_F(VeskaPanel, FuelNeedleSettlesOnEachDialMark) {
         double expected = angle_to(262, 231, m.x, m.y);
         while (expected < previous) expected += 360;
         previous = expected;
-        host.aircraft().set(token_fuel_gallons, m.litres / 3.785);
+        host.aircraft().set(token::fuel_total_gal, m.litres / 3.785);
         host.frame(updates_to_settle);
         EXPECT_NEAR(gauge.element(1).needle_angle, expected, 1e-6);
     }
@@ -85,8 +82,8 @@ TEST_F(VeskaPanel, DriftAngleFromTheVelocityComponentsWithinFifty) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tooltip);
-        host.aircraft().set(token_forward_velocity, c.forward);
-        host.aircraft().set(token_sideways_velocity, c.sideways);
+        host.aircraft().set(token::ground_speed_forward_fps, c.forward);
+        host.aircraft().set(token::ground_speed_sideways_fps, c.sideways);
         host.frame();
         EXPECT_NEAR(gauge.element(1).value, c.drift_deg, 1e-4);
         EXPECT_EQ(host.tooltip(gauge), c.tooltip);
@@ -104,8 +101,8 @@ TEST_F(VeskaPanel, DriftNeedleStandsOnTheDialMarksAndStopsAtTheEnds) {
     const std::pair<double, double> cases[] = {
         {-40, left}, {0, centre}, {40, right}, {50, right}, {-50, left}, {20, (centre + right) / 2}};
     for (const auto& [drift, angle] : cases) {
-        host.aircraft().set(token_forward_velocity, std::cos(drift / degrees_per_radian));
-        host.aircraft().set(token_sideways_velocity, std::sin(drift / degrees_per_radian));
+        host.aircraft().set(token::ground_speed_forward_fps, std::cos(drift / degrees_per_radian));
+        host.aircraft().set(token::ground_speed_sideways_fps, std::sin(drift / degrees_per_radian));
         host.frame();
         EXPECT_NEAR(gauge.element(1).needle_angle, angle, 1e-6) << drift;
     }

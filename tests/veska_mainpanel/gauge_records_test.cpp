@@ -42,9 +42,9 @@ std::vector<Row> lever_switch(std::uint32_t plate) {
 const std::map<std::string, std::vector<Row>> gauge_rows = {
     {"Umjetni_Horizont_Mali",
      {{S, 1000, {0, 0}, {0, 0}, 0x4003, 0, 0, true},
-      {P, 1020, {0, 0}, {238, 255}, 0x4003, 78, 0, true},
+      {P, 1020, {0, 0}, {238, 255}, 0x4003, token::pitch_deg, 0, true},
       {S, 1030, {0, 0}, {0, 0}, 0x4003, 0, 0, true},
-      {N, 1040, {239, 258}, {23, 0}, 0x4003, 80, 0, true},
+      {N, 1040, {239, 258}, {23, 0}, 0x4003, token::bank_deg, 0, true},
       {S, 1010, {0, 0}, {0, 0}, 0x4003, 0, 0, true}}},
     {"Temperature",
      {{S, 1050, {0, 0}, {0, 0}, 0x4003, 0, 0, false},
@@ -111,7 +111,7 @@ TEST_F(VeskaPanel, EveryElementIsDrawnWhereAndAsItsInstrumentNeeds) {
             EXPECT_EQ(sprite->texture_scale_x, 1.0f);
             EXPECT_EQ(sprite->texture_scale_y, 1.0f);
             EXPECT_EQ(sprite->x.source_var.id, 0u);
-            EXPECT_EQ(sprite->rotation.source_var.id, 80u);
+            EXPECT_EQ(sprite->rotation.source_var.id, token::bank_deg);
         }
     });
 }

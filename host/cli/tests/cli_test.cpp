@@ -146,11 +146,13 @@ TEST_F(CliTest, RunWritesSnapshotsKeyEventsSoundsAndTheReport) {
     EXPECT_TRUE(fs::exists(out / "p" / "0-Window00-day.png"));
     EXPECT_TRUE(fs::exists(out / "p" / "0-Window00-night.png"));
     EXPECT_TRUE(fs::exists(out / "p" / "sounds.wav"));
+    // The scenario's key, among whatever the first module's gauge sends itself.
     std::ifstream keys(out / "p" / "key_events.jsonl");
-    std::string first;
-    std::getline(keys, first);
-    EXPECT_NE(first.find("\"id\": \"0x102C1\""), std::string::npos) << first;
-    EXPECT_NE(first.find("\"t\": 0.5"), std::string::npos) << first;
+    std::string line, scenario_key;
+    while (scenario_key.empty() && std::getline(keys, line))
+        if (line.find("\"id\": \"0x102C1\"") != std::string::npos) scenario_key = line;
+    ASSERT_FALSE(scenario_key.empty());
+    EXPECT_NE(scenario_key.find("\"t\": 0.5"), std::string::npos) << scenario_key;
 }
 
 }  // namespace

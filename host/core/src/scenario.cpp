@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
+#include "bench/format.h"
 #include "gauge/helpers.h"
 
 namespace bench {
@@ -86,7 +89,7 @@ struct Parser {
         base.where = where;
         base.at_s = number(e, "at", where);
         if (base.at_s < 0 || base.at_s > s.duration_s)
-            fail(where, "\"at\" must lie within the scenario's duration, 0 to " + std::to_string(s.duration_s) + " s");
+            fail(where, "\"at\" must lie within the scenario's duration, 0 to " + number_text(s.duration_s) + " s");
         if (e.contains("note")) base.note = text(e, "note", where);
         int actions = 0;
         for (const char* k : {"set", "ramp", "key", "click", "failure", "window"}) actions += e.contains(k) ? 1 : 0;
@@ -129,14 +132,13 @@ struct Parser {
                 base.note.clear();
             }
             for (auto it = values.begin(); it != values.end(); ++it) {
-                ScenarioStep step = base;
-                step.kind = ramp ? ScenarioStep::Kind::ramp : ScenarioStep::Kind::set;
-                step.variable = it.key();
-                step.rows = variable(it.key(), where);
                 if (!it->is_number() || !std::isfinite(it->get<double>()))
                     fail(where, "the value of \"" + it.key() + "\" must be a finite number");
-                step.value = it->get<double>();
-                step.over_s = over;
+                ScenarioStep step = base;
+                if (ramp)
+                    step.action = RampStep{it.key(), variable(it.key(), where), it->get<double>(), over};
+                else
+                    step.action = SetStep{it.key(), variable(it.key(), where), it->get<double>()};
                 s.steps.push_back(step);
                 base.note.clear();
             }
@@ -144,60 +146,63 @@ struct Parser {
         }
         ScenarioStep step = base;
         if (e.contains("key")) {
-            step.kind = ScenarioStep::Kind::key;
-            step.key_id = id(e.at("key"), where, "\"key\"");
-            step.key_value = e.contains("value") ? id(e.at("value"), where, "\"value\"") : 0;
+            step.action = KeyStep{id(e.at("key"), where, "\"key\""), e.contains("value") ? id(e.at("value"), where, "\"value\"") : 0};
         } else if (e.contains("click")) {
-            step.kind = ScenarioStep::Kind::click;
-            const json& click = e.at("click");
-            std::vector<std::string> names;
-            if (click.is_string()) names.push_back(click.get<std::string>());
-            if (click.is_array()) {
-                for (const json& c : click) {
-                    if (!c.is_string()) fail(where, "\"click\" lists gauge names, each a string \"module!gauge\"");
-                    names.push_back(c.get<std::string>());
-                }
-            }
-            if (names.empty() || (click.is_array() && names.size() != click.size()))
-                fail(where, "\"click\" must name a gauge as \"module!gauge\", or a list of such names");
-            for (const std::string& target : names) {
-                const auto bang = target.find('!');
-                if (bang == std::string::npos || bang == 0 || bang + 1 == target.size())
-                    fail(where, "\"click\" must name a gauge as \"module!gauge\"; got \"" + target + "\"");
-                step.targets.emplace_back(target.substr(0, bang), target.substr(bang + 1));
-            }
-            if (e.contains("otherwise_key")) {
-                step.has_fallback_key = true;
-                step.key_id = id(e.at("otherwise_key"), where, "\"otherwise_key\"");
-                step.key_value = e.contains("otherwise_value") ? id(e.at("otherwise_value"), where, "\"otherwise_value\"") : 0;
-            }
-            if (e.contains("area")) {
-                if (e.contains("x") || e.contains("y")) fail(where, "a click takes \"area\" or \"x\" and \"y\", not both");
-                const double a = number(e, "area", where);
-                if (a < 0 || a > 1000 || a != std::floor(a)) fail(where, "\"area\" must be a whole number from 0");
-                step.area = static_cast<int>(a);
-            } else {
-                if (!e.contains("x") || !e.contains("y")) fail(where, "a click needs \"area\", or \"x\" and \"y\"");
-                step.x = gauge::trunc_to_int(number(e, "x", where));
-                step.y = gauge::trunc_to_int(number(e, "y", where));
-            }
-            if (e.contains("button")) {
-                const std::string b = text(e, "button", where);
-                if (b != "left" && b != "right") fail(where, "\"button\" must be \"left\" or \"right\"");
-                step.right_button = b == "right";
-            }
+            step.action = click(e, where);
         } else if (e.contains("failure")) {
-            step.kind = ScenarioStep::Kind::failure;
-            step.failure_key = id(e.at("failure"), where, "\"failure\"");
+            FailureStep f;
+            f.failure = id(e.at("failure"), where, "\"failure\"");
             if (!e.contains("active") || !e.at("active").is_boolean()) fail(where, "a failure needs \"active\": true or false");
-            step.active = e.at("active").get<bool>();
+            f.active = e.at("active").get<bool>();
+            step.action = f;
         } else {
-            step.kind = ScenarioStep::Kind::window;
-            step.window = id(e.at("window"), where, "\"window\"");
+            WindowStep w;
+            w.ident = id(e.at("window"), where, "\"window\"");
             if (!e.contains("visible") || !e.at("visible").is_boolean()) fail(where, "a window event needs \"visible\": true or false");
-            step.active = e.at("visible").get<bool>();
+            w.visible = e.at("visible").get<bool>();
+            step.action = w;
         }
         s.steps.push_back(step);
+    }
+
+    ClickStep click(const json& e, const std::string& where) const {
+        ClickStep step;
+        const json& targets = e.at("click");
+        std::vector<std::string> names;
+        if (targets.is_string()) names.push_back(targets.get<std::string>());
+        if (targets.is_array()) {
+            for (const json& c : targets) {
+                if (!c.is_string()) fail(where, "\"click\" lists gauge names, each a string \"module!gauge\"");
+                names.push_back(c.get<std::string>());
+            }
+        }
+        if (names.empty() || (targets.is_array() && names.size() != targets.size()))
+            fail(where, "\"click\" must name a gauge as \"module!gauge\", or a list of such names");
+        for (const std::string& target : names) {
+            const auto bang = target.find('!');
+            if (bang == std::string::npos || bang == 0 || bang + 1 == target.size())
+                fail(where, "\"click\" must name a gauge as \"module!gauge\"; got \"" + target + "\"");
+            step.targets.emplace_back(target.substr(0, bang), target.substr(bang + 1));
+        }
+        if (e.contains("otherwise_key"))
+            step.fallback = KeyStep{id(e.at("otherwise_key"), where, "\"otherwise_key\""),
+                                    e.contains("otherwise_value") ? id(e.at("otherwise_value"), where, "\"otherwise_value\"") : 0};
+        if (e.contains("area")) {
+            if (e.contains("x") || e.contains("y")) fail(where, "a click takes \"area\" or \"x\" and \"y\", not both");
+            const double a = number(e, "area", where);
+            if (a < 0 || a > 1000 || a != std::floor(a)) fail(where, "\"area\" must be a whole number from 0");
+            step.area = static_cast<int>(a);
+        } else {
+            if (!e.contains("x") || !e.contains("y")) fail(where, "a click needs \"area\", or \"x\" and \"y\"");
+            step.x = gauge::trunc_to_int(number(e, "x", where));
+            step.y = gauge::trunc_to_int(number(e, "y", where));
+        }
+        if (e.contains("button")) {
+            const std::string b = text(e, "button", where);
+            if (b != "left" && b != "right") fail(where, "\"button\" must be \"left\" or \"right\"");
+            step.right_button = b == "right";
+        }
+        return step;
     }
 
     Scenario parse(const std::string& text) const {
@@ -214,6 +219,13 @@ struct Parser {
             const auto colon = what.rfind(": ");
             if (colon != std::string::npos) what = what.substr(colon + 2);
             throw ScenarioError(source + ":" + std::to_string(line) + ":" + std::to_string(column) + ": not valid JSON: " + what);
+        } catch (const json::exception& e) {
+            // A number out of range (1e400) and the like: no place in the
+            // text, but the file and what is wrong.
+            std::string what = e.what();
+            const auto bracket = what.find("] ");
+            if (bracket != std::string::npos) what = what.substr(bracket + 2);
+            throw ScenarioError(source + ": not valid JSON: " + what);
         }
         if (!doc.is_object()) fail("top level", "a scenario is a JSON object");
         only_members(doc, "top level", {"name", "description", "duration", "clock", "snapshots", "events"});
@@ -241,7 +253,7 @@ struct Parser {
                     fail(where, "must be a time in seconds or {\"at\": seconds, \"label\": text}");
                 }
                 if (!(shot.at_s >= 0 && shot.at_s <= s.duration_s))
-                    fail(where, "must lie within the scenario's duration, 0 to " + std::to_string(s.duration_s) + " s");
+                    fail(where, "must lie within the scenario's duration, 0 to " + number_text(s.duration_s) + " s");
                 if (shot.label.empty()) shot.label = "t = " + std::to_string(gauge::trunc_to_int(shot.at_s)) + " s";
                 s.snapshots.push_back(shot);
             }
@@ -259,38 +271,33 @@ struct Parser {
     }
 };
 
-std::string hex(std::uint32_t v) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "0x%X", v);
-    return buffer;
-}
-
-std::string number_text(double v) {
-    std::ostringstream out;
-    out << v;
-    return out.str();
-}
-
 }  // namespace
 
 std::string ScenarioStep::describe() const {
-    std::string text;
-    switch (kind) {
-    case Kind::set: text = "set " + variable + " = " + number_text(value); break;
-    case Kind::ramp: text = "ramp " + variable + " to " + number_text(value) + " over " + number_text(over_s) + " s"; break;
-    case Kind::key: text = "key event " + hex(key_id) + " value " + std::to_string(key_value); break;
-    case Kind::click:
-        text = right_button ? "right-click " : "click ";
-        for (std::size_t i = 0; i < targets.size(); ++i)
-            text += (i > 0 ? " or " : "") + targets[i].first + "!" + targets[i].second;
-        text += area >= 0 ? " area " + std::to_string(area) : " at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
-        break;
-    case Kind::failure: text = "failure " + std::to_string(failure_key) + (active ? " on" : " off"); break;
-    case Kind::window: text = "window " + std::to_string(window) + (active ? " shown" : " hidden"); break;
-    case Kind::note: break;
-    }
-    if (!note.empty()) text = text.empty() ? note : note + " (" + text + ")";
-    return text;
+    struct Describe {
+        std::string operator()(const NoteStep&) const { return ""; }
+        std::string operator()(const SetStep& s) const { return "set " + s.variable + " = " + number_text(s.value); }
+        std::string operator()(const RampStep& r) const {
+            return "ramp " + r.variable + " to " + number_text(r.value) + " over " + number_text(r.over_s) + " s";
+        }
+        std::string operator()(const KeyStep& k) const { return "key event " + hex(k.id) + " value " + std::to_string(k.value); }
+        std::string operator()(const ClickStep& c) const {
+            std::string text = c.right_button ? "right-click " : "click ";
+            for (std::size_t i = 0; i < c.targets.size(); ++i)
+                text += (i > 0 ? " or " : "") + c.targets[i].first + "!" + c.targets[i].second;
+            return text + (c.area >= 0 ? " area " + std::to_string(c.area)
+                                       : " at (" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")");
+        }
+        std::string operator()(const FailureStep& f) const {
+            return "failure " + std::to_string(f.failure) + (f.active ? " on" : " off");
+        }
+        std::string operator()(const WindowStep& w) const {
+            return "window " + std::to_string(w.ident) + (w.visible ? " shown" : " hidden");
+        }
+    };
+    const std::string text = std::visit(Describe{}, action);
+    if (note.empty()) return text;
+    return text.empty() ? note : note + " (" + text + ")";
 }
 
 Scenario parse_scenario(const std::string& json_text, const std::string& source) {
@@ -298,8 +305,9 @@ Scenario parse_scenario(const std::string& json_text, const std::string& source)
 }
 
 Scenario read_scenario(const std::string& path) {
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw ScenarioError(path + ": cannot open the scenario file");
+    if (!in) throw ScenarioError(path + ": cannot open the scenario file: " + std::strerror(errno != 0 ? errno : ENOENT));
     std::stringstream text;
     text << in.rdbuf();
     return parse_scenario(text.str(), path);
@@ -308,6 +316,11 @@ Scenario read_scenario(const std::string& path) {
 Scenario default_flight() { return parse_scenario(default_flight_json(), "default flight"); }
 
 // --- running ----------------------------------------------------------------
+
+void step_world(FlightModel& model, Host& host) {
+    model.step(host.aircraft(), 1.0 / ticks_per_second);
+    host.frame();
+}
 
 ScenarioRunner::ScenarioRunner(Host& host, const Scenario& scenario) : host_(host), scenario_(scenario) {
     host_.hold_time(false);
@@ -320,71 +333,76 @@ GaugeInstance* ScenarioRunner::find_instance(const std::string& module, const st
     return nullptr;
 }
 
+std::string ScenarioRunner::apply_click(const ScenarioStep& step, const ClickStep& click, bool& applied) {
+    GaugeInstance* inst = nullptr;
+    ClickStep clicked = click;
+    for (const auto& [module, gauge] : click.targets) {
+        inst = find_instance(module, gauge);
+        if (inst == nullptr) continue;
+        // The timeline names the one gauge clicked.
+        clicked.targets = {{module, gauge}};
+        break;
+    }
+    ScenarioStep shown = step;
+    shown.action = clicked;
+    std::string text = shown.describe();
+    if (inst == nullptr) {
+        if (click.fallback) {
+            host_.trigger_key_event(click.fallback->id, click.fallback->value);
+            return (step.note.empty() ? "" : step.note + " ") + "(key event " + hex(click.fallback->id) +
+                   ": no such switch on this panel)";
+        }
+        applied = false;
+        return text + ": not on this panel";
+    }
+    int x = click.x, y = click.y;
+    if (click.area >= 0) {
+        int n = 0;
+        bool found = false;
+        for (const MouseArea& area : inst->mouse_areas()) {
+            if (area.record->rect_type != MOUSE_RECT_CHILD) continue;
+            if (n++ == click.area) {
+                x = area.record->x + area.record->width / 2;
+                y = area.record->y + area.record->height / 2;
+                found = true;
+                break;
+            }
+        }
+        // A scenario that names an area the gauge lacks is wrong, not a
+        // click that missed.
+        if (!found)
+            throw ScenarioError(scenario_.source + ": " + step.where + ": " + clicked.targets.front().first + "!" +
+                                clicked.targets.front().second + " has " + std::to_string(n) + " mouse area" +
+                                (n == 1 ? "" : "s") + " (0 to " + std::to_string(n - 1) + "); there is no area " +
+                                std::to_string(click.area));
+    }
+    const auto result = host_.click(*inst, x, y, click.right_button ? MouseButton::right : MouseButton::left);
+    if (!result) text += ": no mouse area takes it";
+    return text;
+}
+
 void ScenarioRunner::apply(const ScenarioStep& step) {
     SimulatedAircraft& a = host_.aircraft();
     bool applied = true;
-    std::string text = step.describe();
-    switch (step.kind) {
-    case ScenarioStep::Kind::set: set_variable(a, step.rows, step.value); break;
-    case ScenarioStep::Kind::ramp: {
+    std::string text;
+    if (const auto* set = std::get_if<SetStep>(&step.action)) {
+        set_variable(a, set->rows, set->value);
+    } else if (const auto* ramp = std::get_if<RampStep>(&step.action)) {
         // A new ramp of a variable replaces the one running.
         ramps_.erase(std::remove_if(ramps_.begin(), ramps_.end(),
-                                    [&](const Ramp& r) { return r.rows.front().id == step.rows.front().id; }),
+                                    [&](const Ramp& r) { return r.rows.front().id == ramp->rows.front().id; }),
                      ramps_.end());
-        ramps_.push_back({step.rows, get_variable(a, step.rows.front()), step.value, step.at_s, step.over_s});
-        break;
+        ramps_.push_back({ramp->rows, get_variable(a, ramp->rows.front()), ramp->value, step.at_s, ramp->over_s});
+    } else if (const auto* key = std::get_if<KeyStep>(&step.action)) {
+        host_.trigger_key_event(key->id, key->value);
+    } else if (const auto* click = std::get_if<ClickStep>(&step.action)) {
+        text = apply_click(step, *click, applied);
+    } else if (const auto* failure = std::get_if<FailureStep>(&step.action)) {
+        a.set_failure(failure->failure, failure->active);
+    } else if (const auto* window = std::get_if<WindowStep>(&step.action)) {
+        host_.set_window_visible(window->ident, window->visible);
     }
-    case ScenarioStep::Kind::key: host_.trigger_key_event(step.key_id, step.key_value); break;
-    case ScenarioStep::Kind::click: {
-        GaugeInstance* inst = nullptr;
-        for (const auto& [module, gauge] : step.targets) {
-            inst = find_instance(module, gauge);
-            if (inst == nullptr) continue;
-            // The timeline names the one gauge clicked.
-            ScenarioStep clicked = step;
-            clicked.targets = {{module, gauge}};
-            text = clicked.describe();
-            break;
-        }
-        if (inst == nullptr) {
-            if (step.has_fallback_key) {
-                host_.trigger_key_event(step.key_id, step.key_value);
-                char key[16];
-                std::snprintf(key, sizeof key, "0x%X", step.key_id);
-                text = (step.note.empty() ? "" : step.note + " ") + "(key event " + key + ": no such switch on this panel)";
-                break;
-            }
-            applied = false;
-            text += ": not on this panel";
-            break;
-        }
-        int x = step.x, y = step.y;
-        if (step.area >= 0) {
-            int n = 0;
-            bool found = false;
-            for (const MouseArea& area : inst->mouse_areas()) {
-                if (area.record->rect_type != MOUSE_RECT_CHILD) continue;
-                if (n++ == step.area) {
-                    x = area.record->x + area.record->width / 2;
-                    y = area.record->y + area.record->height / 2;
-                    found = true;
-                    break;
-                }
-            }
-            if (!found) {
-                applied = false;
-                text += ": the gauge has no such mouse area";
-                break;
-            }
-        }
-        const auto result = host_.click(*inst, x, y, step.right_button ? MouseButton::right : MouseButton::left);
-        if (!result) text += ": no mouse area takes it";
-        break;
-    }
-    case ScenarioStep::Kind::failure: a.set_failure(step.failure_key, step.active); break;
-    case ScenarioStep::Kind::window: host_.set_window_visible(step.window, step.active); break;
-    case ScenarioStep::Kind::note: break;
-    }
+    if (text.empty()) text = step.describe();
     timeline_.push_back({time_s(), host_.frame_number(), text, applied});
 }
 
@@ -399,15 +417,13 @@ void ScenarioRunner::apply_ramps() {
 }
 
 void ScenarioRunner::run_until(double t_s, const std::function<void()>& after_frame) {
-    const double dt = 1.0 / ticks_per_second;
     const double end = std::min(t_s, scenario_.duration_s);
     // A hair under a whole frame keeps t = n/18 from taking an extra frame.
     while (time_s() < end - 1e-9) {
         while (next_step_ < scenario_.steps.size() && scenario_.steps[next_step_].at_s <= time_s() + 1e-9)
             apply(scenario_.steps[next_step_++]);
         apply_ramps();
-        model_.step(host_.aircraft(), dt);
-        host_.frame();
+        step_world(model_, host_);
         ++frames_;
         if (after_frame) after_frame();
     }

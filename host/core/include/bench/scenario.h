@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "bench/flight.h"
@@ -22,28 +24,48 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-struct ScenarioStep {
-    enum class Kind { set, ramp, key, click, failure, window, note };
-    Kind kind = Kind::note;
-    double at_s = 0;
-    std::string where;  // "events[3]", for messages and the report
-
-    std::string variable;            // set, ramp
+// One kind of step each; a step is one of them, at a time, with an
+// optional note for the timeline.
+struct SetStep {
+    std::string variable;
     std::vector<SimVariable> rows;
     double value = 0;
-    double over_s = 0;               // ramp
-    std::uint32_t key_id = 0, key_value = 0;   // key
-    // click: the first of these gauges that is on the panel; when none is,
-    // the fallback key event (if any) is sent as the simulator's own.
+};
+struct RampStep {
+    std::string variable;
+    std::vector<SimVariable> rows;
+    double value = 0;  // the value reached at the end
+    double over_s = 0;
+};
+struct KeyStep {
+    std::uint32_t id = 0, value = 0;
+};
+struct ClickStep {
+    // The first of these gauges that is on the panel; when none is, the
+    // fallback key event (if any) is sent as the simulator's own.
     std::vector<std::pair<std::string, std::string>> targets;  // module, gauge
-    bool has_fallback_key = false;
-    int area = -1;                   // click: the n-th child mouse area, clicked at its centre
-    int x = 0, y = 0;                // click: a point of the gauge's background when area < 0
+    std::optional<KeyStep> fallback;
+    int area = -1;       // the n-th child mouse area, clicked at its centre
+    int x = 0, y = 0;    // a point of the gauge's background when area < 0
     bool right_button = false;
-    std::uint32_t failure_key = 0;   // failure
-    bool active = false;             // failure; window: visible
-    std::uint32_t window = 0;        // window
-    std::string note;                // a line for the timeline (every step may carry one)
+};
+struct FailureStep {
+    std::uint32_t failure = 0;
+    bool active = false;
+};
+struct WindowStep {
+    std::uint32_t ident = 0;
+    bool visible = false;
+};
+struct NoteStep {};
+
+using StepAction = std::variant<NoteStep, SetStep, RampStep, KeyStep, ClickStep, FailureStep, WindowStep>;
+
+struct ScenarioStep {
+    double at_s = 0;
+    std::string where;  // "events[3]", for messages and the report
+    std::string note;   // a line for the timeline (every step may carry one)
+    StepAction action;
 
     std::string describe() const;
 };
@@ -67,6 +89,11 @@ Scenario parse_scenario(const std::string& json_text, const std::string& source)
 Scenario read_scenario(const std::string& path);
 const std::string& default_flight_json();
 Scenario default_flight();
+
+// One frame of the simulated world: the flight model moves the aircraft,
+// then the host runs the gauges' frame. Every driver of a host (a run, the
+// viewer) steps the world through this.
+void step_world(FlightModel& model, Host& host);
 
 // What the runner did, for the report's timeline.
 struct TimelineEntry {
@@ -97,6 +124,7 @@ private:
         double from, to, start_s, over_s;
     };
     void apply(const ScenarioStep& step);
+    std::string apply_click(const ScenarioStep& step, const ClickStep& click, bool& applied);
     void apply_ramps();
     GaugeInstance* find_instance(const std::string& module, const std::string& gauge) const;
 

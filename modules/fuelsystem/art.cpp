@@ -3,8 +3,8 @@
 // switches.
 #include <cmath>
 
-#include "../kit.h"
-#include "modules.h"
+#include "kit.h"
+#include "pictures.h"
 
 namespace art {
 namespace {
@@ -206,5 +206,8 @@ const PreviewTable& fuelsystem_previews() {
     };
     return table;
 }
+
+// The generator finds this module's pictures by its folder's name.
+const RegisterModuleArt registration("fuelsystem", {fuelsystem_pictures, fuelsystem_previews});
 
 }  // namespace art

@@ -1,8 +1,8 @@
 // Pictures of the Toral main instrument panel.
 #include <cmath>
 
-#include "../kit.h"
-#include "modules.h"
+#include "kit.h"
+#include "pictures.h"
 
 namespace art {
 namespace {
@@ -637,5 +637,8 @@ const PreviewTable& toral_mainpanel_previews() {
     };
     return table;
 }
+
+// The generator finds this module's pictures by its folder's name.
+const RegisterModuleArt registration("toral_mainpanel", {toral_mainpanel_pictures, toral_mainpanel_previews});
 
 }  // namespace art

@@ -3,8 +3,8 @@
 // as a separate luminous picture.
 #include <cmath>
 
-#include "../kit.h"
-#include "modules.h"
+#include "kit.h"
+#include "pictures.h"
 
 namespace art {
 namespace {
@@ -384,5 +384,8 @@ const PreviewTable& jetgauges_previews() {
     };
     return table;
 }
+
+// The generator finds this module's pictures by its folder's name.
+const RegisterModuleArt registration("jetgauges", {jetgauges_pictures, jetgauges_previews});
 
 }  // namespace art

@@ -2,8 +2,8 @@
 // and heading display, direction finder and communication radio.
 #include <cmath>
 
-#include "../kit.h"
-#include "modules.h"
+#include "kit.h"
+#include "pictures.h"
 
 namespace art {
 namespace {
@@ -454,5 +454,8 @@ const PictureTable& navcompass_pictures() {
     };
     return table;
 }
+
+// The generator finds this module's pictures by its folder's name.
+const RegisterModuleArt registration("navcompass", {navcompass_pictures, navcompass_previews});
 
 }  // namespace art

@@ -1,8 +1,8 @@
 // Pictures of the Veska main instrument panel.
 #include <cmath>
 
-#include "../kit.h"
-#include "modules.h"
+#include "kit.h"
+#include "pictures.h"
 
 namespace art {
 namespace {
@@ -372,5 +372,8 @@ const PreviewTable& veska_mainpanel_previews() {
     };
     return table;
 }
+
+// The generator finds this module's pictures by its folder's name.
+const RegisterModuleArt registration("veska_mainpanel", {veska_mainpanel_pictures, veska_mainpanel_previews});
 
 }  // namespace art

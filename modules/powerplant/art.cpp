@@ -2,8 +2,8 @@
 // instruments, fuel valves and electrical switches.
 #include <cmath>
 
-#include "../kit.h"
-#include "modules.h"
+#include "kit.h"
+#include "pictures.h"
 
 namespace art {
 namespace {
@@ -279,5 +279,8 @@ const PreviewTable& powerplant_previews() {
     };
     return table;
 }
+
+// The generator finds this module's pictures by its folder's name.
+const RegisterModuleArt registration("powerplant", {powerplant_pictures, powerplant_previews});
 
 }  // namespace art
