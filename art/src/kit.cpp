@@ -185,17 +185,8 @@ void bezel(Canvas& c, Pt centre, double outer, double glass) {
 }
 
 void round_face(Canvas& c, Pt centre, double outer, double glass, Colour face) {
-    // Matte black, a shade lighter towards the middle as the glass catches
-    // the light.
-    cairo_t* cr = c.cr();
-    cairo_pattern_t* g = cairo_pattern_create_radial(centre.x, centre.y - glass * 0.2, 0, centre.x, centre.y, glass + 1);
-    cairo_pattern_add_color_stop_rgb(g, 0, face.r * 1.25, face.g * 1.25, face.b * 1.25);
-    cairo_pattern_add_color_stop_rgb(g, 1, face.r * 0.85, face.g * 0.85, face.b * 0.85);
-    cairo_new_path(cr);
-    cairo_arc(cr, centre.x, centre.y, glass + 1, 0, 2 * pi);
-    cairo_set_source(cr, g);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
+    // Matte black: flat paint, no sheen to be mistaken for a marking.
+    disc(c.cr(), centre, glass + 1, face);
     bezel(c, centre, outer, glass);
 }
 
