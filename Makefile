@@ -1,5 +1,6 @@
-# make demo   build everything and fly the default flight over every panel
-#             into out/demo/ (open out/demo/index.html)
+# make demo   build what the demo needs (modules, .gau files, gaugebench) and
+#             fly the default flight over every panel into out/demo/
+#             (open out/demo/index.html)
 # make test   every test: native, native under ASan+UBSan, win32 under Wine
 #
 # BUILD=dir keeps a build tree apart (its .gau files go to dir/dist/gauges);
