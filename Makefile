@@ -21,6 +21,11 @@ MODULE_FLAG := -DGAUGE_ONLY_MODULES="$(MODULES)"
 NATIVE := $(BUILD)/native
 ASAN   := $(BUILD)/asan
 WIN32  := $(BUILD)/win32
+CLANG  := $(BUILD)/clang
+FUZZ   := $(BUILD)/fuzz
+# make fuzz runs each harness this long (seconds); make test a few seconds each.
+FUZZ_SECONDS ?= 60
+FUZZ_SMOKE_SECONDS ?= 3
 ART    := $(abspath $(NATIVE))/art/gauge_art
 # The native tree draws every module's artwork once; the sanitizer and
 # win32 trees embed those very files instead of drawing them again.
@@ -46,7 +51,8 @@ ASAN_ARGS   := -DCMAKE_BUILD_TYPE=Debug -DGAUGE_SANITIZE=ON $(ART_FLAGS)
 WIN32_ARGS  := -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-win32.cmake -DCMAKE_BUILD_TYPE=Release \
                -DGAUGE_DIST_DIR=$(DIST) $(ART_FLAGS)
 
-.PHONY: all bootstrap native asan win32 demo-native demo-win32 test test-native test-asan test-win32 demo clean
+.PHONY: all bootstrap native asan win32 demo-native demo-win32 test test-native test-asan test-win32 test-browser demo clean \
+        clang test-clang fuzzers fuzz test-fuzz soak
 
 all: native win32
 
@@ -88,7 +94,42 @@ test-win32: win32
 	@echo "== win32 tests under Wine"
 	@./scripts/wine-ctest $(WIN32) $(CTEST_FILTER)
 
-test: test-native test-asan test-win32
+# The viewer end to end in Debian's Chromium (Playwright from package-lock.json).
+test-browser: native
+	@echo "== viewer tests in Chromium"
+	@GAUGEBENCH=$(abspath $(NATIVE))/host/cli/gaugebench node --test tests/browser/
+
+# The same sources built by clang, with their tests.
+clang: native
+	@cmake -S . -B $(CLANG) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DGAUGE_ART_TOOL=$(ART) $(MODULE_FLAG) >/dev/null
+	@cmake --build $(CLANG) -j$(JOBS)
+
+test-clang: clang
+	@echo "== native tests, built by clang"
+	@ctest --test-dir $(CLANG) --output-on-failure -j$(JOBS) $(CTEST_FILTER)
+
+# libFuzzer harnesses (fuzz/): make fuzz runs each for FUZZ_SECONDS, and
+# make test runs each for FUZZ_SMOKE_SECONDS over its seed corpus.
+fuzzers: native
+	@cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DGAUGE_FUZZ=ON -DGAUGE_ART_TOOL=$(ART) >/dev/null
+	@cmake --build $(FUZZ) -j$(JOBS) --target fuzzers soak
+
+fuzz: fuzzers
+	@./fuzz/run $(FUZZ) $(FUZZ_SECONDS)
+
+test-fuzz: fuzzers
+	@echo "== fuzzing smoke runs, $(FUZZ_SMOKE_SECONDS) s each"
+	@./fuzz/run $(FUZZ) $(FUZZ_SMOKE_SECONDS)
+
+# Ten hours of simulated flight over every panel under ASan, with the peak
+# memory at each hour.
+soak: fuzzers
+	@$(FUZZ)/fuzz/soak
+
+
+test: test-native test-asan test-win32 test-browser test-clang test-fuzz
 
 demo: demo-native demo-win32
 	@rm -rf out/demo
