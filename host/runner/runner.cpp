@@ -24,8 +24,25 @@ using namespace bench::remote;
 namespace {
 
 HANDLE pipe_in, pipe_out;
+Channel* channel = nullptr;  // after the load
+std::uint32_t seen_from_bench = 0;
 
-std::vector<unsigned char> read_message() {
+// Long waits give the processor away; the pipe watcher ends the program
+// when the bench goes away.
+void yield_processor(std::uint64_t round) {
+    if (round < 20000) SwitchToThread();
+    else Sleep(1);
+}
+
+DWORD WINAPI watch_the_bench(LPVOID) {
+    char byte;
+    DWORD got = 0;
+    while (ReadFile(pipe_in, &byte, 1, &got, nullptr) && got != 0) {
+    }
+    ExitProcess(0);
+}
+
+std::vector<unsigned char> read_pipe_message() {
     auto read_exactly = [](void* to, DWORD n) {
         auto* p = static_cast<char*>(to);
         while (n > 0) {
@@ -42,7 +59,22 @@ std::vector<unsigned char> read_message() {
     return data;
 }
 
+std::vector<unsigned char> read_message() {
+    if (channel == nullptr) return read_pipe_message();
+    return take_from_slot(channel->to_runner, seen_from_bench, yield_processor, [] {});
+}
+
+void send_on_pipe(const Writer& w);
+
 void send(const Writer& w) {
+    if (channel != nullptr) {
+        put_in_slot(channel->to_bench, w.data());
+        return;
+    }
+    send_on_pipe(w);
+}
+
+void send_on_pipe(const Writer& w) {
     const std::uint32_t length = static_cast<std::uint32_t>(w.data().size());
     DWORD put = 0;
     WriteFile(pipe_out, &length, 4, &put, nullptr);
@@ -341,7 +373,22 @@ std::string windows_path(std::string p) {
     return p;
 }
 
-void load(const std::string& path) {
+Channel* open_channel(const std::string& path) {
+    HANDLE file = CreateFileA(windows_path(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return nullptr;
+    HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READWRITE, 0, 0, nullptr);
+    if (mapping == nullptr) return nullptr;
+    void* view = MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, channel_bytes);
+    if (view == nullptr) return nullptr;
+    auto* mapped = static_cast<Channel*>(view);
+    seen_from_bench = mapped->to_runner.sequence;
+    return mapped;
+}
+
+void load(const std::string& path, const std::string& channel_path) {
+    Channel* mapped_channel = open_channel(channel_path);
+    if (mapped_channel == nullptr) ExitProcess(3);
     module.library = LoadLibraryA(windows_path(path).c_str());
     if (module.library == nullptr) {
         Writer w(Kind::failure);
@@ -411,6 +458,9 @@ void load(const std::string& path) {
         }
     }
     send(w);
+    // From here on the calls come through the shared channel.
+    channel = mapped_channel;
+    CreateThread(nullptr, 0, watch_the_bench, nullptr, 0, nullptr);
 }
 
 // --- calls ------------------------------------------------------------------------
@@ -555,9 +605,11 @@ int main() {
     for (;;) {
         Reader r(read_message());
         switch (r.kind()) {
-        case Kind::load:
-            load(r.str());
+        case Kind::load: {
+            const std::string path = r.str();
+            load(path, r.str());
             break;
+        }
         case Kind::call:
             call(r);
             break;

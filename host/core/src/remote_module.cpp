@@ -11,13 +11,17 @@ bool is_shipped_module_file(const std::string&) { return false; }
 
 #else
 
+#include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -100,9 +104,13 @@ private:
     [[noreturn]] void fail(const std::string& what) const;
 
     std::string path_;
+    std::string channel_path_;
+    remote::Channel* mapped_channel_ = nullptr;
     PANELS* panels_;
     pid_t child_ = -1;
     int to_child_ = -1, from_child_ = -1;
+    remote::Channel* channel_ = nullptr;  // once the module is described
+    std::uint32_t seen_from_runner_ = 0;
     bool has_deinit_ = false;
 
     // The mirror.
@@ -186,6 +194,16 @@ void RemoteModule::start() {
     const std::string runner = runner_for(path_);
     if (!fs::exists(runner))
         throw std::runtime_error(path_ + ": no gauge runner at " + runner + " to run it (make win32 builds it)");
+    // A null sound card for the runner, unless one is given: DirectSound
+    // under Wine then works, silently and without ALSA's complaints.
+    std::string alsa_config;
+    if (std::getenv("ALSA_CONFIG_PATH") == nullptr) {
+        alsa_config = (fs::temp_directory_path() / "gaugebench-alsa-null.conf").string();
+        if (FILE* f = std::fopen(alsa_config.c_str(), "w")) {
+            std::fputs("pcm.!default { type null }\nctl.!default { type hw card 0 }\n", f);
+            std::fclose(f);
+        }
+    }
     int down[2], up[2];
     if (pipe(down) != 0 || pipe(up) != 0) throw std::runtime_error(path_ + ": cannot open a pipe to the gauge runner");
     child_ = fork();
@@ -198,6 +216,7 @@ void RemoteModule::start() {
         close(up[0]);
         close(up[1]);
         setenv("WINEDEBUG", "-all", 0);
+        if (!alsa_config.empty()) setenv("ALSA_CONFIG_PATH", alsa_config.c_str(), 1);
         setenv("WINEARCH", "win32", 0);
         setenv("WINEDLLOVERRIDES", "mscoree,mshtml=;winedbg.exe=d", 0);
         // The runner finds the FSSound stand-in beside it.
@@ -212,8 +231,22 @@ void RemoteModule::start() {
     from_child_ = up[0];
     signal(SIGPIPE, SIG_IGN);
 
+    // The channel: a file both map. It is unlinked once the runner has
+    // it mapped (when the description arrives).
+    static unsigned counter = 0;
+    channel_path_ = (fs::temp_directory_path() /
+                     ("gaugebench-channel-" + std::to_string(getpid()) + "-" + std::to_string(counter++))).string();
+    const int fd = open(channel_path_.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0 || ftruncate(fd, static_cast<off_t>(remote::channel_bytes)) != 0)
+        throw std::runtime_error(path_ + ": cannot make the channel to the gauge runner");
+    void* view = mmap(nullptr, remote::channel_bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    close(fd);
+    if (view == MAP_FAILED) throw std::runtime_error(path_ + ": cannot map the channel to the gauge runner");
+    mapped_channel_ = static_cast<remote::Channel*>(view);
+
     Writer w(Kind::load);
     w.str(fs::absolute(path_).string());
+    w.str(channel_path_);
     send(w);
 }
 
@@ -235,6 +268,8 @@ RemoteModule::~RemoteModule() {
         int status = 0;
         waitpid(child_, &status, 0);
     }
+    if (mapped_channel_ != nullptr) munmap(mapped_channel_, remote::channel_bytes);
+    if (!channel_path_.empty()) unlink(channel_path_.c_str());
     for (std::size_t slot : mouse_slots_) mouse_slot_used[slot] = false;
     for (auto it = owners().begin(); it != owners().end();) {
         if (it->second.module == this) it = owners().erase(it);
@@ -245,6 +280,10 @@ RemoteModule::~RemoteModule() {
 void RemoteModule::fail(const std::string& what) const { throw std::runtime_error(path_ + ": gauge runner: " + what); }
 
 void RemoteModule::send(const Writer& w) {
+    if (channel_ != nullptr) {
+        remote::put_in_slot(channel_->to_runner, w.data());
+        return;
+    }
     const std::uint32_t length = static_cast<std::uint32_t>(w.data().size());
     std::vector<unsigned char> frame(4 + length);
     std::memcpy(frame.data(), &length, 4);
@@ -259,6 +298,21 @@ void RemoteModule::send(const Writer& w) {
 }
 
 std::vector<unsigned char> RemoteModule::receive() {
+    if (channel_ != nullptr) {
+        return remote::take_from_slot(
+            channel_->to_bench, seen_from_runner_,
+            [](std::uint64_t round) {
+                if (round < 20000) sched_yield();
+                else usleep(50);
+            },
+            [this] {
+                int status = 0;
+                if (waitpid(child_, &status, WNOHANG) == child_) {
+                    child_ = -1;
+                    fail("the runner stopped");
+                }
+            });
+    }
     auto read_exactly = [this](void* to, std::size_t n) {
         auto* p = static_cast<unsigned char*>(to);
         while (n > 0) {
@@ -470,6 +524,10 @@ void RemoteModule::describe(LoadedModule& module) {
     const Kind kind = r.kind();
     if (kind == Kind::failure) fail(r.str());
     if (kind != Kind::description) fail("no description of the module");
+    // The runner has the channel mapped: calls go through it from now on.
+    unlink(channel_path_.c_str());
+    channel_path_.clear();
+    channel_ = mapped_channel_;
 
     const std::uint32_t handle = r.u32();
     (void)handle;

@@ -118,3 +118,52 @@ private:
 };
 
 }  // namespace bench::remote
+
+namespace bench::remote {
+
+// After the load, calls and their replies go through memory both
+// processes map (a file the bench creates): one slot each way, since a
+// side never sends twice before the other answered. A message is its
+// bytes, then its length, then the slot's sequence number counted up; the
+// other side waits for the number to move. Under Wine this is far quicker
+// than a pipe, whose every blocking read goes through the Wine server.
+struct alignas(64) ChannelSlot {
+    std::uint32_t sequence;
+    std::uint32_t length;
+    unsigned char pad[56];
+    unsigned char data[(1u << 20) - 64];
+};
+
+struct Channel {
+    ChannelSlot to_runner;
+    ChannelSlot to_bench;
+};
+
+inline constexpr std::size_t channel_bytes = sizeof(Channel);
+
+inline void put_in_slot(ChannelSlot& slot, const std::vector<unsigned char>& message) {
+    if (message.size() > sizeof slot.data) throw std::runtime_error("gauge runner: a message too large for the channel");
+    std::memcpy(slot.data, message.data(), message.size());
+    slot.length = static_cast<std::uint32_t>(message.size());
+    __atomic_store_n(&slot.sequence, slot.sequence + 1, __ATOMIC_RELEASE);
+}
+
+// Waits for the slot's next message: a short spin, then yielding the
+// processor, with `idle` called now and then while nothing comes (to see
+// whether the other side is still there).
+template <typename Yield, typename Idle>
+std::vector<unsigned char> take_from_slot(ChannelSlot& slot, std::uint32_t& seen, Yield yield, Idle idle) {
+    for (std::uint64_t round = 0;; ++round) {
+        if (__atomic_load_n(&slot.sequence, __ATOMIC_ACQUIRE) != seen) break;
+        if (round < 256) {
+            __builtin_ia32_pause();
+        } else {
+            yield(round);
+            if (round % 4096 == 0) idle();
+        }
+    }
+    seen = slot.sequence;
+    return std::vector<unsigned char>(slot.data, slot.data + slot.length);
+}
+
+}  // namespace bench::remote
