@@ -19,7 +19,9 @@ using RemoteModulePtr = std::unique_ptr<RemoteModule, RemoteModuleDeleter>;
 
 enum class LoadMode {
     shared,      // the file itself: a second load shares its state
-    fresh_copy,  // a private copy, starting from the module's initial state
+    fresh_copy,  // a private copy, starting from the module's initial state;
+                 // copies live in a folder of this process's own, removed
+                 // when it ends (at exit, SIGINT, SIGTERM, SIGHUP)
 };
 
 class LoadedModule {
@@ -65,8 +67,13 @@ private:
     GAUGESLINKAGE* linkage_ = nullptr;
     const void* resource_blob_ = nullptr;
     std::uint32_t handle_ = 0;
+    bool initialised_ = false;  // module_init has run
     RemoteModulePtr remote_;  // a shipped .gau, run by the gauge runner
 };
+
+// The folder this process keeps its module copies in; empty until the
+// first fresh copy is made.
+std::string module_copy_folder();
 
 // The file name of a module in a build's gauge folder: NAME.gau on win32,
 // NAME.so natively.
