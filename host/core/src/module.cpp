@@ -1,4 +1,5 @@
 #include "bench/module.h"
+#include "bench/remote_module.h"
 
 #include <atomic>
 #include <cstring>
@@ -318,6 +319,12 @@ std::unique_ptr<LoadedModule> LoadedModule::load(const std::string& path, LoadMo
     m->path_ = path;
     m->name_ = fs::path(path).stem().string();
     if (!fs::exists(path)) throw std::runtime_error(path + ": no such module file");
+
+    // Natively a shipped .gau runs in the gauge runner under Wine.
+    if (is_shipped_module_file(path)) {
+        m->remote_ = attach_remote_module(*m, path, panels);
+        return m;
+    }
 
     // A bare file name is the file in the current folder, as the user
     // means it, not a library found on the library search path.
