@@ -49,6 +49,8 @@ NATIVE_ARGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ASAN_ARGS   := -DCMAKE_BUILD_TYPE=Debug -DGAUGE_SANITIZE=ON $(ART_FLAGS)
 WIN32_ARGS  := -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-win32.cmake -DCMAKE_BUILD_TYPE=Release \
                -DGAUGE_DIST_DIR=$(DIST) $(ART_FLAGS)
+CLANG_ARGS  := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ $(ART_FLAGS)
+FUZZ_ARGS   := $(CLANG_ARGS) -DGAUGE_FUZZ=ON
 
 .PHONY: all bootstrap native asan win32 demo-native demo-win32 test test-native test-asan test-win32 test-browser demo clean \
         clang test-clang fuzzers fuzz test-fuzz soak
@@ -100,8 +102,7 @@ test-browser: native
 
 # The same sources built by clang, with their tests.
 clang: native
-	@cmake -S . -B $(CLANG) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-	  -DGAUGE_ART_TOOL=$(ART) $(MODULE_FLAG) >/dev/null
+	$(call configure,$(CLANG),$(CLANG_ARGS))
 	@cmake --build $(CLANG) -j$(JOBS)
 
 test-clang: clang
@@ -111,8 +112,7 @@ test-clang: clang
 # libFuzzer harnesses (fuzz/): make fuzz runs each for FUZZ_SECONDS, and
 # make test runs each for FUZZ_SMOKE_SECONDS over its seed corpus.
 fuzzers: native
-	@cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-	  -DGAUGE_FUZZ=ON -DGAUGE_ART_TOOL=$(ART) >/dev/null
+	$(call configure,$(FUZZ),$(FUZZ_ARGS))
 	@cmake --build $(FUZZ) -j$(JOBS) --target fuzzers soak
 
 fuzz: fuzzers
