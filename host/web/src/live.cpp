@@ -588,11 +588,13 @@ void LiveSession::publish_status() {
     json windows = json::object();
     for (const auto& [ident, visible] : window_visible_) windows[std::to_string(ident)] = visible;
     json failures = json::array();
-    for (const LiveGauge& g : gauges_)
+    for (const LiveGauge& g : gauges_) {
+        if (g.removed) continue;  // its instance is gone
         for (const ElementState& e : g.placed.instance->elements())
             for (const FAILURE_RECORD* f = e.element->failure_records; f != nullptr && f->key != 0; ++f)
                 if (s.host.aircraft().failure_active(f->key) && std::find(failures.begin(), failures.end(), f->key) == failures.end())
                     failures.push_back(f->key);
+    }
     json status = {{"frame", frames_.load()},
                    {"t", s.runner ? s.runner->time_s() : static_cast<double>(frames_.load()) / ticks_per_second},
                    {"clock", hms},

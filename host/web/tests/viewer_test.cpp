@@ -128,6 +128,13 @@ TEST_F(ViewerTest, AClickReachesTheGaugeAndTheTooltipShowsIt) {
     EXPECT_EQ(tip.find("Voltage: 0 V"), std::string::npos) << tip;
 }
 
+TEST_F(ViewerTest, AGaugeRemovedFromTheLayoutIsNotReadAgain) {
+    // Under ASan: the status read every removed instance's elements.
+    EXPECT_EQ(post("/api/gauge/remove", R"({"id":0})").status, 200);
+    EXPECT_EQ(post("/api/failure", R"({"key":6,"active":true})").status, 200);
+    EXPECT_EQ(get("/api/status").status, 200);
+}
+
 TEST_F(ViewerTest, SavingTheLayoutChangesOnlyTheMovedLineAndMindsTheDisk) {
     const json layout = json::parse(get("/api/layout").body);
     const std::string hash = layout["panels"][0]["hash"];
