@@ -218,7 +218,7 @@ test('the editor moves a gauge and saves it into panel.cfg, every other line as 
   const a = original.split('\n'), b = saved.split('\n');
   assert.equal(b.length, a.length);
   for (let i = 0; i < a.length; ++i) {
-    if (a[i].startsWith('gauge05=')) assert.equal(b[i], 'gauge05=veska_mainpanel!Kut_Snosa, 1301, 310, 260, 260');
+    if (a[i].includes('!Kut_Snosa,')) assert.equal(b[i], a[i].replace(/!Kut_Snosa,\s*-?\d+,\s*-?\d+/, '!Kut_Snosa, 1301, 310'));
     else assert.equal(b[i], a[i], `line ${i + 1} is untouched`);
   }
   // A file changed on disk meanwhile is not written over silently.
