@@ -1,6 +1,7 @@
 # make demo   build everything and fly the default flight over every panel
 #             into out/demo/ (open out/demo/index.html)
 # make test   every test: native, native under ASan+UBSan, win32 under Wine
+# make bench  the performance benchmarks (logic frame, drawing, images, memory)
 #
 # BUILD=dir keeps a build tree apart (its .gau files go to dir/dist/gauges);
 # TESTS=regex runs only the matching test programs;
@@ -22,7 +23,7 @@ ASAN   := $(BUILD)/asan
 WIN32  := $(BUILD)/win32
 ART    := $(abspath $(NATIVE))/art/gauge_art
 
-.PHONY: all bootstrap native asan win32 test test-native test-asan test-win32 demo clean
+.PHONY: all bootstrap native asan win32 test test-native test-asan test-win32 demo bench clean
 
 all: native win32
 
@@ -60,6 +61,10 @@ test: test-native test-asan test-win32
 demo: native win32
 	@rm -rf out/demo
 	@$(NATIVE)/host/cli/gaugebench run --out out/demo
+
+bench: native
+	@cmake --build $(NATIVE) -j$(JOBS) --target gauge_benchmarks
+	@$(NATIVE)/benchmarks/gauge_benchmarks $(BENCH_ARGS)
 
 clean:
 	rm -rf $(BUILD) dist

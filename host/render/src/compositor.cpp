@@ -9,6 +9,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "bench/render/png.h"
 #include "bench/render/text.h"
 
 namespace fs = std::filesystem;
@@ -139,9 +140,7 @@ std::uint32_t Image::pixel(int x, int y) const {
     return a << 24 | unmultiply((p >> 16) & 0xFF) << 16 | unmultiply((p >> 8) & 0xFF) << 8 | unmultiply(p & 0xFF);
 }
 
-void Image::write_png(const std::string& path) const {
-    check(cairo_surface_write_to_png(surface_, path.c_str()), ("cannot write " + path).c_str());
-}
+void Image::write_png(const std::string& path) const { write_png_file(surface_, path); }
 
 // --- bitmaps -----------------------------------------------------------------
 
@@ -365,6 +364,7 @@ cairo_surface_t* Compositor::window_background(const InstalledPanel& panel, cons
 }
 
 Image Compositor::draw_window(const InstalledPanel& panel, const PanelWindow& window, Lighting lighting) {
+    if (caching_) return draw_window_cached(panel, window, lighting);
     Image canvas(window.width, window.height);
     cairo_t* cr = cairo_create(canvas.surface());
     const double dim = lighting == Lighting::night ? night_dimmed.r : 1.0;
@@ -394,6 +394,182 @@ Image Compositor::draw_window(const InstalledPanel& panel, const PanelWindow& wi
         paint_surface(cr, gauge.surface(), 0, 0, w == gw && h == gh ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
         cairo_restore(cr);
     }
+    const cairo_status_t status = cairo_status(cr);
+    cairo_destroy(cr);
+    check(status, ("drawing window " + window.section).c_str());
+    return canvas;
+}
+
+// --- cached windows ----------------------------------------------------------
+//
+// A window is drawn from layers kept between draws: its base (the fill, the
+// background file at the window's size, and the leading gauges that did not
+// change, typically the panel's own background gauge), then every later gauge
+// as a picture at its placed size. A gauge is drawn again only when what it
+// shows changed; the result is the picture the uncached path draws.
+
+namespace {
+
+// Where a gauge lands on its window: its top-left corner and its size.
+struct Place {
+    int x, y;
+    double width, height;
+};
+
+Place place_of(const PlacedGauge& placed, double gauge_width, double gauge_height) {
+    const double w = placed.placement->width > 0 ? placed.placement->width : gauge_width;
+    const double h = placed.placement->height > 0 ? placed.placement->height : w * gauge_height / gauge_width;
+    return {placed.placement->x, placed.placement->y, w, h};
+}
+
+// Scaling down to half or less, bilinear sampling would skip pixels:
+// there the box filter of GOOD is worth its cost.
+cairo_filter_t scaling_filter(double scale_x, double scale_y) {
+    if (scale_x == 1 && scale_y == 1) return CAIRO_FILTER_NEAREST;
+    return scale_x < 0.5 || scale_y < 0.5 ? CAIRO_FILTER_GOOD : CAIRO_FILTER_BILINEAR;
+}
+
+Image copy_of(const Image& source) {
+    Image out(source.width(), source.height());
+    cairo_surface_flush(source.surface());
+    const int stride = cairo_image_surface_get_stride(source.surface());
+    if (stride == cairo_image_surface_get_stride(out.surface())) {
+        std::memcpy(cairo_image_surface_get_data(out.surface()), cairo_image_surface_get_data(source.surface()),
+                    static_cast<std::size_t>(stride) * source.height());
+        cairo_surface_mark_dirty(out.surface());
+    } else {
+        cairo_t* cr = cairo_create(out.surface());
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, source.surface(), 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+    }
+    return out;
+}
+
+}  // namespace
+
+void Compositor::appearance_of(const GaugeInstance& instance, Appearance& out) {
+    out.values.clear();
+    out.text.clear();
+    for (const ElementState& s : instance.elements()) {
+        const ELEMENT_HEADER* e = s.element;
+        out.values.push_back(e->image_flags);
+        out.values.push_back(e->position.x);
+        out.values.push_back(e->position.y);
+        if (s.hidden()) continue;
+        switch (s.kind()) {
+        case ELEMENT_STATIC_IMAGE:
+        case ELEMENT_ICON:
+            out.values.push_back(s.shown_bitmap());
+            break;
+        case ELEMENT_NEEDLE:
+            out.values.push_back(s.needle_angle);
+            break;
+        case ELEMENT_SPRITE:
+            out.values.push_back(s.sprite_centre_x);
+            out.values.push_back(s.sprite_centre_y);
+            out.values.push_back(s.sprite_picture_turn_deg);
+            break;
+        case ELEMENT_MOVING_IMAGE:
+            out.values.push_back(s.moving_x);
+            out.values.push_back(s.moving_y);
+            break;
+        case ELEMENT_STRING: {
+            const auto* str = reinterpret_cast<const ELEMENT_STRING_RECORD*>(e);
+            out.values.push_back(str->fg_color);
+            out.values.push_back(str->bg_color);
+            out.text += s.text;
+            out.text.push_back('\0');
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+const Compositor::PlacedPicture& Compositor::placed_picture(const PlacedGauge& placed, Lighting lighting) {
+    PlacedPicture& cached = placed_[{placed.instance, static_cast<int>(lighting)}];
+    appearance_of(*placed.instance, scratch_);
+    if (cached.valid && cached.header == placed.instance->header() && cached.shown == scratch_) return cached;
+    std::swap(cached.shown, scratch_);
+    cached.header = placed.instance->header();
+    const Image gauge = draw_gauge(*placed.instance, lighting);
+    ++gauges_drawn_;
+    const double gw = gauge.width(), gh = gauge.height();
+    const Place at = place_of(placed, gw, gh);
+    const int pw = std::clamp(static_cast<int>(std::ceil(at.width)), 1, largest_bitmap_side);
+    const int ph = std::clamp(static_cast<int>(std::ceil(at.height)), 1, largest_bitmap_side);
+    if (!cached.picture || cached.picture.width() != pw || cached.picture.height() != ph) cached.picture = Image(pw, ph);
+    cairo_t* cr = cairo_create(cached.picture.surface());
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_scale(cr, at.width / gw, at.height / gh);
+    paint_surface(cr, gauge.surface(), 0, 0, scaling_filter(at.width / gw, at.height / gh));
+    const cairo_status_t status = cairo_status(cr);
+    cairo_destroy(cr);
+    check(status, ("drawing " + placed.instance->name()).c_str());
+    cached.valid = true;
+    ++cached.version;
+    return cached;
+}
+
+void Compositor::paint_window_background(cairo_t* cr, const InstalledPanel& panel, const PanelWindow& window,
+                                         Lighting lighting) {
+    const double dim = lighting == Lighting::night ? night_dimmed.r : 1.0;
+    cairo_set_source_rgb(cr, ((window_without_background >> 16) & 0xFF) / 255.0 * dim,
+                         ((window_without_background >> 8) & 0xFF) / 255.0 * dim, (window_without_background & 0xFF) / 255.0 * dim);
+    cairo_paint(cr);
+    if (cairo_surface_t* background = window_background(panel, window)) {
+        cairo_save(cr);
+        cairo_scale(cr, static_cast<double>(window.width) / cairo_image_surface_get_width(background),
+                    static_cast<double>(window.height) / cairo_image_surface_get_height(background));
+        paint_surface(cr, background, 0, 0, CAIRO_FILTER_GOOD);
+        if (lighting == Lighting::night) {
+            cairo_set_source_rgba(cr, 0, 0, 0, 1 - night_dimmed.g);
+            cairo_paint(cr);
+        }
+        cairo_restore(cr);
+    }
+}
+
+Image Compositor::draw_window_cached(const InstalledPanel& panel, const PanelWindow& window, Lighting lighting) {
+    std::vector<std::pair<const PlacedGauge*, const PlacedPicture*>> layers;
+    for (const PlacedGauge& placed : panel.gauges)
+        if (placed.window == &window) layers.emplace_back(&placed, &placed_picture(placed, lighting));
+
+    // The base holds the leading gauges whose pictures it was made with;
+    // it is made again (with every leading gauge that did not change since
+    // the last draw) when one of them changed.
+    WindowBase& base = bases_[{&window, static_cast<int>(lighting)}];
+    bool base_valid = base.picture && base.picture.width() == window.width && base.picture.height() == window.height &&
+                      base.versions.size() <= layers.size();
+    for (std::size_t i = 0; base_valid && i < base.versions.size(); ++i)
+        base_valid = layers[i].second->version == base.versions[i];
+    if (!base_valid) {
+        base.picture = Image(window.width, window.height);
+        base.versions.clear();
+        cairo_t* cr = cairo_create(base.picture.surface());
+        paint_window_background(cr, panel, window, lighting);
+        // Gauges that have been drawn once only have not changed yet.
+        for (const auto& [placed, picture] : layers) {
+            if (picture->version != 1) break;
+            paint_surface(cr, picture->picture.surface(), placed->placement->x, placed->placement->y, CAIRO_FILTER_NEAREST);
+            base.versions.push_back(picture->version);
+        }
+        const cairo_status_t status = cairo_status(cr);
+        cairo_destroy(cr);
+        check(status, ("drawing window " + window.section).c_str());
+    }
+
+    Image canvas = copy_of(base.picture);
+    cairo_t* cr = cairo_create(canvas.surface());
+    for (std::size_t i = base.versions.size(); i < layers.size(); ++i)
+        paint_surface(cr, layers[i].second->picture.surface(), layers[i].first->placement->x,
+                      layers[i].first->placement->y, CAIRO_FILTER_NEAREST);
     const cairo_status_t status = cairo_status(cr);
     cairo_destroy(cr);
     check(status, ("drawing window " + window.section).c_str());
