@@ -23,7 +23,7 @@ ASAN   := $(BUILD)/asan
 WIN32  := $(BUILD)/win32
 ART    := $(abspath $(NATIVE))/art/gauge_art
 
-.PHONY: all bootstrap native asan win32 test test-native test-asan test-win32 demo bench clean
+.PHONY: all bootstrap native asan win32 test test-native test-asan test-win32 test-browser demo bench clean
 
 all: native win32
 
@@ -56,7 +56,12 @@ test-win32: win32
 	@echo "== win32 tests under Wine"
 	@./scripts/wine-ctest $(WIN32) $(CTEST_FILTER)
 
-test: test-native test-asan test-win32
+# The viewer end to end in Debian's Chromium (Playwright from package-lock.json).
+test-browser: native
+	@echo "== viewer tests in Chromium"
+	@GAUGEBENCH=$(abspath $(NATIVE))/host/cli/gaugebench node --test tests/browser/
+
+test: test-native test-asan test-win32 test-browser
 
 demo: native win32
 	@rm -rf out/demo

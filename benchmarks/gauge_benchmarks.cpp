@@ -372,17 +372,20 @@ void BM_LongRunMemory(benchmark::State& state) {
 // --- the viewer -----------------------------------------------------------------------
 
 std::string viewer_figures() {
-    const fs::path script = fs::path(GAUGE_SOURCE_DIR) / "tests/browser/viewer_benchmark.mjs";
-    if (!fs::exists(script))
-        return "not measured: the viewer's browser benchmark (tests/browser/viewer_benchmark.mjs) is not in this tree";
-    const std::string command = "node '" + script.string() + "' --gaugebench '" GAUGEBENCH "' 2>&1";
+    const fs::path root = GAUGE_SOURCE_DIR;
+    const fs::path script = root / "scripts/bench-viewer";
+    if (!fs::exists(script)) return "not measured: the viewer's browser benchmark (scripts/bench-viewer) is not in this tree";
+    if (!fs::exists(root / "node_modules/playwright-core"))
+        return "not measured: scripts/bench-viewer needs the browser-test driver (npm ci installs node_modules/playwright-core)";
+    const std::string command = "GAUGEBENCH='" GAUGEBENCH "' '" + script.string() + "' --seconds 10 2>&1";
     std::string text;
     if (std::FILE* p = ::popen(command.c_str(), "r")) {
         char buffer[512];
         while (std::fgets(buffer, sizeof buffer, p) != nullptr) text += buffer;
-        if (::pclose(p) != 0) return "not measured: the browser benchmark failed:\n" + text;
+        if (::pclose(p) != 0) return "not measured: scripts/bench-viewer failed:\n" + text;
     }
-    return text;
+    return "scripts/bench-viewer (updates_per_s: screen updates of the Toral main panel a second in a turn;\n"
+           "click_to_screen_ms: pointer down to the new picture on screen):\n" + text;
 }
 
 // --- summary ----------------------------------------------------------------------------

@@ -8,7 +8,7 @@ const char* const general =
     "  inspect   one gauge's element tree, mouse areas and tooltip\n"
     "  render    one PNG per window of a panel.cfg at a moment of a scenario, or one gauge alone\n"
     "  run       a scenario over panels: snapshots, videos, key events, sounds and an HTML report\n"
-    "  serve     the interactive viewer: panels in a web browser, live, with clicks and tooltips\n"
+    "  serve     the live viewer: panels in a web browser with the mouse, time, variables and a layout editor\n"
     "The bench runs native builds (.so) of the same module sources the .gau files are built from.\n"
     "Modules are read from this build's folder of native builds; --modules DIR (or GAUGEBENCH_MODULES)\n"
     "names another folder of native builds.\n";
@@ -44,12 +44,19 @@ const char* const render =
     "  --modules DIR  a folder of native module builds (default: this build's)\n";
 
 const char* const serve =
-    "usage: gaugebench serve [PANEL.cfg...] [--flight | --scenario FILE] [--port N] [--modules DIR]\n"
+    "usage: gaugebench serve [PANEL.cfg...] [--flight | --scenario FILE] [--listen ADDR:PORT | --port N] [--modules DIR]\n"
     "  Serves the panels (default: every panel of the project, leaving out what\n"
-    "  this build lacks) at http://127.0.0.1:N/ (default port 8018), drawn live\n"
-    "  as the simulated aircraft runs in real time; clicks in the browser reach\n"
-    "  the gauges and the pointer shows their tooltips. --flight runs the default\n"
-    "  flight, --scenario a scenario file; otherwise the aircraft sits cold and dark.\n";
+    "  this build lacks) at http://127.0.0.1:8018/ as the simulated aircraft runs\n"
+    "  at 18 frames a second: every window live and scalable, the mouse as the\n"
+    "  simulator gives it (tooltips, clicks, held buttons, drags), time (pause,\n"
+    "  step, speed, restart), variables, failures, windows, the key-event log,\n"
+    "  the modules' sounds, night lighting and a layout editor that saves the\n"
+    "  panel.cfg. --flight runs the default flight, --scenario a scenario file;\n"
+    "  otherwise the aircraft sits cold and dark.\n"
+    "  --listen ADDR:PORT  listen elsewhere than 127.0.0.1:8018 (port 0: any free\n"
+    "                      one); an address beyond this machine is warned about\n"
+    "  --port N            the port on 127.0.0.1\n"
+    "  Stop it with Ctrl-C.\n";
 
 const char* const run =
     "usage: gaugebench run [SCENARIO.json] [--panel PANEL.cfg]... [--out DIR] [--force] [--video-fps N] [--modules DIR]\n"
