@@ -422,11 +422,13 @@ Place place_of(const PlacedGauge& placed, double gauge_width, double gauge_heigh
     return {placed.placement->x, placed.placement->y, w, h};
 }
 
-// Scaling down to half or less, bilinear sampling would skip pixels:
-// there the box filter of GOOD is worth its cost.
+// Scaling a gauge down by less than half, bilinear sampling looks as
+// GOOD's box filter does at a fraction of its cost (6 to 11 ms a gauge);
+// by half or more it would skip pixels, and enlarging, GOOD is cheap.
 cairo_filter_t scaling_filter(double scale_x, double scale_y) {
     if (scale_x == 1 && scale_y == 1) return CAIRO_FILTER_NEAREST;
-    return scale_x < 0.5 || scale_y < 0.5 ? CAIRO_FILTER_GOOD : CAIRO_FILTER_BILINEAR;
+    const bool mildly_down = scale_x < 1 && scale_y < 1 && scale_x >= 0.5 && scale_y >= 0.5;
+    return mildly_down ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_GOOD;
 }
 
 Image copy_of(const Image& source) {
