@@ -60,8 +60,8 @@ const char* const serve =
 
 const char* const run =
     "usage: gaugebench run [SCENARIO.json] [--panel PANEL.cfg]... [--out DIR] [--force] [--video-fps N] [--modules DIR]\n"
-    "       gaugebench run --print-default | --variables | --keys\n"
-    "  Runs the scenario (default: the built-in default flight) faster than real\n"
+    "       gaugebench run --print-default [AIRCRAFT|PANEL] | --variables | --keys\n"
+    "  Runs the scenario (default: each panel's aircraft's built-in flight) faster than real\n"
     "  time over each panel, each in a simulated aircraft of its own, and writes\n"
     "  into DIR (default out/run): PNG snapshots by day and night at the\n"
     "  scenario's moments, a strip of each gauge through those moments, a video of\n"
@@ -73,7 +73,9 @@ const char* const run =
     "  Without --panel it runs over every panel in the project's panels/ folder,\n"
     "  leaving out the gauges of modules this build lacks (with a note); a panel\n"
     "  named with --panel must have every module and gauge it names.\n"
-    "  --print-default  the default flight as a scenario file\n"
+    "  --print-default  the default flight of an aircraft (helicopter, jet, twin)\n"
+    "                   or of a panel's aircraft (toral, veska, jet, fuel, navigation)\n"
+    "                   as a scenario file\n"
     "  --variables      the variables a scenario may set and ramp\n"
     "  --keys           the key events the simulated aircraft acts on\n"
     "Scenario: {\"name\", \"description\", \"duration\": s, \"clock\": \"HH:MM:SS\",\n"

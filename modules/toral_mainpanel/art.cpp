@@ -389,9 +389,13 @@ void vertical_speed_needle(Canvas& c) {
 
 void turn_face(Canvas& c) { round_face(c, {256, 256}, 254, 236); }
 
+// The slip ball on its rod, hung from the pivot at the bezel's top edge.
+// Only the ball shows below the plate; the rod starts well inside the glass
+// so that nothing of it ever stands on the bezel, whichever way it swings.
 void turn_pendulum(Canvas& c) {
-    line(c.cr(), {38, 1}, {38, 360}, 3, paint::metal);
+    line(c.cr(), {38, 70}, {38, 362}, 3, paint::metal);
     disc(c.cr(), {38, 380}, 18, paint::marking);
+    disc(c.cr(), {33, 375}, 6, {1.0, 1.0, 0.97});
 }
 
 void turn_plate(Canvas& c) {
@@ -549,20 +553,20 @@ const PictureTable& toral_mainpanel_pictures() {
         {2700, 151, 46, 8, P, radio_altimeter_needle},
         {2800, 369, 380, 8, P, radio_altimeter_bezel},
         {2900, 152, 256, 8, P, [](Canvas& c) { switch_plate(c, "РАДИОВЫСОТОМЕР", "ВКЛ.", "ВЫКЛ."); }},
-        {2901, 152, 256, 8, P, [](Canvas& c) { lever_icon(c, false); }},
-        {2902, 152, 256, 8, P, [](Canvas& c) { lever_icon(c, true); }},
+        {2901, 152, 256, 8, P, [](Canvas& c) { lever_icon(c, false); }, "off"},
+        {2902, 152, 256, 8, P, [](Canvas& c) { lever_icon(c, true); }, "on"},
         {3000, 231, 256, 8, P, [](Canvas& c) { tachometer_face(c, "ДВИГАТЕЛИ", tachometer_points); }},
         {3100, 127, 17, 8, P, [](Canvas& c) { tachometer_needle(c, {39, 8}, "2"); }},
         {3200, 128, 17, 8, P, [](Canvas& c) { tachometer_needle(c, {40, 8}, ""); }},
         {3300, 231, 256, 8, P, [](Canvas& c) { tachometer_face(c, "НЕСУЩИЙ ВИНТ", rotor_tachometer_points); }},
         {3400, 127, 14, 8, P, [](Canvas& c) { tachometer_needle(c, {39, 8}, ""); }},
         {3500, 128, 69, 8, P, engine_selector_plate},
-        {3600, 128, 69, 8, P, [](Canvas& c) { engine_selector_lever(c, false); }},
-        {3601, 128, 69, 8, P, [](Canvas& c) { engine_selector_lever(c, true); }},
+        {3600, 128, 69, 8, P, [](Canvas& c) { engine_selector_lever(c, false); }, "left"},
+        {3601, 128, 69, 8, P, [](Canvas& c) { engine_selector_lever(c, true); }, "right"},
         {3700, 66, 128, 8, P, cranking_switch},
         {3800, 128, 114, 8, P, [](Canvas& c) { switch_plate(c, "СТАРТЕР", "ВКЛ.", "ВЫКЛ."); }},
-        {3801, 128, 114, 8, P, [](Canvas& c) { lever_icon(c, false); }},
-        {3802, 128, 114, 8, P, [](Canvas& c) { lever_icon(c, true); }},
+        {3801, 128, 114, 8, P, [](Canvas& c) { lever_icon(c, false); }, "off"},
+        {3802, 128, 114, 8, P, [](Canvas& c) { lever_icon(c, true); }, "on"},
         {3900, 256, 256, 8, P, rotor_pitch_face},
         {4000, 109, 31, 8, P, rotor_pitch_needle},
         {4100, 512, 512, 8, P, low_speed_face},
