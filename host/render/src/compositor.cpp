@@ -559,9 +559,10 @@ struct Place {
 };
 
 Place place_of(const PlacedGauge& placed, double gauge_width, double gauge_height) {
-    const double w = placed.placement->width > 0 ? placed.placement->width : gauge_width;
-    const double h = placed.placement->height > 0 ? placed.placement->height : w * gauge_height / gauge_width;
-    return {placed.placement->x, placed.placement->y, w, h};
+    const double w = std::min<double>(placed.placement->width > 0 ? placed.placement->width : gauge_width, largest_bitmap_side);
+    const double h = std::min<double>(placed.placement->height > 0 ? placed.placement->height : w * gauge_height / gauge_width,
+                                      largest_bitmap_side);
+    return {static_cast<int>(bounded(placed.placement->x)), static_cast<int>(bounded(placed.placement->y)), w, h};
 }
 
 // Scaling a gauge down by less than half, bilinear sampling looks as
@@ -582,11 +583,10 @@ Image copy_of(const Image& source) {
                     static_cast<std::size_t>(stride) * source.height());
         cairo_surface_mark_dirty(out.surface());
     } else {
-        cairo_t* cr = cairo_create(out.surface());
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_surface(cr, source.surface(), 0, 0);
-        cairo_paint(cr);
-        cairo_destroy(cr);
+        Context cr = context_on(out.surface());
+        cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr.get(), source.surface(), 0, 0);
+        cairo_paint(cr.get());
     }
     return out;
 }
@@ -646,16 +646,17 @@ const Compositor::PlacedPicture& Compositor::placed_picture(const PlacedGauge& p
     const int pw = std::clamp(static_cast<int>(std::ceil(at.width)), 1, largest_bitmap_side);
     const int ph = std::clamp(static_cast<int>(std::ceil(at.height)), 1, largest_bitmap_side);
     if (!cached.picture || cached.picture.width() != pw || cached.picture.height() != ph) cached.picture = Image(pw, ph);
-    cairo_t* cr = cairo_create(cached.picture.surface());
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgba(cr, 0, 0, 0, 0);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    cairo_scale(cr, at.width / gw, at.height / gh);
-    paint_surface(cr, gauge.surface(), 0, 0, scaling_filter(at.width / gw, at.height / gh));
-    const cairo_status_t status = cairo_status(cr);
-    cairo_destroy(cr);
-    check(status, ("drawing " + placed.instance->name()).c_str());
+    Context cr = context_on(cached.picture.surface());
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr.get(), 0, 0, 0, 0);
+    cairo_paint(cr.get());
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_OVER);
+    cairo_scale(cr.get(), at.width / gw, at.height / gh);
+    paint_surface(cr.get(), gauge.surface(), 0, 0, scaling_filter(at.width / gw, at.height / gh));
+    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
+        note("drawing " + placed.instance->name() + " at its place: " + cairo_status_to_string(cairo_status(cr.get())));
+    cached.x = at.x;
+    cached.y = at.y;
     cached.valid = true;
     ++cached.version;
     return cached;
@@ -668,7 +669,7 @@ void Compositor::paint_window_background(cairo_t* cr, const InstalledPanel& pane
                          ((window_without_background >> 8) & 0xFF) / 255.0 * dim, (window_without_background & 0xFF) / 255.0 * dim);
     cairo_paint(cr);
     if (cairo_surface_t* background = window_background(panel, window)) {
-        cairo_save(cr);
+        const SavedState saved(cr);
         cairo_scale(cr, static_cast<double>(window.width) / cairo_image_surface_get_width(background),
                     static_cast<double>(window.height) / cairo_image_surface_get_height(background));
         paint_surface(cr, background, 0, 0, CAIRO_FILTER_GOOD);
@@ -676,7 +677,6 @@ void Compositor::paint_window_background(cairo_t* cr, const InstalledPanel& pane
             cairo_set_source_rgba(cr, 0, 0, 0, 1 - night_dimmed.g);
             cairo_paint(cr);
         }
-        cairo_restore(cr);
     }
 }
 
@@ -694,29 +694,32 @@ Image Compositor::draw_window_cached(const InstalledPanel& panel, const PanelWin
     for (std::size_t i = 0; base_valid && i < base.versions.size(); ++i)
         base_valid = layers[i].second->version == base.versions[i];
     if (!base_valid) {
-        base.picture = Image(window.width, window.height);
-        base.versions.clear();
-        cairo_t* cr = cairo_create(base.picture.surface());
-        paint_window_background(cr, panel, window, lighting);
+        // Made aside: a background that cannot be read leaves no base.
+        Image picture(window.width, window.height);
+        std::vector<std::uint64_t> versions;
+        Context cr = context_on(picture.surface());
+        paint_window_background(cr.get(), panel, window, lighting);
         // Gauges that have been drawn once only have not changed yet.
-        for (const auto& [placed, picture] : layers) {
-            if (picture->version != 1) break;
-            paint_surface(cr, picture->picture.surface(), placed->placement->x, placed->placement->y, CAIRO_FILTER_NEAREST);
-            base.versions.push_back(picture->version);
+        for (const auto& layer : layers) {
+            const PlacedPicture& p = *layer.second;
+            if (p.version != 1) break;
+            paint_surface(cr.get(), p.picture.surface(), p.x, p.y, CAIRO_FILTER_NEAREST);
+            versions.push_back(p.version);
         }
-        const cairo_status_t status = cairo_status(cr);
-        cairo_destroy(cr);
-        check(status, ("drawing window " + window.section).c_str());
+        check(cairo_status(cr.get()), ("drawing window " + window.section).c_str());
+        base.picture = std::move(picture);
+        base.versions = std::move(versions);
     }
 
     Image canvas = copy_of(base.picture);
-    cairo_t* cr = cairo_create(canvas.surface());
-    for (std::size_t i = base.versions.size(); i < layers.size(); ++i)
-        paint_surface(cr, layers[i].second->picture.surface(), layers[i].first->placement->x,
-                      layers[i].first->placement->y, CAIRO_FILTER_NEAREST);
-    const cairo_status_t status = cairo_status(cr);
-    cairo_destroy(cr);
-    check(status, ("drawing window " + window.section).c_str());
+    {
+        Context cr = context_on(canvas.surface());
+        for (std::size_t i = base.versions.size(); i < layers.size(); ++i)
+            paint_surface(cr.get(), layers[i].second->picture.surface(), layers[i].second->x, layers[i].second->y,
+                          CAIRO_FILTER_NEAREST);
+        check(cairo_status(cr.get()), ("drawing window " + window.section).c_str());
+    }
+    cairo_surface_flush(canvas.surface());
     return canvas;
 }
 

@@ -112,6 +112,7 @@ private:
         const GAUGEHDR* header = nullptr;
         Appearance shown;
         Image picture;  // at its placed size, transparent around it
+        int x = 0, y = 0;  // where it lands on its window
         std::uint64_t version = 0;
         bool valid = false;
     };
