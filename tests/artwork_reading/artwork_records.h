@@ -40,7 +40,7 @@ struct DrawnPicture {
 
 // The records of one module of this build, by picture id.
 inline std::map<std::uint32_t, DrawnPicture> drawn_pictures(const std::string& module) {
-    const std::string path = std::string(GAUGE_MODULE_DIR) + "/../art/" + module + "/" + module + "_art.json";
+    const std::string path = std::string(GAUGE_ART_OUTPUT_DIR) + "/" + module + "/" + module + "_art.json";
     std::ifstream file(path);
     if (!file) throw std::runtime_error(path + ": no picture records");
     const nlohmann::json records = nlohmann::json::parse(file);
