@@ -2,6 +2,7 @@
 #             fly the default flight over every panel into out/demo/
 #             (open out/demo/index.html)
 # make test   every test: native, native under ASan+UBSan, win32 under Wine
+# make bench  the performance benchmarks (logic frame, drawing, images, memory)
 #
 # BUILD=dir keeps a build tree apart (its .gau files go to dir/dist/gauges);
 # TESTS=regex runs only the matching test programs;
@@ -58,7 +59,7 @@ CLANG_ARGS  := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAK
 FUZZ_ARGS   := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
                -DGAUGE_FUZZ=ON $(if $(MODULES),-DGAUGE_ART_TOOL=$(ART) -DGAUGE_ART_DIR=,$(ART_FLAGS))
 
-.PHONY: all bootstrap native asan win32 demo-native demo-win32 test test-native test-asan test-win32 test-browser demo clean \
+.PHONY: all bootstrap native asan win32 demo-native demo-win32 test test-native test-asan test-win32 test-browser demo bench clean \
         clang test-clang fuzzers fuzz test-fuzz soak
 
 all: native win32
@@ -139,6 +140,10 @@ test: test-native test-asan test-win32 test-browser test-clang test-fuzz
 demo: demo-native demo-win32
 	@rm -rf out/demo
 	@$(NATIVE)/host/cli/gaugebench run --out out/demo
+
+bench: native
+	@cmake --build $(NATIVE) -j$(JOBS) --target gauge_benchmarks
+	@$(NATIVE)/benchmarks/gauge_benchmarks $(BENCH_ARGS)
 
 clean:
 	rm -rf $(BUILD) dist
