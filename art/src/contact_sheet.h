@@ -17,8 +17,11 @@ struct SheetItem {
     RgbImage image;
 };
 
-// Below the pictures, each preview: the gauge put together from the
-// pictures, its needles drawn at every value they are previewed at.
+// Each picture is captioned with the state it shows ("on", "off", "lit");
+// below the pictures, each preview: the gauge put together from the
+// pictures at three readings. Beside the sheet goes <title>_art.json: the
+// state of every icon image and the marks of every scale drawn (title is
+// the module's name).
 void write_contact_sheet(const std::string& title, const std::vector<SheetItem>& items,
                          const PreviewTable& previews, const std::string& png_path);
 

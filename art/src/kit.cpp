@@ -12,7 +12,21 @@ Pt along(Pt from, double deg, double distance) {
     return {from.x + std::cos(rad(deg)) * distance, from.y + std::sin(rad(deg)) * distance};
 }
 
+// The scales drawn on the picture being painted, while one is.
+bool recording = false;
+Recording recorded;
+
 }  // namespace
+
+void begin_recording() {
+    recorded = {};
+    recording = true;
+}
+
+Recording end_recording() {
+    recording = false;
+    return std::move(recorded);
+}
 
 std::vector<double> turns_at_points(Pt pivot, const std::vector<CalPoint>& points) {
     const ScaleGeometry g = calibrated(pivot, points);
@@ -92,15 +106,24 @@ void line(cairo_t* cr, Pt a, Pt b, double width, Colour colour) {
 }
 
 void screw(cairo_t* cr, Pt centre, double radius) {
-    disc(cr, centre, radius, paint::metal_dark);
-    disc(cr, centre, radius * 0.8, paint::metal);
+    // A countersunk slotted screw lit from the top left.
+    disc(cr, centre, radius, {0.10, 0.11, 0.12});
+    cairo_pattern_t* head = cairo_pattern_create_radial(centre.x - radius * 0.35, centre.y - radius * 0.35, 0,
+                                                        centre.x, centre.y, radius);
+    cairo_pattern_add_color_stop_rgb(head, 0, 0.80, 0.81, 0.82);
+    cairo_pattern_add_color_stop_rgb(head, 1, 0.34, 0.35, 0.36);
+    cairo_new_path(cr);
+    cairo_arc(cr, centre.x, centre.y, radius * 0.82, 0, 2 * pi);
+    cairo_set_source(cr, head);
+    cairo_fill(cr);
+    cairo_pattern_destroy(head);
     line(cr, along(centre, 30, -radius * 0.7), along(centre, 30, radius * 0.7), std::max(1.0, radius * 0.25),
-         paint::bezel);
+         {0.12, 0.12, 0.13});
 }
 
 void text(cairo_t* cr, Pt at, const std::string& utf8, double size, Colour colour, Align align, bool bold,
           double max_width) {
-    cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+    cairo_select_font_face(cr, "DejaVu Sans Condensed", CAIRO_FONT_SLANT_NORMAL,
                            bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, size);
     cairo_text_extents_t ext;
@@ -137,13 +160,32 @@ std::string number(double value, int decimals) {
 // --- instruments ------------------------------------------------------------
 
 void bezel(Canvas& c, Pt centre, double outer, double glass) {
+    // A turned metal rim: lit from the top left on its outer slope, shaded
+    // on the inner one where it steps down to the glass.
     cairo_t* cr = c.cr();
-    ring(cr, centre, glass, outer, paint::bezel);
-    ring(cr, centre, outer - 2.5, outer, paint::bezel_light);
-    ring(cr, centre, glass, glass + 2, paint::bezel_light);
+    const double span = outer - glass;
+    auto lit_ring = [&](double inner, double outer_r, double light, double dark) {
+        cairo_pattern_t* g = cairo_pattern_create_linear(centre.x - outer_r, centre.y - outer_r, centre.x + outer_r,
+                                                         centre.y + outer_r);
+        cairo_pattern_add_color_stop_rgb(g, 0, light, light * 1.01, light * 1.03);
+        cairo_pattern_add_color_stop_rgb(g, 1, dark, dark * 1.01, dark * 1.03);
+        cairo_new_path(cr);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_arc(cr, centre.x, centre.y, outer_r, 0, 2 * pi);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, centre.x, centre.y, inner, 0, 2 * pi);
+        cairo_set_source(cr, g);
+        cairo_fill(cr);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        cairo_pattern_destroy(g);
+    };
+    lit_ring(glass, outer, 0.42, 0.10);
+    lit_ring(glass + span * 0.35, outer - span * 0.25, 0.20, 0.26);
+    lit_ring(glass, glass + std::max(1.5, span * 0.14), 0.06, 0.34);
 }
 
 void round_face(Canvas& c, Pt centre, double outer, double glass, Colour face) {
+    // Matte black: flat paint, no sheen to be mistaken for a marking.
     disc(c.cr(), centre, glass + 1, face);
     bezel(c, centre, outer, glass);
 }
@@ -198,16 +240,20 @@ void scale(cairo_t* cr, const ScaleGeometry& g, const std::vector<double>& major
         const double inner = s.outward ? r : r - s.minor_length, outer = s.outward ? r + s.minor_length : r;
         line(cr, along(g.pivot, a, inner), along(g.pivot, a, outer), s.minor_width, s.colour);
     }
+    ScaleRecord record{g.pivot, {}};
     for (double v : majors) {
         const double a = g.angle(v), r = g.radius(v);
         const double inner = s.outward ? r : r - s.major_length, outer = s.outward ? r + s.major_length : r;
         line(cr, along(g.pivot, a, inner), along(g.pivot, a, outer), s.major_width, s.colour);
         const std::string words = label ? label(v) : std::string();
+        const Pt end = along(g.pivot, a, s.outward ? inner : outer);
+        record.marks.push_back({v, words, end.x, end.y, a});
         if (words.empty()) continue;
         const Pt at = along(g.pivot, a, s.outward ? outer + s.label_inset : inner - s.label_inset);
         if (s.upright_labels) text(cr, at, words, s.label_size, s.colour, Align::centre, s.bold);
         else text_rotated(cr, at, a + (s.feet_outward ? -90 : 90), words, s.label_size, s.colour, s.bold);
     }
+    if (recording && !record.marks.empty()) recorded.scales.push_back(std::move(record));
 }
 
 void scale_band(cairo_t* cr, const ScaleGeometry& g, double from, double to, double inner_offset, double width,
@@ -233,60 +279,108 @@ void scale_band(cairo_t* cr, const ScaleGeometry& g, double from, double to, dou
 void needle(Canvas& c, Pt pivot, Dir dir, const NeedleStyle& s) {
     cairo_t* cr = c.cr();
     // Work in the needle's own frame: +x along the needle.
-    double length = 0, tail = 0, half = 0;
+    double length = 0, room_behind = 0, half = 0;
     double deg = 0;
     switch (dir) {
     case Dir::right:
         length = c.width() - pivot.x - s.tip_margin;
-        tail = pivot.x - 0.5;
+        room_behind = pivot.x - 0.5;
         half = std::min(pivot.y, c.height() - pivot.y) - 0.5;
         deg = 0;
         break;
     case Dir::up:
         length = pivot.y - s.tip_margin;
-        tail = c.height() - pivot.y - 0.5;
+        room_behind = c.height() - pivot.y - 0.5;
         half = std::min(pivot.x, c.width() - pivot.x) - 0.5;
         deg = -90;
         break;
     case Dir::down:
         length = c.height() - pivot.y - s.tip_margin;
-        tail = pivot.y - 0.5;
+        room_behind = pivot.y - 0.5;
         half = std::min(pivot.x, c.width() - pivot.x) - 0.5;
         deg = 90;
         break;
     }
-    if (s.tail >= 0) tail = std::min(tail, s.tail);
-    const double w = std::min(s.width / 2, half), tw = std::min(s.tip_width / 2, w);
+    const double w = std::min(s.width / 2, std::max(0.5, half - 1)), tw = std::min(s.tip_width / 2, w);
+    // The counterweight: short and blunt, never long enough to be read as
+    // a second pointer.
+    const double longest_tail = std::max(w * 2.2, std::min(length * 0.14, w * 4));
+    const double tail = std::max(0.0, std::min({s.tail >= 0 ? s.tail : longest_tail, longest_tail, room_behind - 1}));
+    const double point = std::min(length * 0.10, 7.0);
+    auto pointer_path = [&](double grow) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, 0, -w - grow);
+        cairo_line_to(cr, length - point, -tw - grow);
+        cairo_line_to(cr, length + grow * 0.5, 0);
+        cairo_line_to(cr, length - point, tw + grow);
+        cairo_line_to(cr, 0, w + grow);
+        cairo_close_path(cr);
+    };
+    auto tail_path = [&](double grow) {
+        cairo_new_path(cr);
+        if (tail <= 0) return;
+        const double tw_end = std::max(0.8, w * 0.85) + grow;
+        cairo_move_to(cr, 0.5, -w - grow);
+        cairo_line_to(cr, -tail + tw_end, -tw_end);
+        cairo_arc_negative(cr, -tail + tw_end, 0, tw_end, -pi / 2, pi / 2);
+        cairo_line_to(cr, 0.5, w + grow);
+        cairo_close_path(cr);
+    };
+    const Colour body_dark{s.colour.r * 0.72, s.colour.g * 0.72, s.colour.b * 0.72};
     cairo_save(cr);
     cairo_translate(cr, pivot.x, pivot.y);
     cairo_rotate(cr, rad(deg));
-    cairo_new_path(cr);
-    cairo_move_to(cr, -tail, -w * 0.8);
-    cairo_line_to(cr, 0, -w);
-    cairo_line_to(cr, length - std::min(length * 0.08, 6.0), -tw);
-    cairo_line_to(cr, length, 0);
-    cairo_line_to(cr, length - std::min(length * 0.08, 6.0), tw);
-    cairo_line_to(cr, 0, w);
-    cairo_line_to(cr, -tail, w * 0.8);
-    cairo_close_path(cr);
+    // A thin shadow all round lifts the needle off the face.
+    if (half > w + 1.2) {
+        pointer_path(0.9);
+        set(cr, paint::shadow);
+        cairo_fill(cr);
+        tail_path(0.9);
+        set(cr, paint::shadow);
+        cairo_fill(cr);
+    }
+    tail_path(0);
+    set(cr, paint::metal_dark);
+    cairo_fill(cr);
+    // The pointer with a ridge: one flank lit, the other a shade darker.
+    pointer_path(0);
     set(cr, s.colour);
+    cairo_fill(cr);
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, 0);
+    cairo_line_to(cr, length + 0.01, 0);
+    cairo_line_to(cr, length - point, tw);
+    cairo_line_to(cr, 0, w);
+    cairo_close_path(cr);
+    set(cr, body_dark);
     cairo_fill(cr);
     if (s.tip_colour.r >= 0) {
         cairo_new_path(cr);
         const double from = length * 0.62;
-        cairo_move_to(cr, from, -w * 0.6);
-        cairo_line_to(cr, length - std::min(length * 0.08, 6.0), -tw);
+        const double at_from = w + (tw - w) * from / (length - point);
+        cairo_move_to(cr, from, -at_from);
+        cairo_line_to(cr, length - point, -tw);
         cairo_line_to(cr, length, 0);
-        cairo_line_to(cr, length - std::min(length * 0.08, 6.0), tw);
-        cairo_line_to(cr, from, w * 0.6);
+        cairo_line_to(cr, length - point, tw);
+        cairo_line_to(cr, from, at_from);
         cairo_close_path(cr);
         set(cr, s.tip_colour);
         cairo_fill(cr);
     }
     cairo_restore(cr);
-    if (s.hub > 0) {
-        disc(cr, pivot, std::min(s.hub, half + 0.5), s.hub_colour);
-        disc(cr, pivot, std::min(s.hub, half + 0.5) * 0.45, paint::bezel);
+    if (recording) recorded.needle = {true, pivot, deg};
+    const double hub = s.hub < 0 ? std::max(3.0, w * 1.5) : s.hub;
+    if (hub > 0) {
+        const double r = std::min(hub, half + 0.5);
+        disc(cr, pivot, r, paint::bezel);
+        cairo_pattern_t* cap = cairo_pattern_create_radial(pivot.x - r * 0.3, pivot.y - r * 0.3, 0, pivot.x, pivot.y, r);
+        cairo_pattern_add_color_stop_rgb(cap, 0, 0.62, 0.63, 0.64);
+        cairo_pattern_add_color_stop_rgb(cap, 1, 0.22, 0.23, 0.24);
+        cairo_new_path(cr);
+        cairo_arc(cr, pivot.x, pivot.y, std::max(0.5, r - 1), 0, 2 * pi);
+        cairo_set_source(cr, cap);
+        cairo_fill(cr);
+        cairo_pattern_destroy(cap);
     }
 }
 
@@ -306,7 +400,15 @@ void cover(Canvas& c, Pt centre, double outer, double glass, double hub) {
     bezel(c, centre, outer, glass);
     if (hub > 0) {
         disc(c.cr(), centre, hub, paint::bezel);
-        disc(c.cr(), centre, hub * 0.7, paint::metal_dark);
+        cairo_pattern_t* cap = cairo_pattern_create_radial(centre.x - hub * 0.3, centre.y - hub * 0.3, 0, centre.x,
+                                                           centre.y, hub);
+        cairo_pattern_add_color_stop_rgb(cap, 0, 0.60, 0.61, 0.62);
+        cairo_pattern_add_color_stop_rgb(cap, 1, 0.20, 0.21, 0.22);
+        cairo_new_path(c.cr());
+        cairo_arc(c.cr(), centre.x, centre.y, hub * 0.85, 0, 2 * pi);
+        cairo_set_source(c.cr(), cap);
+        cairo_fill(c.cr());
+        cairo_pattern_destroy(cap);
     }
 }
 
@@ -392,10 +494,19 @@ void lamp_lit(cairo_t* cr, double x, double y, double w, double h, Colour light,
 
 void lamp_dark(cairo_t* cr, double x, double y, double w, double h, const std::vector<std::string>& label, double size,
                bool round) {
+    // Dark glass: the filament is off, only a faint reflection at the top
+    // and the engraved label show.
     lens_path(cr, x, y, w, h, round);
     set(cr, paint::lamp_off);
     cairo_fill(cr);
-    lens_label(cr, x, y, w, h, label, size, {0.45, 0.40, 0.34});
+    cairo_pattern_t* sheen = cairo_pattern_create_linear(x, y, x, y + h);
+    cairo_pattern_add_color_stop_rgba(sheen, 0, 1, 1, 1, 0.10);
+    cairo_pattern_add_color_stop_rgba(sheen, 0.45, 1, 1, 1, 0.0);
+    lens_path(cr, x, y, w, h, round);
+    cairo_set_source(cr, sheen);
+    cairo_fill(cr);
+    cairo_pattern_destroy(sheen);
+    lens_label(cr, x, y, w, h, label, size, {0.30, 0.27, 0.24});
 }
 
 }  // namespace art

@@ -21,7 +21,7 @@ struct Colour {
 
 // Paints of the cockpit.
 namespace paint {
-inline constexpr Colour face{0.10, 0.10, 0.11};        // dial face, near black but never black
+inline constexpr Colour face{0.085, 0.085, 0.09};      // matte black dial face, never pure black
 inline constexpr Colour marking{0.94, 0.94, 0.90};     // white scale paint
 inline constexpr Colour luminous{0.78, 0.96, 0.60};    // luminous paint of the night versions
 inline constexpr Colour bezel{0.20, 0.21, 0.22};
@@ -37,7 +37,8 @@ inline constexpr Colour metal{0.70, 0.71, 0.72};
 inline constexpr Colour metal_dark{0.45, 0.46, 0.47};
 inline constexpr Colour sky{0.30, 0.55, 0.85};
 inline constexpr Colour ground{0.45, 0.30, 0.16};
-inline constexpr Colour lamp_off{0.22, 0.18, 0.14};
+inline constexpr Colour lamp_off{0.13, 0.11, 0.10};    // unlit lamp glass: dark, a little tinted
+inline constexpr Colour shadow{0.035, 0.035, 0.035};   // a needle's shadow on the face
 }  // namespace paint
 
 // --- primitives -------------------------------------------------------------
@@ -52,8 +53,39 @@ void frame(cairo_t* cr, double x, double y, double w, double h, double width, Co
 void line(cairo_t* cr, Pt a, Pt b, double width, Colour colour);
 void screw(cairo_t* cr, Pt centre, double radius);
 
+// --- what a picture shows, for the checks --------------------------------
+//
+// While a picture is painted, every scale drawn on it records where each of
+// its main marks stands (the value, its numeral and the tick's outer end),
+// so that the tests can hold the module's needles against the very marks a
+// pilot reads.
+struct MarkRecord {
+    double value;
+    std::string label;
+    double x, y;       // the tick's outer end, in the picture's pixels
+    double angle_deg;  // from the scale's pivot, clockwise from +x
+};
+struct ScaleRecord {
+    Pt pivot;
+    std::vector<MarkRecord> marks;
+};
+// A needle picture records its pivot and the direction its tip points in
+// the bitmap (degrees clockwise from +x: 0 right, -90 up, 90 down).
+struct NeedleRecord {
+    bool drawn = false;
+    Pt pivot{0, 0};
+    double direction_deg = 0;
+};
+struct Recording {
+    std::vector<ScaleRecord> scales;
+    NeedleRecord needle;
+};
+void begin_recording();
+Recording end_recording();
+
 enum class Align { left, centre, right };
-// Text in DejaVu Sans (Latin and Cyrillic), centred vertically on at.y.
+// Text in DejaVu Sans Condensed (Latin and Cyrillic; narrow numerals as the
+// instrument makers paint them), centred vertically on at.y.
 // With max_width > 0 the size shrinks until the text fits that width.
 void text(cairo_t* cr, Pt at, const std::string& utf8, double size, Colour colour, Align align = Align::centre,
           bool bold = false, double max_width = 0);
@@ -122,8 +154,8 @@ struct NeedleStyle {
     Colour colour = paint::needle;
     double width = 6;        // at the pivot
     double tip_width = 1.5;
-    double tail = -1;        // length behind the pivot; -1: to the bitmap's edge
-    double hub = 0;          // radius of the hub over the pivot; 0: none
+    double tail = -1;        // length of the blunt counterweight behind the pivot; -1: a short one
+    double hub = -1;         // radius of the cap over the pivot; -1: one sized to the needle, 0: none
     Colour hub_colour = paint::metal_dark;
     double tip_margin = 1;   // gap between tip and the bitmap's edge
     Colour tip_colour = {-1, 0, 0};  // a differently painted tip third, if r >= 0
@@ -157,6 +189,7 @@ void toggle_horizontal(cairo_t* cr, Pt base, double len, double width, bool righ
 // A lit lamp lens with the label painted on it.
 void lamp_lit(cairo_t* cr, double x, double y, double w, double h, Colour light, const std::vector<std::string>& label,
               double text_size, bool round = false);
+// An unlit lamp: dark glass, the label only faintly legible.
 void lamp_dark(cairo_t* cr, double x, double y, double w, double h, const std::vector<std::string>& label,
                double text_size, bool round = false);
 

@@ -10,6 +10,7 @@ namespace art {
 namespace {
 
 const PictureTable no_pictures;
+std::map<std::string, std::vector<PictureRecord>> records;
 
 // A plain framed panel of the right size, for a resource no table draws.
 void plain_picture(Canvas& c) {
@@ -57,6 +58,8 @@ const PreviewTable& previews_of(const std::string& module) {
     return found != registry().end() && found->second.previews != nullptr ? found->second.previews() : none;
 }
 
+const std::vector<PictureRecord>& drawn_records(const std::string& module) { return records[module]; }
+
 DrawnBitmap draw_bitmap(const std::string& module, const BitmapResource& b) {
     const Picture* picture = nullptr;
     for (const Picture& p : pictures_of(module))
@@ -64,7 +67,11 @@ DrawnBitmap draw_bitmap(const std::string& module, const BitmapResource& b) {
     DrawnBitmap out;
     Canvas canvas(b.width, b.height, picture != nullptr ? picture->kind : CanvasKind::picture);
     if (picture != nullptr) {
+        begin_recording();
         picture->paint(canvas);
+        Recording drawn = end_recording();
+        if (canvas.kind() == CanvasKind::picture)
+            records[module].push_back({b.id, b.width, b.height, picture->state, std::move(drawn.scales), drawn.needle});
         out.from_table = true;
     } else {
         plain_picture(canvas);

@@ -9,6 +9,7 @@
 
 #include "bmp.h"
 #include "canvas.h"
+#include "kit.h"
 #include "resource_list.h"
 
 namespace art {
@@ -22,6 +23,10 @@ struct Picture {
     int width, height, bits;
     CanvasKind kind;
     Painter paint;
+    // For one image of an icon: the state of the instrument it shows, in a
+    // pilot's words ("on", "off", "lit", "dark", "open", ...); empty for a
+    // picture that is not one of several images.
+    std::string state = {};
 };
 using PictureTable = std::vector<Picture>;
 
@@ -37,12 +42,23 @@ struct PreviewNeedle {
     double bitmap_pivot_x, bitmap_pivot_y;     // in the needle bitmap
     std::vector<double> turns_deg;             // clockwise from the orientation it is drawn in
 };
+// A card the host turns (a sprite): its texture shrunk by scale, centred at
+// (x, y) in the gauge, turned counterclockwise by each turn, seen through a
+// round window.
+struct PreviewCard {
+    std::uint32_t id;
+    double x, y, scale, window_radius;
+    std::vector<double> turns_ccw_deg;
+};
+// The sheet shows each gauge at three readings: every needle (and card) at
+// the first, middle and last of the values it is previewed at.
 struct Preview {
     std::string name;
     int width, height;
     std::vector<PreviewLayer> under;
     std::vector<PreviewNeedle> needles;
     std::vector<PreviewLayer> over;
+    std::vector<PreviewCard> cards = {};  // drawn over the under layers, beneath the needles
 };
 using PreviewTable = std::vector<Preview>;
 const PreviewTable& previews_of(const std::string& module);
@@ -73,5 +89,17 @@ struct DrawnBitmap {
     bool from_table = false;
 };
 DrawnBitmap draw_bitmap(const std::string& module, const BitmapResource& bitmap);
+
+// What each picture drawn so far shows: the state an icon image stands for
+// and the marks of every scale painted on it, for the reading and state
+// checks (written beside the contact sheet as <module>_art.json).
+struct PictureRecord {
+    std::uint32_t id;
+    int width, height;
+    std::string state;
+    std::vector<ScaleRecord> scales;
+    NeedleRecord needle;
+};
+const std::vector<PictureRecord>& drawn_records(const std::string& module);
 
 }  // namespace art

@@ -3,7 +3,9 @@
 // switches.
 #include <cmath>
 
+#include "calibration.h"
 #include "kit.h"
+#include "module_calibration.h"
 #include "pictures.h"
 
 namespace art {
@@ -17,14 +19,9 @@ std::string whole(double v) { return number(v); }
 
 const Pt quantity_pivot{150, 182};
 // Total needle: the outer scale, up to 3000 litres.
-const std::vector<CalPoint> total_points{{-10, 51, 197},  {0, 47, 182},    {200, 54, 141},  {400, 87, 94},
-                                         {600, 118, 82},  {1000, 178, 80}, {1200, 201, 89}, {1400, 217, 99},
-                                         {1600, 229, 112}, {1800, 239, 128}, {2000, 246, 142}, {2500, 250, 169},
-                                         {3000, 251, 182}};
+const std::vector<CalPoint> total_points = calibration_points(fuelsystem::total_scale);
 // Tank needle: the inner scale, up to 1000 litres.
-const std::vector<CalPoint> tank_points{{-10, 51, 197}, {0, 47, 182},   {100, 53, 151},  {200, 76, 108},
-                                        {300, 100, 90}, {400, 124, 81}, {500, 146, 77},  {600, 170, 79},
-                                        {700, 189, 85}, {800, 205, 93}, {900, 215, 100}, {1000, 226, 110}};
+const std::vector<CalPoint> tank_points = calibration_points(fuelsystem::tank_scale);
 
 void quantity_case(Canvas& c) {
     fill_all(c, paint::bezel);
@@ -153,39 +150,39 @@ void variable_panel(Canvas& c) {
 const PictureTable& fuelsystem_pictures() {
     static const PictureTable table{
         {4112, 30, 65, 8, P, breaker_plate},
-        {4114, 30, 65, 8, P, [](Canvas& c) { breaker_lever(c, false); }},
-        {4115, 30, 65, 8, P, [](Canvas& c) { breaker_lever(c, true); }},
+        {4114, 30, 65, 8, P, [](Canvas& c) { breaker_lever(c, false); }, "off"},
+        {4115, 30, 65, 8, P, [](Canvas& c) { breaker_lever(c, true); }, "on"},
         {4128, 300, 300, 8, P, quantity_case},
         {4130, 300, 300, 8, P, quantity_scales},
         {4132, 103, 14, 8, P, quantity_needle},
         {4134, 88, 88, 8, P, pivot_cap},
         {4144, 300, 300, 8, P, selector_plate},
         {4146, 300, 300, 8, P, selector_labels_picture},
-        {4148, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 0, false); }},
-        {4149, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 1, false); }},
-        {4150, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 2, false); }},
-        {4151, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 3, false); }},
-        {4152, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 4, false); }},
-        {4153, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 5, false); }},
-        {4161, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 0, true); }},
-        {4162, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 1, true); }},
-        {4163, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 2, true); }},
-        {4164, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 3, true); }},
-        {4165, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 4, true); }},
-        {4166, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 5, true); }},
+        {4148, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 0, false); }, "at ВЫКЛ."},
+        {4149, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 1, false); }, "at СУММА"},
+        {4150, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 2, false); }, "at Д"},
+        {4151, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 3, false); }, "at Пл"},
+        {4152, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 4, false); }, "at Ппр"},
+        {4153, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 5, false); }, "at РАСХ."},
+        {4161, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 0, true); }, "at ВЫКЛ."},
+        {4162, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 1, true); }, "at СУММА"},
+        {4163, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 2, true); }, "at Д"},
+        {4164, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 3, true); }, "at Пл"},
+        {4165, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 4, true); }, "at Ппр"},
+        {4166, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 5, true); }, "at РАСХ."},
         {4176, 212, 135, 8, P, [](Canvas& c) { warning_board(c, {{{50, 14}, {109, 109}, low_fuel_label}}); }},
-        {4178, 109, 109, 8, P, [](Canvas& c) { lit(c, paint::red, low_fuel_label); }},
+        {4178, 109, 109, 8, P, [](Canvas& c) { lit(c, paint::red, low_fuel_label); }, "lit"},
         {4181, 17, 65, 8, P, pump_switch_plate},
-        {4183, 17, 65, 8, P, [](Canvas& c) { pump_lever(c, false); }},
-        {4184, 17, 65, 8, P, [](Canvas& c) { pump_lever(c, true); }},
+        {4183, 17, 65, 8, P, [](Canvas& c) { pump_lever(c, false); }, "off"},
+        {4184, 17, 65, 8, P, [](Canvas& c) { pump_lever(c, true); }, "on"},
         {4192, 470, 136, 8, P, [](Canvas& c) {
              warning_board(c, {{{45, 12}, {110, 110}, feed_label},
                                {{178, 12}, {109, 110}, left_label},
                                {{313, 12}, {110, 110}, right_label}});
          }},
-        {4194, 110, 110, 8, P, [](Canvas& c) { lit(c, paint::green, feed_label); }},
-        {4196, 109, 110, 8, P, [](Canvas& c) { lit(c, paint::yellow, left_label); }},
-        {4198, 110, 110, 8, P, [](Canvas& c) { lit(c, paint::yellow, right_label); }},
+        {4194, 110, 110, 8, P, [](Canvas& c) { lit(c, paint::green, feed_label); }, "lit"},
+        {4196, 109, 110, 8, P, [](Canvas& c) { lit(c, paint::yellow, left_label); }, "lit"},
+        {4198, 110, 110, 8, P, [](Canvas& c) { lit(c, paint::yellow, right_label); }, "lit"},
         {12288, 200, 60, 8, P, variable_panel},
     };
     return table;

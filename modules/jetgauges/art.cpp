@@ -3,7 +3,9 @@
 // as a separate luminous picture.
 #include <cmath>
 
+#include "calibration.h"
 #include "kit.h"
+#include "module_calibration.h"
 #include "pictures.h"
 
 namespace art {
@@ -63,8 +65,7 @@ void pivot_cap(Canvas& c) {
 // --- gas temperature --------------------------------------------------------
 
 const Pt itg_pivot{112, 110};
-const std::vector<CalPoint> itg_points{{0, 91, 201},   {200, 28, 150},  {400, 28, 70},   {600, 91, 19},
-                                       {800, 172, 39}, {1000, 205, 119}, {1100, 196, 150}};
+const std::vector<CalPoint> itg_points = calibration_points(jetgauges::temperature_scale);
 
 void itg_face(Canvas& c) {
     std::vector<double> majors = steps(0, 1000, 200);
@@ -298,7 +299,7 @@ const PictureTable& jetgauges_pictures() {
         {4485, 100, 19, 8, P, [](Canvas& c) { slim_needle(c, {9, 9}, 6); }},
         {4496, 232, 232, 8, P, auasp_cover},
         {4517, 232, 232, 8, P, auasp_labels},
-        {4528, 40, 40, 8, P, [](Canvas& c) { lamp_lit(c.cr(), 1, 1, 38, 38, paint::red, {"α  n"}, 9, true); }},
+        {4528, 40, 40, 8, P, [](Canvas& c) { lamp_lit(c.cr(), 1, 1, 38, 38, paint::red, {"α  n"}, 9, true); }, "lit"},
         {4533, 100, 19, 8, P, [](Canvas& c) { slim_needle(c, {9, 9}, 6); }},
         {4544, 226, 226, 8, P, case_and_face},
         {4549, 226, 226, 8, P, itg_face},
@@ -343,12 +344,12 @@ const PictureTable& jetgauges_pictures() {
          }},
         {4800, 180, 104, 8, P, gear_panel},
         {4805, 180, 104, 8, P, gear_labels},
-        {4816, 38, 22, 8, P, [](Canvas& c) { lamp(c, paint::red, {"ШАССИ"}); }},
-        {4821, 40, 22, 8, P, [](Canvas& c) { lamp(c, paint::red, {"ЗАКРЫЛ."}); }},
-        {4832, 40, 22, 8, P, [](Canvas& c) { lamp(c, paint::yellow, {}); }},
-        {4837, 9, 15, 8, P, [](Canvas& c) { lamp(c, paint::green, {}); }},
-        {4848, 9, 15, 8, P, [](Canvas& c) { lamp(c, paint::red, {}); }},
-        {4853, 15, 10, 8, P, [](Canvas& c) { lamp(c, paint::red, {}); }},
+        {4816, 38, 22, 8, P, [](Canvas& c) { lamp(c, paint::red, {"ШАССИ"}); }, "lit"},
+        {4821, 40, 22, 8, P, [](Canvas& c) { lamp(c, paint::red, {"ЗАКРЫЛ."}); }, "lit"},
+        {4832, 40, 22, 8, P, [](Canvas& c) { lamp(c, paint::yellow, {}); }, "lit"},
+        {4837, 9, 15, 8, P, [](Canvas& c) { lamp(c, paint::green, {}); }, "lit"},
+        {4848, 9, 15, 8, P, [](Canvas& c) { lamp(c, paint::red, {}); }, "lit"},
+        {4853, 15, 10, 8, P, [](Canvas& c) { lamp(c, paint::red, {}); }, "lit"},
     };
     return table;
 }

@@ -18,8 +18,10 @@ std::string whole(double v) { return number(v); }
 void gmk_case(Canvas& c) { round_face(c, {75, 75}, 74, 64); }
 
 void gmk_card(Canvas& c) {
-    // The host turns the card clockwise by the card heading, shrunk 1.71
-    // times: heading H is drawn at -90 - H so that it comes to the top.
+    // The host turns the card counterclockwise by the card heading, shrunk
+    // 1.71 times: heading H is drawn at -90 + H so that it comes to the
+    // index at the top. The numbers so run clockwise, as on every compass
+    // card: turning right brings the higher ones under the index.
     const Pt centre{128, 128};
     disc(c.cr(), centre, 126, paint::face);
     ScaleStyle s;
@@ -28,7 +30,7 @@ void gmk_card(Canvas& c) {
     s.minor_length = 7;
     s.label_inset = 16;
     s.upright_labels = false;
-    scale(c.cr(), turning(centre, 124, -90, [](double h) { return -h; }), steps(0, 350, 10), steps(0, 355, 5),
+    scale(c.cr(), turning(centre, 124, -90, [](double h) { return h; }), steps(0, 350, 10), steps(0, 355, 5),
           [](double h) {
               const int tens = static_cast<int>(h) / 10;
               if (tens % 9 == 0) {
@@ -41,6 +43,9 @@ void gmk_card(Canvas& c) {
 }
 
 void gmk_card_mask(Canvas& c) { disc(c.cr(), {75, 75}, 63, {0, 0, 0}); }
+
+// The card seen at three headings, turned as the host turns it.
+const std::vector<double> gmk_preview_headings{30, 135, 290};
 
 void gmk_cover(Canvas& c, bool luminous) {
     cairo_t* cr = c.cr();
@@ -73,8 +78,10 @@ void pult_panel(Canvas& c) {
 }
 
 void latitude_dial(Canvas& c) {
-    // Shown at half size and turned counter-clockwise 3.5 degrees per degree
-    // of latitude; the set latitude stands under the index at the top.
+    // Shown at half size; the module turns it by -3.5 degrees a degree of
+    // latitude, so the picture turns clockwise 3.5 degrees a degree: the
+    // set latitude, drawn 3.5 degrees a degree anticlockwise of the top,
+    // stands under the index.
     const Pt centre{128, 128};
     disc(c.cr(), centre, 112, paint::face);
     ScaleStyle s;
@@ -83,7 +90,7 @@ void latitude_dial(Canvas& c) {
     s.minor_length = 7;
     s.label_inset = 14;
     s.upright_labels = false;
-    scale(c.cr(), turning(centre, 104, -90, [](double lat) { return 3.5 * lat; }), steps(0, 90, 10), steps(0, 90, 2),
+    scale(c.cr(), turning(centre, 104, -90, [](double lat) { return -3.5 * lat; }), steps(0, 90, 10), steps(0, 90, 2),
           [](double lat) { return whole(lat); }, s);
 }
 
@@ -358,6 +365,16 @@ void panel_switch(Canvas& c, bool up) { toggle(c.cr(), {9, 18}, 13, 7, up); }
 
 }  // namespace
 
+const PreviewTable& navcompass_previews() {
+    static const PreviewTable table{
+        {"GMK", 150, 150, {{9280, 0, 0}}, {{9333, 75, 75, 55, 9, {-90, 0, 90}}, {9360, 75, 75, 54, 7, {-60, 40, 180}}},
+         {{9312, 0, 0}}, {{9285, 75, 75, 1.71, 63, gmk_preview_headings}}},
+        {"PultGMK", 287, 162, {{14080, 0, 0}}, {}, {{14096, 0, 0}},
+         {{14085, 139.5, 98.5, 2.0, 53, {-3.5 * 10, -3.5 * 45, -3.5 * 80}}}},
+    };
+    return table;
+}
+
 const PictureTable& navcompass_pictures() {
     static const PictureTable table{
         {9280, 150, 150, 8, P, gmk_case},
@@ -385,10 +402,10 @@ const PictureTable& navcompass_pictures() {
         {14086, 115, 115, 8, M, latitude_mask},
         {14096, 287, 162, 8, P, [](Canvas& c) { pult_labels(c, false); }},
         {14101, 287, 162, 8, P, [](Canvas& c) { pult_labels(c, true); }},
-        {14112, 43, 43, 8, P, [](Canvas& c) { three_way_lever(c, 0); }},
-        {14113, 43, 43, 8, P, [](Canvas& c) { three_way_lever(c, 1); }},
-        {14114, 43, 43, 8, P, [](Canvas& c) { three_way_lever(c, 2); }},
-        {14128, 25, 24, 8, P, [](Canvas& c) { lit_lamp(c, paint::yellow); }},
+        {14112, 43, 43, 8, P, [](Canvas& c) { three_way_lever(c, 0); }, "left"},
+        {14113, 43, 43, 8, P, [](Canvas& c) { three_way_lever(c, 1); }, "middle"},
+        {14114, 43, 43, 8, P, [](Canvas& c) { three_way_lever(c, 2); }, "right"},
+        {14128, 25, 24, 8, P, [](Canvas& c) { lit_lamp(c, paint::yellow); }, "lit"},
         {13312, 200, 80, 8, P, heading_panel},
         {13317, 1100, 55, 8, P, heading_strip},
         {13318, 200, 80, 8, M, strip_mask},
@@ -403,22 +420,22 @@ const PictureTable& navcompass_pictures() {
         {13621, 34, 10, 8, P, meter_needle},
         {13637, 396, 253, 8, P, [](Canvas& c) { dial_windows(c, false); }},
         {13653, 396, 253, 8, P, [](Canvas& c) { dial_windows(c, true); }},
-        {13669, 25, 26, 8, P, [](Canvas& c) { lit_lamp(c, paint::green); }},
+        {13669, 25, 26, 8, P, [](Canvas& c) { lit_lamp(c, paint::green); }, "lit"},
         {13680, 9, 4, 8, P, units_pointer},
         {13696, 54, 54, 8, P, tens_knob},
         {13712, 63, 63, 8, P, mode_knob_picture},
-        {9882, 34, 16, 8, P, [](Canvas& c) { small_lever(c, 0, true, false); }},
-        {9883, 34, 16, 8, P, [](Canvas& c) { small_lever(c, 1, true, false); }},
-        {9884, 34, 16, 8, P, [](Canvas& c) { small_lever(c, 2, true, false); }},
-        {9893, 34, 16, 8, P, [](Canvas& c) { small_lever(c, 0, true, true); }},
-        {9894, 34, 16, 8, P, [](Canvas& c) { small_lever(c, 1, true, true); }},
-        {9895, 34, 16, 8, P, [](Canvas& c) { small_lever(c, 2, true, true); }},
-        {8976, 16, 34, 8, P, [](Canvas& c) { small_lever(c, 0, false, false); }},
-        {8977, 16, 34, 8, P, [](Canvas& c) { small_lever(c, 1, false, false); }},
-        {8978, 16, 34, 8, P, [](Canvas& c) { small_lever(c, 2, false, false); }},
-        {9008, 16, 34, 8, P, [](Canvas& c) { small_lever(c, 0, false, true); }},
-        {9009, 16, 34, 8, P, [](Canvas& c) { small_lever(c, 1, false, true); }},
-        {9010, 16, 34, 8, P, [](Canvas& c) { small_lever(c, 2, false, true); }},
+        {9882, 34, 16, 8, P, [](Canvas& c) { small_lever(c, 0, true, false); }, "left"},
+        {9883, 34, 16, 8, P, [](Canvas& c) { small_lever(c, 1, true, false); }, "middle"},
+        {9884, 34, 16, 8, P, [](Canvas& c) { small_lever(c, 2, true, false); }, "right"},
+        {9893, 34, 16, 8, P, [](Canvas& c) { small_lever(c, 0, true, true); }, "left"},
+        {9894, 34, 16, 8, P, [](Canvas& c) { small_lever(c, 1, true, true); }, "middle"},
+        {9895, 34, 16, 8, P, [](Canvas& c) { small_lever(c, 2, true, true); }, "right"},
+        {8976, 16, 34, 8, P, [](Canvas& c) { small_lever(c, 0, false, false); }, "up: output on"},
+        {8977, 16, 34, 8, P, [](Canvas& c) { small_lever(c, 1, false, false); }, "middle"},
+        {8978, 16, 34, 8, P, [](Canvas& c) { small_lever(c, 2, false, false); }, "down: output off"},
+        {9008, 16, 34, 8, P, [](Canvas& c) { small_lever(c, 0, false, true); }, "up: output on"},
+        {9009, 16, 34, 8, P, [](Canvas& c) { small_lever(c, 1, false, true); }, "middle"},
+        {9010, 16, 34, 8, P, [](Canvas& c) { small_lever(c, 2, false, true); }, "down: output off"},
         {9872, 68, 30, 8, P, [](Canvas& c) { key_panel(c, false); }},
         {9877, 68, 30, 8, P, [](Canvas& c) { key_panel(c, true); }},
         {13824, 200, 93, 8, P, radio_panel},
@@ -432,13 +449,13 @@ const PictureTable& navcompass_pictures() {
         {13861, 11, 180, 8, P, radio_drum},
         {13862, 11, 45, 8, M, radio_drum_mask},
         {13904, 200, 93, 8, P, radio_window_frame},
-        {13920, 18, 36, 8, P, [](Canvas& c) { panel_switch(c, false); }},
-        {13921, 18, 36, 8, P, [](Canvas& c) { panel_switch(c, true); }},
+        {13920, 18, 36, 8, P, [](Canvas& c) { panel_switch(c, false); }, "down"},
+        {13921, 18, 36, 8, P, [](Canvas& c) { panel_switch(c, true); }, "up"},
     };
     return table;
 }
 
 // The generator finds this module's pictures by its folder's name.
-const RegisterModuleArt registration("navcompass", {navcompass_pictures, nullptr});
+const RegisterModuleArt registration("navcompass", {navcompass_pictures, navcompass_previews});
 
 }  // namespace art

@@ -2,7 +2,9 @@
 // instruments, fuel valves and electrical switches.
 #include <cmath>
 
+#include "calibration.h"
 #include "kit.h"
+#include "module_calibration.h"
 #include "pictures.h"
 
 namespace art {
@@ -33,15 +35,10 @@ ScaleStyle dial_style(double label_size = 15) {
 
 // --- engine instruments -----------------------------------------------------
 
-const std::vector<CalPoint> gas_temperature_points{{0, 28, 160},    {200, 24, 153}, {300, 18, 110}, {400, 24, 80},
-                                                   {500, 54, 34},   {600, 72, 18},  {700, 135, 18}, {800, 174, 38},
-                                                   {900, 202, 78},  {1000, 208, 120}, {1100, 202, 154}};
+const std::vector<CalPoint> gas_temperature_points = calibration_points(powerplant::gas_temperature_dial);
 // The rotor pitch value runs 0 to 1 across the dial: degrees / 15.
-const std::vector<CalPoint> rotor_pitch_points{{0.0, 20, 132},  {0.2, 29, 70},  {0.33, 56, 35}, {0.47, 76, 20},
-                                               {0.6, 131, 20},  {0.73, 169, 38}, {0.87, 198, 71}, {1.0, 207, 131}};
-const std::vector<CalPoint> revolution_points{{0, 174, 52},  {10, 199, 94}, {20, 196, 142}, {40, 124, 200},
-                                              {60, 40, 163}, {70, 24, 119}, {80, 33, 72},   {90, 66, 38},
-                                              {95, 88, 26},  {100, 113, 22}, {110, 158, 36}};
+const std::vector<CalPoint> rotor_pitch_points = calibration_points(powerplant::rotor_pitch_dial);
+const std::vector<CalPoint> revolution_points = calibration_points(powerplant::revolutions_dial);
 
 void gas_temperature_face(Canvas& c) {
     scale(c.cr(), calibrated(instrument_pivot, gas_temperature_points), steps(200, 1000, 100),
@@ -219,10 +216,10 @@ void variable_panel(Canvas& c) {
 const PictureTable& powerplant_pictures() {
     static const PictureTable table{
         {4112, 46, 127, 8, P, breaker_plate},
-        {4129, 46, 127, 8, P, [](Canvas& c) { breaker_lever(c, false, false); }},
-        {4130, 46, 127, 8, P, [](Canvas& c) { breaker_lever(c, true, false); }},
-        {4145, 46, 127, 8, P, [](Canvas& c) { breaker_lever(c, false, true); }},
-        {4146, 46, 127, 8, P, [](Canvas& c) { breaker_lever(c, true, true); }},
+        {4129, 46, 127, 8, P, [](Canvas& c) { breaker_lever(c, false, false); }, "off"},
+        {4130, 46, 127, 8, P, [](Canvas& c) { breaker_lever(c, true, false); }, "on"},
+        {4145, 46, 127, 8, P, [](Canvas& c) { breaker_lever(c, false, true); }, "off"},
+        {4146, 46, 127, 8, P, [](Canvas& c) { breaker_lever(c, true, true); }, "on"},
         {4208, 226, 226, 8, P, instrument_case},
         {4224, 226, 226, 8, P, gas_temperature_face},
         {4240, 94, 10, 8, P, [](Canvas& c) { instrument_needle(c, {0, 5}, 6, ""); }},
@@ -237,25 +234,25 @@ const PictureTable& powerplant_pictures() {
         {4480, 126, 14, 8, P, [](Canvas& c) { revolution_needle(c, "1"); }},
         {4496, 252, 288, 8, P, start_panel},
         {4608, 252, 288, 8, P, start_panel_labels},
-        {4624, 55, 55, 8, P, [](Canvas& c) { button_light(c, paint::green, "ЗАПУСК"); }},
-        {4640, 55, 55, 8, P, [](Canvas& c) { button_light(c, paint::red, "СТОП"); }},
+        {4624, 55, 55, 8, P, [](Canvas& c) { button_light(c, paint::green, "ЗАПУСК"); }, "lit"},
+        {4640, 55, 55, 8, P, [](Canvas& c) { button_light(c, paint::red, "СТОП"); }, "lit"},
         {4656, 61, 27, 8, P, [](Canvas& c) {
              lamp_lit(c.cr(), 0, 0, 61, 27, paint::yellow, {"АВТОМАТ", "ВКЛЮЧЕН"}, 7);
          }},
-        {4672, 88, 20, 8, P, [](Canvas& c) { selector_lever(c, false); }},
-        {4673, 88, 20, 8, P, [](Canvas& c) { selector_lever(c, true); }},
-        {4688, 22, 89, 8, P, [](Canvas& c) { mode_lever(c, false); }},
-        {4689, 22, 89, 8, P, [](Canvas& c) { mode_lever(c, true); }},
+        {4672, 88, 20, 8, P, [](Canvas& c) { selector_lever(c, false); }, "left"},
+        {4673, 88, 20, 8, P, [](Canvas& c) { selector_lever(c, true); }, "right"},
+        {4688, 22, 89, 8, P, [](Canvas& c) { mode_lever(c, false); }, "up"},
+        {4689, 22, 89, 8, P, [](Canvas& c) { mode_lever(c, true); }, "down"},
         {4704, 97, 226, 8, P, valve_panel},
-        {4720, 97, 226, 8, P, [](Canvas& c) { valve_switch(c, false); }},
-        {4721, 97, 226, 8, P, [](Canvas& c) { valve_switch(c, true); }},
-        {4736, 97, 226, 8, P, [](Canvas& c) { valve_guard(c, false); }},
-        {4737, 97, 226, 8, P, [](Canvas& c) { valve_guard(c, true); }},
+        {4720, 97, 226, 8, P, [](Canvas& c) { valve_switch(c, false); }, "closed"},
+        {4721, 97, 226, 8, P, [](Canvas& c) { valve_switch(c, true); }, "open"},
+        {4736, 97, 226, 8, P, [](Canvas& c) { valve_guard(c, false); }, "guard closed"},
+        {4737, 97, 226, 8, P, [](Canvas& c) { valve_guard(c, true); }, "guard open"},
         {4752, 168, 104, 8, P, stop_panel},
-        {4864, 168, 104, 8, P, [](Canvas& c) { stop_lever(c, {95, 66}, 50, false); }},
-        {4865, 168, 104, 8, P, [](Canvas& c) { stop_lever(c, {95, 66}, 50, true); }},
-        {4880, 168, 104, 8, P, [](Canvas& c) { stop_lever(c, {160, 76}, 40, false); }},
-        {4881, 168, 104, 8, P, [](Canvas& c) { stop_lever(c, {160, 76}, 40, true); }},
+        {4864, 168, 104, 8, P, [](Canvas& c) { stop_lever(c, {95, 66}, 50, false); }, "closed"},
+        {4865, 168, 104, 8, P, [](Canvas& c) { stop_lever(c, {95, 66}, 50, true); }, "open"},
+        {4880, 168, 104, 8, P, [](Canvas& c) { stop_lever(c, {160, 76}, 40, false); }, "closed"},
+        {4881, 168, 104, 8, P, [](Canvas& c) { stop_lever(c, {160, 76}, 40, true); }, "open"},
         {10640, 120, 20, 8, P, variable_panel},
     };
     return table;

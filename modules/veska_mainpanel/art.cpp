@@ -1,7 +1,9 @@
 // Pictures of the Veska main instrument panel.
 #include <cmath>
 
+#include "calibration.h"
 #include "kit.h"
+#include "module_calibration.h"
 #include "pictures.h"
 
 namespace art {
@@ -195,9 +197,9 @@ void radio_compass_panel(Canvas& c) {
 // --- electrical instruments -------------------------------------------------
 
 const Pt voltmeter_pivot{127, 127};
-const std::vector<CalPoint> voltmeter_points{{0, 51, 203}, {30, 205, 203}};
+const std::vector<CalPoint> voltmeter_points = calibration_points(veska::voltmeter_scale_v);
 const Pt ammeter_pivot{128, 127};
-const std::vector<CalPoint> ammeter_points{{0, 19, 128}, {400, 227, 175}};
+const std::vector<CalPoint> ammeter_points = calibration_points(veska::ammeter_scale_a);
 
 void voltmeter_face(Canvas& c) {
     round_face(c, {128, 128}, 126, 116);
@@ -248,9 +250,9 @@ void lever(Canvas& c, bool up) { toggle(c.cr(), {40, 135}, 62, 16, up); }
 // --- fuel and drift ---------------------------------------------------------
 
 const Pt fuel_pivot{262, 231};
-const std::vector<CalPoint> fuel_points{{0, 173, 369}, {1000, 177, 93}, {2000, 436, 227}};
+const std::vector<CalPoint> fuel_points = calibration_points(veska::fuel_scale_litres);
 const Pt drift_pivot{256, 256};
-const std::vector<CalPoint> drift_points{{-40, 45, 334}, {0, 256, 28}, {40, 465, 234}};
+const std::vector<CalPoint> drift_points = calibration_points(veska::drift_scale_deg);
 
 void fuel_face(Canvas& c) {
     round_face(c, {256, 256}, 254, 236);
@@ -304,14 +306,14 @@ const PictureTable& veska_mainpanel_pictures() {
         {1080, 41, 126, 8, P, [](Canvas& c) { up_needle(c, {20, 105}, 8); }},
         {1090, 26, 80, 8, P, [](Canvas& c) { up_needle(c, {12, 66}, 5); }},
         {1100, 382, 512, 8, P, compass_case},
-        {1111, 123, 48, 8, P, [](Canvas& c) { channel_label(c, 1); }},
-        {1112, 123, 48, 8, P, [](Canvas& c) { channel_label(c, 2); }},
+        {1111, 123, 48, 8, P, [](Canvas& c) { channel_label(c, 1); }, "channel 1"},
+        {1112, 123, 48, 8, P, [](Canvas& c) { channel_label(c, 2); }, "channel 2"},
         {1120, 308, 309, 8, P, [](Canvas& c) { compass_card(c, {154, 154}, 152); }},
         {1130, 382, 512, 8, P, compass_bezel},
-        {1141, 79, 94, 8, P, [](Canvas& c) { knob(c, false); }},
-        {1142, 79, 94, 8, P, [](Canvas& c) { knob(c, true); }},
-        {1151, 81, 87, 8, P, [](Canvas& c) { knob(c, false); }},
-        {1152, 81, 87, 8, P, [](Canvas& c) { knob(c, true); }},
+        {1141, 79, 94, 8, P, [](Canvas& c) { knob(c, false); }, "channel 1"},
+        {1142, 79, 94, 8, P, [](Canvas& c) { knob(c, true); }, "channel 2"},
+        {1151, 81, 87, 8, P, [](Canvas& c) { knob(c, false); }, "released"},
+        {1152, 81, 87, 8, P, [](Canvas& c) { knob(c, true); }, "held"},
         {1153, 282, 45, 8, P, [](Canvas& c) { pointer(c, {133, 23}, paint::yellow, 10); }},
         {1154, 292, 33, 8, P, [](Canvas& c) { pointer(c, {143, 17}, paint::needle_orange, 7); }},
         {1160, 640, 480, 8, P, radio_compass_panel},
@@ -332,11 +334,13 @@ const PictureTable& veska_mainpanel_pictures() {
         {1310, 256, 256, 8, P, instrument_cover},
         {1320, 501, 729, 8, P, electrical_panel},
         {1330, 80, 256, 8, P, [](Canvas& c) { switch_plate(c, "АККУМ."); }},
-        {1331, 80, 256, 8, P, [](Canvas& c) { lever(c, false); }},
-        {1332, 80, 256, 8, P, [](Canvas& c) { lever(c, true); }},
+        // The switch starts at image 1 with the aircraft cold and dark, and
+        // its first click (image 0) switches the battery on.
+        {1331, 80, 256, 8, P, [](Canvas& c) { lever(c, true); }, "on"},
+        {1332, 80, 256, 8, P, [](Canvas& c) { lever(c, false); }, "off"},
         {1335, 80, 256, 8, P, [](Canvas& c) { switch_plate(c, "ГЕН. 1"); }},
-        {1336, 80, 256, 8, P, [](Canvas& c) { lever(c, false); }},
-        {1337, 80, 256, 8, P, [](Canvas& c) { lever(c, true); }},
+        {1336, 80, 256, 8, P, [](Canvas& c) { lever(c, true); }, "on"},
+        {1337, 80, 256, 8, P, [](Canvas& c) { lever(c, false); }, "off"},
         {1340, 512, 512, 8, P, fuel_face},
         {1345, 156, 17, 8, P, long_pointer},
         {1350, 512, 512, 8, P, big_cover},

@@ -1,6 +1,7 @@
 #include "bench/host.h"
 
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 #include "gauge/helpers.h"
@@ -119,16 +120,23 @@ std::uint32_t ElementState::shown_bitmap() const {
 }
 
 GaugeInstance::GaugeInstance(LoadedModule& module, GAUGEHDR* header, std::uint32_t window)
-    : module_(&module), header_(header), window_(window) {
+    : module_(&module), header_(header), callback_(header->gauge_callback), window_(window) {
     if (header->elements_list != nullptr && header->elements_list[0] != nullptr) build_tree(header->elements_list[0], 0);
+    for (std::size_t i = 0; i < elements_.size(); ++i)
+        if (elements_[i].type != ELEMENT_STATIC_IMAGE) live_elements_.push_back(i);
 }
 
 void GaugeInstance::build_tree(ELEMENT_HEADER* element, int depth) {
     ElementState state;
     state.element = element;
+    state.type = element->element_type;
     state.depth = depth;
     if (element->element_type == ELEMENT_NEEDLE)
         state.calibration = calibration_angles(as<ELEMENT_NEEDLE_RECORD>(element));
+    if (element->element_type == ELEMENT_SPRITE) {
+        state.sprite_centre_x = element->offset.x;
+        state.sprite_centre_y = element->offset.y;
+    }
     if (element->element_type == ELEMENT_STRING) {
         const std::uint32_t capacity = as<ELEMENT_STRING_RECORD>(element)->max_string_length;
         state.text_buffer.assign(capacity + 1, '\0');
@@ -196,7 +204,7 @@ LoadedModule& Host::load(const std::string& path, LoadMode mode) {
 }
 
 void Host::send_service(GaugeInstance& instance, std::int32_t service, std::uint32_t extra) {
-    if (instance.header()->gauge_callback != nullptr) instance.header()->gauge_callback(instance.header(), service, extra);
+    if (instance.callback_ != nullptr) instance.callback_(instance.header(), service, extra);
 }
 
 GaugeInstance& Host::install(LoadedModule& module, const std::string& gauge_name, std::uint32_t window) {
@@ -233,8 +241,10 @@ void Host::frame(int count) {
         ++frame_;
         if (!time_held_) aircraft_.advance_one_tick();
         repeat_held_area();
-        // Copy: a callback may not install or kill, but keep the walk safe.
-        std::vector<GaugeInstance*> order;
+        // A copy, kept between frames so that a steady frame allocates
+        // nothing: a callback may not install or kill, but keep the walk safe.
+        std::vector<GaugeInstance*>& order = frame_order_;
+        order.clear();
         for (auto& inst : instances_)
             if (updates(*inst)) order.push_back(inst.get());
         for (GaugeInstance* inst : order) send_service(*inst, PANEL_SERVICE_PRE_UPDATE);
@@ -245,7 +255,15 @@ void Host::frame(int count) {
 }
 
 void Host::refresh(GaugeInstance& instance) {
+    // A static image has nothing to refresh after its first refresh, unless
+    // a failure may freeze it (or has, and now lets it go).
+    const bool failures = aircraft_.any_failure_active();
+    if (instance.statics_settled_ && !failures) {
+        for (std::size_t i : instance.live_elements_) refresh_element(instance, instance.elements_[i]);
+        return;
+    }
     for (ElementState& state : instance.elements()) refresh_element(instance, state);
+    instance.statics_settled_ = !failures;
 }
 
 void Host::lookup_var(MODULE_VAR* var) {
@@ -255,7 +273,7 @@ void Host::lookup_var(MODULE_VAR* var) {
 
 void Host::refresh_element(GaugeInstance&, ElementState& s) {
     ELEMENT_HEADER* e = s.element;
-    const std::uint32_t action = active_failure_action(e, aircraft_);
+    const std::uint32_t action = aircraft_.any_failure_active() ? active_failure_action(e, aircraft_) : FAIL_ACTION_NONE;
     // A frozen element keeps what it showed; its callbacks still run so
     // that the values the module stores for other gauges stay live.
     const bool freeze = action == FAIL_ACTION_FREEZE && s.refreshed;
@@ -268,7 +286,7 @@ void Host::refresh_element(GaugeInstance&, ElementState& s) {
         return source.id != 0 ? source.var_value.n : 0.0;
     };
 
-    switch (e->element_type) {
+    switch (s.type) {
     case ELEMENT_NEEDLE: {
         auto* n = as<ELEMENT_NEEDLE_RECORD>(e);
         refresh_var(n->source_var);
@@ -317,6 +335,10 @@ void Host::refresh_element(GaugeInstance&, ElementState& s) {
         s.sprite_shift_x = x * sp->x.scale;
         s.sprite_shift_y = y * sp->y.scale;
         s.sprite_rotation_deg = r * sp->rotation.scale;
+        // The values move the window, so the picture goes the other way.
+        s.sprite_centre_x = e->offset.x - s.sprite_shift_x;
+        s.sprite_centre_y = e->offset.y - s.sprite_shift_y;
+        s.sprite_picture_turn_deg = -s.sprite_rotation_deg;
         s.value = r;
         break;
     }
@@ -343,7 +365,7 @@ void Host::refresh_element(GaugeInstance&, ElementState& s) {
         s.text_buffer.back() = '\0';
         if (freeze) break;
         s.value = zero ? 0 : v;
-        s.text = std::string(s.text_buffer.data());
+        s.text.assign(s.text_buffer.data());  // into the string's own room
         break;
     }
     default:
@@ -356,8 +378,11 @@ void Host::refresh_element(GaugeInstance&, ElementState& s) {
 // --- element-list services ------------------------------------------------------
 
 std::int32_t Host::element_list_service(const char* operation, ELEMENT_HEADER* root, std::uint32_t argument) {
+    if (element_list_calls_.size() >= 2 * element_list_log_capacity)
+        element_list_calls_.erase(element_list_calls_.begin(),
+                                  element_list_calls_.begin() + static_cast<std::ptrdiff_t>(element_list_log_capacity));
     element_list_calls_.push_back({operation, root, argument});
-    if (std::string(operation) == "update") {
+    if (std::strcmp(operation, "update") == 0) {
         for (auto& inst : instances_)
             if (inst->root() == root) refresh(*inst);
     }

@@ -1,0 +1,18 @@
+// gaugebench serve: the interactive viewer. It lives in host/web, options
+// and all; the command line gives it the module folder and the panels.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/web/viewer.h"
+#include "commands.h"
+#include "common.h"
+
+namespace gaugebench {
+
+int serve_command(const std::vector<std::string>& args) {
+    const char* env = std::getenv("GAUGEBENCH_MODULES");
+    return bench::web::serve_command(args, {env != nullptr && *env != '\0' ? env : GAUGE_MODULE_DIR, project_panels()});
+}
+
+}  // namespace gaugebench

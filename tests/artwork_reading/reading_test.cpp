@@ -1,0 +1,213 @@
+// A pilot reads a dial by where the needle's tip, or the card under the
+// index, stands among the painted numerals. For every calibrated or
+// callback-driven dial, the module is driven through the bench host to the
+// value of each numeral the artwork painted, and the needle's direction
+// (its drawn direction turned by the host's angle) must pass through that
+// numeral's mark; a card's mark for the value must stand under the index.
+// The marks come from the generator's own records of what it drew, the
+// angles from the module's tables and callbacks: a mirrored card, a
+// reversed scale or a numeral in the wrong place fails.
+// The records are written by the native generator into the native build
+// tree; the win32 programs have none to read.
+#ifndef _WIN32
+#include <functional>
+
+#include "artwork_records.h"
+
+namespace bench::testing {
+namespace {
+
+constexpr double mark_tolerance_deg = 1.5;
+// Enough updates for the slowest needle (9 degrees an update) to cross its
+// whole dial.
+constexpr int updates_to_settle = 45;
+
+using Drive = std::function<void(Host&, double value)>;
+
+// The navigation set's variables.
+constexpr std::uint32_t token_power_bus_1 = 364;
+constexpr std::uint32_t token_supply = 753;
+constexpr std::uint32_t token_heading = 86;
+constexpr std::uint32_t token_magnetic_heading = 81;
+
+// Sets one token variable to value × units per dial unit.
+Drive token(std::uint32_t id, double units_per_value, double offset = 0) {
+    return [=](Host& host, double v) { host.aircraft().set(id, v * units_per_value + offset); };
+}
+
+struct NeedleDial {
+    const char* module;
+    const char* gauge;
+    std::uint32_t needle;              // the needle's bitmap
+    std::vector<const char*> before;   // gauges installed first, whose state this one reads
+    std::function<void(Host&)> setup;  // what the dial needs to read at all
+    Drive drive;                       // the aircraft at a dial value
+};
+
+const NeedleDial needle_dials[] = {
+    // Toral main panel.
+    {"toral_mainpanel", "Brzinomjer", 1800, {}, nullptr, token(61, 1 / 1.85436)},
+    {"toral_mainpanel", "Variometar", 2000, {}, nullptr, token(65, 256)},
+    {"toral_mainpanel", "Radio_Visinomjer", 2700, {"Prekidac_Radio_Visinomjera"},
+     [](Host& host) {
+         host.click(*host.instances().front(), 10, 10);
+         host.aircraft().set(2, 0);
+         host.aircraft().set(80, 0);
+     },
+     token(73, 1)},
+    {"toral_mainpanel", "Brojac_Okretaja_Motora", 3100, {}, nullptr, token(136, 1 / 0.0061035)},
+    {"toral_mainpanel", "Brojac_Okretaja_Motora", 3200, {}, nullptr, token(136, 1 / 0.0061035)},
+    {"toral_mainpanel", "Brojac_Okretaja_Rotora", 3400, {}, nullptr, token(136, 1 / 0.0061035)},
+    {"toral_mainpanel", "Napadni_Kut_Rotora", 4000, {}, nullptr, token(558, 1 / 15.0)},
+    {"toral_mainpanel", "Indikator_Malih_Brzina", 4400, {}, nullptr, token(553, 1 / 0.3048)},
+    {"toral_mainpanel", "Kutna_Brzina_Skretanja", 4530, {}, nullptr, token(70, 57.296)},
+    {"toral_mainpanel", "Fuel", 4710, {}, nullptr, token(386, 1 / 3.785)},
+    // Veska main panel.
+    {"veska_mainpanel", "Voltmetar_Akumulatora", 1180, {}, nullptr, token(752, 1)},
+    {"veska_mainpanel", "Voltmetar_Generatora", 1180, {}, nullptr, token(761, 1)},
+    {"veska_mainpanel", "Ampermetar_Akumulatora", 1240, {}, [](Host& host) { host.aircraft().set(762, 0); },
+     token(750, 1)},
+    {"veska_mainpanel", "Ampermetar_Generatora_1", 1270, {"Ampermetar_Akumulatora"}, nullptr, token(762, 2)},
+    {"veska_mainpanel", "Fuel", 1345, {}, nullptr, token(386, 1 / 3.785)},
+    {"veska_mainpanel", "Kut_Snosa", 1360, {}, nullptr,
+     [](Host& host, double drift_deg) {
+         host.aircraft().set(551, std::cos(drift_deg / 57.296));
+         host.aircraft().set(552, std::sin(drift_deg / 57.296));
+     }},
+    // Temperature: reading r gives (210 r + 500) °C at a factor of 100 %.
+    {"veska_mainpanel", "Temperature", 1060, {}, [](Host& host) { host.aircraft().set(136, 100 / 0.0061035); },
+     token(558, 1 / 210.0, -500 / 210.0)},
+    {"veska_mainpanel", "Temperature", 1070, {}, [](Host& host) { host.aircraft().set(136, 100 / 0.0061035); },
+     token(558, 1 / 210.0, -500 / 210.0)},
+};
+
+// The scale on the gauge whose pivot is the needle's: the gauge's static
+// pictures at their places.
+struct PlacedScale {
+    std::uint32_t picture;
+    double left, top;
+    const DrawnScale* scale;
+};
+
+std::vector<PlacedScale> scales_on(const GaugeInstance& gauge, const std::map<std::uint32_t, DrawnPicture>& drawn) {
+    std::vector<PlacedScale> out;
+    for (const ElementState& e : gauge.elements()) {
+        if (e.kind() != ELEMENT_STATIC_IMAGE && e.kind() != ELEMENT_ICON) continue;
+        auto it = drawn.find(e.bitmap());
+        if (it == drawn.end()) continue;
+        for (const DrawnScale& s : it->second.scales)
+            out.push_back({e.bitmap(), static_cast<double>(e.element->position.x),
+                           static_cast<double>(e.element->position.y), &s});
+    }
+    return out;
+}
+
+TEST(ReadingCheck, EveryNeedleStandsOnEachPaintedNumeralAtItsValue) {
+    for (const NeedleDial& dial : needle_dials) {
+        SCOPED_TRACE(std::string(dial.module) + "!" + dial.gauge + " needle " + std::to_string(dial.needle));
+        const auto drawn = drawn_pictures(dial.module);
+        Host host;
+        host.hold_time(true);
+        LoadedModule& module = host.load(module_path(dial.module));
+        for (const char* first : dial.before) host.install(module, first);
+        if (dial.setup) dial.setup(host);
+        GaugeInstance& gauge = host.install(module, dial.gauge);
+        const ElementState& needle = gauge.element_with_bitmap(dial.needle);
+        const DrawnPicture& needle_picture = drawn.at(dial.needle);
+        ASSERT_TRUE(needle_picture.needle) << "the needle bitmap records no direction";
+        const double pivot_x = needle.element->position.x, pivot_y = needle.element->position.y;
+        const PlacedScale* read = nullptr;
+        const auto placed = scales_on(gauge, drawn);
+        for (const PlacedScale& p : placed)
+            if (std::hypot(p.left + p.scale->pivot_x - pivot_x, p.top + p.scale->pivot_y - pivot_y) < 2.5) read = &p;
+        ASSERT_NE(read, nullptr) << "no painted scale around the needle's pivot";
+        // The numerals; on a dial without any (a turn indicator), its main
+        // marks.
+        bool any_numeral = false;
+        for (const DrawnMark& mark : read->scale->marks) any_numeral = any_numeral || !mark.label.empty();
+        int numerals = 0;
+        for (const DrawnMark& mark : read->scale->marks) {
+            if (any_numeral && mark.label.empty()) continue;
+            ++numerals;
+            dial.drive(host, mark.value);
+            host.frame(updates_to_settle);
+            const double pointing = needle_picture.needle_direction_deg + needle.needle_angle;
+            const double to_mark = angle_deg(pivot_x, pivot_y, read->left + mark.x, read->top + mark.y);
+            EXPECT_NEAR(turn_between(to_mark, pointing), 0, mark_tolerance_deg)
+                << "at the numeral \"" << mark.label << "\" (" << mark.value << ") of picture " << read->picture
+                << ": the needle points " << pointing << "°, the mark stands at " << to_mark << "°";
+        }
+        EXPECT_GE(numerals, 2) << "a dial needs marks to be read";
+    }
+}
+
+// Cards the host turns (sprites): the texture turns counterclockwise by
+// the element's rotation about the texture's centre; the index is at the
+// top of the window.
+struct CardDial {
+    const char* module;
+    const char* gauge;
+    std::uint32_t card;
+    std::function<void(Host&, GaugeInstance&)> setup;
+    std::function<void(Host&, GaugeInstance&, double value)> drive;
+    double index_deg;  // where the reading is taken, clockwise from +x
+};
+
+constexpr double index_at_top = -90;
+
+const CardDial card_dials[] = {
+    // "GMK": powered, the gyro started at 0 and slaved to a magnetic
+    // heading equal to the aircraft's, the card reads the heading.
+    {"navcompass", "GMK", 9285,
+     [](Host& host, GaugeInstance&) {
+         host.aircraft().set(token_power_bus_1, 1);
+         host.aircraft().set(token_supply, 27);
+     },
+     [](Host& host, GaugeInstance&, double heading) {
+         host.aircraft().set(token_heading, heading);
+         host.aircraft().set(token_magnetic_heading, heading);
+     },
+     index_at_top},
+    // "PultGMK": the latitude knob, down to its stop at 0 and up a degree a
+    // click, brings the set latitude under the index.
+    {"navcompass", "PultGMK", 14085, nullptr,
+     [](Host& host, GaugeInstance& gauge, double latitude) {
+         for (int i = 0; i < 100; ++i) host.click(gauge, 110, 90);
+         for (int i = 0; i < static_cast<int>(latitude + 0.5); ++i) host.click(gauge, 150, 90);
+     },
+     index_at_top},
+};
+
+TEST(ReadingCheck, EveryTurningCardBringsEachNumeralUnderTheIndexAtItsValue) {
+    for (const CardDial& dial : card_dials) {
+        SCOPED_TRACE(std::string(dial.module) + "!" + dial.gauge + " card " + std::to_string(dial.card));
+        const auto drawn = drawn_pictures(dial.module);
+        Host host;
+        host.hold_time(true);
+        host.aircraft().set(token_clock_second, 0);
+        LoadedModule& module = host.load(module_path(dial.module));
+        GaugeInstance& gauge = host.install(module, dial.gauge);
+        if (dial.setup) dial.setup(host, gauge);
+        const ElementState& card = gauge.element_with_bitmap(dial.card);
+        const DrawnPicture& picture = drawn.at(dial.card);
+        ASSERT_EQ(picture.scales.size(), 1u);
+        const DrawnScale& scale = picture.scales.front();
+        int numerals = 0;
+        for (const DrawnMark& mark : scale.marks) {
+            if (mark.label.empty()) continue;
+            ++numerals;
+            dial.drive(host, gauge, mark.value);
+            host.frame(3);
+            const double on_card = angle_deg(scale.pivot_x, scale.pivot_y, mark.x, mark.y);
+            const double on_screen = on_card - card.sprite_rotation_deg;
+            EXPECT_NEAR(turn_between(dial.index_deg, on_screen), 0, mark_tolerance_deg)
+                << "at the numeral \"" << mark.label << "\" (" << mark.value << "): it stands "
+                << turn_between(dial.index_deg, on_screen) << "° clockwise of the index";
+        }
+        EXPECT_GE(numerals, 2);
+    }
+}
+
+}  // namespace
+}  // namespace bench::testing
+#endif

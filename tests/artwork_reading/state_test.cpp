@@ -1,0 +1,133 @@
+// Every switch, guard, lever and lamp is driven through the bench host into
+// each of its states, and the image the host then shows must be the one the
+// artwork generator drew for that state ("on", "off", "lit", ...): a pair
+// of images drawn the wrong way round fails.
+// The records are written by the native generator into the native build
+// tree; the win32 programs have none to read.
+#ifndef _WIN32
+#include <functional>
+
+#include "artwork_records.h"
+
+namespace bench::testing {
+namespace {
+
+using Act = std::function<void(Host&, GaugeInstance&)>;
+
+Act click(int x, int y, MouseButton button = MouseButton::left) {
+    return [=](Host& host, GaugeInstance& gauge) { host.click(gauge, x, y, button); };
+}
+const Act as_installed = [](Host&, GaugeInstance&) {};
+
+// Nothing drawn: an icon at image -1 (an unlit lamp over its dark glass).
+constexpr const char* nothing = "";
+
+struct Step {
+    Act act;
+    const char* shows;  // the state the shown image must have been drawn for
+};
+
+struct Control {
+    const char* module;
+    const char* gauge;
+    std::uint32_t icon;  // the icon's first bitmap
+    std::vector<Step> steps;
+    std::size_t nth = 0;
+};
+
+const Control controls[] = {
+    // Veska: each switch starts at image 1 with the aircraft cold and dark;
+    // the first click switches its system on.
+    {"veska_mainpanel", "Acumulator_Switch", 1331,
+     {{as_installed, "off"}, {click(40, 128), "on"}, {click(40, 128), "off"}}},
+    {"veska_mainpanel", "Generator_1_Switch", 1336,
+     {{as_installed, "off"}, {click(40, 128), "on"}, {click(40, 128), "off"}}},
+    // Power plant: the levers follow the aircraft's switches.
+    {"powerplant", "Battery_Switch", 4129, {{as_installed, "off"}, {click(20, 50), "on"}, {click(20, 50), "off"}}},
+    {"powerplant", "Battery_Switch", 4145, {{as_installed, "off"}, {click(20, 50), "on"}, {click(20, 50), "off"}}},
+    {"powerplant", "Gen1_Switch", 4129, {{as_installed, "off"}, {click(20, 50), "on"}, {click(20, 50), "off"}}},
+    {"powerplant", "Gen2_Switch", 4129, {{as_installed, "off"}, {click(20, 50), "on"}, {click(20, 50), "off"}}},
+    // The fuel valve moves only with its guard open.
+    {"powerplant", "Fire_Kran1", 4736,
+     {{as_installed, "guard closed"}, {click(48, 30, MouseButton::right), "guard open"},
+      {click(48, 30, MouseButton::right), "guard closed"}}},
+    {"powerplant", "Fire_Kran1", 4720,
+     {{as_installed, "closed"}, {click(48, 30, MouseButton::right), "closed"}, {click(48, 150), "open"},
+      {click(48, 150), "closed"}}},
+    {"powerplant", "Fire_Kran2", 4720,
+     {{as_installed, "closed"}, {click(48, 30, MouseButton::right), "closed"}, {click(48, 150), "open"}}},
+    {"powerplant", "STOP_Kran", 4864, {{as_installed, "closed"}, {click(60, 70), "open"}, {click(60, 70), "closed"}}},
+    {"powerplant", "STOP_Kran", 4880, {{as_installed, "closed"}, {click(140, 75), "open"}, {click(140, 75), "closed"}}},
+    // Fuel system: pump switches and the quantity gauge's breaker.
+    {"fuelsystem", "Switch_Center_Tank", 4183, {{as_installed, "off"}, {click(8, 32), "on"}, {click(8, 32), "off"}}},
+    {"fuelsystem", "Switch_Left_Tank", 4183, {{as_installed, "off"}, {click(8, 32), "on"}, {click(8, 32), "off"}}},
+    {"fuelsystem", "AZS-SKES-2027", 4114, {{as_installed, "off"}, {click(15, 32), "on"}, {click(15, 32), "off"}}},
+    // Toral: the radio altimeter's power switch and the starter switch.
+    {"toral_mainpanel", "Prekidac_Radio_Visinomjera", 2901,
+     {{as_installed, "off"}, {click(70, 128), "on"}, {click(70, 128), "off"}}},
+    {"toral_mainpanel", "Prekidac_Startera_Motora", 3801,
+     {{as_installed, "off"}, {click(60, 60), "on"}, {click(60, 60), "off"}}},
+    // Navigation set: the compass panel's three-way switches (0 left, 2
+    // right), the direction finder's output switch.
+    {"navcompass", "PultGMK", 14112, {{as_installed, "left"}, {click(50, 25), "right"}, {click(50, 25), "left"}}},
+    {"navcompass", "PultGMK", 14112, {{as_installed, "right"}, {click(220, 30), "left"}, {click(220, 30), "right"}},
+     2},
+    {"navcompass", "ADF", 8976,
+     {{as_installed, "down: output off"}, {click(22, 95), "up: output on"}, {click(22, 95), "down: output off"}}},
+    {"navcompass", "PultGMK", 14128, {{as_installed, nothing}, {click(40, 120), "lit"}}},
+};
+
+std::string state_shown(const ElementState& icon, const std::map<std::uint32_t, DrawnPicture>& drawn) {
+    if (icon.icon_image < 0) return nothing;
+    auto it = drawn.find(icon.bitmap() + static_cast<std::uint32_t>(icon.icon_image));
+    return it == drawn.end() ? "(no picture " + std::to_string(icon.bitmap() + icon.icon_image) + ")" : it->second.state;
+}
+
+TEST(StateCheck, EveryControlShowsTheImageDrawnForItsState) {
+    for (const Control& control : controls) {
+        SCOPED_TRACE(std::string(control.module) + "!" + control.gauge + " icon " + std::to_string(control.icon));
+        const auto drawn = drawn_pictures(control.module);
+        Host host;
+        host.hold_time(true);
+        LoadedModule& module = host.load(module_path(control.module));
+        GaugeInstance& gauge = host.install(module, control.gauge);
+        for (std::size_t i = 0; i < control.steps.size(); ++i) {
+            control.steps[i].act(host, gauge);
+            host.frame(2);
+            const ElementState& icon = gauge.element_with_bitmap(control.icon, control.nth);
+            EXPECT_EQ(state_shown(icon, drawn), control.steps[i].shows) << "after step " << i << " (image "
+                                                                         << icon.icon_image << ")";
+        }
+    }
+}
+
+// Every image of a multi-image icon says what it shows, so that the
+// contact sheet and the checks can name it.
+TEST(StateCheck, EveryImageOfASwitchOrLampNamesItsState) {
+    for (const std::string& name : built_modules()) {
+        SCOPED_TRACE(name);
+        const auto drawn = drawn_pictures(name);
+        Host host;
+        LoadedModule& module = host.load(module_path(name));
+        for (GAUGEHDR* header : module.gauges()) {
+            const std::string gauge_name = header->gauge_name;
+            GaugeInstance& gauge = host.install(module, gauge_name);
+            for (const ElementState& e : gauge.elements()) {
+                if (e.kind() != ELEMENT_ICON) continue;
+                // Both icon records keep the image count at the same place.
+                const auto* icon = reinterpret_cast<const ELEMENT_ICON_RECORD*>(e.element);
+                if (icon->picture_count < 2) continue;
+                for (std::uint32_t i = 0; i < icon->picture_count; ++i) {
+                    auto it = drawn.find(e.bitmap() + i);
+                    EXPECT_TRUE(it != drawn.end() && !it->second.state.empty())
+                        << gauge_name << ": image " << i << " (bitmap " << e.bitmap() + i << ") names no state";
+                }
+            }
+            host.kill(gauge);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace bench::testing
+#endif
