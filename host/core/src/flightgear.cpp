@@ -363,4 +363,37 @@ Recording read_recording(const std::string& path) {
     return r;
 }
 
+void RecordingPlayer::operator()(SimulatedAircraft& aircraft, double time_s) {
+    if (time_s <= recording_.duration_s()) flight_.offer(recording_.at(time_s), time_s);
+    else flight_.end_of_stream();
+    flight_.apply(aircraft, time_s);
+    if (!started_ || flight_.status().state != last_) {
+        started_ = true;
+        last_ = flight_.status().state;
+        changes_.push_back(number_text(std::round(time_s * 10) / 10) + " s: " + flight_.status().message);
+    }
+}
+
+Scenario replay_scenario(const Recording& recording) {
+    const double duration = std::floor(recording.duration_s() * 10) / 10;
+    std::string json = "{\"name\": \"FlightGear flight " + json_escape(recording.source) + "\",\n";
+    json += " \"description\": \"A flight FlightGear recorded, replayed into the bench: FlightGear gives the "
+            "attitude, speeds, heights, heading, engine and radios; the bench's model the rest.\",\n";
+    json += " \"duration\": " + number_text(duration) + ",\n \"snapshots\": [";
+    const char* sep = "";
+    for (double t = 0; t <= duration; t += 30) {
+        json += sep + std::string("{\"at\": ") + number_text(t) + ", \"label\": \"FlightGear " + number_text(t) + " s\"}";
+        sep = ", ";
+    }
+    // Powered and running, as the recorded aircraft is in flight.
+    json += "],\n \"events\": [\n"
+            "  {\"at\": 0, \"note\": \"In flight with FlightGear\", \"set\": {\"avionics_master\": 1, "
+            "\"engine1_fuel_on\": 1, \"engine2_fuel_on\": 1, \"generator1_switch\": 1, \"generator2_switch\": 1, "
+            "\"collective\": 0.5, \"gear_down\": 1, \"load_factor_g\": 1}},\n"
+            "  {\"at\": 0.2, \"note\": \"Battery on\", \"click\": [\"powerplant!Battery_Switch\", "
+            "\"veska_mainpanel!Acumulator_Switch\"], \"area\": 0, \"otherwise_key\": \"0x102C1\"},\n"
+            "  {\"at\": 0.5, \"set\": {\"engine1_starter_s\": 40, \"engine2_starter_s\": 40}}\n ]}\n";
+    return parse_scenario(json, recording.source);
+}
+
 }  // namespace bench::flightgear

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/flight.h"
+#include "bench/scenario.h"
 
 namespace bench::flightgear {
 
@@ -117,6 +118,30 @@ struct Recording {
 // Reads a recording; a file that cannot be read, or holds no sample, is an
 // error "FILE: why" (refused lines are counted, not fatal).
 Recording read_recording(const std::string& path);
+
+// Plays a recording into the aircraft as FlightGear sent it: a source for
+// ScenarioRunner::drive_after_model. Its status changes (the stream
+// starting, stopping, jumping) are kept for the run's report.
+class RecordingPlayer {
+public:
+    explicit RecordingPlayer(const Recording& recording) : recording_(recording) {}
+    void operator()(SimulatedAircraft& aircraft, double time_s);
+    const LinkStatus& status() const { return flight_.status(); }
+    // "12.5 s: live: FlightGear at 40.2 s", one line per change of state.
+    const std::vector<std::string>& status_changes() const { return changes_; }
+
+private:
+    const Recording& recording_;
+    ExternalFlight flight_;
+    LinkState last_ = LinkState::waiting;
+    bool started_ = false;
+    std::vector<std::string> changes_;
+};
+
+// The scenario a recording is flown by: as long as the recording, the
+// aircraft powered up and running (the stream gives its attitude, speeds,
+// engine and radios), a snapshot every half minute.
+Scenario replay_scenario(const Recording& recording);
 
 // A live UDP receiver bound to ADDR:PORT (loopback by default). `poll`
 // hands every datagram's lines that have arrived to the flight, without
