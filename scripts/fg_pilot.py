@@ -39,18 +39,22 @@ class Props:
     def cmd(self, line):
         self.sock.sendall((line + "\r\n").encode())
 
-    def get(self, path):
-        self.cmd("get " + path)
-        while b"\n" not in self.buf:
-            chunk = self.sock.recv(4096)
-            if not chunk:
-                raise SystemExit("fg_pilot: FlightGear closed the property interface")
-            self.buf += chunk
-        line, self.buf = self.buf.split(b"\n", 1)
-        try:
-            return float(line.strip() or 0)
-        except ValueError:
-            return 0.0
+    def get(self, *paths):
+        # All asked at once, so that FlightGear answers them in one frame.
+        self.sock.sendall("".join("get %s\r\n" % p for p in paths).encode())
+        values = []
+        for _ in paths:
+            while b"\n" not in self.buf:
+                chunk = self.sock.recv(4096)
+                if not chunk:
+                    raise SystemExit("fg_pilot: FlightGear closed the property interface")
+                self.buf += chunk
+            line, self.buf = self.buf.split(b"\n", 1)
+            try:
+                values.append(float(line.strip() or 0))
+            except ValueError:
+                values.append(0.0)
+        return values if len(values) > 1 else values[0]
 
     def set(self, path, value):
         self.cmd("set %s %f" % (path, value))
@@ -80,14 +84,13 @@ def main():
             print("fg_pilot: %5.1f s %s" % (t, leg[4]), flush=True)
             last_leg = leg
         _, bank, pitch, throttle, _ = leg
-        roll = props.get("/orientation/roll-deg")
-        nose = props.get("/orientation/pitch-deg")
-        roll_rate = props.get("/orientation/roll-rate-degps")
-        aileron = max(-0.6, min(0.6, 0.03 * (bank - roll) - 0.01 * roll_rate))
-        elevator = max(-0.5, min(0.5, -0.05 * (pitch - nose)))
-        props.set("/controls/flight/aileron", aileron)
-        props.set("/controls/flight/elevator", elevator)
-        props.set("/controls/engines/engine[0]/throttle", throttle)
+        roll, nose, roll_rate, pitch_rate = props.get(
+            "/orientation/roll-deg", "/orientation/pitch-deg",
+            "/orientation/roll-rate-degps", "/orientation/pitch-rate-degps")
+        aileron = max(-0.5, min(0.5, 0.02 * (bank - roll) - 0.01 * roll_rate))
+        elevator = max(-0.4, min(0.4, -0.02 * (pitch - nose) + 0.01 * pitch_rate))
+        props.cmd("set /controls/flight/aileron %f\r\nset /controls/flight/elevator %f\r\n"
+                  "set /controls/engines/engine[0]/throttle %f" % (aileron, elevator, throttle))
         time.sleep(0.05)
     props.cmd("quit")
 
