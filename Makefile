@@ -50,7 +50,7 @@ ASAN_ARGS   := -DCMAKE_BUILD_TYPE=Debug -DGAUGE_SANITIZE=ON $(ART_FLAGS)
 WIN32_ARGS  := -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-win32.cmake -DCMAKE_BUILD_TYPE=Release \
                -DGAUGE_DIST_DIR=$(DIST) $(ART_FLAGS)
 
-.PHONY: all bootstrap native asan win32 demo-native demo-win32 test test-native test-asan test-win32 test-browser demo clean \
+.PHONY: all bootstrap native asan win32 demo-native demo-win32 test test-native test-asan test-win32 test-browser demo clean \ test-flightgear
         clang test-clang fuzzers fuzz test-fuzz soak
 
 all: native win32
@@ -136,3 +136,7 @@ demo: demo-native demo-win32
 
 clean:
 	rm -rf $(BUILD) dist
+
+# The gauges on a real FlightGear flight (installs FlightGear; not in make test).
+test-flightgear: native
+	@./scripts/test-flightgear $(NATIVE)
