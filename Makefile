@@ -50,8 +50,8 @@ ASAN_ARGS   := -DCMAKE_BUILD_TYPE=Debug -DGAUGE_SANITIZE=ON $(ART_FLAGS)
 WIN32_ARGS  := -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-win32.cmake -DCMAKE_BUILD_TYPE=Release \
                -DGAUGE_DIST_DIR=$(DIST) $(ART_FLAGS)
 
-.PHONY: all bootstrap native asan win32 demo-native demo-win32 test test-native test-asan test-win32 test-browser demo clean \ test-flightgear
-        clang test-clang fuzzers fuzz test-fuzz soak
+.PHONY: all bootstrap native asan win32 demo-native demo-win32 test test-native test-asan test-win32 test-browser demo clean \
+        clang test-clang fuzzers fuzz test-fuzz soak test-flightgear
 
 all: native win32
 
