@@ -60,7 +60,7 @@ FUZZ_ARGS   := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAK
                -DGAUGE_FUZZ=ON $(if $(MODULES),-DGAUGE_ART_TOOL=$(ART) -DGAUGE_ART_DIR=,$(ART_FLAGS))
 
 .PHONY: all bootstrap native asan win32 demo-native demo-win32 test test-native test-asan test-win32 test-browser demo bench clean \
-        clang test-clang fuzzers fuzz test-fuzz soak
+        clang test-clang fuzzers fuzz test-fuzz soak test-flightgear
 
 all: native win32
 
@@ -147,3 +147,7 @@ bench: native
 
 clean:
 	rm -rf $(BUILD) dist
+
+# The gauges on a real FlightGear flight (installs FlightGear; not in make test).
+test-flightgear: native
+	@./scripts/test-flightgear $(NATIVE)
