@@ -1,41 +1,18 @@
-// What gaugebench run writes: the sounds of a run mixed into one WAV at
-// their moments, every key event as JSON lines, and the HTML report that
-// shows the snapshots beside the event timeline.
+// The HTML report of gaugebench run: an index of panels at the top, then a
+// section per panel with its video and sounds, its moments by day and by
+// night side by side beside the folded timeline of steps, key events and
+// sounds, and a strip per gauge through the moments.
 #pragma once
 
-#include <cstdint>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/scenario.h"
+#include "key_log.h"
 
 namespace gaugebench {
-
-// One sound a module played, as PCM.
-struct PlayedSound {
-    double at_s = 0;
-    std::string source;  // "DirectSound" or "FSSound", and the resource
-    std::uint16_t channels = 1;
-    std::uint32_t sample_rate = 22050;
-    std::uint16_t bits = 16;  // 8 (unsigned) or 16 (signed)
-    std::vector<unsigned char> samples;
-};
-
-// Reads the format and samples of a RIFF WAVE file in memory; false when
-// it is not one of the PCM kinds the mixer knows.
-bool parse_wave(const unsigned char* data, std::size_t size, PlayedSound& out);
-
-// Mixes every sound into 16-bit mono at 22050 Hz, each at its moment from
-// the start of the run.
-void write_wav(const std::string& path, const std::vector<PlayedSound>& sounds, double duration_s);
-
-struct KeyRecord {
-    double at_s;
-    std::uint64_t frame;
-    std::uint32_t id, value;
-    std::string name;
-};
-void write_key_events(const std::string& path, const std::vector<KeyRecord>& keys);
 
 struct SnapshotReport {
     std::string label;
@@ -47,20 +24,25 @@ struct SnapshotReport {
     std::vector<std::pair<std::string, std::string>> readings;  // what the aircraft did then
 };
 
-struct PanelReport {
-    std::string name, path;
-    std::vector<std::string> notes;
-    std::vector<SnapshotReport> snapshots;
-    std::vector<bench::TimelineEntry> timeline;
-    std::vector<KeyRecord> keys;
-    std::vector<PlayedSound> sounds;
-    std::string events_file, wav_file;  // relative to the report
+struct GaugeStrip {
+    std::string name;                 // module!gauge
+    std::vector<std::string> pngs;    // one a snapshot, relative to the report
 };
 
-void write_html(const std::string& path, const bench::Scenario& scenario, const std::vector<PanelReport>& panels,
-                const std::vector<std::string>& notes);
+struct PanelReport {
+    std::string name, id, path;  // id: the section's anchor
+    std::vector<std::string> notes;
+    std::vector<SnapshotReport> snapshots;
+    std::vector<GaugeStrip> strips;
+    std::vector<TimelineRow> timeline;
+    std::size_t key_events = 0, sounds = 0;
+    std::vector<std::string> sound_names;  // what played, each once
+    std::string events_file, wav_file, video_file;  // relative to the report; "" when not written
+    double video_fps = 0;
+};
 
-std::string html_escape(const std::string& text);
-std::string json_escape(const std::string& text);
+// The page, as text.
+std::string report_html(const bench::Scenario& scenario, const std::vector<PanelReport>& panels,
+                        const std::vector<std::string>& notes);
 
 }  // namespace gaugebench

@@ -13,6 +13,24 @@
 
 namespace gaugebench {
 
+namespace {
+
+// What each sound the modules carry is, for the report.
+struct SoundName {
+    const char* module;
+    const char* type;
+    std::uint32_t id;
+    const char* what;
+};
+const SoundName sound_names[] = {
+    {"powerplant", "SOUND", 12288, "power plant switch click"},
+    {"powerplant", "SOUND", 12304, "guard opens"},
+    {"powerplant", "SOUND", 12320, "guard closes"},
+    {"fuelsystem", "WAVE", 12304, "fuel panel switch click"},
+};
+
+}  // namespace
+
 SoundCapture::SoundCapture() {
 #ifdef GAUGEBENCH_DIRECT_SOUND
     platform::sound_hooks::reset();
@@ -24,11 +42,29 @@ SoundCapture::SoundCapture() {
 #endif
 }
 
-void SoundCapture::collect([[maybe_unused]] bench::Host& host, [[maybe_unused]] double now_s) {
+std::string SoundCapture::name_of(bench::Host& host, const PlayedSound& sound) {
+    if (!known_loaded_) {
+        known_loaded_ = true;
+        for (const SoundName& n : sound_names) {
+            for (const auto& inst : host.instances()) {
+                if (inst->module().name() != n.module) continue;
+                const auto r = inst->module().resource(n.type, n.id);
+                PlayedSound s;
+                if (r && parse_wave(r.data, r.size, s)) known_.push_back({n.what, std::move(s.samples)});
+                break;
+            }
+        }
+    }
+    for (const Known& k : known_)
+        if (k.samples == sound.samples) return k.what;
+    return "";
+}
+
+std::vector<PlayedSound> SoundCapture::collect([[maybe_unused]] bench::Host& host, [[maybe_unused]] double now_s) {
+    std::vector<PlayedSound> found;
 #ifdef GAUGEBENCH_DIRECT_SOUND
-    const auto plays = platform::sound_hooks::plays();
-    for (; direct_sound_seen_ < plays.size(); ++direct_sound_seen_) {
-        const auto& p = plays[direct_sound_seen_];
+    for (const std::size_t count = platform::sound_hooks::play_count(); direct_sound_seen_ < count; ++direct_sound_seen_) {
+        const auto& p = platform::sound_hooks::play(direct_sound_seen_);
         PlayedSound s;
         s.at_s = now_s;
         s.source = "DirectSound buffer " + std::to_string(p.buffer);
@@ -36,7 +72,7 @@ void SoundCapture::collect([[maybe_unused]] bench::Host& host, [[maybe_unused]] 
         s.sample_rate = p.format.nSamplesPerSec;
         s.bits = p.format.wBitsPerSample;
         s.samples = p.samples;
-        if ((s.bits == 8 || s.bits == 16) && s.channels >= 1 && s.channels <= 2) sounds_.push_back(std::move(s));
+        if ((s.bits == 8 || s.bits == 16) && s.channels >= 1 && s.channels <= 2) found.push_back(std::move(s));
     }
 #endif
 #ifdef GAUGEBENCH_FSSOUND
@@ -51,12 +87,17 @@ void SoundCapture::collect([[maybe_unused]] bench::Host& host, [[maybe_unused]] 
             if (r && parse_wave(r.data, r.size, s)) {
                 s.at_s = now_s;
                 s.source = "FSSound, " + inst->module().name() + " sound " + std::to_string(id);
-                sounds_.push_back(std::move(s));
+                found.push_back(std::move(s));
                 break;
             }
         }
     }
 #endif
+    for (PlayedSound& s : found) {
+        s.what = name_of(host, s);
+        if (s.what.empty()) s.what = s.source;
+    }
+    return found;
 }
 
 }  // namespace gaugebench

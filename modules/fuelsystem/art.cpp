@@ -3,7 +3,9 @@
 // switches.
 #include <cmath>
 
+#include "calibration.h"
 #include "kit.h"
+#include "module_calibration.h"
 #include "pictures.h"
 
 namespace art {
@@ -17,14 +19,9 @@ std::string whole(double v) { return number(v); }
 
 const Pt quantity_pivot{150, 182};
 // Total needle: the outer scale, up to 3000 litres.
-const std::vector<CalPoint> total_points{{-10, 51, 197},  {0, 47, 182},    {200, 54, 141},  {400, 87, 94},
-                                         {600, 118, 82},  {1000, 178, 80}, {1200, 201, 89}, {1400, 217, 99},
-                                         {1600, 229, 112}, {1800, 239, 128}, {2000, 246, 142}, {2500, 250, 169},
-                                         {3000, 251, 182}};
+const std::vector<CalPoint> total_points = calibration_points(fuelsystem::total_scale);
 // Tank needle: the inner scale, up to 1000 litres.
-const std::vector<CalPoint> tank_points{{-10, 51, 197}, {0, 47, 182},   {100, 53, 151},  {200, 76, 108},
-                                        {300, 100, 90}, {400, 124, 81}, {500, 146, 77},  {600, 170, 79},
-                                        {700, 189, 85}, {800, 205, 93}, {900, 215, 100}, {1000, 226, 110}};
+const std::vector<CalPoint> tank_points = calibration_points(fuelsystem::tank_scale);
 
 void quantity_case(Canvas& c) {
     fill_all(c, paint::bezel);

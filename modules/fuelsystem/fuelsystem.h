@@ -36,12 +36,35 @@ extern GAUGEHDR variable_display_gauge;     // "Show_Var"
 // Every gauge shares the lifecycle routines that act on the first gauge.
 inline constexpr gauge::LifecycleRoutines lifecycle = gauge::shared_lifecycle_routines<&quantity_indicator_gauge>();
 
-// --- tank quantities, refreshed by the pre-update of "SKES-2027" ---
-extern FLOAT64 feed_tank_litres;
-extern FLOAT64 left_tank_litres;
-extern FLOAT64 right_tank_litres;
-// 1 while the feed tank holds less than 300 litres.
-extern std::int32_t feed_tank_low;
+// The state the gauges share. "SKES-2027" refreshes the tank quantities on
+// every frame and plays the click the switches ask for; the pump switches
+// set what the pump lights and the feed selection read.
+struct ModuleState {
+    // --- tank quantities, refreshed by the pre-update of "SKES-2027" ---
+    FLOAT64 feed_tank_litres = 0;
+    FLOAT64 left_tank_litres = 0;
+    FLOAT64 right_tank_litres = 0;
+    // 1 while the feed tank holds less than 300 litres.
+    std::int32_t feed_tank_low = 0;
+
+    // --- quantity indicator controls ---
+    std::uint32_t quantity_selector = 0;      // 0..5
+    std::int32_t quantity_gauge_breaker = 0;  // 0 or 1
+
+    // Set by every switch movement; the next pre-update of "SKES-2027" plays
+    // one click and clears it.
+    std::int32_t click_pending = 0;
+
+    // --- pump switches ---
+    std::int32_t center_pump_switch = 0;
+    std::int32_t left_pump_switch = 0;
+    std::int32_t right_pump_switch = 0;
+    // Tick after which a pump switched on counts as delivering.
+    FLOAT64 center_pump_ready_tick = 0;
+    FLOAT64 left_pump_ready_tick = 0;
+    FLOAT64 right_pump_ready_tick = 0;
+};
+extern ModuleState shared;
 
 // The electrical supply (the main bus voltage), refreshed only by the
 // pre-update of "SKES-2027".
@@ -49,22 +72,6 @@ extern MODULE_VAR supply_var;
 inline constexpr FLOAT64 power_threshold = 20;
 inline bool powered() { return supply_var.var_value.n > power_threshold; }
 
-// --- quantity indicator controls ---
-extern std::uint32_t quantity_selector;       // 0..5
-extern std::int32_t quantity_gauge_breaker;   // 0 or 1
-
-// Set by every switch movement; the next pre-update of "SKES-2027" plays
-// one click and clears it.
-extern std::int32_t click_pending;
-
-// --- pump switches ---
-extern std::int32_t center_pump_switch;
-extern std::int32_t left_pump_switch;
-extern std::int32_t right_pump_switch;
-// Tick after which a pump switched on counts as delivering.
-extern FLOAT64 center_pump_ready_tick;
-extern FLOAT64 left_pump_ready_tick;
-extern FLOAT64 right_pump_ready_tick;
 // The host's running tick count.
 extern MODULE_VAR tick_count_var;
 

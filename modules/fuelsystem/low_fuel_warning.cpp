@@ -5,7 +5,7 @@
 namespace fuelsystem {
 namespace {
 
-FLOAT64 FSAPI low_fuel_light_update(ELEMENT_ICON_RECORD*) { return image::lamp(feed_tank_low == 1); }
+FLOAT64 FSAPI low_fuel_light_update(ELEMENT_ICON_RECORD*) { return image::lamp(shared.feed_tank_low == 1); }
 
 extern ELEMENT_ICON_RECORD low_fuel_light;
 

@@ -6,8 +6,12 @@
 
 namespace fuelsystem {
 
-std::int32_t left_pump_running = 0;
-std::int32_t right_pump_running = 0;
+// Whether each side pump ran at the last feed selection.
+struct PumpLightsState {
+    std::int32_t left_pump_running = 0;
+    std::int32_t right_pump_running = 0;
+};
+constinit PumpLightsState lights{};
 
 namespace {
 
@@ -20,8 +24,8 @@ FLOAT64 current_tick() { return gauge::lookup(tick_count_var); }
 
 FLOAT64 FSAPI feed_tank_light_update(ELEMENT_ICON_RECORD*) {
     const FLOAT64 tick = current_tick();
-    return image::lamp(powered() && center_pump_switch == 1 && feed_tank_litres > feed_tank_minimum_litres &&
-                tick > center_pump_ready_tick);
+    return image::lamp(powered() && shared.center_pump_switch == 1 && shared.feed_tank_litres > feed_tank_minimum_litres &&
+                tick > shared.center_pump_ready_tick);
 }
 
 // Dark while the side's pump delivers; without power always dark.
@@ -32,20 +36,20 @@ FLOAT64 side_tank_light(std::int32_t pump_switch, FLOAT64 tank_litres, FLOAT64 r
 }
 
 FLOAT64 FSAPI left_tank_light_update(ELEMENT_ICON_RECORD*) {
-    return side_tank_light(left_pump_switch, left_tank_litres, left_pump_ready_tick);
+    return side_tank_light(shared.left_pump_switch, shared.left_tank_litres, shared.left_pump_ready_tick);
 }
 
 FLOAT64 FSAPI right_tank_light_update(ELEMENT_ICON_RECORD*) {
-    return side_tank_light(right_pump_switch, right_tank_litres, right_pump_ready_tick);
+    return side_tank_light(shared.right_pump_switch, shared.right_tank_litres, shared.right_pump_ready_tick);
 }
 
 // Neither power nor the pump delay matters here: the selection follows the
 // switches and the quantities, and goes out on every frame.
 void select_fuel_feed() {
-    left_pump_running = left_pump_switch == 1 && left_tank_litres > side_tank_minimum_litres ? 1 : 0;
-    right_pump_running = right_pump_switch == 1 && right_tank_litres > side_tank_minimum_litres ? 1 : 0;
-    if (center_pump_switch == 1 && feed_tank_litres > feed_tank_minimum_litres) {
-        const bool side_running = left_pump_running == 1 || right_pump_running == 1;
+    lights.left_pump_running = shared.left_pump_switch == 1 && shared.left_tank_litres > side_tank_minimum_litres ? 1 : 0;
+    lights.right_pump_running = shared.right_pump_switch == 1 && shared.right_tank_litres > side_tank_minimum_litres ? 1 : 0;
+    if (shared.center_pump_switch == 1 && shared.feed_tank_litres > feed_tank_minimum_litres) {
+        const bool side_running = lights.left_pump_running == 1 || lights.right_pump_running == 1;
         gauge::send_key_event(key::fuel_selector_set, side_running ? feed_from_all_tanks : feed_from_feed_tank);
     } else {
         gauge::send_key_event(key::fuel_selector_set, feed_off);

@@ -6,28 +6,22 @@
 
 namespace fuelsystem {
 
-std::int32_t center_pump_switch = 0;
-std::int32_t left_pump_switch = 0;
-std::int32_t right_pump_switch = 0;
-FLOAT64 center_pump_ready_tick = 0;
-FLOAT64 left_pump_ready_tick = 0;
-FLOAT64 right_pump_ready_tick = 0;
 MODULE_VAR tick_count_var = gauge::token_var(token::tick_count);
 
 namespace {
 
 constexpr FLOAT64 pump_delay_ticks = 54;
 
-FLOAT64 FSAPI center_switch_update(ELEMENT_ICON_RECORD*) { return center_pump_switch; }
-FLOAT64 FSAPI left_switch_update(ELEMENT_ICON_RECORD*) { return left_pump_switch; }
-FLOAT64 FSAPI right_switch_update(ELEMENT_ICON_RECORD*) { return right_pump_switch; }
+FLOAT64 FSAPI center_switch_update(ELEMENT_ICON_RECORD*) { return shared.center_pump_switch; }
+FLOAT64 FSAPI left_switch_update(ELEMENT_ICON_RECORD*) { return shared.left_pump_switch; }
+FLOAT64 FSAPI right_switch_update(ELEMENT_ICON_RECORD*) { return shared.right_pump_switch; }
 
 std::int32_t FSAPI center_switch_click(PIXPOINT*, std::uint32_t) {
-    center_pump_switch = 1 - center_pump_switch;
+    shared.center_pump_switch = 1 - shared.center_pump_switch;
     const FLOAT64 tick = gauge::lookup(tick_count_var);
-    click_pending = 1;
-    if (center_pump_switch == 1) {
-        center_pump_ready_tick = tick + pump_delay_ticks;
+    shared.click_pending = 1;
+    if (shared.center_pump_switch == 1) {
+        shared.center_pump_ready_tick = tick + pump_delay_ticks;
         gauge::send_key_event(key::engine_1_fuel_on, 0);
         gauge::send_key_event(key::engine_2_fuel_on, 0);
     }
@@ -36,18 +30,18 @@ std::int32_t FSAPI center_switch_click(PIXPOINT*, std::uint32_t) {
 
 void toggle_side_pump(std::int32_t& pump_switch, FLOAT64& ready_tick) {
     pump_switch = 1 - pump_switch;
-    click_pending = 1;
+    shared.click_pending = 1;
     const FLOAT64 tick = gauge::lookup(tick_count_var);
     if (pump_switch == 1) ready_tick = tick + pump_delay_ticks;
 }
 
 std::int32_t FSAPI left_switch_click(PIXPOINT*, std::uint32_t) {
-    toggle_side_pump(left_pump_switch, left_pump_ready_tick);
+    toggle_side_pump(shared.left_pump_switch, shared.left_pump_ready_tick);
     return 0;
 }
 
 std::int32_t FSAPI right_switch_click(PIXPOINT*, std::uint32_t) {
-    toggle_side_pump(right_pump_switch, right_pump_ready_tick);
+    toggle_side_pump(shared.right_pump_switch, shared.right_pump_ready_tick);
     return 0;
 }
 

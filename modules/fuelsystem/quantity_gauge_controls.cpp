@@ -14,11 +14,11 @@ constexpr std::uint32_t selector_switch_type = 3;
 
 // --- "AZS-SKES-2027" -------------------------------------------------------------
 
-FLOAT64 FSAPI breaker_update(ELEMENT_ICON_RECORD*) { return quantity_gauge_breaker; }
+FLOAT64 FSAPI breaker_update(ELEMENT_ICON_RECORD*) { return shared.quantity_gauge_breaker; }
 
 std::int32_t FSAPI breaker_click(PIXPOINT*, std::uint32_t) {
-    quantity_gauge_breaker = 1 - quantity_gauge_breaker;
-    click_pending = 1;
+    shared.quantity_gauge_breaker = 1 - shared.quantity_gauge_breaker;
+    shared.click_pending = 1;
     return 0;
 }
 
@@ -41,22 +41,22 @@ MOUSERECT breaker_mouse[] = {
 
 // --- "Kran-SKES-2027" ------------------------------------------------------------
 
-FLOAT64 FSAPI selector_update(ELEMENT_ICON_RECORD*) { return quantity_selector; }
+FLOAT64 FSAPI selector_update(ELEMENT_ICON_RECORD*) { return shared.quantity_selector; }
 
 // Held down, the selector steps once per repeat until it reaches a stop; a
 // click at a stop changes nothing and makes no sound.
 std::int32_t FSAPI selector_turn_left(PIXPOINT*, std::uint32_t) {
-    if (quantity_selector > selector_first_position) {
-        quantity_selector -= 1;
-        click_pending = 1;
+    if (shared.quantity_selector > selector_first_position) {
+        shared.quantity_selector -= 1;
+        shared.click_pending = 1;
     }
     return 1;
 }
 
 std::int32_t FSAPI selector_turn_right(PIXPOINT*, std::uint32_t) {
-    if (quantity_selector < selector_last_position) {
-        quantity_selector += 1;
-        click_pending = 1;
+    if (shared.quantity_selector < selector_last_position) {
+        shared.quantity_selector += 1;
+        shared.click_pending = 1;
     }
     return 1;
 }

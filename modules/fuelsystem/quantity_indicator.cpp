@@ -3,23 +3,24 @@
 // the needle the selector calls for is drawn. Its gauge callback also does
 // the module's work of every frame: it reads the tank quantities and the
 // supply value for every gauge of the module, and plays the switch click.
+#include "calibration.h"
 #include "fuelsystem.h"
 #include "sound_player.h"
 
 namespace fuelsystem {
 
-FLOAT64 feed_tank_litres = 0;
-FLOAT64 left_tank_litres = 0;
-FLOAT64 right_tank_litres = 0;
-std::int32_t feed_tank_low = 0;
-std::uint32_t quantity_selector = 0;
-std::int32_t quantity_gauge_breaker = 0;
-std::int32_t click_pending = 0;
+constinit ModuleState shared{};
+
 MODULE_VAR supply_var = gauge::token_var(token::bus_volts);
 
-HMODULE resource_module = nullptr;
-LPDIRECTSOUND sound_device = nullptr;
-LPDIRECTSOUNDBUFFER click_buffer = nullptr;
+// The switch click: the module the sound is loaded from, the sound device
+// and the click's buffer.
+struct ClickSound {
+    HMODULE resource_module = nullptr;
+    LPDIRECTSOUND sound_device = nullptr;
+    LPDIRECTSOUNDBUFFER click_buffer = nullptr;
+};
+constinit ClickSound click_sound{};
 
 namespace {
 
@@ -44,38 +45,23 @@ constexpr std::uint32_t selector_left = 3;
 constexpr std::uint32_t selector_right = 4;
 constexpr std::uint32_t selector_feed = 5;
 
-bool showing() { return powered() && quantity_gauge_breaker == 1 && quantity_selector != selector_off; }
+bool showing() { return powered() && shared.quantity_gauge_breaker == 1 && shared.quantity_selector != selector_off; }
 
 FLOAT64 FSAPI total_needle_update(ELEMENT_NEEDLE_RECORD*) {
     if (!showing()) return needle_rest_litres;
-    return feed_tank_litres + left_tank_litres + right_tank_litres;
+    return shared.feed_tank_litres + shared.left_tank_litres + shared.right_tank_litres;
 }
 
 FLOAT64 FSAPI tank_needle_update(ELEMENT_NEEDLE_RECORD* needle) {
     if (!showing()) return needle_rest_litres;
-    switch (quantity_selector) {
+    switch (shared.quantity_selector) {
     case selector_zero: return 0;
-    case selector_left: return left_tank_litres;
-    case selector_right: return right_tank_litres;
-    case selector_feed: return feed_tank_litres;
+    case selector_left: return shared.left_tank_litres;
+    case selector_right: return shared.right_tank_litres;
+    case selector_feed: return shared.feed_tank_litres;
     default: return needle->source_var.var_value.n;  // hidden at "total": left where it is
     }
 }
-
-NONLINEARITY total_scale[] = {
-    gauge::point(-10, 51, 197),   gauge::point(0, 47, 182),     gauge::point(200, 54, 141),
-    gauge::point(400, 87, 94),    gauge::point(600, 118, 82),   gauge::point(1000, 178, 80),
-    gauge::point(1200, 201, 89),  gauge::point(1400, 217, 99),  gauge::point(1600, 229, 112),
-    gauge::point(1800, 239, 128), gauge::point(2000, 246, 142), gauge::point(2500, 250, 169),
-    gauge::point(3000, 251, 182),
-};
-
-NONLINEARITY tank_scale[] = {
-    gauge::point(-10, 51, 197), gauge::point(0, 47, 182),   gauge::point(100, 53, 151),
-    gauge::point(200, 76, 108), gauge::point(300, 100, 90), gauge::point(400, 124, 81),
-    gauge::point(500, 146, 77), gauge::point(600, 170, 79), gauge::point(700, 189, 85),
-    gauge::point(800, 205, 93), gauge::point(900, 215, 100), gauge::point(1000, 226, 110),
-};
 
 extern ELEMENT_ICON_RECORD dial;
 extern ELEMENT_NEEDLE_RECORD total_needle;
@@ -108,19 +94,19 @@ MOUSERECT quantity_indicator_mouse[] = {gauge::mouse_parent(), gauge::mouse_end_
 // The click of a switch moved since the last frame: one, however many
 // moves there were.
 void play_pending_click() {
-    if (click_pending == 1) {
-        sound_set_volume(&click_buffer, click_volume);
-        sound_play(&click_buffer, play_once);
+    if (shared.click_pending == 1) {
+        sound_set_volume(&click_sound.click_buffer, click_volume);
+        sound_play(&click_sound.click_buffer, play_once);
     }
-    click_pending = 0;
+    shared.click_pending = 0;
 }
 
 void read_tank_quantities() {
     const std::uint32_t gallons = gauge::panels().get_units_enum(gauge::units::gallon);
-    feed_tank_litres = gauge::panels().aircraft_varget(gauge::aircraft_var::feed_tank_quantity, gallons, 0) * litres_per_gallon;
-    left_tank_litres = gauge::panels().aircraft_varget(gauge::aircraft_var::left_tank_quantity, gallons, 0) * litres_per_gallon;
-    right_tank_litres = gauge::panels().aircraft_varget(gauge::aircraft_var::right_tank_quantity, gallons, 0) * litres_per_gallon;
-    feed_tank_low = feed_tank_litres < low_fuel_threshold_litres ? 1 : 0;
+    shared.feed_tank_litres = gauge::panels().aircraft_varget(gauge::aircraft_var::feed_tank_quantity, gallons, 0) * litres_per_gallon;
+    shared.left_tank_litres = gauge::panels().aircraft_varget(gauge::aircraft_var::left_tank_quantity, gallons, 0) * litres_per_gallon;
+    shared.right_tank_litres = gauge::panels().aircraft_varget(gauge::aircraft_var::right_tank_quantity, gallons, 0) * litres_per_gallon;
+    shared.feed_tank_low = shared.feed_tank_litres < low_fuel_threshold_litres ? 1 : 0;
 }
 
 void set_hidden(ELEMENT_HEADER* element, bool hidden) {
@@ -135,17 +121,17 @@ void show_selected_needle(GAUGEHDR* gauge) {
     ELEMENT_HEADER* dial_element = root->next_element[0];
     ELEMENT_HEADER* total = dial_element->next_element[0];
     ELEMENT_HEADER* tank = total->next_element[0];
-    const bool single_tank = quantity_selector > selector_total;
+    const bool single_tank = shared.quantity_selector > selector_total;
     set_hidden(total, single_tank);
     set_hidden(tank, !single_tank);
 }
 
 void set_up_click(std::uint32_t module_handle) {
-    resource_module = reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(module_handle));
+    click_sound.resource_module = reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(module_handle));
     HWND host_window = find_host_window();
     // A failure turns sound off inside the player; the gauge works silently.
-    sound_open(host_window, &sound_device);
-    sound_load_wave(&sound_device, &click_buffer, click_sound_resource, resource_module);
+    sound_open(host_window, &click_sound.sound_device);
+    sound_load_wave(&click_sound.sound_device, &click_sound.click_buffer, click_sound_resource, click_sound.resource_module);
 }
 
 void FSAPI quantity_indicator_callback(GAUGEHDR* gauge, std::int32_t service_id, std::uint32_t extra) {
@@ -161,8 +147,8 @@ void FSAPI quantity_indicator_callback(GAUGEHDR* gauge, std::int32_t service_id,
         show_selected_needle(gauge);
         break;
     case PANEL_SERVICE_PRE_KILL:
-        sound_release(&click_buffer);
-        sound_release(&sound_device);
+        sound_release(&click_sound.click_buffer);
+        sound_release(&click_sound.sound_device);
         break;
     default:
         break;

@@ -27,13 +27,13 @@ FLOAT64 show_litres(ELEMENT_STRING_RECORD* line, const char* format, FLOAT64 lit
 }
 
 FLOAT64 FSAPI feed_tank_line_update(ELEMENT_STRING_RECORD* line) {
-    return show_litres(line, feed_tank_format, feed_tank_litres);
+    return show_litres(line, feed_tank_format, shared.feed_tank_litres);
 }
 FLOAT64 FSAPI left_tank_line_update(ELEMENT_STRING_RECORD* line) {
-    return show_litres(line, left_tank_format, left_tank_litres);
+    return show_litres(line, left_tank_format, shared.left_tank_litres);
 }
 FLOAT64 FSAPI right_tank_line_update(ELEMENT_STRING_RECORD* line) {
-    return show_litres(line, right_tank_format, right_tank_litres);
+    return show_litres(line, right_tank_format, shared.right_tank_litres);
 }
 
 extern ELEMENT_STRING_RECORD feed_tank_line;

@@ -26,30 +26,35 @@ constexpr FLOAT64 load_factor_needle_deg_at_zero = 45;
 
 constexpr PIXPOINT dial_centre = {116, 116};
 
-FLOAT64 angle_of_attack_limit_deg = 9.5;
-FLOAT64 load_factor_limit = 2.4;
-FLOAT64 angle_of_attack_deg = 0;
-FLOAT64 load_factor = 0;
+// The limits the marker and the lamp work from, and the readings the
+// needles last took.
+struct AngleOfAttackState {
+    FLOAT64 angle_of_attack_limit_deg = 9.5;
+    FLOAT64 load_factor_limit = 2.4;
+    FLOAT64 angle_of_attack_deg = 0;
+    FLOAT64 load_factor = 0;
+};
+constinit AngleOfAttackState aoa{};
 
 FLOAT64 FSAPI limit_marker_update(ELEMENT_SPRITE_RECORD*) {
-    return angle_of_attack_limit_deg * aoa_needle_deg_per_deg + aoa_marker_deg_at_zero;
+    return aoa.angle_of_attack_limit_deg * aoa_needle_deg_per_deg + aoa_marker_deg_at_zero;
 }
 
 FLOAT64 FSAPI angle_of_attack_update(ELEMENT_NEEDLE_RECORD* needle) {
-    angle_of_attack_deg = needle->source_var.var_value.n * degrees_per_radian;
-    const FLOAT64 on_scale = gauge::clamp_between(angle_of_attack_deg, aoa_scale_min_deg, aoa_scale_max_deg);
+    aoa.angle_of_attack_deg = needle->source_var.var_value.n * degrees_per_radian;
+    const FLOAT64 on_scale = gauge::clamp_between(aoa.angle_of_attack_deg, aoa_scale_min_deg, aoa_scale_max_deg);
     return on_scale * aoa_needle_deg_per_deg + aoa_needle_deg_at_zero;
 }
 
 FLOAT64 FSAPI load_factor_update(ELEMENT_NEEDLE_RECORD* needle) {
-    load_factor = needle->source_var.var_value.n * load_factor_per_reading_unit;
-    const FLOAT64 on_scale = gauge::clamp_between(load_factor, load_factor_scale_min, load_factor_scale_max);
+    aoa.load_factor = needle->source_var.var_value.n * load_factor_per_reading_unit;
+    const FLOAT64 on_scale = gauge::clamp_between(aoa.load_factor, load_factor_scale_min, load_factor_scale_max);
     return load_factor_needle_deg_at_zero - on_scale * load_factor_needle_deg_per_unit;
 }
 
 // Lights above either limit; a reading at its limit is still safe.
 FLOAT64 FSAPI warning_lamp_update(ELEMENT_ICON_RECORD*) {
-    return image::lamp(angle_of_attack_deg > angle_of_attack_limit_deg || load_factor > load_factor_limit);
+    return image::lamp(aoa.angle_of_attack_deg > aoa.angle_of_attack_limit_deg || aoa.load_factor > aoa.load_factor_limit);
 }
 
 extern ELEMENT_ICON_RECORD dial;

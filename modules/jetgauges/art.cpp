@@ -3,7 +3,9 @@
 // as a separate luminous picture.
 #include <cmath>
 
+#include "calibration.h"
 #include "kit.h"
+#include "module_calibration.h"
 #include "pictures.h"
 
 namespace art {
@@ -63,8 +65,7 @@ void pivot_cap(Canvas& c) {
 // --- gas temperature --------------------------------------------------------
 
 const Pt itg_pivot{112, 110};
-const std::vector<CalPoint> itg_points{{0, 91, 201},   {200, 28, 150},  {400, 28, 70},   {600, 91, 19},
-                                       {800, 172, 39}, {1000, 205, 119}, {1100, 196, 150}};
+const std::vector<CalPoint> itg_points = calibration_points(jetgauges::temperature_scale);
 
 void itg_face(Canvas& c) {
     std::vector<double> majors = steps(0, 1000, 200);

@@ -1,6 +1,7 @@
 // "ITG_1_Eng1": gas temperature of engine 1 in degrees Celsius on a
 // non-linear scale. The needle rests on the 180 mark when the engine is
 // cold and stops at the 1100 end of the scale.
+#include "calibration.h"
 #include "jetgauges.h"
 
 namespace jetgauges {
@@ -10,12 +11,6 @@ constexpr FLOAT64 celsius_per_rankine = 0.556;
 constexpr FLOAT64 rankine_zero_in_celsius = -273;
 constexpr FLOAT64 needle_rest_celsius = 180;
 constexpr FLOAT64 scale_end_celsius = 1100;
-
-NONLINEARITY temperature_scale[] = {
-    gauge::point(0, 91, 201),    gauge::point(200, 28, 150),   gauge::point(400, 28, 70),
-    gauge::point(600, 91, 19),   gauge::point(800, 172, 39),   gauge::point(1000, 205, 119),
-    gauge::point(1100, 196, 150),
-};
 
 FLOAT64 FSAPI temperature_update(ELEMENT_NEEDLE_RECORD* needle) {
     const FLOAT64 celsius = needle->source_var.var_value.n * celsius_per_rankine + rankine_zero_in_celsius;

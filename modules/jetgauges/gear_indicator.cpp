@@ -13,47 +13,52 @@ constexpr FLOAT64 gear_down_above = 16380;
 constexpr FLOAT64 gear_up_below = 3;
 constexpr FLOAT64 lamp_test_ticks = 18;
 
-std::int32_t left_gear_up = 0;
-std::int32_t centre_gear_up = 0;
-std::int32_t right_gear_up = 0;
-std::int32_t lamp_test_on = 0;
-FLOAT64 lamp_test_end_tick = 0;
+// Whether each gear is up, as its down lamp last found it, and the lamp
+// test with the tick it ends at.
+struct GearIndicatorState {
+    std::int32_t left_gear_up = 0;
+    std::int32_t centre_gear_up = 0;
+    std::int32_t right_gear_up = 0;
+    std::int32_t lamp_test_on = 0;
+    FLOAT64 lamp_test_end_tick = 0;
+};
+constinit GearIndicatorState gear{};
 
 // Reads one gear's position for its down lamp and leaves the up lamp,
 // drawn later in the frame, whether the gear is up.
 FLOAT64 gear_down_lamp(const ELEMENT_ICON_RECORD* down_lamp, std::int32_t& gear_up) {
     const FLOAT64 position = down_lamp->source_var.var_value.n;
     gear_up = position < gear_up_below ? 1 : 0;
-    return image::lamp(position > gear_down_above || lamp_test_on != 0);
+    return image::lamp(position > gear_down_above || gear.lamp_test_on != 0);
 }
 
 // The left down lamp also ends the lamp test, after showing it itself.
 FLOAT64 FSAPI left_gear_down_update(ELEMENT_ICON_RECORD* down_lamp) {
-    const FLOAT64 shown = gear_down_lamp(down_lamp, left_gear_up);
-    if (gauge::lookup(tick_count_var) > lamp_test_end_tick) lamp_test_on = 0;
+    const FLOAT64 shown = gear_down_lamp(down_lamp, gear.left_gear_up);
+    if (gauge::lookup(tick_count_var) > gear.lamp_test_end_tick) gear.lamp_test_on = 0;
     return shown;
 }
 
 FLOAT64 FSAPI centre_gear_down_update(ELEMENT_ICON_RECORD* down_lamp) {
-    return gear_down_lamp(down_lamp, centre_gear_up);
+    return gear_down_lamp(down_lamp, gear.centre_gear_up);
 }
 
 FLOAT64 FSAPI right_gear_down_update(ELEMENT_ICON_RECORD* down_lamp) {
-    return gear_down_lamp(down_lamp, right_gear_up);
+    return gear_down_lamp(down_lamp, gear.right_gear_up);
 }
 
 template <std::int32_t& GearUp>
 FLOAT64 FSAPI gear_up_update(ELEMENT_ICON_RECORD*) {
-    return image::lamp(GearUp == 1 || lamp_test_on != 0);
+    return image::lamp(GearUp == 1 || gear.lamp_test_on != 0);
 }
 
-FLOAT64 FSAPI test_only_update(ELEMENT_ICON_RECORD*) { return image::lamp(lamp_test_on != 0); }
+FLOAT64 FSAPI test_only_update(ELEMENT_ICON_RECORD*) { return image::lamp(gear.lamp_test_on != 0); }
 
 // Held down, the button keeps pushing the end of the test further out.
 std::int32_t FSAPI lamp_test_button(PIXPOINT*, std::uint32_t) {
     const FLOAT64 tick = gauge::lookup(tick_count_var);
-    lamp_test_on = 1;
-    lamp_test_end_tick = tick + lamp_test_ticks;
+    gear.lamp_test_on = 1;
+    gear.lamp_test_end_tick = tick + lamp_test_ticks;
     return 1;
 }
 
@@ -93,15 +98,15 @@ ELEMENT_ICON_RECORD right_down_lamp = gauge::icon({
 
 ELEMENT_ICON_RECORD left_up_lamp = gauge::icon({
     .gauge = &gear_indicator_gauge, .bitmap = 4853, .position = {56, 29}, .flags = image::bright,
-    .next = gauge::children<centre_up_lamp>, .update = gear_up_update<left_gear_up>});
+    .next = gauge::children<centre_up_lamp>, .update = gear_up_update<gear.left_gear_up>});
 
 ELEMENT_ICON_RECORD centre_up_lamp = gauge::icon({
     .gauge = &gear_indicator_gauge, .bitmap = 4848, .position = {85, 14}, .flags = image::bright,
-    .next = gauge::children<right_up_lamp>, .update = gear_up_update<centre_gear_up>});
+    .next = gauge::children<right_up_lamp>, .update = gear_up_update<gear.centre_gear_up>});
 
 ELEMENT_ICON_RECORD right_up_lamp = gauge::icon({
     .gauge = &gear_indicator_gauge, .bitmap = 4853, .position = {109, 29}, .flags = image::bright,
-    .next = gauge::children<gear_warning_lamp>, .update = gear_up_update<right_gear_up>});
+    .next = gauge::children<gear_warning_lamp>, .update = gear_up_update<gear.right_gear_up>});
 
 ELEMENT_ICON_RECORD gear_warning_lamp = gauge::icon({
     .gauge = &gear_indicator_gauge, .bitmap = 4816, .position = {11, 26}, .flags = image::bright,

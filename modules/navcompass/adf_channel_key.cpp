@@ -5,21 +5,25 @@
 namespace navcompass {
 namespace {
 
-// The key's picture: 2 with the right set selected, 0 with the left.
-std::int32_t channel_key_position = 2;
+// The key's state: its picture, 2 with the right set selected, 0 with the
+// left.
+struct ChannelKeyState {
+    std::int32_t channel_key_position = 2;
+};
+constinit ChannelKeyState key_state{};
 
 std::int32_t FSAPI channel_key_toggle(PIXPOINT*, std::uint32_t) {
-    if (channel_key_position == 0) {
-        channel_key_position = 2;
-        adf_channel = 1;
+    if (key_state.channel_key_position == 0) {
+        key_state.channel_key_position = 2;
+        shared.adf_channel = 1;
     } else {
-        channel_key_position = 0;
-        adf_channel = 0;
+        key_state.channel_key_position = 0;
+        shared.adf_channel = 0;
     }
     return 1;
 }
 
-FLOAT64 FSAPI channel_key_update(ELEMENT_ICON_2BC_RECORD*) { return channel_key_position; }
+FLOAT64 FSAPI channel_key_update(ELEMENT_ICON_2BC_RECORD*) { return key_state.channel_key_position; }
 
 extern ELEMENT_ICON_2BC_RECORD key_plate_lit;
 extern ELEMENT_ICON_2BC_RECORD channel_key;

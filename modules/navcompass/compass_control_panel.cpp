@@ -10,13 +10,18 @@
 namespace navcompass {
 namespace {
 
-std::int32_t hemisphere_switch = 0;  // 0 north, 2 south
-std::int32_t mode_switch = 2;        // 0 magnetic correction, 2 gyro mode
-std::int32_t course_setter = 1;      // 0 left, 1 neutral, 2 right
-std::int32_t test_lamp = image::lamp_dark;
-// The tick after which the test switch and the course setter spring back;
-// the last press of either sets it.
-std::int32_t switch_release_tick = 0;
+// The control panel's own switches and lamp; the settings the heading model
+// reads are in the module state.
+struct ControlPanelState {
+    std::int32_t hemisphere_switch = 0;  // 0 north, 2 south
+    std::int32_t mode_switch = 2;        // 0 magnetic correction, 2 gyro mode
+    std::int32_t course_setter = 1;      // 0 left, 1 neutral, 2 right
+    std::int32_t test_lamp = image::lamp_dark;
+    // The tick after which the test switch and the course setter spring back;
+    // the last press of either sets it.
+    std::int32_t switch_release_tick = 0;
+};
+constinit ControlPanelState panel{};
 
 constexpr std::int32_t highest_latitude_deg = 90;
 constexpr std::int32_t lowest_latitude_deg = 0;
@@ -36,32 +41,32 @@ std::int32_t ticks_from_now(std::int32_t delay) {
 }
 
 std::int32_t FSAPI latitude_up(PIXPOINT*, std::uint32_t) {
-    latitude_setting += 1;
-    if (latitude_setting > highest_latitude_deg) latitude_setting = highest_latitude_deg;
+    shared.latitude_setting += 1;
+    if (shared.latitude_setting > highest_latitude_deg) shared.latitude_setting = highest_latitude_deg;
     return 1;
 }
 
 std::int32_t FSAPI latitude_down(PIXPOINT*, std::uint32_t) {
-    latitude_setting -= 1;
-    if (latitude_setting < lowest_latitude_deg) latitude_setting = lowest_latitude_deg;
+    shared.latitude_setting -= 1;
+    if (shared.latitude_setting < lowest_latitude_deg) shared.latitude_setting = lowest_latitude_deg;
     return 1;
 }
 
 std::int32_t FSAPI hemisphere_toggle(PIXPOINT*, std::uint32_t) {
-    if (hemisphere_switch == 0) {
-        hemisphere_switch = 2;
-        hemisphere_sign = -1;
+    if (panel.hemisphere_switch == 0) {
+        panel.hemisphere_switch = 2;
+        shared.hemisphere_sign = -1;
     } else {
-        hemisphere_switch = 0;
-        hemisphere_sign = 1;
+        panel.hemisphere_switch = 0;
+        shared.hemisphere_sign = 1;
     }
     return 1;
 }
 
 void hold_test_switch(std::int32_t position) {
-    test_switch = position;
-    test_lamp = image::lamp_lit;
-    switch_release_tick = ticks_from_now(test_spring_ticks);
+    shared.test_switch = position;
+    panel.test_lamp = image::lamp_lit;
+    panel.switch_release_tick = ticks_from_now(test_spring_ticks);
 }
 
 std::int32_t FSAPI test_toward_zero(PIXPOINT*, std::uint32_t) {
@@ -77,65 +82,65 @@ std::int32_t FSAPI test_toward_300(PIXPOINT*, std::uint32_t) {
 // Entering magnetic correction starts a fast alignment; going back to gyro
 // mode leaves a running one as it is.
 std::int32_t FSAPI mode_toggle(PIXPOINT*, std::uint32_t) {
-    if (mode_switch != 0) {
-        mode_switch = 0;
-        magnetic_correction = 1;
-        fast_slaving = 1;
+    if (panel.mode_switch != 0) {
+        panel.mode_switch = 0;
+        shared.magnetic_correction = 1;
+        shared.fast_slaving = 1;
     } else {
-        mode_switch = 2;
-        magnetic_correction = 0;
+        panel.mode_switch = 2;
+        shared.magnetic_correction = 0;
     }
     return 1;
 }
 
 void hold_course_setter(std::int32_t position) {
-    course_setter = position;
-    switch_release_tick = ticks_from_now(course_setter_spring_ticks);
+    panel.course_setter = position;
+    panel.switch_release_tick = ticks_from_now(course_setter_spring_ticks);
 }
 
 std::int32_t FSAPI course_setter_left(PIXPOINT*, std::uint32_t) {
     hold_course_setter(0);
-    if (mode_switch == 0) {
-        fast_slaving = 1;
+    if (panel.mode_switch == 0) {
+        shared.fast_slaving = 1;
     } else {
-        gyro_offset += course_setter_step_deg;
-        if (gyro_offset > full_turn_deg) gyro_offset -= full_turn_deg;
+        shared.gyro_offset += course_setter_step_deg;
+        if (shared.gyro_offset > full_turn_deg) shared.gyro_offset -= full_turn_deg;
     }
     return 1;
 }
 
 std::int32_t FSAPI course_setter_right(PIXPOINT*, std::uint32_t) {
     hold_course_setter(2);
-    if (mode_switch == 0) {
-        fast_slaving = 1;
+    if (panel.mode_switch == 0) {
+        shared.fast_slaving = 1;
     } else {
-        gyro_offset -= course_setter_step_deg;
-        if (gyro_offset < 0) gyro_offset += full_turn_deg;
+        shared.gyro_offset -= course_setter_step_deg;
+        if (shared.gyro_offset < 0) shared.gyro_offset += full_turn_deg;
     }
     return 1;
 }
 
 // --- pictures ---
-FLOAT64 FSAPI latitude_dial_update(ELEMENT_SPRITE_RECORD*) { return latitude_setting * latitude_dial_deg_per_degree; }
+FLOAT64 FSAPI latitude_dial_update(ELEMENT_SPRITE_RECORD*) { return shared.latitude_setting * latitude_dial_deg_per_degree; }
 
-FLOAT64 FSAPI hemisphere_switch_update(ELEMENT_ICON_2BC_RECORD*) { return hemisphere_switch; }
+FLOAT64 FSAPI hemisphere_switch_update(ELEMENT_ICON_2BC_RECORD*) { return panel.hemisphere_switch; }
 
 FLOAT64 FSAPI test_switch_update(ELEMENT_ICON_2BC_RECORD*) {
-    if (tick_now() > switch_release_tick) {
-        test_switch = 1;
-        test_lamp = image::lamp_dark;
+    if (tick_now() > panel.switch_release_tick) {
+        shared.test_switch = 1;
+        panel.test_lamp = image::lamp_dark;
     }
-    return test_switch;
+    return shared.test_switch;
 }
 
-FLOAT64 FSAPI mode_switch_update(ELEMENT_ICON_2BC_RECORD*) { return mode_switch; }
+FLOAT64 FSAPI mode_switch_update(ELEMENT_ICON_2BC_RECORD*) { return panel.mode_switch; }
 
 FLOAT64 FSAPI course_setter_update(ELEMENT_ICON_2BC_RECORD*) {
-    if (tick_now() > switch_release_tick) course_setter = 1;
-    return course_setter;
+    if (tick_now() > panel.switch_release_tick) panel.course_setter = 1;
+    return panel.course_setter;
 }
 
-FLOAT64 FSAPI test_lamp_update(ELEMENT_ICON_2BC_RECORD*) { return test_lamp; }
+FLOAT64 FSAPI test_lamp_update(ELEMENT_ICON_2BC_RECORD*) { return panel.test_lamp; }
 
 extern ELEMENT_SPRITE_RECORD latitude_dial;
 extern ELEMENT_ICON_2BC_RECORD panel_cover;

@@ -8,10 +8,10 @@ namespace {
 
 constexpr FLOAT64 course_scale_zero_deg = 90;
 
-FLOAT64 FSAPI heading_scale_update(ELEMENT_MOVING_IMAGE_RECORD*) { return gauge::wrap_360(card_heading); }
+FLOAT64 FSAPI heading_scale_update(ELEMENT_MOVING_IMAGE_RECORD*) { return gauge::wrap_360(shared.card_heading); }
 
 FLOAT64 FSAPI course_scale_update(ELEMENT_MOVING_IMAGE_RECORD*) {
-    return gauge::wrap_360(course_scale_zero_deg - course_pointer_angle);
+    return gauge::wrap_360(course_scale_zero_deg - shared.course_pointer_angle);
 }
 
 // Both scales sit at the bottom of their vertical travel.

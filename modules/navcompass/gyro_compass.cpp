@@ -13,23 +13,6 @@
 
 namespace navcompass {
 
-// --- state shared with the control panel, the external display and the
-// direction finder ---
-std::int32_t nav_power = 1;
-FLOAT64 aircraft_heading = 0;
-FLOAT64 magnetic_heading = 0;
-FLOAT64 gyro_offset = 0;
-FLOAT64 card_heading = 0;
-FLOAT64 course_setting = 90;
-FLOAT64 course_pointer_angle = 1.0;
-std::int32_t latitude_setting = 30;
-std::int32_t hemisphere_sign = 1;
-std::int32_t test_switch = 1;
-std::int32_t magnetic_correction = 0;
-std::int32_t fast_slaving = 1;
-FLOAT64 adf_needle_bearing = 27.0;
-FLOAT64 adf_bearing_input = 0;
-
 namespace {
 
 // The instrument's own figures for the earth.
@@ -56,13 +39,16 @@ constexpr FLOAT64 full_turn_deg = 360;
 constexpr std::uint32_t compass_panel_window = 62;
 
 // --- state of the compass stage ---
-FLOAT64 slaving_reference = 0;
-FLOAT64 slaving_error = 0;
-FLOAT64 slaving_sign = 1.0;
-FLOAT64 slaving_step = 1.0;
-FLOAT64 latitude_radians = 0;
-gauge::tick_divider drift_divider{seconds_per_drift_step, 0, false};
-gauge::tick_divider slaving_divider{2, 1, false};
+struct CompassStageState {
+    FLOAT64 slaving_reference = 0;
+    FLOAT64 slaving_error = 0;
+    FLOAT64 slaving_sign = 1.0;
+    FLOAT64 slaving_step = 1.0;
+    FLOAT64 latitude_radians = 0;
+    gauge::tick_divider drift_divider{seconds_per_drift_step, 0, false};
+    gauge::tick_divider slaving_divider{2, 1, false};
+};
+constinit CompassStageState compass{};
 
 MODULE_VAR battery_master_var = gauge::token_var(token::battery_master);
 MODULE_VAR avionics_master_var = gauge::token_var(token::avionics_master);
@@ -76,31 +62,31 @@ void update_power() {
     const FLOAT64 bus_1 = gauge::trunc_to_int(gauge::lookup(battery_master_var));
     const FLOAT64 bus_2 = gauge::trunc_to_int(gauge::lookup(avionics_master_var));
     const FLOAT64 supply = gauge::lookup(supply_var);
-    nav_power = (bus_1 + bus_2) * supply == 0 ? 0 : 1;
+    shared.nav_power = (bus_1 + bus_2) * supply == 0 ? 0 : 1;
 }
 
 // The earth's rotation seen at the aircraft's latitude, less what the
 // latitude correction takes out; without power the gyro stands still.
 void drift_step() {
-    if (nav_power == 1)
-        gyro_offset += (std::sin(latitude_radians) -
-                        std::sin(latitude_setting / degrees_per_radian) * hemisphere_sign) *
+    if (shared.nav_power == 1)
+        shared.gyro_offset += (std::sin(compass.latitude_radians) -
+                        std::sin(shared.latitude_setting / degrees_per_radian) * shared.hemisphere_sign) *
                        earth_rate_deg_per_drift_step;
-    gyro_offset = gauge::wrap_360(gyro_offset);
+    shared.gyro_offset = gauge::wrap_360(shared.gyro_offset);
 }
 
 // What the card is slaved to: the magnetic heading, or the test heading
 // while the test switch is held (which also forces a fast alignment).
 void choose_slaving_reference() {
-    switch (test_switch) {
-    case 1: slaving_reference = magnetic_heading; break;
+    switch (shared.test_switch) {
+    case 1: compass.slaving_reference = shared.magnetic_heading; break;
     case 0:
-        slaving_reference = test_heading_left_deg;
-        fast_slaving = 1;
+        compass.slaving_reference = test_heading_left_deg;
+        shared.fast_slaving = 1;
         break;
     case 2:
-        slaving_reference = test_heading_right_deg;
-        fast_slaving = 1;
+        compass.slaving_reference = test_heading_right_deg;
+        shared.fast_slaving = 1;
         break;
     default: break;
     }
@@ -109,39 +95,39 @@ void choose_slaving_reference() {
 // How far the card stands from its reference, in whole degrees, and which
 // way is the short way back.
 std::int64_t measure_slaving_error() {
-    slaving_error = gauge::wrap_360(aircraft_heading + gyro_offset - slaving_reference);
-    if (slaving_error < 0) slaving_sign = -1.0;
-    else if (slaving_error > 0) slaving_sign = 1.0;
-    const std::int64_t error_deg = std::llabs(static_cast<std::int64_t>(gauge::trunc_to_int(slaving_error)));
-    if (error_deg > 180) slaving_sign = -slaving_sign;
-    slaving_step = std::fmin(static_cast<FLOAT64>(error_deg) * fast_slaving_gain, fast_slaving_limit_deg);
+    compass.slaving_error = gauge::wrap_360(shared.aircraft_heading + shared.gyro_offset - compass.slaving_reference);
+    if (compass.slaving_error < 0) compass.slaving_sign = -1.0;
+    else if (compass.slaving_error > 0) compass.slaving_sign = 1.0;
+    const std::int64_t error_deg = std::llabs(static_cast<std::int64_t>(gauge::trunc_to_int(compass.slaving_error)));
+    if (error_deg > 180) compass.slaving_sign = -compass.slaving_sign;
+    compass.slaving_step = std::fmin(static_cast<FLOAT64>(error_deg) * fast_slaving_gain, fast_slaving_limit_deg);
     return error_deg;
 }
 
 // Even ticks: the magnetic creep and the proportional part of the fast
 // alignment. Under a degree off, the alignment is done.
 void slaving_step_a(std::int64_t error_deg) {
-    if (error_deg == 0) fast_slaving = 0;
-    gyro_offset -= nav_power * slaving_sign * (magnetic_correction * magnetic_creep_deg + fast_slaving * slaving_step);
-    gyro_offset = gauge::wrap_360(gyro_offset);
+    if (error_deg == 0) shared.fast_slaving = 0;
+    shared.gyro_offset -= shared.nav_power * compass.slaving_sign * (shared.magnetic_correction * magnetic_creep_deg + shared.fast_slaving * compass.slaving_step);
+    shared.gyro_offset = gauge::wrap_360(shared.gyro_offset);
 }
 
 // Odd ticks: the coarse part of the fast alignment, 0, 1 or 1.5 degrees.
 void slaving_step_b(std::int64_t error_deg) {
-    slaving_step = std::fmin(static_cast<FLOAT64>(error_deg / 2), fast_slaving_limit_deg);
-    if (error_deg == 0) fast_slaving = 0;
-    gyro_offset -= nav_power * slaving_sign * fast_slaving * slaving_step;
-    gyro_offset = gauge::wrap_360(gyro_offset);
+    compass.slaving_step = std::fmin(static_cast<FLOAT64>(error_deg / 2), fast_slaving_limit_deg);
+    if (error_deg == 0) shared.fast_slaving = 0;
+    shared.gyro_offset -= shared.nav_power * compass.slaving_sign * shared.fast_slaving * compass.slaving_step;
+    shared.gyro_offset = gauge::wrap_360(shared.gyro_offset);
 }
 
 void run_compass_stage() {
-    latitude_radians = gauge::lookup(latitude_var) / metres_per_degree_latitude / degrees_per_radian;
-    if (drift_divider.step(gauge::trunc_to_uint(gauge::lookup(clock_seconds_var))) ==
+    compass.latitude_radians = gauge::lookup(latitude_var) / metres_per_degree_latitude / degrees_per_radian;
+    if (compass.drift_divider.step(gauge::trunc_to_uint(gauge::lookup(clock_seconds_var))) ==
         gauge::tick_divider::step_result::fired)
         drift_step();
     choose_slaving_reference();
     const std::int64_t error_deg = measure_slaving_error();
-    switch (slaving_divider.step(gauge::trunc_to_uint(gauge::lookup(tick_count_var)))) {
+    switch (compass.slaving_divider.step(gauge::trunc_to_uint(gauge::lookup(tick_count_var)))) {
     case gauge::tick_divider::step_result::fired: slaving_step_a(error_deg); break;
     case gauge::tick_divider::step_result::armed: slaving_step_b(error_deg); break;
     case gauge::tick_divider::step_result::none: break;
@@ -151,8 +137,8 @@ void run_compass_stage() {
 // The gyro starts out by an angle taken from the clock's seconds; a
 // seconds reading past a minute starts it at 0.
 void seed_start_offset() {
-    gyro_offset = start_offset_deg_per_second * gauge::trunc_to_uint(gauge::lookup(clock_seconds_var));
-    if (gyro_offset > full_turn_deg) gyro_offset = 0;
+    shared.gyro_offset = start_offset_deg_per_second * gauge::trunc_to_uint(gauge::lookup(clock_seconds_var));
+    if (shared.gyro_offset > full_turn_deg) shared.gyro_offset = 0;
 }
 
 void FSAPI compass_indicator_callback(GAUGEHDR*, std::int32_t service_id, std::uint32_t) {
@@ -169,24 +155,24 @@ void FSAPI compass_indicator_callback(GAUGEHDR*, std::int32_t service_id, std::u
 // resumes from where it stood when power returns.
 FLOAT64 FSAPI card_update(ELEMENT_SPRITE_RECORD* card) {
     const FLOAT64 heading = card->rotation.source_var.var_value.n;
-    aircraft_heading = heading;
-    if (nav_power == 1) card_heading = gauge::wrap_360(heading + gyro_offset);
-    else gyro_offset = gauge::wrap_360(card_heading - heading);
-    return card_heading;
+    shared.aircraft_heading = heading;
+    if (shared.nav_power == 1) shared.card_heading = gauge::wrap_360(heading + shared.gyro_offset);
+    else shared.gyro_offset = gauge::wrap_360(shared.card_heading - heading);
+    return shared.card_heading;
 }
 
 FLOAT64 FSAPI course_pointer_update(ELEMENT_NEEDLE_RECORD* pointer) {
-    magnetic_heading = pointer->source_var.var_value.n;
-    course_pointer_angle = gauge::wrap_360(course_setting - card_heading);
-    return course_pointer_angle;
+    shared.magnetic_heading = pointer->source_var.var_value.n;
+    shared.course_pointer_angle = gauge::wrap_360(shared.course_setting - shared.card_heading);
+    return shared.course_pointer_angle;
 }
 
 // The needle bitmap is drawn pointing right: a quarter turn back.
 constexpr FLOAT64 bearing_needle_zero_deg = -90;
 
 FLOAT64 FSAPI bearing_needle_update(ELEMENT_NEEDLE_RECORD* needle) {
-    adf_bearing_input = needle->source_var.var_value.n;
-    return adf_needle_bearing + bearing_needle_zero_deg;
+    shared.adf_bearing_input = needle->source_var.var_value.n;
+    return shared.adf_needle_bearing + bearing_needle_zero_deg;
 }
 
 std::int32_t FSAPI toggle_compass_panel(PIXPOINT*, std::uint32_t) {
@@ -196,14 +182,14 @@ std::int32_t FSAPI toggle_compass_panel(PIXPOINT*, std::uint32_t) {
 // One degree a step; the setting passes through 360 on its way to 1 and
 // through 0 on its way to 359.
 std::int32_t FSAPI course_knob_down(PIXPOINT*, std::uint32_t) {
-    course_setting -= 1;
-    if (course_setting < 0) course_setting += full_turn_deg;
+    shared.course_setting -= 1;
+    if (shared.course_setting < 0) shared.course_setting += full_turn_deg;
     return 1;
 }
 
 std::int32_t FSAPI course_knob_up(PIXPOINT*, std::uint32_t) {
-    course_setting += 1;
-    if (course_setting > full_turn_deg) course_setting -= full_turn_deg;
+    shared.course_setting += 1;
+    if (shared.course_setting > full_turn_deg) shared.course_setting -= full_turn_deg;
     return 1;
 }
 

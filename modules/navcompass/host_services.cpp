@@ -7,4 +7,6 @@ namespace navcompass {
 
 MODULE_VAR tick_count_var = gauge::token_var(token::tick_count);
 
+constinit ModuleState shared{};
+
 }  // namespace navcompass

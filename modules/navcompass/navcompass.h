@@ -46,31 +46,39 @@ using gauge::idle_gauge_callback;
 extern MODULE_VAR tick_count_var;
 
 // --- state shared between the instruments ---
-// 1 while the set has electrical power.
-extern std::int32_t nav_power;
+// The compass gauge's pre-update pass runs the whole set through it: it
+// takes the power, runs the direction finder's stage, then the compass;
+// the control panel's settings steer the heading model; the external
+// display shows what the compass computed; the compass's bearing needle
+// shows the direction finder's bearing.
+struct ModuleState {
+    // 1 while the set has electrical power.
+    std::int32_t nav_power = 1;
 
-// Compass: the headings the indicator's callbacks last read, and the
-// heading model built on them (degrees).
-extern FLOAT64 aircraft_heading;
-extern FLOAT64 magnetic_heading;
-extern FLOAT64 gyro_offset;
-extern FLOAT64 card_heading;
-extern FLOAT64 course_setting;
-extern FLOAT64 course_pointer_angle;
+    // Compass: the headings the indicator's callbacks last read, and the
+    // heading model built on them (degrees).
+    FLOAT64 aircraft_heading = 0;
+    FLOAT64 magnetic_heading = 0;
+    FLOAT64 gyro_offset = 0;
+    FLOAT64 card_heading = 0;
+    FLOAT64 course_setting = 90;
+    FLOAT64 course_pointer_angle = 1.0;
 
-// Compass control panel settings the heading model works from.
-extern std::int32_t latitude_setting;     // degrees, 0 to 90
-extern std::int32_t hemisphere_sign;      // +1 north, -1 south
-extern std::int32_t test_switch;          // 0 toward 0 deg, 1 neutral, 2 toward 300 deg
-extern std::int32_t magnetic_correction;  // 1 in magnetic-correction mode
-extern std::int32_t fast_slaving;         // 1 while fast alignment runs
+    // Compass control panel settings the heading model works from.
+    std::int32_t latitude_setting = 30;    // degrees, 0 to 90
+    std::int32_t hemisphere_sign = 1;      // +1 north, -1 south
+    std::int32_t test_switch = 1;          // 0 toward 0 deg, 1 neutral, 2 toward 300 deg
+    std::int32_t magnetic_correction = 0;  // 1 in magnetic-correction mode
+    std::int32_t fast_slaving = 1;         // 1 while fast alignment runs
 
-// Direction finder: the bearing its needle shows and the bearing to the
-// tuned station as the needle's callback last read it (degrees).
-extern FLOAT64 adf_needle_bearing;
-extern FLOAT64 adf_bearing_input;
-// Selected frequency set: 0 left, 1 right.
-extern std::int32_t adf_channel;
+    // Direction finder: the bearing its needle shows and the bearing to
+    // the tuned station as the needle's callback last read it (degrees).
+    FLOAT64 adf_needle_bearing = 27.0;
+    FLOAT64 adf_bearing_input = 0;
+    // Selected frequency set: 0 left, 1 right.
+    std::int32_t adf_channel = 1;
+};
+extern ModuleState shared;
 
 // The direction finder's share of the compass gauge's pre-update pass.
 void run_direction_finder_stage();

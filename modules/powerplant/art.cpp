@@ -2,7 +2,9 @@
 // instruments, fuel valves and electrical switches.
 #include <cmath>
 
+#include "calibration.h"
 #include "kit.h"
+#include "module_calibration.h"
 #include "pictures.h"
 
 namespace art {
@@ -33,15 +35,10 @@ ScaleStyle dial_style(double label_size = 15) {
 
 // --- engine instruments -----------------------------------------------------
 
-const std::vector<CalPoint> gas_temperature_points{{0, 28, 160},    {200, 24, 153}, {300, 18, 110}, {400, 24, 80},
-                                                   {500, 54, 34},   {600, 72, 18},  {700, 135, 18}, {800, 174, 38},
-                                                   {900, 202, 78},  {1000, 208, 120}, {1100, 202, 154}};
+const std::vector<CalPoint> gas_temperature_points = calibration_points(powerplant::gas_temperature_dial);
 // The rotor pitch value runs 0 to 1 across the dial: degrees / 15.
-const std::vector<CalPoint> rotor_pitch_points{{0.0, 20, 132},  {0.2, 29, 70},  {0.33, 56, 35}, {0.47, 76, 20},
-                                               {0.6, 131, 20},  {0.73, 169, 38}, {0.87, 198, 71}, {1.0, 207, 131}};
-const std::vector<CalPoint> revolution_points{{0, 174, 52},  {10, 199, 94}, {20, 196, 142}, {40, 124, 200},
-                                              {60, 40, 163}, {70, 24, 119}, {80, 33, 72},   {90, 66, 38},
-                                              {95, 88, 26},  {100, 113, 22}, {110, 158, 36}};
+const std::vector<CalPoint> rotor_pitch_points = calibration_points(powerplant::rotor_pitch_dial);
+const std::vector<CalPoint> revolution_points = calibration_points(powerplant::revolutions_dial);
 
 void gas_temperature_face(Canvas& c) {
     scale(c.cr(), calibrated(instrument_pivot, gas_temperature_points), steps(200, 1000, 100),

@@ -11,9 +11,7 @@
 
 namespace powerplant {
 
-std::int32_t supply_on = 0;
-std::int32_t start_running = 0;
-FLOAT64 start_mode_switch = -1;
+constinit ModuleState shared{};
 
 namespace {
 
@@ -56,20 +54,25 @@ constexpr engine_keys engine_2_keys = {key::engine_2_fuel_on, key::engine_2_fuel
 MODULE_VAR tick_count_var = gauge::token_var(token::tick_count);
 MODULE_VAR supply_var = gauge::token_var(token::bus_volts);
 
-FLOAT64 engine_selector = -1;
-FLOAT64 start_mark_80 = 0;
-FLOAT64 start_mark_540 = 0;
-FLOAT64 start_mark_650 = 0;
-FLOAT64 start_mark_756 = 0;
-FLOAT64 start_button_lamp = -1;
-FLOAT64 stop_button_lamp = -1;
-FLOAT64 start_button_lamp_until = 0;
-FLOAT64 stop_button_lamp_until = 0;
-std::int32_t start_breaker = 0;
+// The start panel's own state: its engine selector and breaker, the marks
+// of the running sequence and the buttons' lights.
+struct StartPanelState {
+    FLOAT64 engine_selector = -1;
+    FLOAT64 start_mark_80 = 0;
+    FLOAT64 start_mark_540 = 0;
+    FLOAT64 start_mark_650 = 0;
+    FLOAT64 start_mark_756 = 0;
+    FLOAT64 start_button_lamp = -1;
+    FLOAT64 stop_button_lamp = -1;
+    FLOAT64 start_button_lamp_until = 0;
+    FLOAT64 stop_button_lamp_until = 0;
+    std::int32_t start_breaker = 0;
+};
+constinit StartPanelState panel{};
 
 const engine_keys* selected_engine_keys() {
-    if (engine_selector == engine_1_selected) return &engine_1_keys;
-    if (engine_selector == engine_2_selected) return &engine_2_keys;
+    if (panel.engine_selector == engine_1_selected) return &engine_1_keys;
+    if (panel.engine_selector == engine_2_selected) return &engine_2_keys;
     return nullptr;
 }
 
@@ -84,17 +87,17 @@ FLOAT64 step_towards(FLOAT64 position, FLOAT64 end) {
 // --- the sequence ---
 
 void full_start_step(FLOAT64 tick, const engine_keys& keys) {
-    if (tick > start_mark_80) {
+    if (tick > panel.start_mark_80) {
         gauge::send_key_event(keys.fuel_on, 0);
         gauge::send_key_event(keys.full_start, 0);
     }
-    if (tick > start_mark_650) gauge::send_key_event(keys.last_phase, 0);
+    if (tick > panel.start_mark_650) gauge::send_key_event(keys.last_phase, 0);
 }
 
 void short_cycle_step(FLOAT64 tick, const engine_keys& keys) {
-    if (start_mark_80 + short_cycle_fuel_delay_ticks < tick && tick < start_mark_540 - short_cycle_fuel_delay_ticks) {
+    if (panel.start_mark_80 + short_cycle_fuel_delay_ticks < tick && tick < panel.start_mark_540 - short_cycle_fuel_delay_ticks) {
         gauge::send_key_event(keys.fuel_on, 0);
-    } else if (tick > start_mark_540 - short_cycle_cut_off_lead_ticks) {
+    } else if (tick > panel.start_mark_540 - short_cycle_cut_off_lead_ticks) {
         gauge::send_key_event(keys.fuel_cut_off, 0);
         gauge::send_key_event(keys.last_phase, 0);
     }
@@ -104,62 +107,62 @@ void short_cycle_step(FLOAT64 tick, const engine_keys& keys) {
 // lit while it runs.
 FLOAT64 FSAPI start_sequence_update(ELEMENT_ICON_RECORD*) {
     const FLOAT64 tick = gauge::lookup(tick_count_var);
-    supply_on = gauge::lookup(supply_var) > supply_threshold ? 1 : 0;
+    shared.supply_on = gauge::lookup(supply_var) > supply_threshold ? 1 : 0;
     const engine_keys* keys = selected_engine_keys();
-    const bool may_run = supply_on == 1 && start_running == 1 && keys != nullptr;
-    if (may_run && start_mode_switch == full_start_mode && tick < start_mark_756) {
+    const bool may_run = shared.supply_on == 1 && shared.start_running == 1 && keys != nullptr;
+    if (may_run && shared.start_mode_switch == full_start_mode && tick < panel.start_mark_756) {
         full_start_step(gauge::lookup(tick_count_var), *keys);
         return image::lamp_lit;
     }
-    if (may_run && start_mode_switch == short_cycle_mode && tick < start_mark_540) {
+    if (may_run && shared.start_mode_switch == short_cycle_mode && tick < panel.start_mark_540) {
         short_cycle_step(gauge::lookup(tick_count_var), *keys);
         return image::lamp_lit;
     }
-    start_running = 0;
+    shared.start_running = 0;
     return image::lamp_dark;
 }
 
 // A button's light stays lit for a short while after each press.
-template <FLOAT64* Lamp, FLOAT64* LitUntil>
+template <FLOAT64 StartPanelState::*Lamp, FLOAT64 StartPanelState::*LitUntil>
 FLOAT64 FSAPI button_light_update(ELEMENT_ICON_RECORD*) {
-    const FLOAT64 lamp = *Lamp;
-    if (gauge::lookup(tick_count_var) > *LitUntil) {
-        *Lamp = image::lamp_dark;
+    const FLOAT64 lamp = panel.*Lamp;
+    if (gauge::lookup(tick_count_var) > panel.*LitUntil) {
+        panel.*Lamp = image::lamp_dark;
         return image::lamp_dark;
     }
     return lamp;
 }
 
-FLOAT64 FSAPI engine_selector_update(ELEMENT_ICON_RECORD*) { return engine_selector; }
-FLOAT64 FSAPI start_mode_switch_update(ELEMENT_ICON_RECORD*) { return start_mode_switch; }
-FLOAT64 FSAPI start_breaker_update(ELEMENT_ICON_RECORD*) { return start_breaker; }
+FLOAT64 FSAPI engine_selector_update(ELEMENT_ICON_RECORD*) { return panel.engine_selector; }
+FLOAT64 FSAPI start_mode_switch_update(ELEMENT_ICON_RECORD*) { return shared.start_mode_switch; }
+FLOAT64 FSAPI start_breaker_update(ELEMENT_ICON_RECORD*) { return panel.start_breaker; }
 
 // --- buttons and switches ---
 
 std::int32_t FSAPI start_button_press(PIXPOINT*, std::uint32_t) {
-    start_button_lamp = image::lamp_lit;
+    panel.start_button_lamp = image::lamp_lit;
     const FLOAT64 tick = gauge::lookup(tick_count_var);
     play_sound(switch_click_sound);
-    start_button_lamp_until = tick + button_light_ticks;
-    if (supply_on == 1 && start_breaker == 1 && start_running == 0) {
-        start_running = 1;
+    panel.start_button_lamp_until = tick + button_light_ticks;
+    if (shared.supply_on == 1 && panel.start_breaker == 1 && shared.start_running == 0) {
+        shared.start_running = 1;
         const FLOAT64 pressed = gauge::lookup(tick_count_var);
-        start_mark_756 = pressed + full_start_ticks;
-        start_mark_540 = pressed + short_cycle_ticks;
-        start_mark_80 = pressed + fuel_on_after_ticks;
-        start_mark_650 = pressed + last_phase_after_ticks;
+        panel.start_mark_756 = pressed + full_start_ticks;
+        panel.start_mark_540 = pressed + short_cycle_ticks;
+        panel.start_mark_80 = pressed + fuel_on_after_ticks;
+        panel.start_mark_650 = pressed + last_phase_after_ticks;
     }
     return 0;
 }
 
 // Aborting a run cuts the selected engine's fuel once.
 std::int32_t FSAPI stop_button_press(PIXPOINT*, std::uint32_t) {
-    stop_button_lamp = image::lamp_lit;
+    panel.stop_button_lamp = image::lamp_lit;
     const FLOAT64 tick = gauge::lookup(tick_count_var);
     play_sound(switch_click_sound);
-    stop_button_lamp_until = tick + button_light_ticks;
-    if (start_running == 1) {
-        start_running = 0;
+    panel.stop_button_lamp_until = tick + button_light_ticks;
+    if (shared.start_running == 1) {
+        shared.start_running = 0;
         if (const engine_keys* keys = selected_engine_keys()) gauge::send_key_event(keys->fuel_cut_off, 0);
     }
     return 0;
@@ -167,37 +170,37 @@ std::int32_t FSAPI stop_button_press(PIXPOINT*, std::uint32_t) {
 
 std::int32_t FSAPI engine_selector_left(PIXPOINT*, std::uint32_t) {
     play_sound(switch_click_sound);
-    engine_selector = step_towards(engine_selector, engine_1_selected);
+    panel.engine_selector = step_towards(panel.engine_selector, engine_1_selected);
     return 0;
 }
 
 std::int32_t FSAPI engine_selector_right(PIXPOINT*, std::uint32_t) {
     play_sound(switch_click_sound);
-    engine_selector = step_towards(engine_selector, engine_2_selected);
+    panel.engine_selector = step_towards(panel.engine_selector, engine_2_selected);
     return 0;
 }
 
 std::int32_t FSAPI engine_selector_middle(PIXPOINT*, std::uint32_t) {
     play_sound(switch_click_sound);
-    engine_selector = switch_centre;
+    panel.engine_selector = switch_centre;
     return 0;
 }
 
 std::int32_t FSAPI start_mode_switch_top(PIXPOINT*, std::uint32_t) {
     play_sound(switch_click_sound);
-    start_mode_switch = step_towards(start_mode_switch, short_cycle_mode);
+    shared.start_mode_switch = step_towards(shared.start_mode_switch, short_cycle_mode);
     return 0;
 }
 
 std::int32_t FSAPI start_mode_switch_middle(PIXPOINT*, std::uint32_t) {
     play_sound(switch_click_sound);
-    start_mode_switch = switch_centre;
+    shared.start_mode_switch = switch_centre;
     return 0;
 }
 
 std::int32_t FSAPI start_mode_switch_bottom(PIXPOINT*, std::uint32_t) {
     play_sound(switch_click_sound);
-    start_mode_switch = step_towards(start_mode_switch, full_start_mode);
+    shared.start_mode_switch = step_towards(shared.start_mode_switch, full_start_mode);
     return 0;
 }
 
@@ -208,7 +211,7 @@ std::int32_t FSAPI panel_window_area(PIXPOINT*, std::uint32_t) {
 }
 
 std::int32_t FSAPI start_breaker_click(PIXPOINT*, std::uint32_t) {
-    start_breaker = 1 - start_breaker;
+    panel.start_breaker = 1 - panel.start_breaker;
     play_sound(switch_click_sound);
     return 0;
 }
@@ -239,11 +242,11 @@ ELEMENT_ICON_RECORD start_panel_lit = gauge::icon({
 
 ELEMENT_ICON_RECORD start_button_light = gauge::icon({
     .gauge = &start_panel_gauge, .bitmap = 4624, .position = {95, 201}, .flags = image::erased,
-    .update = button_light_update<&start_button_lamp, &start_button_lamp_until>});
+    .update = button_light_update<&StartPanelState::start_button_lamp, &StartPanelState::start_button_lamp_until>});
 
 ELEMENT_ICON_RECORD stop_button_light = gauge::icon({
     .gauge = &start_panel_gauge, .bitmap = 4640, .position = {177, 202}, .flags = image::erased,
-    .update = button_light_update<&stop_button_lamp, &stop_button_lamp_until>});
+    .update = button_light_update<&StartPanelState::stop_button_lamp, &StartPanelState::stop_button_lamp_until>});
 
 ELEMENT_ICON_RECORD automatic_on_light = gauge::icon({
     .gauge = &start_panel_gauge, .bitmap = 4656, .position = {95, 74}, .flags = image::erased,

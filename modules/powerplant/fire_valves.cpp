@@ -8,38 +8,42 @@
 namespace powerplant {
 namespace {
 
-std::int32_t fire_valve_1 = 0;
-std::int32_t fire_valve_2 = 0;
-std::int32_t fire_cover_1 = 0;
-std::int32_t fire_cover_2 = 0;
+// The valve switches (1 open) and their guards (1 open).
+struct FireValvesState {
+    std::int32_t fire_valve_1 = 0;
+    std::int32_t fire_valve_2 = 0;
+    std::int32_t fire_cover_1 = 0;
+    std::int32_t fire_cover_2 = 0;
+};
+constinit FireValvesState valves{};
 
-template <std::int32_t* Valve, std::uint32_t CutOffKey>
+template <std::int32_t FireValvesState::*Valve, std::uint32_t CutOffKey>
 FLOAT64 FSAPI valve_update(ELEMENT_ICON_RECORD*) {
-    if (*Valve == 0) gauge::send_key_event(CutOffKey, 0);
-    return *Valve;
+    if (valves.*Valve == 0) gauge::send_key_event(CutOffKey, 0);
+    return valves.*Valve;
 }
 
-template <std::int32_t* Cover>
+template <std::int32_t FireValvesState::*Cover>
 FLOAT64 FSAPI cover_update(ELEMENT_ICON_RECORD*) {
-    return *Cover;
+    return valves.*Cover;
 }
 
-template <std::int32_t* Valve, std::int32_t* Cover>
+template <std::int32_t FireValvesState::*Valve, std::int32_t FireValvesState::*Cover>
 std::int32_t FSAPI valve_click(PIXPOINT*, std::uint32_t) {
-    if (*Cover == 1) {
-        *Valve = 1 - *Valve;
+    if (valves.*Cover == 1) {
+        valves.*Valve = 1 - valves.*Valve;
         play_sound(switch_click_sound);
     }
     return 0;
 }
 
-template <std::int32_t* Cover>
+template <std::int32_t FireValvesState::*Cover>
 std::int32_t FSAPI cover_click(PIXPOINT*, std::uint32_t) {
-    if (*Cover == 0) {
-        *Cover = 1;
+    if (valves.*Cover == 0) {
+        valves.*Cover = 1;
         play_sound(cover_open_sound);
     } else {
-        *Cover = 0;
+        valves.*Cover = 0;
         play_sound(cover_close_sound);
     }
     return 0;
@@ -58,17 +62,17 @@ ELEMENT_STATIC_IMAGE_RECORD valve_1_plate = gauge::static_image({
 ELEMENT_ICON_RECORD valve_1_switch = gauge::icon({
     .gauge = &fire_valve_1_gauge, .bitmap = 4720, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<valve_1_cover>, .images = 2,
-    .update = valve_update<&fire_valve_1, key::engine_1_fuel_cutoff>});
+    .update = valve_update<&FireValvesState::fire_valve_1, key::engine_1_fuel_cutoff>});
 
 // 4736 guard closed, 4737 guard open.
 ELEMENT_ICON_RECORD valve_1_cover = gauge::icon({
     .gauge = &fire_valve_1_gauge, .bitmap = 4736, .position = {0, 0}, .flags = image::luminous, .images = 2,
-    .update = cover_update<&fire_cover_1>});
+    .update = cover_update<&FireValvesState::fire_cover_1>});
 
 MOUSERECT valve_1_mouse[] = {
     gauge::mouse_parent(),
-    gauge::mouse_child({0, 60, 97, 164}, CURSOR_HAND, MOUSE_LEFTSINGLE, valve_click<&fire_valve_1, &fire_cover_1>),
-    gauge::mouse_child({0, 0, 97, 60}, CURSOR_UPARROW, MOUSE_RIGHTSINGLE, cover_click<&fire_cover_1>),
+    gauge::mouse_child({0, 60, 97, 164}, CURSOR_HAND, MOUSE_LEFTSINGLE, valve_click<&FireValvesState::fire_valve_1, &FireValvesState::fire_cover_1>),
+    gauge::mouse_child({0, 0, 97, 60}, CURSOR_UPARROW, MOUSE_RIGHTSINGLE, cover_click<&FireValvesState::fire_cover_1>),
     gauge::mouse_end_parent(),
     gauge::mouse_end(),
 };
@@ -85,16 +89,16 @@ ELEMENT_STATIC_IMAGE_RECORD valve_2_plate = gauge::static_image({
 ELEMENT_ICON_RECORD valve_2_switch = gauge::icon({
     .gauge = &fire_valve_2_gauge, .bitmap = 4720, .position = {0, 0}, .flags = image::erased,
     .next = gauge::children<valve_2_cover>, .images = 2,
-    .update = valve_update<&fire_valve_2, key::engine_2_fuel_cutoff>});
+    .update = valve_update<&FireValvesState::fire_valve_2, key::engine_2_fuel_cutoff>});
 
 ELEMENT_ICON_RECORD valve_2_cover = gauge::icon({
     .gauge = &fire_valve_2_gauge, .bitmap = 4736, .position = {0, 0}, .flags = image::luminous, .images = 2,
-    .update = cover_update<&fire_cover_2>});
+    .update = cover_update<&FireValvesState::fire_cover_2>});
 
 MOUSERECT valve_2_mouse[] = {
     gauge::mouse_parent(),
-    gauge::mouse_child({0, 60, 97, 164}, CURSOR_HAND, MOUSE_LEFTSINGLE, valve_click<&fire_valve_2, &fire_cover_2>),
-    gauge::mouse_child({0, 0, 97, 60}, CURSOR_UPARROW, MOUSE_RIGHTSINGLE, cover_click<&fire_cover_2>),
+    gauge::mouse_child({0, 60, 97, 164}, CURSOR_HAND, MOUSE_LEFTSINGLE, valve_click<&FireValvesState::fire_valve_2, &FireValvesState::fire_cover_2>),
+    gauge::mouse_child({0, 0, 97, 60}, CURSOR_UPARROW, MOUSE_RIGHTSINGLE, cover_click<&FireValvesState::fire_cover_2>),
     gauge::mouse_end_parent(),
     gauge::mouse_end(),
 };

@@ -2,6 +2,7 @@
 // "ITG-1K_R"): dials in hundreds of degrees Celsius. They are thermocouple
 // instruments and need no power. A reading beyond 1200 degrees is a sensor
 // fault, and the needle drops to the stop.
+#include "calibration.h"
 #include "powerplant.h"
 
 namespace powerplant {
@@ -22,13 +23,6 @@ FLOAT64 FSAPI gas_temperature_c(ELEMENT_NEEDLE_RECORD*) {
 }
 
 // Table G: the dial marks, degrees Celsius.
-NONLINEARITY gas_temperature_dial[] = {
-    gauge::point(0, 28, 160),   gauge::point(200, 24, 153),  gauge::point(300, 18, 110),
-    gauge::point(400, 24, 80),  gauge::point(500, 54, 34),   gauge::point(600, 72, 18),
-    gauge::point(700, 135, 18), gauge::point(800, 174, 38),  gauge::point(900, 202, 78),
-    gauge::point(1000, 208, 120), gauge::point(1100, 202, 154),
-};
-
 MOUSERECT no_mouse_areas_left[] = {gauge::mouse_parent(), gauge::mouse_end_parent(), gauge::mouse_end()};
 MOUSERECT no_mouse_areas_right[] = {gauge::mouse_parent(), gauge::mouse_end_parent(), gauge::mouse_end()};
 

@@ -39,14 +39,18 @@ extern GAUGEHDR revolutions_breaker_gauge;    // "AZS_KTA-5"
 // Every gauge of the module runs through the first gauge's lifecycle.
 inline constexpr gauge::LifecycleRoutines lifecycle = gauge::shared_lifecycle_routines<&gas_temperature_left_gauge>();
 
-// --- state the start panel owns and the other instruments read ---
-// 1 when the electrical supply is up, as the AUTOMATIC ON light's last
-// update found it.
-extern std::int32_t supply_on;
-// A start sequence is running.
-extern std::int32_t start_running;
-// Start-mode switch: 1 full start, 0 short cycle, -1 centre.
-extern FLOAT64 start_mode_switch;
+// The state the gauges share: the start panel owns it, the engine
+// instruments and the stop levers read it.
+struct ModuleState {
+    // 1 when the electrical supply is up, as the AUTOMATIC ON light's last
+    // update found it.
+    std::int32_t supply_on = 0;
+    // A start sequence is running.
+    std::int32_t start_running = 0;
+    // Start-mode switch: 1 full start, 0 short cycle, -1 centre.
+    FLOAT64 start_mode_switch = -1;
+};
+extern ModuleState shared;
 inline constexpr FLOAT64 full_start_mode = 1;
 
 // --- switch sounds ---

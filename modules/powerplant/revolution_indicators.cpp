@@ -5,6 +5,7 @@
 // which reads nothing below 43.75 % and peaks just short of 100.
 #include <cmath>
 
+#include "calibration.h"
 #include "powerplant.h"
 
 namespace powerplant {
@@ -23,10 +24,14 @@ constexpr FLOAT64 sensor_offset = -204.05;
 MODULE_VAR engine_1_speed_var = gauge::token_var(token::engine_1_speed_frac16384);
 MODULE_VAR engine_2_speed_var = gauge::token_var(token::engine_2_speed_frac16384);
 
-std::int32_t kta5_breaker = 0;
+// The "AZS_KTA-5" breaker "ITE-2" needs.
+struct RevolutionBreakerState {
+    std::int32_t kta5_breaker = 0;
+};
+constinit RevolutionBreakerState breaker{};
 
 FLOAT64 FSAPI single_revolutions(ELEMENT_NEEDLE_RECORD*) {
-    if (supply_on != 1) return 0;
+    if (shared.supply_on != 1) return 0;
     const FLOAT64 p = gauge::lookup(engine_1_speed_var) / reading_full_scale * percent;
     const FLOAT64 shown = sensor_square * std::pow(p, 2.0) + sensor_linear * p + sensor_offset;
     if (shown < 0) return 0;
@@ -36,25 +41,19 @@ FLOAT64 FSAPI single_revolutions(ELEMENT_NEEDLE_RECORD*) {
 
 template <MODULE_VAR* Sensor>
 FLOAT64 FSAPI revolutions_percent(ELEMENT_NEEDLE_RECORD*) {
-    if (supply_on != 1 || kta5_breaker != 1) return 0;
+    if (shared.supply_on != 1 || breaker.kta5_breaker != 1) return 0;
     return gauge::lookup(*Sensor) / reading_full_scale * percent;
 }
 
-FLOAT64 FSAPI kta5_breaker_update(ELEMENT_ICON_RECORD*) { return kta5_breaker; }
+FLOAT64 FSAPI kta5_breaker_update(ELEMENT_ICON_RECORD*) { return breaker.kta5_breaker; }
 
 std::int32_t FSAPI kta5_breaker_click(PIXPOINT*, std::uint32_t) {
-    kta5_breaker = 1 - kta5_breaker;
+    breaker.kta5_breaker = 1 - breaker.kta5_breaker;
     play_sound(switch_click_sound);
     return 0;
 }
 
 // Table R: the dial marks in percent, shared by all three needles.
-NONLINEARITY revolutions_dial[] = {
-    gauge::point(0, 174, 52),  gauge::point(10, 199, 94), gauge::point(20, 196, 142), gauge::point(40, 124, 200),
-    gauge::point(60, 40, 163), gauge::point(70, 24, 119), gauge::point(80, 33, 72),   gauge::point(90, 66, 38),
-    gauge::point(95, 88, 26),  gauge::point(100, 113, 22), gauge::point(110, 158, 36),
-};
-
 FAILURE_RECORD single_needle_failures[] = {gauge::failure(20, FAIL_ACTION_ZERO), gauge::end_of_failures()};
 FAILURE_RECORD twin_needle_failures[] = {gauge::failure(20, FAIL_ACTION_ZERO), gauge::end_of_failures()};
 

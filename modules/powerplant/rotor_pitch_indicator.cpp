@@ -1,6 +1,7 @@
 // The rotor pitch indicator ("USHV-1K", dial in degrees of blade pitch)
 // and its circuit breaker ("AZS_USHV"). The instrument reads only with the
 // supply up and its breaker on; otherwise the needle rests at the stop.
+#include "calibration.h"
 #include "powerplant.h"
 
 namespace powerplant {
@@ -10,30 +11,28 @@ constexpr std::uint32_t needle_degrees_per_update = 6;
 
 MODULE_VAR rotor_pitch_var = gauge::token_var(token::collective);
 
-std::int32_t pitch_gauge_breaker = 0;
+// The "AZS_USHV" breaker the pitch indicator needs.
+struct PitchBreakerState {
+    std::int32_t pitch_gauge_breaker = 0;
+};
+constinit PitchBreakerState breaker{};
 
 // The pitch, 0 to 1 across the dial.
 FLOAT64 FSAPI rotor_pitch(ELEMENT_NEEDLE_RECORD*) {
-    if (supply_on != 1) return 0;
+    if (shared.supply_on != 1) return 0;
     const FLOAT64 pitch = gauge::lookup(rotor_pitch_var);
-    return pitch_gauge_breaker == 1 ? pitch : 0;
+    return breaker.pitch_gauge_breaker == 1 ? pitch : 0;
 }
 
-FLOAT64 FSAPI pitch_breaker_update(ELEMENT_ICON_RECORD*) { return pitch_gauge_breaker; }
+FLOAT64 FSAPI pitch_breaker_update(ELEMENT_ICON_RECORD*) { return breaker.pitch_gauge_breaker; }
 
 std::int32_t FSAPI pitch_breaker_click(PIXPOINT*, std::uint32_t) {
-    pitch_gauge_breaker = 1 - pitch_gauge_breaker;
+    breaker.pitch_gauge_breaker = 1 - breaker.pitch_gauge_breaker;
     play_sound(switch_click_sound);
     return 0;
 }
 
 // Table P: the dial marks, fraction of full pitch.
-NONLINEARITY rotor_pitch_dial[] = {
-    gauge::point(0.0, 20, 132),  gauge::point(0.2, 29, 70),   gauge::point(0.33, 56, 35),
-    gauge::point(0.47, 76, 20),  gauge::point(0.6, 131, 20),  gauge::point(0.73, 169, 38),
-    gauge::point(0.87, 198, 71), gauge::point(1.0, 207, 131),
-};
-
 FAILURE_RECORD pitch_needle_failures[] = {gauge::failure(20, FAIL_ACTION_ZERO), gauge::end_of_failures()};
 
 // --- "USHV-1K" ---

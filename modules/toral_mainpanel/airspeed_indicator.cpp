@@ -1,10 +1,9 @@
 // "Brzinomjer": the airspeed indicator, in km/h from 0 to 450. The
 // low-speed indicator reuses the airspeed it shows.
+#include "calibration.h"
 #include "toral.h"
 
 namespace toral {
-
-FLOAT64 indicated_airspeed_kmh = 0;
 
 namespace {
 
@@ -15,18 +14,12 @@ MODULE_VAR airspeed_var = gauge::token_var(token::indicated_airspeed_kt);
 
 FAILURE_RECORD airspeed_failures[] = {gauge::failure(6, FAIL_ACTION_FREEZE), gauge::end_of_failures()};
 
-NONLINEARITY airspeed_scale[] = {
-    gauge::point(0, 125, 28),
-    gauge::point(250, 121, 210),
-    gauge::point(450, 105, 27),
-};
-
 // Converts to km/h and holds the needle on the dial's stops.
 FLOAT64 FSAPI airspeed_update(ELEMENT_NEEDLE_RECORD*) {
     FLOAT64 v = gauge::lookup(airspeed_var) * kmh_per_reading_unit;
     if (v > airspeed_full_scale_kmh) v = airspeed_full_scale_kmh;
     if (v < 0) v = 0;
-    indicated_airspeed_kmh = v;
+    shared.indicated_airspeed_kmh = v;
     return v;
 }
 
@@ -41,7 +34,8 @@ ELEMENT_NEEDLE_RECORD airspeed_needle = gauge::needle({
     .flags = image::luminous, .failures = airspeed_failures, .calibration = gauge::calibration(airspeed_scale),
     .update = airspeed_update});
 
-MOUSE_TOOLTIP_ARGS airspeed_tooltip_args[] = {gauge::tooltip_arg(gauge::tooltip_value<&indicated_airspeed_kmh>)};
+MOUSE_TOOLTIP_ARGS airspeed_tooltip_args[] = {
+    gauge::tooltip_arg(gauge::tooltip_value<shared, &ModuleState::indicated_airspeed_kmh>)};
 
 MOUSERECT airspeed_mouse[] = {
     gauge::mouse_parent(),

@@ -1,6 +1,7 @@
 // "Visinomjer": the barometric altimeter. The long hand turns once per
 // 1000 units of altitude, the short hand once per 10000; the pressure dial
 // shows the reference pressure in mm Hg, set with the knob below the face.
+#include "calibration.h"
 #include "toral.h"
 
 namespace toral {
@@ -12,31 +13,30 @@ constexpr FLOAT64 short_hand_deg_per_unit = 0.036;
 // The hands are drawn pointing right; zero altitude points them up.
 constexpr FLOAT64 hand_zero_deg = -97.2;
 
-FLOAT64 altimeter_altitude = 0;
-FLOAT64 reference_pressure_mmhg = 0;
+// What the altimeter's callbacks store: the altitude the long hand read
+// last, and the reference pressure the dial shows.
+struct AltimeterState {
+    FLOAT64 altimeter_altitude = 0;
+    FLOAT64 reference_pressure_mmhg = 0;
+};
+constinit AltimeterState altimeter{};
 
 MODULE_VAR altitude_var = gauge::token_var(token::indicated_altitude_m);
 MODULE_VAR reference_pressure_var = gauge::token_var(token::kohlsman_inhg);
 
-NONLINEARITY pressure_dial_scale[] = {
-    gauge::point(715, 130, 220),
-    gauge::point(760, 228, 122),
-    gauge::point(805, 130, 24),
-};
-
 FLOAT64 FSAPI pressure_dial_update(ELEMENT_NEEDLE_RECORD*) {
-    reference_pressure_mmhg = gauge::lookup(reference_pressure_var) * mmhg_per_inhg;
-    return reference_pressure_mmhg;
+    altimeter.reference_pressure_mmhg = gauge::lookup(reference_pressure_var) * mmhg_per_inhg;
+    return altimeter.reference_pressure_mmhg;
 }
 
 // The short hand follows the altitude the long hand read last.
 FLOAT64 FSAPI short_hand_update(ELEMENT_NEEDLE_RECORD*) {
-    return short_hand_deg_per_unit * altimeter_altitude + hand_zero_deg;
+    return short_hand_deg_per_unit * altimeter.altimeter_altitude + hand_zero_deg;
 }
 
 FLOAT64 FSAPI long_hand_update(ELEMENT_NEEDLE_RECORD*) {
-    altimeter_altitude = gauge::lookup(altitude_var);
-    return long_hand_deg_per_unit * altimeter_altitude + hand_zero_deg;
+    altimeter.altimeter_altitude = gauge::lookup(altitude_var);
+    return long_hand_deg_per_unit * altimeter.altimeter_altitude + hand_zero_deg;
 }
 
 std::int32_t FSAPI pressure_knob_right(PIXPOINT*, std::uint32_t) {
@@ -75,7 +75,8 @@ ELEMENT_NEEDLE_RECORD long_hand = gauge::needle({
     .gauge = &altimeter_gauge, .bitmap = 2400, .pivot = {137, 128}, .pivot_in_bitmap = {45, 9},
     .flags = image::luminous, .update = long_hand_update});
 
-MOUSE_TOOLTIP_ARGS altimeter_tooltip_args[] = {gauge::tooltip_arg(gauge::tooltip_value<&reference_pressure_mmhg>)};
+MOUSE_TOOLTIP_ARGS altimeter_tooltip_args[] = {
+    gauge::tooltip_arg(gauge::tooltip_value<altimeter, &AltimeterState::reference_pressure_mmhg>)};
 
 MOUSERECT altimeter_mouse[] = {
     gauge::mouse_parent(),

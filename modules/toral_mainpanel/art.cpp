@@ -1,7 +1,9 @@
 // Pictures of the Toral main instrument panel.
 #include <cmath>
 
+#include "calibration.h"
 #include "kit.h"
+#include "module_calibration.h"
 #include "pictures.h"
 
 namespace art {
@@ -16,30 +18,26 @@ std::string magnitude(double v) { return number(std::fabs(v)); }
 // --- calibration tables of the gauges (background pixels) -----------------
 
 const Pt airspeed_pivot{125, 122};
-const std::vector<CalPoint> airspeed_points{{0, 125, 28}, {250, 121, 210}, {450, 105, 27}};
+const std::vector<CalPoint> airspeed_points = calibration_points(toral::airspeed_scale);
 const Pt vsi_pivot{117, 113};
-const std::vector<CalPoint> vsi_points{{-30, 210, 113}, {-20, 184, 171}, {-10, 97, 204}, {-5, 44, 176}, {0, 26, 114},
-                                       {5, 53, 52},     {10, 110, 22},   {20, 195, 54},  {30, 210, 113}};
+const std::vector<CalPoint> vsi_points = calibration_points(toral::vertical_speed_scale);
 const Pt pressure_pivot{130, 122};
-const std::vector<CalPoint> pressure_points{{715, 130, 220}, {760, 228, 122}, {805, 130, 24}};
+const std::vector<CalPoint> pressure_points = calibration_points(toral::pressure_dial_scale);
 const Pt altimeter_pivot{137, 128};
 const Pt radio_altimeter_pivot{193, 176};
-const std::vector<CalPoint> radio_altimeter_points{{0, 188, 45},    {10, 258, 63},   {20, 309, 116}, {30, 325, 185},
-                                                   {40, 302, 251},  {50, 249, 295},  {100, 180, 303}, {150, 116, 275},
-                                                   {200, 73, 217},  {250, 66, 147},  {300, 98, 87}};
+const std::vector<CalPoint> radio_altimeter_points = calibration_points(toral::radio_altitude_scale);
 const Pt tachometer_pivot{113, 112};
-const std::vector<CalPoint> tachometer_points{{0, 184, 54},  {20, 199, 147}, {40, 121, 199},
-                                              {60, 38, 157}, {80, 35, 65},   {100, 116, 22}};
+const std::vector<CalPoint> tachometer_points = calibration_points(toral::engine_speed_scale);
+const std::vector<CalPoint> rotor_tachometer_points = calibration_points(toral::rotor_speed_scale);
 const Pt rotor_pitch_pivot{130, 126};
-const std::vector<CalPoint> rotor_pitch_points{{1, 39, 145}, {15, 233, 140}};
+const std::vector<CalPoint> rotor_pitch_points = calibration_points(toral::pitch_scale);
 const Pt low_speed_pivot{253, 257};
-const std::vector<CalPoint> low_speed_vs_points{{-10, 135, 409}, {-5, 91, 356}, {0, 67, 291}, {5, 66, 221}, {10, 88, 155}};
+const std::vector<CalPoint> low_speed_vs_points = calibration_points(toral::low_speed_vertical_speed_scale);
 const Pt turn_needle_pivot{256, 400};
-const std::vector<CalPoint> turn_points{{-45, 132, 128}, {0, 259, 101}, {45, 382, 132}};
+const std::vector<CalPoint> turn_points = calibration_points(toral::turn_scale);
 const Pt compass_pivot{273, 246};
 const Pt fuel_pivot{129, 144};
-const std::vector<CalPoint> fuel_points{{0, 36, 162},    {400, 64, 70},   {800, 106, 49},  {1200, 141, 47},
-                                        {1600, 170, 54}, {2000, 194, 70}, {2400, 216, 99}};
+const std::vector<CalPoint> fuel_points = calibration_points(toral::fuel_scale);
 const Pt clock_centre{199, 184};
 const Pt chrono_centre{197, 109};
 const Pt chrono_seconds_centre{198, 258};
@@ -274,9 +272,9 @@ void toggle_icon(Canvas& c, bool up) {
     toggle(c.cr(), {w / 2, h / 2}, h * 0.26, std::min(w, h) * 0.16, up);
 }
 
-void tachometer_face(Canvas& c, const std::string& title) {
+void tachometer_face(Canvas& c, const std::string& title, const std::vector<CalPoint>& points) {
     round_face(c, tachometer_pivot, 110, 100);
-    const ScaleGeometry g = calibrated(tachometer_pivot, tachometer_points);
+    const ScaleGeometry g = calibrated(tachometer_pivot, points);
     ScaleStyle s;
     s.label_size = 14;
     scale(c.cr(), g, steps(0, 100, 10), steps(0, 100, 2),
@@ -557,10 +555,10 @@ const PictureTable& toral_mainpanel_pictures() {
         {2900, 152, 256, 8, P, [](Canvas& c) { switch_plate(c, "РАДИОВЫСОТОМЕР", "ВКЛ.", "ВЫКЛ."); }},
         {2901, 152, 256, 8, P, [](Canvas& c) { lever_icon(c, false); }, "off"},
         {2902, 152, 256, 8, P, [](Canvas& c) { lever_icon(c, true); }, "on"},
-        {3000, 231, 256, 8, P, [](Canvas& c) { tachometer_face(c, "ДВИГАТЕЛИ"); }},
+        {3000, 231, 256, 8, P, [](Canvas& c) { tachometer_face(c, "ДВИГАТЕЛИ", tachometer_points); }},
         {3100, 127, 17, 8, P, [](Canvas& c) { tachometer_needle(c, {39, 8}, "2"); }},
         {3200, 128, 17, 8, P, [](Canvas& c) { tachometer_needle(c, {40, 8}, ""); }},
-        {3300, 231, 256, 8, P, [](Canvas& c) { tachometer_face(c, "НЕСУЩИЙ ВИНТ"); }},
+        {3300, 231, 256, 8, P, [](Canvas& c) { tachometer_face(c, "НЕСУЩИЙ ВИНТ", rotor_tachometer_points); }},
         {3400, 127, 14, 8, P, [](Canvas& c) { tachometer_needle(c, {39, 8}, ""); }},
         {3500, 128, 69, 8, P, engine_selector_plate},
         {3600, 128, 69, 8, P, [](Canvas& c) { engine_selector_lever(c, false); }, "left"},

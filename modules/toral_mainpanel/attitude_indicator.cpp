@@ -5,7 +5,7 @@
 
 namespace toral {
 
-FLOAT64 horizon_sideslip = 0;
+constinit ModuleState shared{};
 
 namespace {
 
@@ -24,8 +24,8 @@ FLOAT64 FSAPI pendulum_update(ELEMENT_NEEDLE_RECORD*) {
     FLOAT64 v = -gauge::lookup(sideslip_var);
     if (v > sideslip_reading_limit) v = sideslip_reading_limit;
     else if (v < -sideslip_reading_limit) v = -sideslip_reading_limit;
-    horizon_sideslip = v / sideslip_reading_per_degree;
-    return horizon_sideslip;
+    shared.horizon_sideslip = v / sideslip_reading_per_degree;
+    return shared.horizon_sideslip;
 }
 
 // The bank bar turns opposite to the aircraft's bank.

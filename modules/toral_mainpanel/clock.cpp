@@ -27,10 +27,14 @@ struct chrono_hand_state {
     FLOAT64 stored_angle;
 };
 
-std::uint32_t chrono_mode = chrono_running;
-chrono_hand_state chrono_hours_hand = {0, 0, 0};
-chrono_hand_state chrono_minutes_hand = {0, 0, 0};
-chrono_hand_state chrono_seconds_hand = {0, 0, 0};
+// The chronograph: its mode and its three hands.
+struct ClockState {
+    std::uint32_t chrono_mode = chrono_running;
+    chrono_hand_state chrono_hours_hand = {0, 0, 0};
+    chrono_hand_state chrono_minutes_hand = {0, 0, 0};
+    chrono_hand_state chrono_seconds_hand = {0, 0, 0};
+};
+constinit ClockState clock_state{};
 
 MODULE_VAR clock_hours_var = gauge::token_var(token::clock_hour);
 MODULE_VAR clock_minutes_var = gauge::token_var(token::clock_minute);
@@ -39,7 +43,7 @@ MODULE_VAR clock_seconds_var = gauge::token_var(token::clock_second);
 // Running, a hand shows the time elapsed since it took its start; stopped,
 // it holds; reset, it returns to 0 once and stays there until run again.
 FLOAT64 chrono_hand_angle(chrono_hand_state& hand, FLOAT64 time, FLOAT64 deg_per_unit) {
-    switch (chrono_mode) {
+    switch (clock_state.chrono_mode) {
     case chrono_running:
         if (hand.started == 0) {
             hand.started = 1;
@@ -63,15 +67,15 @@ FLOAT64 chrono_hand_angle(chrono_hand_state& hand, FLOAT64 time, FLOAT64 deg_per
 FLOAT64 FSAPI chrono_hours_update(ELEMENT_NEEDLE_RECORD*) {
     const FLOAT64 hours = gauge::lookup(clock_hours_var);
     const FLOAT64 minutes = gauge::lookup(clock_minutes_var);
-    return chrono_hand_angle(chrono_hours_hand, hours + minutes / minutes_per_hour, chrono_hours_deg_per_hour);
+    return chrono_hand_angle(clock_state.chrono_hours_hand, hours + minutes / minutes_per_hour, chrono_hours_deg_per_hour);
 }
 
 FLOAT64 FSAPI chrono_minutes_update(ELEMENT_NEEDLE_RECORD*) {
-    return chrono_hand_angle(chrono_minutes_hand, gauge::lookup(clock_minutes_var), chrono_minutes_deg_per_minute);
+    return chrono_hand_angle(clock_state.chrono_minutes_hand, gauge::lookup(clock_minutes_var), chrono_minutes_deg_per_minute);
 }
 
 FLOAT64 FSAPI chrono_seconds_update(ELEMENT_NEEDLE_RECORD*) {
-    return chrono_hand_angle(chrono_seconds_hand, gauge::lookup(clock_seconds_var), chrono_seconds_deg_per_second);
+    return chrono_hand_angle(clock_state.chrono_seconds_hand, gauge::lookup(clock_seconds_var), chrono_seconds_deg_per_second);
 }
 
 FLOAT64 FSAPI hour_hand_update(ELEMENT_NEEDLE_RECORD*) {
@@ -89,21 +93,21 @@ FLOAT64 FSAPI second_hand_update(ELEMENT_NEEDLE_RECORD*) {
 }
 
 void clear_chrono_starts() {
-    chrono_hours_hand.started = 0;
-    chrono_minutes_hand.started = 0;
-    chrono_seconds_hand.started = 0;
+    clock_state.chrono_hours_hand.started = 0;
+    clock_state.chrono_minutes_hand.started = 0;
+    clock_state.chrono_seconds_hand.started = 0;
 }
 
 // Run -> stop -> reset -> run. Reset and run both make every hand take a
 // fresh start at its next refresh.
 std::int32_t FSAPI chrono_button_click(PIXPOINT*, std::uint32_t) {
-    if (chrono_mode == chrono_running) {
-        chrono_mode = chrono_stopped;
-    } else if (chrono_mode == chrono_stopped) {
-        chrono_mode = chrono_reset;
+    if (clock_state.chrono_mode == chrono_running) {
+        clock_state.chrono_mode = chrono_stopped;
+    } else if (clock_state.chrono_mode == chrono_stopped) {
+        clock_state.chrono_mode = chrono_reset;
         clear_chrono_starts();
     } else {
-        chrono_mode = chrono_running;
+        clock_state.chrono_mode = chrono_running;
         clear_chrono_starts();
     }
     return 1;

@@ -10,29 +10,33 @@ namespace {
 // At heading 0 the card stands a quarter turn back from how it is drawn.
 constexpr FLOAT64 card_zero_deg = -90;
 
-std::int32_t compass_course_setting = 1;
-FLOAT64 compass_card_angle = 0;
+// The course pointer setting and the card angle the tooltip shows.
+struct CompassState {
+    std::int32_t compass_course_setting = 1;
+    FLOAT64 compass_card_angle = 0;
+};
+constinit CompassState compass{};
 
 MODULE_VAR heading_var = gauge::token_var(token::heading_deg);
 
 FLOAT64 FSAPI card_update(ELEMENT_NEEDLE_RECORD*) {
-    compass_card_angle = -gauge::lookup(heading_var) + card_zero_deg;
-    return compass_card_angle;
+    compass.compass_card_angle = -gauge::lookup(heading_var) + card_zero_deg;
+    return compass.compass_card_angle;
 }
 
 // The pointer turns with the card the card's callback last set.
 FLOAT64 FSAPI course_pointer_update(ELEMENT_NEEDLE_RECORD*) {
-    return gauge::trunc_to_int(static_cast<FLOAT64>(compass_course_setting) + compass_card_angle);
+    return gauge::trunc_to_int(static_cast<FLOAT64>(compass.compass_course_setting) + compass.compass_card_angle);
 }
 
 // One degree a step; at the ends of a whole number the setting stays put.
 std::int32_t FSAPI course_knob_right(PIXPOINT*, std::uint32_t) {
-    if (compass_course_setting < INT32_MAX) ++compass_course_setting;
+    if (compass.compass_course_setting < INT32_MAX) ++compass.compass_course_setting;
     return 1;
 }
 
 std::int32_t FSAPI course_knob_left(PIXPOINT*, std::uint32_t) {
-    if (compass_course_setting > INT32_MIN) --compass_course_setting;
+    if (compass.compass_course_setting > INT32_MIN) --compass.compass_course_setting;
     return 1;
 }
 

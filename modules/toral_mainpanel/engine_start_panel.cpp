@@ -8,25 +8,29 @@
 namespace toral {
 namespace {
 
-std::int32_t engine_select_switch = 0;
-std::int32_t starter_switch = 0;
+// The engine selector and the starter switch.
+struct StartPanelState {
+    std::int32_t engine_select_switch = 0;
+    std::int32_t starter_switch = 0;
+};
+constinit StartPanelState start_panel{};
 
-FLOAT64 FSAPI engine_select_update(ELEMENT_ICON_RECORD*) { return engine_select_switch; }
+FLOAT64 FSAPI engine_select_update(ELEMENT_ICON_RECORD*) { return start_panel.engine_select_switch; }
 
 std::int32_t FSAPI engine_select_click(PIXPOINT*, std::uint32_t) {
-    engine_select_switch = engine_select_switch == 0 ? 1 : 0;
+    start_panel.engine_select_switch = start_panel.engine_select_switch == 0 ? 1 : 0;
     return 1;
 }
 
-FLOAT64 FSAPI starter_switch_update(ELEMENT_ICON_RECORD*) { return starter_switch; }
+FLOAT64 FSAPI starter_switch_update(ELEMENT_ICON_RECORD*) { return start_panel.starter_switch; }
 
 // Switching on engages the starter; switching off sends nothing.
 std::int32_t FSAPI starter_switch_click(PIXPOINT*, std::uint32_t) {
-    if (starter_switch == 0) {
-        starter_switch = 1;
+    if (start_panel.starter_switch == 0) {
+        start_panel.starter_switch = 1;
         gauge::send_key_event(key::engine_starter, 0);
     } else {
-        starter_switch = 0;
+        start_panel.starter_switch = 0;
     }
     return 1;
 }

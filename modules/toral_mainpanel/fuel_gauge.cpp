@@ -1,4 +1,5 @@
 // "Fuel": the fuel quantity gauge, in litres up to 2400.
+#include "calibration.h"
 #include "toral.h"
 
 namespace toral {
@@ -7,19 +8,17 @@ namespace {
 constexpr FLOAT64 litres_per_gallon = 3.785;
 constexpr std::uint32_t fuel_needle_max_deg_per_update = 9;
 
-FLOAT64 fuel_quantity_litres = 0;
+// The quantity the needle shows, for the tooltip.
+struct FuelGaugeState {
+    FLOAT64 fuel_quantity_litres = 0;
+};
+constinit FuelGaugeState fuel{};
 
 MODULE_VAR fuel_quantity_var = gauge::token_var(token::fuel_total_gal);
 
-NONLINEARITY fuel_scale[] = {
-    gauge::point(0, 36, 162),     gauge::point(400, 64, 70),    gauge::point(800, 106, 49),
-    gauge::point(1200, 141, 47),  gauge::point(1600, 170, 54),  gauge::point(2000, 194, 70),
-    gauge::point(2400, 216, 99),
-};
-
 FLOAT64 FSAPI fuel_needle_update(ELEMENT_NEEDLE_RECORD*) {
-    fuel_quantity_litres = gauge::lookup(fuel_quantity_var) * litres_per_gallon;
-    return fuel_quantity_litres;
+    fuel.fuel_quantity_litres = gauge::lookup(fuel_quantity_var) * litres_per_gallon;
+    return fuel.fuel_quantity_litres;
 }
 
 extern ELEMENT_NEEDLE_RECORD fuel_needle;
@@ -33,7 +32,8 @@ ELEMENT_NEEDLE_RECORD fuel_needle = gauge::needle({
     .flags = image::luminous, .calibration = gauge::calibration(fuel_scale),
     .max_degrees_per_tick = fuel_needle_max_deg_per_update, .update = fuel_needle_update});
 
-MOUSE_TOOLTIP_ARGS fuel_tooltip_args[] = {gauge::tooltip_arg(gauge::tooltip_value<&fuel_quantity_litres>)};
+MOUSE_TOOLTIP_ARGS fuel_tooltip_args[] = {
+    gauge::tooltip_arg(gauge::tooltip_value<fuel, &FuelGaugeState::fuel_quantity_litres>)};
 
 MOUSERECT fuel_mouse[] = {
     gauge::mouse_parent(),

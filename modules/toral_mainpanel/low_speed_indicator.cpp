@@ -5,6 +5,7 @@
 // the first bar of each pair stores the speed, its partner shows the
 // other sign of it. The forward bar stays empty while the airspeed
 // indicator shows no airspeed.
+#include "calibration.h"
 #include "toral.h"
 
 namespace toral {
@@ -19,17 +20,16 @@ constexpr FLOAT64 sideways_full_scale_kmh = 25;
 constexpr FLOAT64 airspeed_gate_kmh = 0.1;
 constexpr FLOAT64 bar_pixels_per_kmh = 3.6;
 
-FLOAT64 fore_aft_speed_kmh = 0;
-FLOAT64 sideways_speed_kmh = 0;
+// The ground speeds the bars last showed, km/h.
+struct LowSpeedState {
+    FLOAT64 fore_aft_speed_kmh = 0;
+    FLOAT64 sideways_speed_kmh = 0;
+};
+constinit LowSpeedState low_speed{};
 
 MODULE_VAR fore_aft_speed_var = gauge::token_var(token::ground_speed_forward_fps);
 MODULE_VAR sideways_speed_var = gauge::token_var(token::ground_speed_sideways_fps);
 MODULE_VAR vertical_speed_var = gauge::token_var(token::vertical_speed_fps);
-
-NONLINEARITY vertical_speed_scale[] = {
-    gauge::point(-10, 135, 409), gauge::point(-5, 91, 356), gauge::point(0, 67, 291),
-    gauge::point(5, 66, 221),    gauge::point(10, 88, 155),
-};
 
 FLOAT64 FSAPI vertical_speed_update(ELEMENT_NEEDLE_RECORD*) {
     FLOAT64 v = gauge::lookup(vertical_speed_var) * ms_per_vertical_speed_unit;
@@ -40,24 +40,24 @@ FLOAT64 FSAPI vertical_speed_update(ELEMENT_NEEDLE_RECORD*) {
 
 FLOAT64 FSAPI forward_bar_update(ELEMENT_SPRITE_RECORD*) {
     FLOAT64 w = gauge::lookup(fore_aft_speed_var) * kmh_per_ground_speed_unit;
-    fore_aft_speed_kmh = w;
+    low_speed.fore_aft_speed_kmh = w;
     if (w < 0) w = 0;
     if (w > forward_full_scale_kmh) w = forward_full_scale_kmh;
-    if (indicated_airspeed_kmh < airspeed_gate_kmh) w = 0;
+    if (shared.indicated_airspeed_kmh < airspeed_gate_kmh) w = 0;
     return w;
 }
 
 // Shows the backward part of the speed the forward bar stored, as a
 // negative value.
 FLOAT64 FSAPI rearward_bar_update(ELEMENT_SPRITE_RECORD*) {
-    if (fore_aft_speed_kmh > 0) fore_aft_speed_kmh = 0;
-    if (fore_aft_speed_kmh < -rearward_full_scale_kmh) fore_aft_speed_kmh = -rearward_full_scale_kmh;
-    return fore_aft_speed_kmh;
+    if (low_speed.fore_aft_speed_kmh > 0) low_speed.fore_aft_speed_kmh = 0;
+    if (low_speed.fore_aft_speed_kmh < -rearward_full_scale_kmh) low_speed.fore_aft_speed_kmh = -rearward_full_scale_kmh;
+    return low_speed.fore_aft_speed_kmh;
 }
 
 FLOAT64 FSAPI sideways_bar_update(ELEMENT_SPRITE_RECORD*) {
     FLOAT64 s = gauge::lookup(sideways_speed_var) * kmh_per_ground_speed_unit;
-    sideways_speed_kmh = s;
+    low_speed.sideways_speed_kmh = s;
     if (s > 0) s = 0;
     if (s < -sideways_full_scale_kmh) s = -sideways_full_scale_kmh;
     return s;
@@ -65,9 +65,9 @@ FLOAT64 FSAPI sideways_bar_update(ELEMENT_SPRITE_RECORD*) {
 
 // Shows the other side of the speed sideways bar 4220 stored.
 FLOAT64 FSAPI other_sideways_bar_update(ELEMENT_SPRITE_RECORD*) {
-    if (sideways_speed_kmh < 0) sideways_speed_kmh = 0;
-    if (sideways_speed_kmh > sideways_full_scale_kmh) sideways_speed_kmh = sideways_full_scale_kmh;
-    return sideways_speed_kmh;
+    if (low_speed.sideways_speed_kmh < 0) low_speed.sideways_speed_kmh = 0;
+    if (low_speed.sideways_speed_kmh > sideways_full_scale_kmh) low_speed.sideways_speed_kmh = sideways_full_scale_kmh;
+    return low_speed.sideways_speed_kmh;
 }
 
 extern ELEMENT_NEEDLE_RECORD vertical_speed_needle;
@@ -84,7 +84,7 @@ ELEMENT_STATIC_IMAGE_RECORD low_speed_face = gauge::static_image({
 ELEMENT_NEEDLE_RECORD vertical_speed_needle = gauge::needle({
     .gauge = &low_speed_gauge, .bitmap = 4400, .pivot = {253, 257}, .pivot_in_bitmap = {7, 16},
     .flags = image::luminous, .next = gauge::children<forward_bar>,
-    .calibration = gauge::calibration(vertical_speed_scale), .update = vertical_speed_update});
+    .calibration = gauge::calibration(low_speed_vertical_speed_scale), .update = vertical_speed_update});
 
 ELEMENT_SPRITE_RECORD forward_bar = gauge::sprite({
     .gauge = &low_speed_gauge, .bitmap = 4200, .position = {0, 0}, .texture_centre = {272, 279},

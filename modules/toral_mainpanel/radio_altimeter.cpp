@@ -2,6 +2,7 @@
 // 0 to 300 m above the ground, and its power switch. With the switch off
 // the needle rests on 0; banked beyond 30 degrees either way the set loses
 // the ground and the needle goes to the end of the scale.
+#include "calibration.h"
 #include "toral.h"
 
 namespace toral {
@@ -11,19 +12,16 @@ constexpr FLOAT64 ground_altitude_units_per_metre = 256;  // token variable 2 is
 constexpr FLOAT64 radio_altitude_full_scale_m = 300;
 constexpr FLOAT64 bank_limit_deg = 30;
 
-std::int32_t radio_altimeter_on = 0;
-FLOAT64 radio_altitude_m = 0;
+// The power switch and the height the needle shows.
+struct RadioAltimeterState {
+    std::int32_t radio_altimeter_on = 0;
+    FLOAT64 radio_altitude_m = 0;
+};
+constinit RadioAltimeterState radio_altimeter{};
 
 MODULE_VAR altitude_var = gauge::token_var(token::altitude_m);
 MODULE_VAR ground_altitude_var = gauge::token_var(token::ground_elevation_m256);
 MODULE_VAR bank_var = gauge::token_var(token::bank_deg);
-
-NONLINEARITY radio_altitude_scale[] = {
-    gauge::point(0, 188, 45),    gauge::point(10, 258, 63),   gauge::point(20, 309, 116),
-    gauge::point(30, 325, 185),  gauge::point(40, 302, 251),  gauge::point(50, 249, 295),
-    gauge::point(100, 180, 303), gauge::point(150, 116, 275), gauge::point(200, 73, 217),
-    gauge::point(250, 66, 147),  gauge::point(300, 98, 87),
-};
 
 // Height above the ground while powered; full scale when banked too far.
 FLOAT64 measured_height_m() {
@@ -39,14 +37,14 @@ FLOAT64 measured_height_m() {
 }
 
 FLOAT64 FSAPI radio_altitude_update(ELEMENT_NEEDLE_RECORD*) {
-    radio_altitude_m = radio_altimeter_on == 1 ? measured_height_m() : 0;
-    return radio_altitude_m;
+    radio_altimeter.radio_altitude_m = radio_altimeter.radio_altimeter_on == 1 ? measured_height_m() : 0;
+    return radio_altimeter.radio_altitude_m;
 }
 
-FLOAT64 FSAPI power_switch_update(ELEMENT_ICON_RECORD*) { return radio_altimeter_on; }
+FLOAT64 FSAPI power_switch_update(ELEMENT_ICON_RECORD*) { return radio_altimeter.radio_altimeter_on; }
 
 std::int32_t FSAPI power_switch_click(PIXPOINT*, std::uint32_t) {
-    radio_altimeter_on = radio_altimeter_on == 0 ? 1 : 0;
+    radio_altimeter.radio_altimeter_on = radio_altimeter.radio_altimeter_on == 0 ? 1 : 0;
     return 1;
 }
 
@@ -67,7 +65,8 @@ ELEMENT_NEEDLE_RECORD radio_altitude_needle = gauge::needle({
 ELEMENT_STATIC_IMAGE_RECORD radio_altimeter_bezel = gauge::static_image({
     .gauge = &radio_altimeter_gauge, .bitmap = 2800, .position = {0, 0}, .flags = image::luminous});
 
-MOUSE_TOOLTIP_ARGS radio_altimeter_tooltip_args[] = {gauge::tooltip_arg(gauge::tooltip_value<&radio_altitude_m>)};
+MOUSE_TOOLTIP_ARGS radio_altimeter_tooltip_args[] = {
+    gauge::tooltip_arg(gauge::tooltip_value<radio_altimeter, &RadioAltimeterState::radio_altitude_m>)};
 
 MOUSERECT radio_altimeter_mouse[] = {
     gauge::mouse_parent(),

@@ -1,5 +1,6 @@
 // "Napadni_Kut_Rotora": the rotor pitch indicator, blade pitch from 1 to
 // 15 degrees.
+#include "calibration.h"
 #include "toral.h"
 
 namespace toral {
@@ -10,11 +11,6 @@ constexpr FLOAT64 pitch_minimum_deg = 1;
 constexpr FLOAT64 pitch_maximum_deg = 15;
 
 MODULE_VAR collective_var = gauge::token_var(token::collective);
-
-NONLINEARITY pitch_scale[] = {
-    gauge::point(1, 39, 145),
-    gauge::point(15, 233, 140),
-};
 
 FLOAT64 FSAPI pitch_update(ELEMENT_NEEDLE_RECORD*) {
     FLOAT64 p = gauge::lookup(collective_var) * pitch_deg_per_unit;

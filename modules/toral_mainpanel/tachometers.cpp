@@ -2,6 +2,7 @@
 // tachometer, with one needle per engine, and the rotor tachometer, in
 // percent of full speed. All three needles follow the same speed reading,
 // each through its own binding; 16384 units are just under 100 percent.
+#include "calibration.h"
 #include "toral.h"
 
 namespace toral {
@@ -15,16 +16,6 @@ MODULE_VAR rotor_speed_var = gauge::token_var(token::rotor_speed_frac16384);
 
 // The tachometers carry a failure list with no failure in it.
 FAILURE_RECORD tachometer_failures[] = {gauge::end_of_failures()};
-
-NONLINEARITY engine_speed_scale[] = {
-    gauge::point(0, 184, 54),  gauge::point(20, 199, 147), gauge::point(40, 121, 199),
-    gauge::point(60, 38, 157), gauge::point(80, 35, 65),   gauge::point(100, 116, 22),
-};
-
-NONLINEARITY rotor_speed_scale[] = {
-    gauge::point(0, 184, 54),  gauge::point(20, 199, 147), gauge::point(40, 121, 199),
-    gauge::point(60, 38, 157), gauge::point(80, 35, 65),   gauge::point(100, 116, 22),
-};
 
 // Unclamped: a reading beyond full speed stands beyond the last point.
 FLOAT64 speed_percent(MODULE_VAR& speed_var) { return gauge::lookup(speed_var) * percent_per_speed_unit; }

@@ -36,11 +36,16 @@ extern GAUGEHDR compass_gauge;                 // "Kompas"
 extern GAUGEHDR fuel_gauge;                    // "Fuel"
 extern GAUGEHDR clock_gauge;                   // "Clock"
 
-// --- state shared between instruments ---
-// Sideslip deflection of the attitude indicator's pendulum, degrees.
-extern FLOAT64 horizon_sideslip;
-// Airspeed in km/h, 0 to 450, as the airspeed indicator last showed it.
-extern FLOAT64 indicated_airspeed_kmh;
+// The values two instruments compute and others reuse: the turn
+// indicator's pendulum shows the attitude indicator's sideslip, the
+// low-speed indicator's forward bar gates on the airspeed.
+struct ModuleState {
+    // Sideslip deflection of the attitude indicator's pendulum, degrees.
+    FLOAT64 horizon_sideslip = 0;
+    // Airspeed in km/h, 0 to 450, as the airspeed indicator last showed it.
+    FLOAT64 indicated_airspeed_kmh = 0;
+};
+extern ModuleState shared;
 
 // Switching mode of the panel's lever switch icons, handed to the host as is.
 inline constexpr std::uint32_t switch_icon_mode = 3;

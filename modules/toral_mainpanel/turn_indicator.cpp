@@ -1,6 +1,7 @@
 // "Kutna_Brzina_Skretanja": the turn indicator. The turn needle shows the
 // rate of turn within 45; the pendulum repeats the sideslip the attitude
 // indicator last showed.
+#include "calibration.h"
 #include "toral.h"
 
 namespace toral {
@@ -11,15 +12,9 @@ constexpr FLOAT64 turn_limit = 45;
 
 MODULE_VAR turn_rate_var = gauge::token_var(token::turn_rate);
 
-NONLINEARITY turn_scale[] = {
-    gauge::point(-45, 132, 128),
-    gauge::point(0, 259, 101),
-    gauge::point(45, 382, 132),
-};
-
 // Reads nothing itself: without the attitude indicator on the panel it
 // stands where that indicator last left the sideslip.
-FLOAT64 FSAPI turn_pendulum_update(ELEMENT_NEEDLE_RECORD*) { return horizon_sideslip; }
+FLOAT64 FSAPI turn_pendulum_update(ELEMENT_NEEDLE_RECORD*) { return shared.horizon_sideslip; }
 
 FLOAT64 FSAPI turn_needle_update(ELEMENT_NEEDLE_RECORD*) {
     FLOAT64 t = gauge::lookup(turn_rate_var) / turn_units_per_mark;

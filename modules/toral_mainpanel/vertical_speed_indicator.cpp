@@ -1,5 +1,6 @@
 // "Variometar": the vertical speed indicator, ±30 m/s. Both ends of the
 // scale meet at the same mark on the left of the dial.
+#include "calibration.h"
 #include "toral.h"
 
 namespace toral {
@@ -8,23 +9,21 @@ namespace {
 constexpr FLOAT64 ms_per_reading_unit = 0.00390625;  // the reading is 1/256 m/s
 constexpr FLOAT64 vertical_speed_limit_ms = 30;
 
-FLOAT64 vertical_speed_ms = 0;
+// The vertical speed the needle shows, for the tooltip.
+struct VerticalSpeedState {
+    FLOAT64 vertical_speed_ms = 0;
+};
+constinit VerticalSpeedState vertical_speed{};
 
 MODULE_VAR vertical_speed_var = gauge::token_var(token::vertical_speed_ms256);
 
 FAILURE_RECORD vertical_speed_failures[] = {gauge::failure(6, FAIL_ACTION_FREEZE), gauge::end_of_failures()};
 
-NONLINEARITY vertical_speed_scale[] = {
-    gauge::point(-30, 210, 113), gauge::point(-20, 184, 171), gauge::point(-10, 97, 204),
-    gauge::point(-5, 44, 176),   gauge::point(0, 26, 114),    gauge::point(5, 53, 52),
-    gauge::point(10, 110, 22),   gauge::point(20, 195, 54),   gauge::point(30, 210, 113),
-};
-
 FLOAT64 FSAPI vertical_speed_update(ELEMENT_NEEDLE_RECORD*) {
     FLOAT64 v = gauge::lookup(vertical_speed_var) * ms_per_reading_unit;
     if (v > vertical_speed_limit_ms) v = vertical_speed_limit_ms;
     if (v < -vertical_speed_limit_ms) v = -vertical_speed_limit_ms;
-    vertical_speed_ms = v;
+    vertical_speed.vertical_speed_ms = v;
     return v;
 }
 
@@ -39,7 +38,8 @@ ELEMENT_NEEDLE_RECORD vertical_speed_needle = gauge::needle({
     .flags = image::luminous, .failures = vertical_speed_failures,
     .calibration = gauge::calibration(vertical_speed_scale), .update = vertical_speed_update});
 
-MOUSE_TOOLTIP_ARGS vertical_speed_tooltip_args[] = {gauge::tooltip_arg(gauge::tooltip_value<&vertical_speed_ms>)};
+MOUSE_TOOLTIP_ARGS vertical_speed_tooltip_args[] = {
+    gauge::tooltip_arg(gauge::tooltip_value<vertical_speed, &VerticalSpeedState::vertical_speed_ms>)};
 
 MOUSERECT vertical_speed_mouse[] = {
     gauge::mouse_parent(),

@@ -3,6 +3,7 @@
 // generator, on 0 to 400 A dials. The battery ammeter reads the total the
 // generators deliver; the two generators share it evenly, so the second
 // generator's ammeter repeats the first's.
+#include "calibration.h"
 #include "veska.h"
 
 namespace veska {
@@ -12,18 +13,19 @@ namespace {
 constexpr FLOAT64 ammeter_stop_a = 440;
 constexpr FLOAT64 generator_share = 0.5;
 
-FLOAT64 generator_total = 0;
-FLOAT64 battery_current = 0;
-FLOAT64 generator_1_current = 0;
-FLOAT64 generator_2_current = 0;
+// What the ammeters read: the total generator current the battery ammeter
+// stores for the generator ammeters, and each needle's current for its
+// tooltip.
+struct AmmetersState {
+    FLOAT64 generator_total = 0;
+    FLOAT64 battery_current = 0;
+    FLOAT64 generator_1_current = 0;
+    FLOAT64 generator_2_current = 0;
+};
+constinit AmmetersState ammeters{};
 
 MODULE_VAR bus_load_var = gauge::token_var(token::battery_load_a);
 MODULE_VAR generator_total_var = gauge::token_var(token::generator_load_a);
-
-NONLINEARITY ammeter_scale_a[] = {
-    gauge::point(0, 19, 128),
-    gauge::point(400, 227, 175),
-};
 
 FLOAT64 within_ammeter_stops(FLOAT64 current) {
     if (current > ammeter_stop_a) current = ammeter_stop_a;
@@ -35,20 +37,20 @@ FLOAT64 within_ammeter_stops(FLOAT64 current) {
 // reads 0.
 FLOAT64 FSAPI battery_current_update(ELEMENT_NEEDLE_RECORD*) {
     const FLOAT64 load = gauge::lookup(bus_load_var);
-    generator_total = gauge::lookup(generator_total_var);
-    battery_current = within_ammeter_stops(load - generator_total);
-    return battery_current;
+    ammeters.generator_total = gauge::lookup(generator_total_var);
+    ammeters.battery_current = within_ammeter_stops(load - ammeters.generator_total);
+    return ammeters.battery_current;
 }
 
 // Uses the generator total from the battery ammeter's latest update.
 FLOAT64 FSAPI generator_1_current_update(ELEMENT_NEEDLE_RECORD*) {
-    generator_1_current = within_ammeter_stops(generator_share * generator_total);
-    return generator_1_current;
+    ammeters.generator_1_current = within_ammeter_stops(generator_share * ammeters.generator_total);
+    return ammeters.generator_1_current;
 }
 
 FLOAT64 FSAPI generator_2_current_update(ELEMENT_NEEDLE_RECORD*) {
-    generator_2_current = generator_1_current;
-    return generator_2_current;
+    ammeters.generator_2_current = ammeters.generator_1_current;
+    return ammeters.generator_2_current;
 }
 
 // --- "Ampermetar_Akumulatora" ---
@@ -68,7 +70,8 @@ ELEMENT_NEEDLE_RECORD battery_ammeter_needle = gauge::needle({
 ELEMENT_STATIC_IMAGE_RECORD battery_ammeter_cover = gauge::static_image({
     .gauge = &battery_ammeter_gauge, .bitmap = 1250, .position = {0, 0}, .flags = image::luminous});
 
-MOUSE_TOOLTIP_ARGS battery_ammeter_tooltip_args[] = {gauge::tooltip_arg(gauge::tooltip_value<&battery_current>)};
+MOUSE_TOOLTIP_ARGS battery_ammeter_tooltip_args[] = {
+    gauge::tooltip_arg(gauge::tooltip_value<ammeters, &AmmetersState::battery_current>)};
 
 MOUSERECT battery_ammeter_mouse[] = {
     gauge::mouse_parent(),
@@ -95,7 +98,7 @@ ELEMENT_STATIC_IMAGE_RECORD generator_1_ammeter_cover = gauge::static_image({
     .gauge = &generator_1_ammeter_gauge, .bitmap = 1280, .position = {0, 0}, .flags = image::luminous});
 
 MOUSE_TOOLTIP_ARGS generator_1_ammeter_tooltip_args[] = {
-    gauge::tooltip_arg(gauge::tooltip_value<&generator_1_current>)};
+    gauge::tooltip_arg(gauge::tooltip_value<ammeters, &AmmetersState::generator_1_current>)};
 
 MOUSERECT generator_1_ammeter_mouse[] = {
     gauge::mouse_parent(),
@@ -122,7 +125,7 @@ ELEMENT_STATIC_IMAGE_RECORD generator_2_ammeter_cover = gauge::static_image({
     .gauge = &generator_2_ammeter_gauge, .bitmap = 1310, .position = {0, 0}, .flags = image::luminous});
 
 MOUSE_TOOLTIP_ARGS generator_2_ammeter_tooltip_args[] = {
-    gauge::tooltip_arg(gauge::tooltip_value<&generator_2_current>)};
+    gauge::tooltip_arg(gauge::tooltip_value<ammeters, &AmmetersState::generator_2_current>)};
 
 MOUSERECT generator_2_ammeter_mouse[] = {
     gauge::mouse_parent(),

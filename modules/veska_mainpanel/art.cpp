@@ -1,7 +1,9 @@
 // Pictures of the Veska main instrument panel.
 #include <cmath>
 
+#include "calibration.h"
 #include "kit.h"
+#include "module_calibration.h"
 #include "pictures.h"
 
 namespace art {
@@ -195,9 +197,9 @@ void radio_compass_panel(Canvas& c) {
 // --- electrical instruments -------------------------------------------------
 
 const Pt voltmeter_pivot{127, 127};
-const std::vector<CalPoint> voltmeter_points{{0, 51, 203}, {30, 205, 203}};
+const std::vector<CalPoint> voltmeter_points = calibration_points(veska::voltmeter_scale_v);
 const Pt ammeter_pivot{128, 127};
-const std::vector<CalPoint> ammeter_points{{0, 19, 128}, {400, 227, 175}};
+const std::vector<CalPoint> ammeter_points = calibration_points(veska::ammeter_scale_a);
 
 void voltmeter_face(Canvas& c) {
     round_face(c, {128, 128}, 126, 116);
@@ -248,9 +250,9 @@ void lever(Canvas& c, bool up) { toggle(c.cr(), {40, 135}, 62, 16, up); }
 // --- fuel and drift ---------------------------------------------------------
 
 const Pt fuel_pivot{262, 231};
-const std::vector<CalPoint> fuel_points{{0, 173, 369}, {1000, 177, 93}, {2000, 436, 227}};
+const std::vector<CalPoint> fuel_points = calibration_points(veska::fuel_scale_litres);
 const Pt drift_pivot{256, 256};
-const std::vector<CalPoint> drift_points{{-40, 45, 334}, {0, 256, 28}, {40, 465, 234}};
+const std::vector<CalPoint> drift_points = calibration_points(veska::drift_scale_deg);
 
 void fuel_face(Canvas& c) {
     round_face(c, {256, 256}, 254, 236);

@@ -19,77 +19,81 @@ constexpr FLOAT64 bearing_zero_deg = -90;
 MODULE_VAR heading_var = gauge::token_var(token::heading_deg);
 MODULE_VAR adf_bearing_var = gauge::token_var(token::adf_bearing_deg);
 
-// Course set with the knob, degrees of heading.
-std::int32_t course_setting = 0;
-// Where the course pointer stands on the instrument, degrees from the
-// lubber line.
-std::int32_t displayed_course_offset = 0;
-// Set while the pointer follows the course setting; cleared while its
-// switch holds it, so that the course is re-derived on release.
-std::int32_t course_latch = 0;
-std::int32_t course_pointer_switch_state = 0;
-// 0 selects channel 1, 1 channel 2; doubles as the image of the label
-// window and of the channel knob.
-std::int32_t channel_switch_state = 0;
-std::int32_t channel_start_latch = 0;
+// The compass's course pointer and channel switch.
+struct CompassState {
+    // Course set with the knob, degrees of heading.
+    std::int32_t course_setting = 0;
+    // Where the course pointer stands on the instrument, degrees from the
+    // lubber line.
+    std::int32_t displayed_course_offset = 0;
+    // Set while the pointer follows the course setting; cleared while its
+    // switch holds it, so that the course is re-derived on release.
+    std::int32_t course_latch = 0;
+    std::int32_t course_pointer_switch_state = 0;
+    // 0 selects channel 1, 1 channel 2; doubles as the image of the label
+    // window and of the channel knob.
+    std::int32_t channel_switch_state = 0;
+    std::int32_t channel_start_latch = 0;
+};
+constinit CompassState compass{};
 
 FLOAT64 FSAPI card_update(ELEMENT_NEEDLE_RECORD*) { return -gauge::lookup(heading_var) + card_zero_deg; }
 
 // Uses the heading the card refreshed earlier in this frame.
 FLOAT64 FSAPI course_pointer_update(ELEMENT_NEEDLE_RECORD*) {
     const FLOAT64 heading_deg = heading_var.var_value.n;
-    if (course_pointer_switch_state != 0) {
-        course_latch = 0;
-        return displayed_course_offset;
+    if (compass.course_pointer_switch_state != 0) {
+        compass.course_latch = 0;
+        return compass.displayed_course_offset;
     }
-    if (course_latch == 0) {
-        course_latch = 1;
-        course_setting = gauge::trunc_to_int(displayed_course_offset + heading_deg);
+    if (compass.course_latch == 0) {
+        compass.course_latch = 1;
+        compass.course_setting = gauge::trunc_to_int(compass.displayed_course_offset + heading_deg);
     }
-    displayed_course_offset = gauge::trunc_to_int(course_setting - heading_deg);
-    return displayed_course_offset;
+    compass.displayed_course_offset = gauge::trunc_to_int(compass.course_setting - heading_deg);
+    return compass.displayed_course_offset;
 }
 
 FLOAT64 FSAPI adf_pointer_update(ELEMENT_NEEDLE_RECORD*) { return gauge::lookup(adf_bearing_var) + bearing_zero_deg; }
 
-FLOAT64 FSAPI channel_label_update(ELEMENT_ICON_RECORD*) { return channel_switch_state; }
+FLOAT64 FSAPI channel_label_update(ELEMENT_ICON_RECORD*) { return compass.channel_switch_state; }
 
 // On its first update the switch tunes the direction finder to channel 1.
 FLOAT64 FSAPI channel_switch_update(ELEMENT_ICON_RECORD*) {
-    if (channel_start_latch == 0) {
-        channel_start_latch = 1;
-        gauge::send_key_event(key::adf_set, channel_1_preset);
+    if (compass.channel_start_latch == 0) {
+        compass.channel_start_latch = 1;
+        gauge::send_key_event(key::adf_set, shared.channel_1_preset);
     }
-    return channel_switch_state;
+    return compass.channel_switch_state;
 }
 
-FLOAT64 FSAPI course_pointer_switch_update(ELEMENT_ICON_RECORD*) { return course_pointer_switch_state; }
+FLOAT64 FSAPI course_pointer_switch_update(ELEMENT_ICON_RECORD*) { return compass.course_pointer_switch_state; }
 
 std::int32_t FSAPI channel_switch_click(PIXPOINT*, std::uint32_t) {
-    if (channel_switch_state == 0) {
-        channel_switch_state = 1;
-        gauge::send_key_event(key::adf_set, channel_2_preset);
+    if (compass.channel_switch_state == 0) {
+        compass.channel_switch_state = 1;
+        gauge::send_key_event(key::adf_set, shared.channel_2_preset);
     } else {
-        channel_switch_state = 0;
-        gauge::send_key_event(key::adf_set, channel_1_preset);
+        compass.channel_switch_state = 0;
+        gauge::send_key_event(key::adf_set, shared.channel_1_preset);
     }
     return 1;
 }
 
 std::int32_t FSAPI course_pointer_switch_click(PIXPOINT*, std::uint32_t) {
-    course_pointer_switch_state = course_pointer_switch_state == 0 ? 1 : 0;
+    compass.course_pointer_switch_state = compass.course_pointer_switch_state == 0 ? 1 : 0;
     return 1;
 }
 
 // One degree per drag event; the setting stops at the ends of a whole
 // number rather than wrapping.
 std::int32_t FSAPI course_knob_right(PIXPOINT*, std::uint32_t) {
-    if (course_setting < std::numeric_limits<std::int32_t>::max()) ++course_setting;
+    if (compass.course_setting < std::numeric_limits<std::int32_t>::max()) ++compass.course_setting;
     return 1;
 }
 
 std::int32_t FSAPI course_knob_left(PIXPOINT*, std::uint32_t) {
-    if (course_setting > std::numeric_limits<std::int32_t>::min()) --course_setting;
+    if (compass.course_setting > std::numeric_limits<std::int32_t>::min()) --compass.course_setting;
     return 1;
 }
 

@@ -4,6 +4,7 @@
 // needle stops at ±50°.
 #include <cmath>
 
+#include "calibration.h"
 #include "veska.h"
 
 namespace veska {
@@ -12,16 +13,14 @@ namespace {
 constexpr FLOAT64 degrees_per_radian = 57.296;
 constexpr FLOAT64 drift_stop_deg = 50;
 
-FLOAT64 drift_angle_deg = 0;
+// The drift angle the needle shows, for the tooltip.
+struct DriftState {
+    FLOAT64 drift_angle_deg = 0;
+};
+constinit DriftState drift{};
 
 MODULE_VAR forward_velocity_var = gauge::token_var(token::ground_speed_forward_fps);
 MODULE_VAR sideways_velocity_var = gauge::token_var(token::ground_speed_sideways_fps);
-
-NONLINEARITY drift_scale_deg[] = {
-    gauge::point(-40, 45, 334),
-    gauge::point(0, 256, 28),
-    gauge::point(40, 465, 234),
-};
 
 FLOAT64 FSAPI drift_angle_update(ELEMENT_NEEDLE_RECORD*) {
     const FLOAT64 forward = gauge::lookup(forward_velocity_var);
@@ -29,8 +28,8 @@ FLOAT64 FSAPI drift_angle_update(ELEMENT_NEEDLE_RECORD*) {
     FLOAT64 d = std::atan2(sideways, forward) * degrees_per_radian;
     if (d > drift_stop_deg) d = drift_stop_deg;
     if (d < -drift_stop_deg) d = -drift_stop_deg;
-    drift_angle_deg = d;
-    return drift_angle_deg;
+    drift.drift_angle_deg = d;
+    return drift.drift_angle_deg;
 }
 
 extern ELEMENT_NEEDLE_RECORD drift_needle;
@@ -48,7 +47,8 @@ ELEMENT_NEEDLE_RECORD drift_needle = gauge::needle({
 ELEMENT_STATIC_IMAGE_RECORD drift_cover = gauge::static_image({
     .gauge = &drift_angle_gauge, .bitmap = 1365, .position = {0, 0}, .flags = image::luminous});
 
-MOUSE_TOOLTIP_ARGS drift_tooltip_args[] = {gauge::tooltip_arg(gauge::tooltip_value<&drift_angle_deg>)};
+MOUSE_TOOLTIP_ARGS drift_tooltip_args[] = {
+    gauge::tooltip_arg(gauge::tooltip_value<drift, &DriftState::drift_angle_deg>)};
 
 MOUSERECT drift_mouse[] = {
     gauge::mouse_parent(),

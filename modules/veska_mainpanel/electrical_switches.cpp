@@ -7,17 +7,21 @@
 namespace veska {
 namespace {
 
-std::int32_t battery_switch_state = 1;
-std::int32_t generator_1_switch_state = 1;
+// The two switches, 1 on.
+struct SwitchesState {
+    std::int32_t battery_switch_state = 1;
+    std::int32_t generator_1_switch_state = 1;
+};
+constinit SwitchesState switches{};
 
-template <std::int32_t* SwitchState>
+template <std::int32_t SwitchesState::*SwitchState>
 FLOAT64 FSAPI switch_lever_update(ELEMENT_ICON_RECORD*) {
-    return *SwitchState;
+    return switches.*SwitchState;
 }
 
-template <std::int32_t* SwitchState, std::uint32_t ToggleKey>
+template <std::int32_t SwitchesState::*SwitchState, std::uint32_t ToggleKey>
 std::int32_t FSAPI switch_click(PIXPOINT*, std::uint32_t) {
-    *SwitchState = *SwitchState == 0 ? 1 : 0;
+    switches.*SwitchState = switches.*SwitchState == 0 ? 1 : 0;
     gauge::send_key_event(ToggleKey, 0);
     return 1;
 }
@@ -32,7 +36,7 @@ ELEMENT_STATIC_IMAGE_RECORD battery_switch_plate = gauge::static_image({
 
 ELEMENT_ICON_RECORD battery_switch_lever = gauge::icon({
     .gauge = &battery_switch_gauge, .bitmap = 1331, .position = {0, 0}, .flags = image::luminous,
-    .switch_type = switch_icon_mode, .images = 2, .update = switch_lever_update<&battery_switch_state>});
+    .switch_type = switch_icon_mode, .images = 2, .update = switch_lever_update<&SwitchesState::battery_switch_state>});
 
 MOUSE_TOOLTIP_ARGS battery_switch_tooltip_args[] = {gauge::tooltip_arg(nullptr)};
 
@@ -40,7 +44,7 @@ MOUSERECT battery_switch_mouse[] = {
     gauge::mouse_parent(),
     gauge::mouse_tooltip("Acumulator Switch", battery_switch_tooltip_args),
     gauge::mouse_child({0, 0, 80, 256}, CURSOR_HAND, MOUSE_LEFTSINGLE,
-                       switch_click<&battery_switch_state, key::toggle_master_battery>),
+                       switch_click<&SwitchesState::battery_switch_state, key::toggle_master_battery>),
     gauge::mouse_end_parent(),
     gauge::mouse_end(),
 };
@@ -55,7 +59,7 @@ ELEMENT_STATIC_IMAGE_RECORD generator_1_switch_plate = gauge::static_image({
 
 ELEMENT_ICON_RECORD generator_1_switch_lever = gauge::icon({
     .gauge = &generator_1_switch_gauge, .bitmap = 1336, .position = {0, 0}, .flags = image::luminous,
-    .switch_type = switch_icon_mode, .images = 2, .update = switch_lever_update<&generator_1_switch_state>});
+    .switch_type = switch_icon_mode, .images = 2, .update = switch_lever_update<&SwitchesState::generator_1_switch_state>});
 
 MOUSE_TOOLTIP_ARGS generator_1_switch_tooltip_args[] = {gauge::tooltip_arg(nullptr)};
 
@@ -63,7 +67,7 @@ MOUSERECT generator_1_switch_mouse[] = {
     gauge::mouse_parent(),
     gauge::mouse_tooltip("Generator 1 Switch", generator_1_switch_tooltip_args),
     gauge::mouse_child({0, 0, 80, 256}, CURSOR_HAND, MOUSE_LEFTSINGLE,
-                       switch_click<&generator_1_switch_state, key::toggle_generator_1>),
+                       switch_click<&SwitchesState::generator_1_switch_state, key::toggle_generator_1>),
     gauge::mouse_end_parent(),
     gauge::mouse_end(),
 };

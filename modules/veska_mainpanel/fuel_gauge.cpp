@@ -1,5 +1,6 @@
 // "Fuel": fuel quantity in litres, 0 to 2000. The needle moves towards a
 // new reading by at most 9 degrees per update.
+#include "calibration.h"
 #include "veska.h"
 
 namespace veska {
@@ -8,19 +9,17 @@ namespace {
 constexpr FLOAT64 litres_per_gallon = 3.785;
 constexpr std::uint32_t needle_travel_deg_per_update = 9;
 
-FLOAT64 fuel_quantity_litres = 0;
+// The quantity the needle shows, for the tooltip.
+struct FuelGaugeState {
+    FLOAT64 fuel_quantity_litres = 0;
+};
+constinit FuelGaugeState fuel{};
 
 MODULE_VAR fuel_quantity_gallons_var = gauge::token_var(token::fuel_total_gal);
 
-NONLINEARITY fuel_scale_litres[] = {
-    gauge::point(0, 173, 369),
-    gauge::point(1000, 177, 93),
-    gauge::point(2000, 436, 227),
-};
-
 FLOAT64 FSAPI fuel_quantity_update(ELEMENT_NEEDLE_RECORD*) {
-    fuel_quantity_litres = gauge::lookup(fuel_quantity_gallons_var) * litres_per_gallon;
-    return fuel_quantity_litres;
+    fuel.fuel_quantity_litres = gauge::lookup(fuel_quantity_gallons_var) * litres_per_gallon;
+    return fuel.fuel_quantity_litres;
 }
 
 extern ELEMENT_NEEDLE_RECORD fuel_needle;
@@ -38,7 +37,8 @@ ELEMENT_NEEDLE_RECORD fuel_needle = gauge::needle({
 ELEMENT_STATIC_IMAGE_RECORD fuel_cover = gauge::static_image({
     .gauge = &fuel_gauge, .bitmap = 1350, .position = {0, 0}, .flags = image::luminous});
 
-MOUSE_TOOLTIP_ARGS fuel_tooltip_args[] = {gauge::tooltip_arg(gauge::tooltip_value<&fuel_quantity_litres>)};
+MOUSE_TOOLTIP_ARGS fuel_tooltip_args[] = {
+    gauge::tooltip_arg(gauge::tooltip_value<fuel, &FuelGaugeState::fuel_quantity_litres>)};
 
 MOUSERECT fuel_mouse[] = {
     gauge::mouse_parent(),

@@ -9,8 +9,7 @@
 
 namespace veska {
 
-std::uint32_t channel_1_preset = 0;
-std::uint32_t channel_2_preset = 0;
+constinit ModuleState shared{};
 
 namespace {
 
@@ -29,16 +28,20 @@ struct FrequencyDigits {
     std::int32_t units = 0;
 };
 
-// Set by every click so that the display of the group clicked re-reads
-// the frequency; the channel 1 display clears it when it has.
-std::int32_t decode_request = 1;
-// Set once a display has read the frequency; a click in its group clears it.
-std::int32_t channel_1_latch = 0;
-std::int32_t channel_2_latch = 0;
-FrequencyDigits channel_1_digits;
-FrequencyDigits channel_2_digits;
-std::int32_t channel_1_shown_value = 0;
-std::int32_t channel_2_shown_value = 0;
+// The panel's displays: when each re-reads the frequency, and what it shows.
+struct RadioCompassPanelState {
+    // Set by every click so that the display of the group clicked re-reads
+    // the frequency; the channel 1 display clears it when it has.
+    std::int32_t decode_request = 1;
+    // Set once a display has read the frequency; a click in its group clears it.
+    std::int32_t channel_1_latch = 0;
+    std::int32_t channel_2_latch = 0;
+    FrequencyDigits channel_1_digits{};
+    FrequencyDigits channel_2_digits{};
+    std::int32_t channel_1_shown_value = 0;
+    std::int32_t channel_2_shown_value = 0;
+};
+constinit RadioCompassPanelState panel{};
 
 // Hundreds are every bit above the low byte, tens and units the low
 // byte's two four-bit groups: 0x344 reads 3, 4, 4. Any word decodes at
@@ -62,25 +65,25 @@ FLOAT64 show_frequency(ELEMENT_STRING_RECORD* display, const FrequencyDigits& di
 }
 
 FLOAT64 FSAPI channel_2_display_update(ELEMENT_STRING_RECORD* display) {
-    if (channel_2_latch == 0 && decode_request == 1) read_frequency(channel_2_preset, channel_2_digits, channel_2_latch);
-    return show_frequency(display, channel_2_digits, channel_2_shown_value);
+    if (panel.channel_2_latch == 0 && panel.decode_request == 1) read_frequency(shared.channel_2_preset, panel.channel_2_digits, panel.channel_2_latch);
+    return show_frequency(display, panel.channel_2_digits, panel.channel_2_shown_value);
 }
 
 FLOAT64 FSAPI channel_1_display_update(ELEMENT_STRING_RECORD* display) {
-    if (channel_1_latch == 0 && decode_request == 1) {
-        read_frequency(channel_1_preset, channel_1_digits, channel_1_latch);
-        decode_request = 0;
+    if (panel.channel_1_latch == 0 && panel.decode_request == 1) {
+        read_frequency(shared.channel_1_preset, panel.channel_1_digits, panel.channel_1_latch);
+        panel.decode_request = 0;
     }
-    return show_frequency(display, channel_1_digits, channel_1_shown_value);
+    return show_frequency(display, panel.channel_1_digits, panel.channel_1_shown_value);
 }
 
 // A click steps the simulator's frequency, then asks its group's display
 // to read it again.
-template <std::uint32_t Key, std::int32_t* ChannelLatch>
+template <std::uint32_t Key, std::int32_t RadioCompassPanelState::*ChannelLatch>
 std::int32_t FSAPI step_frequency(PIXPOINT*, std::uint32_t) {
     gauge::send_key_event(Key, 0);
-    *ChannelLatch = 0;
-    decode_request = 1;
+    panel.*ChannelLatch = 0;
+    panel.decode_request = 1;
     return 1;
 }
 
@@ -106,19 +109,19 @@ ELEMENT_STRING_RECORD channel_1_display = gauge::string_element({
 MOUSERECT radio_compass_mouse[] = {
     gauge::mouse_parent(),
     // Channel 2, beside the lower display.
-    gauge::mouse_child({112, 259, 93, 74}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_100_inc, &channel_2_latch>),
-    gauge::mouse_child({112, 333, 93, 74}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_100_dec, &channel_2_latch>),
-    gauge::mouse_child({205, 259, 93, 74}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_10_inc, &channel_2_latch>),
-    gauge::mouse_child({205, 333, 93, 74}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_10_dec, &channel_2_latch>),
-    gauge::mouse_child({298, 259, 93, 74}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_1_inc, &channel_2_latch>),
-    gauge::mouse_child({298, 333, 93, 74}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_1_dec, &channel_2_latch>),
+    gauge::mouse_child({112, 259, 93, 74}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_100_inc, &RadioCompassPanelState::channel_2_latch>),
+    gauge::mouse_child({112, 333, 93, 74}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_100_dec, &RadioCompassPanelState::channel_2_latch>),
+    gauge::mouse_child({205, 259, 93, 74}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_10_inc, &RadioCompassPanelState::channel_2_latch>),
+    gauge::mouse_child({205, 333, 93, 74}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_10_dec, &RadioCompassPanelState::channel_2_latch>),
+    gauge::mouse_child({298, 259, 93, 74}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_1_inc, &RadioCompassPanelState::channel_2_latch>),
+    gauge::mouse_child({298, 333, 93, 74}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_1_dec, &RadioCompassPanelState::channel_2_latch>),
     // Channel 1, beside the upper display.
-    gauge::mouse_child({112, 66, 93, 77}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_100_inc, &channel_1_latch>),
-    gauge::mouse_child({112, 143, 93, 77}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_100_dec, &channel_1_latch>),
-    gauge::mouse_child({205, 66, 93, 77}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_10_inc, &channel_1_latch>),
-    gauge::mouse_child({205, 143, 93, 77}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_10_dec, &channel_1_latch>),
-    gauge::mouse_child({298, 66, 93, 77}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_1_inc, &channel_1_latch>),
-    gauge::mouse_child({298, 143, 93, 77}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_1_dec, &channel_1_latch>),
+    gauge::mouse_child({112, 66, 93, 77}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_100_inc, &RadioCompassPanelState::channel_1_latch>),
+    gauge::mouse_child({112, 143, 93, 77}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_100_dec, &RadioCompassPanelState::channel_1_latch>),
+    gauge::mouse_child({205, 66, 93, 77}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_10_inc, &RadioCompassPanelState::channel_1_latch>),
+    gauge::mouse_child({205, 143, 93, 77}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_10_dec, &RadioCompassPanelState::channel_1_latch>),
+    gauge::mouse_child({298, 66, 93, 77}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_1_inc, &RadioCompassPanelState::channel_1_latch>),
+    gauge::mouse_child({298, 143, 93, 77}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_1_dec, &RadioCompassPanelState::channel_1_latch>),
     gauge::mouse_end_parent(),
     gauge::mouse_end(),
 };

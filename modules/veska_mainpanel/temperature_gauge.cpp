@@ -21,7 +21,10 @@ constexpr FLOAT64 fine_dial_zero_deg = -180;
 constexpr std::uint32_t temperature_help_id = 0xAB1D;
 
 // The temperature both sides show, °C, as the main needle last computed it.
-FLOAT64 computed_temperature = 0;
+struct TemperatureState {
+    FLOAT64 computed_temperature = 0;
+};
+constinit TemperatureState temperature{};
 
 MODULE_VAR temperature_reading_var = gauge::token_var(token::collective);
 MODULE_VAR temperature_factor_var = gauge::token_var(token::rotor_speed_frac16384);
@@ -32,13 +35,13 @@ FLOAT64 FSAPI main_temperature_update(ELEMENT_NEEDLE_RECORD*) {
     t = t * factor / percent;
     if (t > dial_full_scale_c) t = dial_full_scale_c;
     else if (t < 0) t = 0;
-    computed_temperature = t;
+    temperature.computed_temperature = t;
     return t * main_dial_deg_per_c + main_dial_zero_deg;
 }
 
 // Drawn after its side's main needle, so it follows this frame's value.
 FLOAT64 FSAPI fine_temperature_update(ELEMENT_NEEDLE_RECORD*) {
-    return computed_temperature * fine_dial_deg_per_c + fine_dial_zero_deg;
+    return temperature.computed_temperature * fine_dial_deg_per_c + fine_dial_zero_deg;
 }
 
 extern ELEMENT_NEEDLE_RECORD left_main_needle;

@@ -33,12 +33,15 @@ extern GAUGEHDR generator_1_switch_gauge;    // "Generator_1_Switch"
 extern GAUGEHDR fuel_gauge;                  // "Fuel"
 extern GAUGEHDR drift_angle_gauge;           // "Kut_Snosa"
 
-// --- state shared between the compass and the radio-compass panel ---
-// The direction-finder frequency word (one decimal digit per four bits)
-// each channel display last read; the compass's channel switch tunes the
-// direction finder to the selected channel's preset.
-extern std::uint32_t channel_1_preset;
-extern std::uint32_t channel_2_preset;
+// The state the compass and the radio-compass panel share.
+struct ModuleState {
+    // The direction-finder frequency word (one decimal digit per four bits)
+    // each channel display last read; the compass's channel switch tunes the
+    // direction finder to the selected channel's preset.
+    std::uint32_t channel_1_preset = 0;
+    std::uint32_t channel_2_preset = 0;
+};
+extern ModuleState shared;
 
 // Switching mode of the panel's knob, label and lever icons, handed to the
 // host as is.

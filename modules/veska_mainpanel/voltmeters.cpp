@@ -1,30 +1,30 @@
 // "Voltmetar_Akumulatora" and "Voltmetar_Generatora": battery and
 // generator voltage on the same 0 to 30 V dial. The needle shows the
 // reading as it comes, beyond the dial's ends too.
+#include "calibration.h"
 #include "veska.h"
 
 namespace veska {
 namespace {
 
-FLOAT64 battery_voltage = 0;
-FLOAT64 generator_voltage = 0;
+// The voltages the needles show, for the tooltips.
+struct VoltmetersState {
+    FLOAT64 battery_voltage = 0;
+    FLOAT64 generator_voltage = 0;
+};
+constinit VoltmetersState voltmeters{};
 
 MODULE_VAR battery_voltage_var = gauge::token_var(token::battery_volts);
 MODULE_VAR generator_voltage_var = gauge::token_var(token::generator_volts);
 
-NONLINEARITY voltmeter_scale_v[] = {
-    gauge::point(0, 51, 203),
-    gauge::point(30, 205, 203),
-};
-
 FLOAT64 FSAPI battery_voltage_update(ELEMENT_NEEDLE_RECORD*) {
-    battery_voltage = gauge::lookup(battery_voltage_var);
-    return battery_voltage;
+    voltmeters.battery_voltage = gauge::lookup(battery_voltage_var);
+    return voltmeters.battery_voltage;
 }
 
 FLOAT64 FSAPI generator_voltage_update(ELEMENT_NEEDLE_RECORD*) {
-    generator_voltage = gauge::lookup(generator_voltage_var);
-    return generator_voltage;
+    voltmeters.generator_voltage = gauge::lookup(generator_voltage_var);
+    return voltmeters.generator_voltage;
 }
 
 // --- "Voltmetar_Akumulatora" ---
@@ -44,7 +44,8 @@ ELEMENT_NEEDLE_RECORD battery_voltmeter_needle = gauge::needle({
 ELEMENT_STATIC_IMAGE_RECORD battery_voltmeter_cover = gauge::static_image({
     .gauge = &battery_voltmeter_gauge, .bitmap = 1190, .position = {0, 0}, .flags = image::luminous});
 
-MOUSE_TOOLTIP_ARGS battery_voltmeter_tooltip_args[] = {gauge::tooltip_arg(gauge::tooltip_value<&battery_voltage>)};
+MOUSE_TOOLTIP_ARGS battery_voltmeter_tooltip_args[] = {
+    gauge::tooltip_arg(gauge::tooltip_value<voltmeters, &VoltmetersState::battery_voltage>)};
 
 MOUSERECT battery_voltmeter_mouse[] = {
     gauge::mouse_parent(),
@@ -70,7 +71,8 @@ ELEMENT_NEEDLE_RECORD generator_voltmeter_needle = gauge::needle({
 ELEMENT_STATIC_IMAGE_RECORD generator_voltmeter_cover = gauge::static_image({
     .gauge = &generator_voltmeter_gauge, .bitmap = 1190, .position = {0, 0}, .flags = image::luminous});
 
-MOUSE_TOOLTIP_ARGS generator_voltmeter_tooltip_args[] = {gauge::tooltip_arg(gauge::tooltip_value<&generator_voltage>)};
+MOUSE_TOOLTIP_ARGS generator_voltmeter_tooltip_args[] = {
+    gauge::tooltip_arg(gauge::tooltip_value<voltmeters, &VoltmetersState::generator_voltage>)};
 
 MOUSERECT generator_voltmeter_mouse[] = {
     gauge::mouse_parent(),

@@ -299,6 +299,8 @@ std::vector<BufferRecord> buffers() {
 }
 
 std::vector<PlayRecord> plays() { return state().plays; }
+std::size_t play_count() { return state().plays.size(); }
+const PlayRecord& play(std::size_t index) { return state().plays.at(index); }
 
 }  // namespace platform::sound_hooks
 

@@ -312,10 +312,11 @@ constexpr MOUSE_TOOLTIP_ARGS tooltip_arg(MOUSE_TOOLTIP_CALLBACK callback) {
     return a;
 }
 
-// A tooltip argument that shows a value some update callback stored.
-template <auto* StoredValue>
+// A tooltip argument that shows a value some update callback stored in an
+// instrument's state: gauge::tooltip_value<state, &State::member>.
+template <auto& State, auto Member>
 FLOAT64 FSAPI tooltip_value(FLOAT64, std::uint32_t, const char*, MODULE_VAR*, GAUGEHDR*) {
-    return static_cast<FLOAT64>(*StoredValue);
+    return static_cast<FLOAT64>(State.*Member);
 }
 
 // --- gauge header -----------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "bench/aircraft.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "bench/flight.h"
@@ -83,13 +84,22 @@ const std::vector<KeyEffect>& key_effects() {
 
 SimulatedAircraft::SimulatedAircraft() {
     for (const char* name : known_units) units_id(name);
+    // The fuel selector starts on all tanks and the direction finder's
+    // receiver on, as a panel without those switches flies.
+    set(bench_token::feed_selection, 1);
+    set(bench_token::adf_on, 1);
     publish_time();
+}
+
+VAR_VALUE* SimulatedAircraft::token_slot(std::uint32_t token) {
+    if (token < dense_tokens) return &dense_[token];
+    return &sparse_[token];
 }
 
 void SimulatedAircraft::set(std::uint32_t token, FLOAT64 value) {
     VAR_VALUE v{};
     v.n = value;
-    tokens_[token] = v;
+    *token_slot(token) = v;
 }
 
 void SimulatedAircraft::set_int(std::uint32_t token, std::int32_t value) {
@@ -99,12 +109,13 @@ void SimulatedAircraft::set_int(std::uint32_t token, std::int32_t value) {
 void SimulatedAircraft::set_bits(std::uint32_t token, std::uint32_t value) {
     VAR_VALUE v{};
     v.raw = value;
-    tokens_[token] = v;
+    *token_slot(token) = v;
 }
 
 VAR_VALUE SimulatedAircraft::raw(std::uint32_t token) const {
-    auto it = tokens_.find(token);
-    if (it == tokens_.end()) {
+    if (token < dense_tokens) return dense_[token];
+    auto it = sparse_.find(token);
+    if (it == sparse_.end()) {
         VAR_VALUE zero{};
         return zero;
     }
@@ -115,11 +126,11 @@ FLOAT64 SimulatedAircraft::get(std::uint32_t token) const { return raw(token).n;
 
 std::uint32_t SimulatedAircraft::get_bits(std::uint32_t token) const { return raw(token).u; }
 
-std::uint32_t SimulatedAircraft::units_id(const std::string& units_name) {
+std::uint32_t SimulatedAircraft::units_id(std::string_view units_name) {
     auto it = units_.find(units_name);
     if (it != units_.end()) return it->second;
     const auto id = static_cast<std::uint32_t>(units_.size() + 1);
-    units_[units_name] = id;
+    units_.emplace(std::string(units_name), id);
     return id;
 }
 
@@ -129,9 +140,13 @@ std::string SimulatedAircraft::units_name(std::uint32_t id) const {
     return {};
 }
 
-void SimulatedAircraft::set_aircraft_var(std::uint32_t id, const std::string& units, std::uint32_t index,
+void SimulatedAircraft::set_aircraft_var(std::uint32_t id, std::string_view units, std::uint32_t index,
                                          FLOAT64 value) {
-    aircraft_vars_[{id, units_id(units), index}] = value;
+    *aircraft_var_slot(id, units, index) = value;
+}
+
+FLOAT64* SimulatedAircraft::aircraft_var_slot(std::uint32_t id, std::string_view units, std::uint32_t index) {
+    return &aircraft_vars_[{id, units_id(units), index}];
 }
 
 FLOAT64 SimulatedAircraft::aircraft_var(std::uint32_t id, std::uint32_t units, std::uint32_t index) const {
@@ -140,11 +155,14 @@ FLOAT64 SimulatedAircraft::aircraft_var(std::uint32_t id, std::uint32_t units, s
 }
 
 void SimulatedAircraft::set_failure(std::uint32_t key, bool active) {
-    if (active) failures_.insert(key);
-    else failures_.erase(key);
+    auto it = std::find(failures_.begin(), failures_.end(), key);
+    if (active && it == failures_.end()) failures_.push_back(key);
+    if (!active && it != failures_.end()) failures_.erase(it);
 }
 
-bool SimulatedAircraft::failure_active(std::uint32_t key) const { return failures_.count(key) != 0; }
+bool SimulatedAircraft::failure_active(std::uint32_t key) const {
+    return std::find(failures_.begin(), failures_.end(), key) != failures_.end();
+}
 
 void SimulatedAircraft::set_tick(std::uint64_t tick) {
     tick_ = tick;
@@ -165,17 +183,31 @@ void SimulatedAircraft::advance_one_tick() {
 
 // The tick count and the clock's whole hours, minutes and seconds.
 void SimulatedAircraft::publish_time() {
-    set(token_tick_count, static_cast<FLOAT64>(tick_));
+    auto put = [this](std::uint32_t token, FLOAT64 value) {
+        VAR_VALUE v{};
+        v.n = value;
+        dense_[token] = v;
+    };
+    put(token_tick_count, static_cast<FLOAT64>(tick_));
     // A hair over the exact sum keeps 1/18-second steps from landing a
     // whole second short through rounding.
     const auto whole = static_cast<long>(std::floor(clock_seconds_ + 1e-6));
-    set(token_clock_hour, static_cast<FLOAT64>(whole / 3600));
-    set(token_clock_minute, static_cast<FLOAT64>((whole / 60) % 60));
-    set(token_clock_second, static_cast<FLOAT64>(whole % 60));
+    put(token_clock_hour, static_cast<FLOAT64>(whole / 3600));
+    put(token_clock_minute, static_cast<FLOAT64>((whole / 60) % 60));
+    put(token_clock_second, static_cast<FLOAT64>(whole % 60));
 }
 
 void SimulatedAircraft::key_event(std::uint32_t id, std::uint32_t value, std::uint64_t frame) {
-    key_log_.push_back({id, value, frame});
+    // The live log holds room for twice its capacity; when full, the older
+    // half goes, in place, so that a long flight neither grows it nor
+    // allocates.
+    if (key_log_.capacity() < 2 * key_log_capacity) key_log_.reserve(2 * key_log_capacity);
+    if (key_log_.size() >= 2 * key_log_capacity)
+        key_log_.erase(key_log_.begin(), key_log_.begin() + static_cast<std::ptrdiff_t>(key_log_capacity));
+    const KeyEvent event{id, value, frame};
+    key_log_.push_back(event);
+    ++key_events_total_;
+    if (key_listener_) key_listener_(event);
     for (const KeyEffect& effect : key_effects())
         if (effect.id == id) effect.apply(*this, value);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "gauge/helpers.h"
 
@@ -11,40 +12,12 @@ namespace bench {
 namespace {
 
 using K = SimVariable::Kind;
+using E = SimVariable::Encoding;
 
 constexpr double ft_per_s_per_kmh = 1 / 1.09728;
 constexpr double rankine_per_celsius = 1 / 0.556;
 constexpr double rankine_at_0_celsius = 273 / 0.556;
 constexpr double raw_per_percent_16k = 16384 / 100.0;
-
-// Engines: the starter turns an engine up to light-off speed; with fuel on
-// it lights and runs up to its governed speed, which the collective raises.
-constexpr double starter_speed_pct = 25;
-constexpr double light_off_speed_pct = 14;
-constexpr double idle_speed_pct = 72;
-constexpr double governed_range_pct = 26;   // idle to full collective
-constexpr double spool_up_pct_per_s = 4.5;
-constexpr double starter_pct_per_s = 2.5;
-constexpr double spool_down_pct_per_s = 3.0;
-constexpr double ambient_c = 15;
-constexpr double idle_gas_temp_c = 520;
-constexpr double start_peak_gas_temp_c = 760;
-constexpr double gas_temp_per_pct_above_idle = 7.0;
-constexpr double gas_temp_rate_c_per_s = 60;
-constexpr double fuel_gal_per_s_at_full = 0.06;
-constexpr double fuel_flow_pph_at_full = 2400;  // what the jet's flow meters read
-
-// Electrical bus: the battery gives its voltage; a generator of a running
-// engine above 60 % takes over at its higher voltage and charges it.
-constexpr double battery_volts = 24.0;
-constexpr double generator_volts = 28.5;
-constexpr double generator_on_speed_pct = 60;
-constexpr double battery_discharge_a = 45;
-constexpr double battery_charge_a = 12;
-constexpr double generator_load_a = 90;
-
-// The beacon's signal strength the receiver reports when on and tuned.
-constexpr double adf_signal_strength = 60;
 
 }  // namespace
 
@@ -56,22 +29,22 @@ const std::vector<SimVariable>& sim_variables() {
         {"clock_minute", K::token, 4, "", 1, 0, false, "min", "clock minutes (the bench's clock)"},
         {"clock_second", K::token, 5, "", 1, 0, false, "s", "clock seconds (the bench's clock)"},
         {"ground_elevation_m", K::token, 2, "", 256, 0, false, "m", "ground elevation below the aircraft, 1/256 m"},
-        {"adf_frequency_bcd", K::token, 16, "", 1, 0, true, "BCD", "direction-finder frequency, four BCD digits (kHz)"},
+        {"adf_frequency_khz", K::token, 16, "", 1, 0, true, "kHz", "direction-finder frequency; the module reads its four BCD digits (345 kHz as 0x0345)", E::bcd},
         {"adf_signal", K::token, 20, "", 1, 0, false, "", "direction-finder signal strength; above 10 the beacon is received"},
-        {"adf_bearing_deg", K::token, 39, "", 1, 0, false, "deg", "direction-finder relative bearing, clockwise from the nose"},
+        {"adf_bearing_deg", K::token, 39, "", 1, 0, false, "deg", "direction-finder relative bearing of the beacon, 0 to 360 clockwise from the nose"},
         {"airspeed_kmh", K::token, 61, "", 1 / 1.85436, 0, false, "km/h", "indicated airspeed (knots-like reading unit of 1.85436 km/h)"},
-        {"vertical_speed_ms", K::token, 65, "", 256, 0, false, "m/s", "vertical speed, 1/256 m/s, up positive"},
-        {"vertical_speed_ms", K::token, 553, "", 1 / 0.3048, 0, false, "m/s", "vertical speed in ft/s, up positive"},
-        {"sideslip_deg", K::token, 69, "", 10, 0, false, "deg", "sideslip (ball deflection), tenths of a degree, right positive"},
-        {"turn_rate_dps", K::token, 70, "", 5 * 57.296, 0, false, "deg/s", "turn rate; one degree a second deflects the turn needle 5 degrees; right positive"},
+        {"vertical_speed_ms", K::token, 65, "", 256, 0, false, "m/s", "vertical speed, 1/256 m/s, climbing positive"},
+        {"vertical_speed_ms", K::token, 553, "", 1 / 0.3048, 0, false, "m/s", "vertical speed in ft/s, climbing positive"},
+        {"sideslip_deg", K::token, 69, "", 10, 0, false, "deg", "sideslip (ball deflection), tenths of a degree, ball right positive; no simulator sign settles it: chosen so that both balls and the pendulum move right"},
+        {"turn_rate_dps", K::token, 70, "", 5 * 57.296, 0, false, "deg/s", "turn rate; one degree a second deflects the turn needle 5 degrees; right (clockwise) positive, as headings grow; the model derives it from the heading"},
         {"latitude_deg", K::token, 71, "", 111130, 0, false, "deg", "latitude, metres north of the equator"},
         {"altitude_m", K::token, 73, "", 1, 0, false, "m", "altitude above sea level (radio altimeter source)"},
         {"altitude_m", K::token, 74, "", 1, 0, false, "m", "altitude above sea level (barometric altimeter)"},
         {"kohlsman_inhg", K::token, 76, "", 1, 0, false, "inHg", "altimeter reference pressure; the reference keys step it 0.01"},
-        {"pitch_deg", K::token, 78, "", 1, 0, false, "deg", "pitch attitude, nose up positive"},
-        {"bank_deg", K::token, 80, "", 1, 0, false, "deg", "bank attitude, right wing down positive"},
-        {"magnetic_heading_deg", K::token, 81, "", 1, 0, false, "deg", "magnetic heading"},
-        {"heading_deg", K::token, 86, "", 1, 0, false, "deg", "heading, 0 to 360"},
+        {"pitch_deg", K::token, 78, "", 1, 0, false, "deg", "pitch attitude, nose down positive (the simulator's sign): a climb attitude is negative"},
+        {"bank_deg", K::token, 80, "", 1, 0, false, "deg", "bank attitude, left wing down positive (the simulator's sign): a right bank is negative"},
+        {"magnetic_heading_deg", K::token, 81, "", 1, 0, false, "deg", "magnetic heading, 0 to 360 clockwise from north"},
+        {"heading_deg", K::token, 86, "", 1, 0, false, "deg", "heading, 0 to 360 clockwise from north"},
         {"heading_deg", K::token, 81, "", 1, 0, false, "deg", "magnetic heading (no variation on the bench)"},
         {"rotor_rpm_pct", K::token, 136, "", raw_per_percent_16k, 0, false, "%", "rotor speed, 16384 = 100 %"},
         {"engine1_gas_temp_c", K::token, 155, "", 16384, 0, false, "degC", "engine 1 gas temperature, 1/16384 degC"},
@@ -93,7 +66,7 @@ const std::vector<SimVariable>& sim_variables() {
         {"load_factor_g", K::token, 351, "", 620, 0, false, "g", "load factor, 620 per g"},
         {"avionics_master", K::token, 363, "", 1, 0, false, "0/1", "avionics master switch"},
         {"battery_master", K::token, 364, "", 1, 0, false, "0/1", "battery master switch; the battery keys toggle it"},
-        {"fuel_total_gal", K::token, 386, "", 1, 0, false, "gal", "fuel quantity of the helicopter's tanks, US gallons"},
+        {"fuel_total_gal", K::token, 386, "", 1, 0, false, "gal", "fuel quantity of all tanks, US gallons: the model keeps it the sum of the feed, left and right tanks"},
         {"forward_speed_kmh", K::token, 551, "", ft_per_s_per_kmh, 0, false, "km/h", "ground speed along the nose, ft/s, forward positive"},
         {"sideways_speed_kmh", K::token, 552, "", ft_per_s_per_kmh, 0, false, "km/h", "ground speed across the nose, ft/s, right positive"},
         {"collective", K::token, 558, "", 1, 0, false, "0..1", "collective pitch lever (engine 1 lever on the four-engine aircraft)"},
@@ -115,9 +88,10 @@ const std::vector<SimVariable>& sim_variables() {
         {"fuel_left_tank_gal", K::aircraft, 379, "gallon", 1, 0, false, "gal", "left tank quantity"},
         {"fuel_right_tank_gal", K::aircraft, 382, "gallon", 1, 0, false, "gal", "right tank quantity"},
         {"adf_on", K::token, bench_token::adf_on, "", 1, 0, false, "0/1", "bench: direction-finder receiver on (its on/off key)"},
-        {"adf_station_bearing_deg", K::token, bench_token::adf_station_bearing, "", 1, 0, false, "deg", "bench: true bearing to the tuned beacon"},
-        {"feed_selection", K::token, bench_token::feed_selection, "", 1, 0, false, "", "bench: the fuel-feed key's last value"},
-        {"com_frequency_bcd", K::token, bench_token::com_frequency_bcd, "", 1, 0, true, "BCD", "bench: the communication radio's frequency"},
+        {"adf_station_bearing_deg", K::token, bench_token::adf_station_bearing, "", 1, 0, false, "deg", "bench: bearing to the beacon the flight flies to, clockwise from north"},
+        {"rotorcraft", K::token, bench_token::rotorcraft, "", 1, 0, false, "0/1", "bench: 1 when both engines are governed by the collective (helicopters)"},
+        {"feed_selection", K::token, bench_token::feed_selection, "", 1, 0, false, "", "bench: the fuel-feed key's last value: 0 off, 1 or 17 all tanks, 2 left, 3 right, 6 feed tank"},
+        {"com_frequency_mhz", K::token, bench_token::com_frequency_bcd, "", 100, -10000, true, "MHz", "bench: the communication radio's frequency; its key sends the four BCD digits after the 1 (123.45 MHz as 0x2345)", E::bcd},
         {"engine1_fuel_on", K::token, bench_token::engine_fuel_on + 0, "", 1, 0, false, "0/1", "bench: engine 1 fuel valve"},
         {"engine2_fuel_on", K::token, bench_token::engine_fuel_on + 1, "", 1, 0, false, "0/1", "bench: engine 2 fuel valve"},
         {"engine3_fuel_on", K::token, bench_token::engine_fuel_on + 2, "", 1, 0, false, "0/1", "bench: engine 3 fuel valve"},
@@ -145,135 +119,57 @@ std::vector<SimVariable> find_variable(const std::string& name) {
     return rows;
 }
 
-void set_variable(SimulatedAircraft& aircraft, const std::vector<SimVariable>& rows, double value) {
-    for (const SimVariable& v : rows) {
-        const double raw = value * v.raw_per_unit + v.raw_offset;
-        if (v.kind == K::aircraft) aircraft.set_aircraft_var(v.id, v.units_name, 0, raw);
-        else if (v.integer) aircraft.set_bits(v.id, gauge::trunc_to_uint(raw));
-        else aircraft.set(v.id, raw);
-    }
+std::uint32_t to_bcd(std::uint32_t number) {
+    std::uint32_t digits = 0;
+    for (int shift = 0; number != 0 && shift < 32; shift += 4, number /= 10) digits |= (number % 10) << shift;
+    return digits;
 }
 
-double get_variable(SimulatedAircraft& aircraft, const SimVariable& v) {
+std::uint32_t from_bcd(std::uint32_t digits) {
+    std::uint32_t number = 0;
+    for (int shift = 28; shift >= 0; shift -= 4) number = number * 10 + ((digits >> shift) & 0xF) % 10;
+    return number;
+}
+
+VariableHandle::VariableHandle(SimulatedAircraft& aircraft, const SimVariable& row)
+    : raw_per_unit_(row.raw_per_unit), raw_offset_(row.raw_offset), integer_(row.integer), encoding_(row.encoding) {
+    if (row.kind == K::aircraft) aircraft_ = aircraft.aircraft_var_slot(row.id, row.units_name, 0);
+    else token_ = aircraft.token_slot(row.id);
+}
+
+double VariableHandle::get() const {
     double raw;
-    if (v.kind == K::aircraft) raw = aircraft.aircraft_var(v.id, aircraft.units_id(v.units_name), 0);
-    else if (v.integer) raw = aircraft.get_bits(v.id);
-    else raw = aircraft.get(v.id);
-    return (raw - v.raw_offset) / v.raw_per_unit;
+    if (aircraft_ != nullptr) raw = *aircraft_;
+    else if (token_ == nullptr) return 0;
+    else if (encoding_ == E::bcd) raw = from_bcd(token_->u);
+    else if (integer_) raw = token_->u;
+    else raw = token_->n;
+    return (raw - raw_offset_) / raw_per_unit_;
 }
 
-// --- the model ----------------------------------------------------------------
-
-namespace {
-
-constexpr std::uint32_t engine_speed_token(int e) { return bench_token::first + 0x50 + static_cast<std::uint32_t>(e); }
-constexpr std::uint32_t engine_gas_temp_token(int e) { return bench_token::first + 0x60 + static_cast<std::uint32_t>(e); }
-
-double approach(double value, double target, double rate) {
-    if (value < target) return std::min(target, value + rate);
-    return std::max(target, value - rate);
-}
-
-void set_named(SimulatedAircraft& a, const char* name, double value) { set_variable(a, find_variable(name), value); }
-
-double get_named(SimulatedAircraft& a, const char* name) { return get_variable(a, find_variable(name).front()); }
-
-}  // namespace
-
-double FlightModel::engine_speed_pct(const SimulatedAircraft& a, int engine) const {
-    return a.get(engine_speed_token(engine));
-}
-
-void FlightModel::step(SimulatedAircraft& a, double dt) {
-    const double collective = gauge::clamp_between(a.get(558), 0, 1);
-    double fuel_used_gal = 0;
-    double best_speed = 0;
-    double generators_online = 0;
-
-    for (int e = 0; e < static_cast<int>(bench_token::engine_count); ++e) {
-        const bool fuel = a.get(bench_token::engine_fuel_on + e) != 0;
-        double starter = a.get(bench_token::engine_starter_s + e);
-        bool running = a.get(bench_token::engine_running + e) != 0;
-        double speed = a.get(engine_speed_token(e));
-        double gas_c = a.get(engine_gas_temp_token(e));
-        if (gas_c == 0) gas_c = ambient_c;
-
-        if (!fuel) running = false;
-        if (fuel && starter > 0 && speed >= light_off_speed_pct) running = true;
-        const double lever = e == 0 ? collective : gauge::clamp_between(a.get(558 + 10 * static_cast<std::uint32_t>(e)), 0, 1);
-        double target_speed = 0, target_gas = ambient_c;
-        if (running) {
-            target_speed = idle_speed_pct + governed_range_pct * (e == 0 || e == 1 ? collective : lever);
-            target_gas = speed < idle_speed_pct - 5 ? start_peak_gas_temp_c
-                                                    : idle_gas_temp_c + gas_temp_per_pct_above_idle * (speed - idle_speed_pct);
-            speed = approach(speed, target_speed, spool_up_pct_per_s * dt);
-            fuel_used_gal += fuel_gal_per_s_at_full * speed / 100 * dt;
-        } else if (starter > 0) {
-            speed = approach(speed, starter_speed_pct, starter_pct_per_s * dt);
-        } else {
-            speed = approach(speed, 0, spool_down_pct_per_s * dt);
-        }
-        gas_c = approach(gas_c, target_gas, gas_temp_rate_c_per_s * dt);
-        starter = std::max(0.0, starter - dt);
-        if (running && speed > idle_speed_pct - 2) starter = 0;  // the start cycle ends at idle
-
-        a.set(bench_token::engine_starter_s + e, starter);
-        a.set(bench_token::engine_running + e, running ? 1 : 0);
-        a.set(engine_speed_token(e), speed);
-        a.set(engine_gas_temp_token(e), gas_c);
-        const std::string n = std::to_string(e + 1);
-        set_variable(a, find_variable("engine" + n + "_speed_pct"), speed);
-        set_variable(a, find_variable("engine" + n + "_fuel_flow_pph"), running ? fuel_flow_pph_at_full * speed / 100 : 0);
-        if (e < 2) set_variable(a, find_variable("engine" + n + "_gas_temp_c"), gas_c);
-        if (e < 2) best_speed = std::max(best_speed, speed);
-        const char* gen_switch = e == 0 ? "generator1_switch" : "generator2_switch";
-        if (e < 2 && running && speed > generator_on_speed_pct && get_named(a, gen_switch) != 0) generators_online += 1;
+void VariableHandle::set(double value) const {
+    const double raw = value * raw_per_unit_ + raw_offset_;
+    if (aircraft_ != nullptr) {
+        *aircraft_ = raw;
+        return;
     }
-
-    // The rotor is driven through a freewheel by the faster engine.
-    const double rotor = get_named(a, "rotor_rpm_pct");
-    set_named(a, "rotor_rpm_pct", approach(rotor, best_speed * 0.97, 6 * dt));
-
-    // Engine 1 oil and fuel: pressure with speed, temperature slowly.
-    const double speed1 = a.get(engine_speed_token(0));
-    set_named(a, "oil_pressure_kgf", speed1 / 100 * 4.5);
-    set_named(a, "fuel_pressure_kgf", speed1 / 100 * 60);
-    set_named(a, "oil_temp_c", approach(get_named(a, "oil_temp_c"), speed1 > 10 ? 20 + speed1 * 0.7 : ambient_c, 0.8 * dt));
-
-    // Electrical bus.
-    const bool battery = a.get(364) != 0;
-    const double bus = generators_online > 0 ? generator_volts : battery ? battery_volts : 0;
-    set_named(a, "battery_volts", battery ? battery_volts : 0);
-    set_named(a, "generator_volts", generators_online > 0 ? generator_volts : 0);
-    set_named(a, "bus_volts", bus);
-    set_named(a, "battery_load_a", !battery ? 0 : generators_online > 0 ? -battery_charge_a : battery_discharge_a);
-    set_named(a, "generator_load_a", generators_online * generator_load_a / 2);
-
-    // Fuel: the helicopter's tanks, and the twin's through its feed selection.
-    set_named(a, "fuel_total_gal", std::max(0.0, get_named(a, "fuel_total_gal") - fuel_used_gal));
-    const double selection = a.get(bench_token::feed_selection);
-    if (selection == 6) {
-        set_named(a, "fuel_feed_tank_gal", std::max(0.0, get_named(a, "fuel_feed_tank_gal") - fuel_used_gal));
-    } else if (selection == 17) {
-        set_named(a, "fuel_left_tank_gal", std::max(0.0, get_named(a, "fuel_left_tank_gal") - fuel_used_gal / 2));
-        set_named(a, "fuel_right_tank_gal", std::max(0.0, get_named(a, "fuel_right_tank_gal") - fuel_used_gal / 2));
-    }
-
-    // Turn rate from the heading's change; the direction finder's bearing
-    // from the beacon's.
-    double heading = std::fmod(get_named(a, "heading_deg"), 360.0);
-    if (heading < 0) heading += 360;
-    set_named(a, "heading_deg", heading);
-    if (previous_heading_ >= 0 && dt > 0) {
-        const double change = gauge::wrap_180(heading - previous_heading_);
-        turn_rate_dps_ += (change / dt - turn_rate_dps_) * std::min(1.0, dt * 2);
-    }
-    previous_heading_ = heading;
-    set_named(a, "turn_rate_dps", turn_rate_dps_);
-    const bool adf = a.get(bench_token::adf_on) != 0 && bus > 20;
-    set_named(a, "adf_signal", adf ? adf_signal_strength : 0);
-    double bearing = std::fmod(a.get(bench_token::adf_station_bearing) - heading + 720.0, 360.0);
-    set_named(a, "adf_bearing_deg", adf ? bearing : 90);
+    if (token_ == nullptr) return;
+    VAR_VALUE v{};
+    if (encoding_ == E::bcd) v.raw = to_bcd(gauge::trunc_to_uint(std::round(raw)));
+    else if (integer_) v.raw = gauge::trunc_to_uint(raw);
+    else v.n = raw;
+    *token_ = v;
 }
+
+NamedVariable::NamedVariable(SimulatedAircraft& aircraft, const std::string& name) {
+    for (const SimVariable& row : find_variable(name)) rows_.emplace_back(aircraft, row);
+    if (rows_.empty()) throw std::logic_error("the bench's variable table has no \"" + name + "\"");
+}
+
+void set_variable(SimulatedAircraft& aircraft, const std::vector<SimVariable>& rows, double value) {
+    for (const SimVariable& v : rows) VariableHandle(aircraft, v).set(value);
+}
+
+double get_variable(SimulatedAircraft& aircraft, const SimVariable& v) { return VariableHandle(aircraft, v).get(); }
 
 }  // namespace bench

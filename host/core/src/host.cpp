@@ -1,6 +1,7 @@
 #include "bench/host.h"
 
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 #include "gauge/helpers.h"
@@ -129,6 +130,10 @@ void GaugeInstance::build_tree(ELEMENT_HEADER* element, int depth) {
     state.depth = depth;
     if (element->element_type == ELEMENT_NEEDLE)
         state.calibration = calibration_angles(as<ELEMENT_NEEDLE_RECORD>(element));
+    if (element->element_type == ELEMENT_SPRITE) {
+        state.sprite_centre_x = element->offset.x;
+        state.sprite_centre_y = element->offset.y;
+    }
     if (element->element_type == ELEMENT_STRING) {
         const std::uint32_t capacity = as<ELEMENT_STRING_RECORD>(element)->max_string_length;
         state.text_buffer.assign(capacity + 1, '\0');
@@ -233,8 +238,10 @@ void Host::frame(int count) {
         ++frame_;
         if (!time_held_) aircraft_.advance_one_tick();
         repeat_held_area();
-        // Copy: a callback may not install or kill, but keep the walk safe.
-        std::vector<GaugeInstance*> order;
+        // A copy, kept between frames so that a steady frame allocates
+        // nothing: a callback may not install or kill, but keep the walk safe.
+        std::vector<GaugeInstance*>& order = frame_order_;
+        order.clear();
         for (auto& inst : instances_)
             if (updates(*inst)) order.push_back(inst.get());
         for (GaugeInstance* inst : order) send_service(*inst, PANEL_SERVICE_PRE_UPDATE);
@@ -317,6 +324,10 @@ void Host::refresh_element(GaugeInstance&, ElementState& s) {
         s.sprite_shift_x = x * sp->x.scale;
         s.sprite_shift_y = y * sp->y.scale;
         s.sprite_rotation_deg = r * sp->rotation.scale;
+        // The values move the window, so the picture goes the other way.
+        s.sprite_centre_x = e->offset.x - s.sprite_shift_x;
+        s.sprite_centre_y = e->offset.y - s.sprite_shift_y;
+        s.sprite_picture_turn_deg = -s.sprite_rotation_deg;
         s.value = r;
         break;
     }
@@ -343,7 +354,7 @@ void Host::refresh_element(GaugeInstance&, ElementState& s) {
         s.text_buffer.back() = '\0';
         if (freeze) break;
         s.value = zero ? 0 : v;
-        s.text = std::string(s.text_buffer.data());
+        s.text.assign(s.text_buffer.data());  // into the string's own room
         break;
     }
     default:
@@ -356,8 +367,11 @@ void Host::refresh_element(GaugeInstance&, ElementState& s) {
 // --- element-list services ------------------------------------------------------
 
 std::int32_t Host::element_list_service(const char* operation, ELEMENT_HEADER* root, std::uint32_t argument) {
+    if (element_list_calls_.size() >= 2 * element_list_log_capacity)
+        element_list_calls_.erase(element_list_calls_.begin(),
+                                  element_list_calls_.begin() + static_cast<std::ptrdiff_t>(element_list_log_capacity));
     element_list_calls_.push_back({operation, root, argument});
-    if (std::string(operation) == "update") {
+    if (std::strcmp(operation, "update") == 0) {
         for (auto& inst : instances_)
             if (inst->root() == root) refresh(*inst);
     }

@@ -333,7 +333,15 @@ GaugeInstance* ScenarioRunner::find_instance(const std::string& module, const st
     return nullptr;
 }
 
-std::string ScenarioRunner::apply_click(const ScenarioStep& step, const ClickStep& click, bool& applied) {
+std::size_t ScenarioRunner::keys_logged_this_frame() const {
+    // Counted from the end: the log may let its oldest entries go.
+    const auto& log = host_.key_events();
+    std::size_t n = 0;
+    for (auto it = log.rbegin(); it != log.rend() && it->frame == host_.frame_number(); ++it) ++n;
+    return n;
+}
+
+std::string ScenarioRunner::apply_click(const ScenarioStep& step, const ClickStep& click, bool& applied, std::string& sender) {
     GaugeInstance* inst = nullptr;
     ClickStep clicked = click;
     for (const auto& [module, gauge] : click.targets) {
@@ -348,6 +356,7 @@ std::string ScenarioRunner::apply_click(const ScenarioStep& step, const ClickSte
     std::string text = shown.describe();
     if (inst == nullptr) {
         if (click.fallback) {
+            sender = "scenario";
             host_.trigger_key_event(click.fallback->id, click.fallback->value);
             return (step.note.empty() ? "" : step.note + " ") + "(key event " + hex(click.fallback->id) +
                    ": no such switch on this panel)";
@@ -376,6 +385,7 @@ std::string ScenarioRunner::apply_click(const ScenarioStep& step, const ClickSte
                                 (n == 1 ? "" : "s") + " (0 to " + std::to_string(n - 1) + "); there is no area " +
                                 std::to_string(click.area));
     }
+    sender = clicked.targets.front().first + "!" + clicked.targets.front().second;
     const auto result = host_.click(*inst, x, y, click.right_button ? MouseButton::right : MouseButton::left);
     if (!result) text += ": no mouse area takes it";
     return text;
@@ -384,7 +394,8 @@ std::string ScenarioRunner::apply_click(const ScenarioStep& step, const ClickSte
 void ScenarioRunner::apply(const ScenarioStep& step) {
     SimulatedAircraft& a = host_.aircraft();
     bool applied = true;
-    std::string text;
+    std::string text, sender = "scenario";
+    const std::size_t keys_before = keys_logged_this_frame();
     if (const auto* set = std::get_if<SetStep>(&step.action)) {
         set_variable(a, set->rows, set->value);
     } else if (const auto* ramp = std::get_if<RampStep>(&step.action)) {
@@ -396,14 +407,14 @@ void ScenarioRunner::apply(const ScenarioStep& step) {
     } else if (const auto* key = std::get_if<KeyStep>(&step.action)) {
         host_.trigger_key_event(key->id, key->value);
     } else if (const auto* click = std::get_if<ClickStep>(&step.action)) {
-        text = apply_click(step, *click, applied);
+        text = apply_click(step, *click, applied, sender);
     } else if (const auto* failure = std::get_if<FailureStep>(&step.action)) {
         a.set_failure(failure->failure, failure->active);
     } else if (const auto* window = std::get_if<WindowStep>(&step.action)) {
         host_.set_window_visible(window->ident, window->visible);
     }
     if (text.empty()) text = step.describe();
-    timeline_.push_back({time_s(), host_.frame_number(), text, applied});
+    timeline_.push_back({time_s(), host_.frame_number(), text, applied, sender, keys_logged_this_frame() - keys_before});
 }
 
 void ScenarioRunner::apply_ramps() {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "bench/default_flight.h"
 #include "bench/flight.h"
 #include "bench/scenario.h"
 #include "bench_test.h"
@@ -15,12 +16,21 @@ std::string with_events(const std::string& events, double duration = 10) {
     return R"({"name": "t", "duration": )" + std::to_string(duration) + R"(, "events": [)" + events + "]}";
 }
 
-TEST(ScenarioParser, ReadsTheDefaultFlight) {
-    const Scenario s = default_flight();
-    EXPECT_EQ(s.name, "Default flight");
-    EXPECT_GT(s.duration_s, 300);
-    EXPECT_GE(s.snapshots.size(), 6u);
-    for (std::size_t i = 1; i < s.steps.size(); ++i) EXPECT_LE(s.steps[i - 1].at_s, s.steps[i].at_s);
+TEST(ScenarioParser, ReadsEveryAircraftsDefaultFlight) {
+    const struct {
+        const char* panel;
+        const char* name;
+    } cases[] = {{"toral", "Helicopter flight"}, {"veska", "Helicopter flight"}, {"jet", "Jet flight"},
+                 {"fuel", "Twin flight"},    {"navigation", "Twin flight"}, {"twin", "Twin flight"}};
+    for (const auto& c : cases) {
+        const Scenario s = default_flight_for(c.panel);
+        EXPECT_EQ(s.name, c.name) << c.panel;
+        EXPECT_GT(s.duration_s, 300) << c.panel;
+        EXPECT_GE(s.snapshots.size(), 10u) << c.panel;
+        for (std::size_t i = 1; i < s.steps.size(); ++i) EXPECT_LE(s.steps[i - 1].at_s, s.steps[i].at_s);
+    }
+    EXPECT_EQ(default_flight().name, "Helicopter flight");
+    EXPECT_EQ(aircraft_of_panel("no_such_panel"), "");
 }
 
 struct BadScenario {
@@ -93,8 +103,13 @@ TEST(SimulatedAircraftTable, NamedVariablesReachWhatTheModulesRead) {
     EXPECT_DOUBLE_EQ(a.get(136), 16384);
     set_variable(a, find_variable("fuel_left_tank_gal"), 12);
     EXPECT_DOUBLE_EQ(a.aircraft_var(379, a.units_id("gallon"), 0), 12);
-    set_variable(a, find_variable("adf_frequency_bcd"), 0x0345);
+    // Frequencies are named in kHz and MHz; the modules read BCD digits.
+    set_variable(a, find_variable("adf_frequency_khz"), 345);
     EXPECT_EQ(a.get_bits(16), 0x0345u);
+    EXPECT_DOUBLE_EQ(get_variable(a, find_variable("adf_frequency_khz").front()), 345);
+    set_variable(a, find_variable("com_frequency_mhz"), 123.45);
+    EXPECT_EQ(a.get_bits(bench_token::com_frequency_bcd), 0x2345u);
+    EXPECT_NEAR(get_variable(a, find_variable("com_frequency_mhz").front()), 123.45, 1e-9);
     set_variable(a, find_variable("token:999"), 7);
     EXPECT_DOUBLE_EQ(a.get(999), 7);
     EXPECT_TRUE(find_variable("token:").empty());
@@ -130,6 +145,11 @@ TEST(FlightModelTest, StarterAndFuelRunAnEngineUpAndCutOffStopsIt) {
     auto run = [&](double seconds) {
         for (int i = 0; i < static_cast<int>(seconds * ticks_per_second); ++i) model.step(a, 1.0 / ticks_per_second);
     };
+    set_variable(a, find_variable("fuel_feed_tank_gal"), 50);
+    host.trigger_key_event(0x102B0, 0);  // starter without power: nothing turns
+    run(5);
+    EXPECT_EQ(model.engine_speed_pct(a, 0), 0);
+    host.trigger_key_event(0x102C1, 0);  // battery on
     host.trigger_key_event(0x102B0, 0);  // starter, no fuel: the engine only turns
     run(20);
     EXPECT_NEAR(model.engine_speed_pct(a, 0), 25, 1);
@@ -149,12 +169,76 @@ TEST(FlightModelTest, SelectedTanksDrainWhileTheEngineRuns) {
     FlightModel model;
     set_variable(a, find_variable("fuel_feed_tank_gal"), 50);
     set_variable(a, find_variable("fuel_left_tank_gal"), 50);
+    auto gallons = [&](const char* name) { return get_variable(a, find_variable(name).front()); };
+    auto run = [&](double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * ticks_per_second); ++i) model.step(a, 1.0 / ticks_per_second);
+    };
     host.trigger_key_event(0x101AA, 6);  // the feed tank
+    host.trigger_key_event(0x102C1, 0);  // battery
     host.trigger_key_event(0x101BF, 0);
     host.trigger_key_event(0x102B0, 0);
-    for (int i = 0; i < 120 * ticks_per_second; ++i) model.step(a, 1.0 / ticks_per_second);
-    EXPECT_LT(get_variable(a, find_variable("fuel_feed_tank_gal").front()), 49);
-    EXPECT_DOUBLE_EQ(get_variable(a, find_variable("fuel_left_tank_gal").front()), 50);
+    run(120);
+    EXPECT_LT(gallons("fuel_feed_tank_gal"), 49);
+    EXPECT_DOUBLE_EQ(gallons("fuel_left_tank_gal"), 50);
+    EXPECT_DOUBLE_EQ(gallons("fuel_total_gal"), gallons("fuel_feed_tank_gal") + 50);
+
+    host.trigger_key_event(0x101AA, 17);  // every tank shares the burn
+    const double feed = gallons("fuel_feed_tank_gal");
+    run(60);
+    EXPECT_LT(gallons("fuel_left_tank_gal"), 50);
+    EXPECT_NEAR(feed - gallons("fuel_feed_tank_gal"), 50 - gallons("fuel_left_tank_gal"), 1e-9);
+
+    host.trigger_key_event(0x101AA, 0);  // selector off: the engine starves
+    run(40);
+    EXPECT_LT(model.engine_speed_pct(a, 0), 1);
+}
+
+TEST(FlightModelTest, HelicopterRotorIsGovernedAndTheBusFollowsTheGenerators) {
+    Host host;
+    SimulatedAircraft& a = host.aircraft();
+    FlightModel model;
+    auto value = [&](const char* name) { return get_variable(a, find_variable(name).front()); };
+    auto run = [&](double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * ticks_per_second); ++i) model.step(a, 1.0 / ticks_per_second);
+    };
+    set_variable(a, find_variable("rotorcraft"), 1);
+    set_variable(a, find_variable("fuel_feed_tank_gal"), 100);
+    EXPECT_EQ(value("bus_volts"), 0);
+    host.trigger_key_event(0x102C1, 0);  // battery
+    run(1);
+    EXPECT_DOUBLE_EQ(value("bus_volts"), 24);
+    host.trigger_key_event(0x101BF, 0);
+    host.trigger_key_event(0x101C4, 0);
+    host.trigger_key_event(0x102B0, 0);
+    run(40);
+    EXPECT_GT(value("engine1_gas_temp_c"), 400);
+    EXPECT_DOUBLE_EQ(value("bus_volts"), 24);  // generators still off
+    host.trigger_key_event(0x1033B, 0);
+    run(1);
+    EXPECT_DOUBLE_EQ(value("bus_volts"), 28.5);
+    EXPECT_LT(value("battery_load_a"), 0);  // charging
+    set_variable(a, find_variable("collective"), 0.45);  // hover
+    run(30);
+    EXPECT_NEAR(value("rotor_rpm_pct"), 95, 0.5);
+    EXPECT_NEAR(value("engine1_speed_pct"), value("engine2_speed_pct"), 1e-9);
+    EXPECT_GT(value("oil_pressure_kgf"), 3);
+}
+
+TEST(FlightModelTest, DirectionFinderBearingIsTheBeaconsRelativeToTheNose) {
+    Host host;
+    SimulatedAircraft& a = host.aircraft();
+    FlightModel model;
+    set_variable(a, find_variable("battery_master"), 1);
+    set_variable(a, find_variable("adf_station_bearing_deg"), 30);
+    const struct {
+        double heading, relative;
+    } cases[] = {{0, 30}, {90, 300}, {350, 40}, {30, 0}};
+    for (const auto& c : cases) {
+        set_variable(a, find_variable("heading_deg"), c.heading);
+        model.step(a, 1.0 / ticks_per_second);
+        EXPECT_NEAR(get_variable(a, find_variable("adf_bearing_deg").front()), c.relative, 1e-9) << c.heading;
+        EXPECT_GT(get_variable(a, find_variable("adf_signal").front()), 10);
+    }
 }
 
 TEST(ScenarioRunnerTest, AppliesStepsOnTimeAndRampsLinearly) {

@@ -284,10 +284,10 @@ Image Compositor::draw_gauge(const GaugeInstance& instance, Lighting lighting) {
             const double scale_x = sp->texture_scale_x > 0 && std::isfinite(sp->texture_scale_x) ? sp->texture_scale_x : 1.0;
             const double scale_y = sp->texture_scale_y > 0 && std::isfinite(sp->texture_scale_y) ? sp->texture_scale_y : 1.0;
             cairo_push_group(cr);
-            // The texture's centre sits on the offset point plus the
-            // shifts, and the texture turns clockwise about it.
-            cairo_translate(cr, e->offset.x + finite_or(s.sprite_shift_x, 0), e->offset.y + finite_or(s.sprite_shift_y, 0));
-            cairo_rotate(cr, finite_or(s.sprite_rotation_deg, 0) * radians_per_degree);
+            // The element's values move the window, so the picture moves
+            // and turns the other way: the host derives where it stands.
+            cairo_translate(cr, finite_or(s.sprite_centre_x, e->offset.x), finite_or(s.sprite_centre_y, e->offset.y));
+            cairo_rotate(cr, finite_or(s.sprite_picture_turn_deg, 0) * radians_per_degree);
             cairo_scale(cr, 1 / scale_x, 1 / scale_y);
             paint_surface(cr, texture, -cairo_image_surface_get_width(texture) / 2.0,
                           -cairo_image_surface_get_height(texture) / 2.0, filter);

@@ -124,7 +124,7 @@ protected:
 
         host.hold_time(true);
         host.aircraft().set(900, 90);   // needle straight down
-        host.aircraft().set(901, -10);  // sprite 10 pixels left
+        host.aircraft().set(901, 10);   // the window 10 pixels right: the picture 10 pixels left
         host.aircraft().set(902, 1);    // drum at its maximum
     }
 

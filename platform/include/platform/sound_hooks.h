@@ -87,6 +87,10 @@ struct PlayRecord {
 std::vector<DeviceRecord> devices();
 std::vector<BufferRecord> buffers();
 std::vector<PlayRecord> plays();
+// One play by its index, without copying the others: a recorder that
+// looks every frame reads only what is new. Valid until the next play.
+std::size_t play_count();
+const PlayRecord& play(std::size_t index);
 
 }  // namespace platform::sound_hooks
 

@@ -2,12 +2,14 @@
 // and every key event they send to it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "gauge/abi.h"
@@ -31,6 +33,9 @@ struct KeyEvent {
 class SimulatedAircraft {
 public:
     SimulatedAircraft();
+    // Handles point into the aircraft: it stays where it was made.
+    SimulatedAircraft(const SimulatedAircraft&) = delete;
+    SimulatedAircraft& operator=(const SimulatedAircraft&) = delete;
 
     // --- token variables: a FLOAT64, or a 32-bit integer in the low half ---
     void set(std::uint32_t token, FLOAT64 value);
@@ -39,16 +44,24 @@ public:
     FLOAT64 get(std::uint32_t token) const;
     std::uint32_t get_bits(std::uint32_t token) const;
     VAR_VALUE raw(std::uint32_t token) const;
+    // The storage of a token variable, stable for the aircraft's life:
+    // the model resolves its variables to these once and then reads and
+    // writes them without a look-up.
+    VAR_VALUE* token_slot(std::uint32_t token);
 
     // --- aircraft variables, by id, units and index ---
-    std::uint32_t units_id(const std::string& units_name);
+    std::uint32_t units_id(std::string_view units_name);
     std::string units_name(std::uint32_t units_id) const;
-    void set_aircraft_var(std::uint32_t id, const std::string& units, std::uint32_t index, FLOAT64 value);
+    void set_aircraft_var(std::uint32_t id, std::string_view units, std::uint32_t index, FLOAT64 value);
     FLOAT64 aircraft_var(std::uint32_t id, std::uint32_t units_id, std::uint32_t index) const;
+    // The storage of an aircraft variable (created at 0), stable for the
+    // aircraft's life.
+    FLOAT64* aircraft_var_slot(std::uint32_t id, std::string_view units, std::uint32_t index);
 
     // --- failures by key ---
     void set_failure(std::uint32_t key, bool active);
     bool failure_active(std::uint32_t key) const;
+    bool any_failure_active() const { return !failures_.empty(); }
 
     // --- time: the tick count and the clock, both derived from bench time ---
     void set_tick(std::uint64_t tick);
@@ -58,18 +71,34 @@ public:
     void advance_one_tick();
 
     // --- key events ---
+    // The live log keeps the most recent events only (at least
+    // `key_log_capacity`, at most twice that), so that memory stays bounded
+    // over a long flight; a listener sees every event as it happens, which
+    // is how the full log reaches a file.
+    static constexpr std::size_t key_log_capacity = 16384;
     void key_event(std::uint32_t id, std::uint32_t value, std::uint64_t frame);
     const std::vector<KeyEvent>& key_log() const { return key_log_; }
     void clear_key_log() { key_log_.clear(); }
+    // Every event since the aircraft was made, including those the live
+    // log has let go.
+    std::uint64_t key_events_total() const { return key_events_total_; }
+    void set_key_listener(std::function<void(const KeyEvent&)> listener) { key_listener_ = std::move(listener); }
 
 private:
     void publish_time();
 
-    std::map<std::uint32_t, VAR_VALUE> tokens_;
-    std::map<std::string, std::uint32_t> units_;
+    // Token ids below this live in one array; the rest (the bench's own
+    // variables, raw ids a scenario names) in a node map, whose values
+    // never move.
+    static constexpr std::uint32_t dense_tokens = 1024;
+    std::array<VAR_VALUE, dense_tokens> dense_{};
+    std::unordered_map<std::uint32_t, VAR_VALUE> sparse_;
+    std::map<std::string, std::uint32_t, std::less<>> units_;
     std::map<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>, FLOAT64> aircraft_vars_;
-    std::set<std::uint32_t> failures_;
+    std::vector<std::uint32_t> failures_;  // the active failure keys
     std::vector<KeyEvent> key_log_;
+    std::uint64_t key_events_total_ = 0;
+    std::function<void(const KeyEvent&)> key_listener_;
     std::uint64_t tick_ = 0;
     double clock_seconds_ = 12 * 3600.0;
 };

@@ -33,9 +33,14 @@ struct ElementState {
     // Icon: image index shown, -1 for none.
     int icon_image = -1;
 
-    // Sprite: the callbacks' values before scaling, and what is drawn.
+    // Sprite: the callbacks' values before scaling, and the scaled values
+    // that move and turn the window through which the texture is seen.
     FLOAT64 sprite_x_value = 0, sprite_y_value = 0, sprite_rotation_value = 0;
     FLOAT64 sprite_shift_x = 0, sprite_shift_y = 0, sprite_rotation_deg = 0;
+    // What is drawn: the picture moves and turns the other way. Its centre
+    // in gauge coordinates (the offset point minus the shifts) and its
+    // clockwise turn on the screen (minus the rotation).
+    FLOAT64 sprite_centre_x = 0, sprite_centre_y = 0, sprite_picture_turn_deg = 0;
 
     // Moving image: values placed within their ranges.
     FLOAT64 moving_x = 0, moving_y = 0;
@@ -155,7 +160,9 @@ public:
 
     // --- what the modules did ---
     const std::vector<KeyEvent>& key_events() const { return aircraft_.key_log(); }
+    // The most recent calls (a bounded log, like the key events').
     const std::vector<ElementListCall>& element_list_calls() const { return element_list_calls_; }
+    static constexpr std::size_t element_list_log_capacity = 1024;
 
     // --- services the PANELS table forwards to ---
     std::int32_t element_list_service(const char* operation, ELEMENT_HEADER* root, std::uint32_t argument);
@@ -176,6 +183,7 @@ private:
     std::vector<std::unique_ptr<GaugeInstance>> instances_;
     std::map<std::uint32_t, bool> windows_;
     std::vector<ElementListCall> element_list_calls_;
+    std::vector<GaugeInstance*> frame_order_;  // reused every frame
     std::uint64_t frame_ = 0;
     bool time_held_ = false;
 

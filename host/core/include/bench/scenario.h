@@ -101,6 +101,8 @@ struct TimelineEntry {
     std::uint64_t frame;
     std::string text;
     bool applied;  // false: the step named a gauge that is not on the panel
+    std::string sender;        // who sent the step's key events: "module!gauge" clicked, or "scenario"
+    std::size_t keys_sent = 0; // key events the step sent, logged in `frame`
 };
 
 // Drives a host through a scenario, faster than real time: each frame
@@ -124,7 +126,8 @@ private:
         double from, to, start_s, over_s;
     };
     void apply(const ScenarioStep& step);
-    std::string apply_click(const ScenarioStep& step, const ClickStep& click, bool& applied);
+    std::string apply_click(const ScenarioStep& step, const ClickStep& click, bool& applied, std::string& sender);
+    std::size_t keys_logged_this_frame() const;
     void apply_ramps();
     GaugeInstance* find_instance(const std::string& module, const std::string& gauge) const;
 

@@ -1,0 +1,79 @@
+#include "help.h"
+
+namespace gaugebench::help {
+
+const char* const general =
+    "usage: gaugebench COMMAND [ARGS]   (gaugebench COMMAND --help for each)\n"
+    "  list      the gauge modules of this build and their gauges\n"
+    "  inspect   one gauge's element tree, mouse areas and tooltip\n"
+    "  render    one PNG per window of a panel.cfg at a moment of a scenario, or one gauge alone\n"
+    "  run       a scenario over panels: snapshots, videos, key events, sounds and an HTML report\n"
+    "  serve     the interactive viewer: panels in a web browser, live, with clicks and tooltips\n"
+    "The bench runs native builds (.so) of the same module sources the .gau files are built from.\n"
+    "Modules are read from this build's folder of native builds; --modules DIR (or GAUGEBENCH_MODULES)\n"
+    "names another folder of native builds.\n";
+
+const char* const list =
+    "usage: gaugebench list [MODULE_FILE...] [--modules DIR]\n"
+    "  Lists each module (default: every native module build in the modules folder)\n"
+    "  with its gauges, their default widths, header versions and gauge callbacks.\n";
+
+const char* const inspect =
+    "usage: gaugebench inspect MODULE!GAUGE [--modules DIR]\n"
+    "  Prints the gauge's elements in drawing order (kind, bitmap, position, offset,\n"
+    "  flags, sources, callbacks, failures), its mouse areas and its tooltip as the\n"
+    "  host shows it after one frame of an aircraft at rest.\n";
+
+const char* const render =
+    "usage: gaugebench render PANEL.cfg [--at SECONDS] [--scenario FILE] [--night] [--areas] [--out DIR] [--force]\n"
+    "       gaugebench render --gauge MODULE!GAUGE [--set VARIABLE=VALUE]... [--size WxH] [--night] [--areas]\n"
+    "                         [--out DIR] [--force]\n"
+    "  Panel: runs the scenario (default: the built-in default flight) to the given\n"
+    "  moment (default 0) and writes one PNG per window of the panel:\n"
+    "  PANEL-WINDOW-day.png, and -night.png with --night. Every module and gauge the\n"
+    "  panel names must exist.\n"
+    "  Gauge: installs the one gauge on an aircraft at rest, sets the variables\n"
+    "  (gaugebench run --variables lists them; token:N sets a raw token variable),\n"
+    "  runs one frame and writes MODULE-GAUGE-day.png (and -night.png), at the\n"
+    "  gauge's own size or scaled to WxH.\n"
+    "  --areas  draws every mouse area over the picture: its rectangle, event flags,\n"
+    "           cursor and tooltip, so you see where clicks land.\n"
+    "  DIR defaults to out/render. A DIR that holds an earlier render or run is\n"
+    "  replaced as a whole; any other non-empty DIR is refused unless --force, which\n"
+    "  writes the pictures among what is there.\n"
+    "  --modules DIR  a folder of native module builds (default: this build's)\n";
+
+const char* const serve =
+    "usage: gaugebench serve [PANEL.cfg...] [--flight | --scenario FILE] [--port N] [--modules DIR]\n"
+    "  Serves the panels (default: every panel of the project, leaving out what\n"
+    "  this build lacks) at http://127.0.0.1:N/ (default port 8018), drawn live\n"
+    "  as the simulated aircraft runs in real time; clicks in the browser reach\n"
+    "  the gauges and the pointer shows their tooltips. --flight runs the default\n"
+    "  flight, --scenario a scenario file; otherwise the aircraft sits cold and dark.\n";
+
+const char* const run =
+    "usage: gaugebench run [SCENARIO.json] [--panel PANEL.cfg]... [--out DIR] [--force] [--video-fps N] [--modules DIR]\n"
+    "       gaugebench run --print-default | --variables | --keys\n"
+    "  Runs the scenario (default: the built-in default flight) faster than real\n"
+    "  time over each panel, each in a simulated aircraft of its own, and writes\n"
+    "  into DIR (default out/run): PNG snapshots by day and night at the\n"
+    "  scenario's moments, a strip of each gauge through those moments, a video of\n"
+    "  each panel over the whole flight (day, N frames per second, default 3: a\n"
+    "  sixth of the simulator's 18; 0 leaves the videos out), every key event as\n"
+    "  JSON lines, a WAV of the sounds played at their moments, and index.html.\n"
+    "  A DIR that holds an earlier run is replaced as a whole; any other non-empty\n"
+    "  DIR is refused unless --force, which writes the report among what is there.\n"
+    "  Without --panel it runs over every panel in the project's panels/ folder,\n"
+    "  leaving out the gauges of modules this build lacks (with a note); a panel\n"
+    "  named with --panel must have every module and gauge it names.\n"
+    "  --print-default  the default flight as a scenario file\n"
+    "  --variables      the variables a scenario may set and ramp\n"
+    "  --keys           the key events the simulated aircraft acts on\n"
+    "Scenario: {\"name\", \"description\", \"duration\": s, \"clock\": \"HH:MM:SS\",\n"
+    "  \"snapshots\": [{\"at\": s, \"label\": text}], \"events\": [{\"at\": s, and one of\n"
+    "  \"set\": {variable: value}, \"ramp\": {variable: value} with \"over\": s,\n"
+    "  \"key\": \"0x102C1\" with \"value\", \"click\": \"module!gauge\" with \"area\": n or \"x\", \"y\",\n"
+    "  \"failure\": key with \"active\": bool, \"window\": ident with \"visible\": bool;\n"
+    "  any event may carry a \"note\"}]}\n";
+
+}  // namespace gaugebench::help

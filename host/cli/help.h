@@ -1,0 +1,13 @@
+// What `gaugebench --help` and `gaugebench COMMAND --help` print.
+#pragma once
+
+namespace gaugebench::help {
+
+extern const char* const general;
+extern const char* const list;
+extern const char* const inspect;
+extern const char* const render;
+extern const char* const run;
+extern const char* const serve;
+
+}  // namespace gaugebench::help

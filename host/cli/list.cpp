@@ -1,0 +1,49 @@
+// gaugebench list: the modules of a build and their gauges.
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "bench/host.h"
+#include "bench/module.h"
+#include "commands.h"
+#include "options.h"
+
+namespace fs = std::filesystem;
+using namespace bench;
+
+namespace gaugebench {
+
+namespace {
+
+std::vector<std::string> default_modules(const std::string& dir) {
+    std::vector<std::string> files;
+    if (fs::is_directory(dir))
+        for (const auto& entry : fs::directory_iterator(dir))
+            if (entry.path().extension() == ".so") files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+}  // namespace
+
+int list_command(const std::vector<std::string>& args) {
+    const Options o = parse_options(args, {"--modules"}, {});
+    std::vector<std::string> files = o.positional;
+    if (files.empty()) files = default_modules(module_dir(o));
+    if (files.empty()) throw std::runtime_error("no gauge modules in " + module_dir(o) + " (build them with make native)");
+    Host host;
+    for (const std::string& file : files) {
+        LoadedModule& module = host.load(file, LoadMode::shared);
+        const auto gauges = module.gauges();
+        std::cout << module.name() << " (module version 0x" << std::hex << module.linkage()->module_version << std::dec
+                  << ", " << gauges.size() << " gauges)\n";
+        for (GAUGEHDR* g : gauges)
+            std::cout << "  " << g->gauge_name << "  " << g->size_x_mm << " mm, header 0x" << std::hex
+                      << g->gauge_header_version << std::dec << (g->gauge_callback ? ", gauge callback" : "") << "\n";
+    }
+    return 0;
+}
+
+}  // namespace gaugebench

@@ -1,0 +1,281 @@
+// gaugebench run: a scenario over panels, faster than real time, into a
+// report a person reads (see report.h).
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "bench/default_flight.h"
+#include "bench/flight.h"
+#include "bench/format.h"
+#include "bench/host.h"
+#include "bench/panel_config.h"
+#include "bench/render/compositor.h"
+#include "bench/scenario.h"
+#include "commands.h"
+#include "common.h"
+#include "key_log.h"
+#include "options.h"
+#include "output.h"
+#include "report.h"
+#include "sound_capture.h"
+#include "sound_mix.h"
+#include "variables.h"
+#include "video.h"
+
+namespace fs = std::filesystem;
+using namespace bench;
+
+namespace gaugebench {
+
+namespace {
+
+// What the instruments should read at a snapshot, from the aircraft.
+std::vector<std::pair<std::string, std::string>> readings(SimulatedAircraft& a) {
+    auto v = [&](const char* name) { return get_variable(a, find_variable(name).front()); };
+    auto f = [](double x, int d) { return fixed_text(x, d); };
+    constexpr double litres_per_gallon = 3.785;
+    return {
+        {"airspeed", f(v("airspeed_kmh"), 0) + " km/h"},
+        {"altitude", f(v("altitude_m"), 0) + " m"},
+        {"height", f(v("altitude_m") - v("ground_elevation_m"), 0) + " m"},
+        {"vertical speed", f(v("vertical_speed_ms"), 1) + " m/s"},
+        {"heading", f(v("heading_deg"), 0) + " deg"},
+        {"bank (left wing down +)", f(v("bank_deg"), 0) + " deg"},
+        {"pitch (nose down +)", f(v("pitch_deg"), 0) + " deg"},
+        {"turn rate", f(v("turn_rate_dps"), 1) + " deg/s"},
+        {"rotor", f(v("rotor_rpm_pct"), 0) + " %"},
+        {"engines", f(v("engine1_speed_pct"), 0) + " / " + f(v("engine2_speed_pct"), 0) + " %"},
+        {"gas temperature", f(v("engine1_gas_temp_c"), 0) + " / " + f(v("engine2_gas_temp_c"), 0) + " degC"},
+        {"collective", f(v("collective"), 2)},
+        {"bus", f(v("bus_volts"), 1) + " V"},
+        {"fuel", f(v("fuel_total_gal") * litres_per_gallon, 0) + " l"},
+        {"tanks (feed, left, right)", f(v("fuel_feed_tank_gal") * litres_per_gallon, 0) + ", " +
+                                          f(v("fuel_left_tank_gal") * litres_per_gallon, 0) + ", " +
+                                          f(v("fuel_right_tank_gal") * litres_per_gallon, 0) + " l"},
+        {"direction finder", f(v("adf_frequency_khz"), 0) + " kHz, beacon at " + f(v("adf_bearing_deg"), 0) + " deg"},
+        {"radio", f(v("com_frequency_mhz"), 2) + " MHz"},
+        {"battery, generators", f(v("battery_master"), 0) + ", " + f(v("generator1_switch"), 0) + " " +
+                                    f(v("generator2_switch"), 0)},
+    };
+}
+
+const char* light_name(render::Lighting light) { return light == render::Lighting::day ? "day" : "night"; }
+
+// The scenario's note in force at a moment: the last note of a step due.
+class NoteTracker {
+public:
+    explicit NoteTracker(const Scenario& s) : s_(s) {}
+    const std::string& at(double t) {
+        while (next_ < s_.steps.size() && s_.steps[next_].at_s <= t + 1e-9) {
+            if (!s_.steps[next_].note.empty()) note_ = s_.steps[next_].note;
+            ++next_;
+        }
+        return note_;
+    }
+
+private:
+    const Scenario& s_;
+    std::size_t next_ = 0;
+    std::string note_;
+};
+
+struct RunSettings {
+    bool strict;
+    std::string modules;
+    double video_fps;
+};
+
+// One panel through the whole scenario; its files go into `dir`, named
+// relative to the report folder under `id`.
+std::optional<PanelReport> run_panel(const PanelConfig& config, const std::string& id, const Scenario& scenario,
+                                     const RunSettings& settings, const fs::path& report_dir, Progress& progress,
+                                     std::vector<std::string>& notes) {
+    const auto frames = static_cast<std::uint64_t>(scenario.duration_s * ticks_per_second);
+    Host host;
+    SoundCapture capture;
+    PanelLoader loader(host, settings.modules);
+    InstalledPanel panel = settings.strict ? loader.install(config) : loader.install_available(config);
+    for (const std::string& n : panel.notes) std::cerr << "gaugebench: note: " << n << "\n";
+    if (panel.gauges.empty()) {
+        notes.insert(notes.end(), panel.notes.begin(), panel.notes.end());
+        progress.advance(config.name, frames);
+        return std::nullopt;
+    }
+    PanelReport report;
+    report.name = config.name;
+    report.id = id;
+    report.path = config.path;
+    report.notes = panel.notes;
+    const fs::path dir = report_dir / id;
+    fs::create_directories(dir / "gauges");
+
+    std::vector<const PanelWindow*> windows;
+    for (const PanelWindow& w : panel.config->windows)
+        if (std::any_of(panel.gauges.begin(), panel.gauges.end(), [&](const PlacedGauge& g) { return g.window == &w; }))
+            windows.push_back(&w);
+
+    ScenarioRunner runner(host, scenario);
+    render::Compositor compositor;
+    KeyLog keys(dir / "key_events.jsonl");
+    SoundMix mix(dir / "sounds.wav");
+    std::optional<VideoWriter> video;
+    int frames_per_picture = 0;
+    if (settings.video_fps > 0) {
+        video.emplace(dir / "flight.mp4", settings.video_fps);
+        frames_per_picture = std::max(1, static_cast<int>(std::lround(ticks_per_second / settings.video_fps)));
+    }
+    TimelineFolder rows;
+    NoteTracker notes_at(scenario);
+    std::set<std::string> sound_names;
+    std::size_t steps_seen = 0;
+    auto after_frame = [&] {
+        const double t = runner.time_s();
+        for (PlayedSound& s : capture.collect(host, t)) {
+            rows.add({TimelineRow::Kind::sound, s.at_s, s.at_s, "sound", s.what});
+            sound_names.insert(s.what);
+            mix.add(std::move(s));
+        }
+        const auto& timeline = runner.timeline();
+        for (; steps_seen < timeline.size(); ++steps_seen) {
+            const TimelineEntry& e = timeline[steps_seen];
+            if (e.applied) rows.add({TimelineRow::Kind::step, e.at_s, e.at_s, "scenario", e.text}, 0);
+        }
+        keys.collect(host, timeline, rows);
+        if (video && runner.frames() % static_cast<std::uint64_t>(frames_per_picture) == 1 % frames_per_picture) {
+            const std::string& note = notes_at.at(t);
+            video->add(panel_frame(compositor, panel, windows,
+                                   "t = " + fixed_text(t, 1) + " s" + (note.empty() ? "" : "   " + note), 1280));
+        }
+        progress.advance(report.name);
+    };
+
+    int shot_number = 0;
+    for (const Snapshot& shot : scenario.snapshots) {
+        runner.run_until(snapshot_time(shot.at_s), after_frame);
+        SnapshotReport s;
+        s.label = shot.label;
+        s.at_s = runner.time_s();
+        for (const PanelWindow* w : windows) {
+            SnapshotReport::WindowImages images;
+            images.title = w->title + (host.window_visible(w->ident) ? "" : " (window hidden)");
+            for (render::Lighting light : {render::Lighting::day, render::Lighting::night}) {
+                const std::string name = std::to_string(shot_number) + "-" + file_safe(w->section) + "-" + light_name(light) + ".png";
+                write_png(compositor.draw_window(panel, *w, light), dir / name);
+                (light == render::Lighting::day ? images.day_png : images.night_png) = id + "/" + name;
+            }
+            s.windows.push_back(images);
+        }
+        // Each gauge alone, for its strip.
+        std::size_t g = 0;
+        for (const PlacedGauge& placed : panel.gauges) {
+            if (report.strips.size() <= g)
+                report.strips.push_back({placed.placement->module + "!" + placed.placement->gauge, {}});
+            const std::string name = "gauges/" + file_safe(placed.placement->key) + "-" + file_safe(placed.placement->gauge) +
+                                     "-" + std::to_string(shot_number) + ".png";
+            write_png(compositor.draw_gauge(*placed.instance, render::Lighting::day), dir / name);
+            report.strips[g++].pngs.push_back(id + "/" + name);
+        }
+        s.readings = readings(host.aircraft());
+        report.snapshots.push_back(std::move(s));
+        ++shot_number;
+    }
+    runner.run_until(scenario.duration_s, after_frame);
+    keys.finish();
+    report.key_events = keys.count();
+    report.events_file = id + "/key_events.jsonl";
+    report.sounds = mix.played();
+    if (mix.finish(scenario.duration_s)) report.wav_file = id + "/sounds.wav";
+    report.sound_names.assign(sound_names.begin(), sound_names.end());
+    if (video) {
+        video->finish();
+        report.video_file = id + "/flight.mp4";
+        report.video_fps = ticks_per_second / static_cast<double>(frames_per_picture);
+    }
+    report.timeline = rows.rows();
+    return report;
+}
+
+}  // namespace
+
+int run_command(const std::vector<std::string>& args) {
+    const Options o = parse_options(args, {"--panel", "--out", "--modules", "--video-fps"},
+                                    {"--print-default", "--variables", "--keys", "--force"});
+    exclusive(o, {"--print-default", "--variables", "--keys"});
+    if (o.flag("--print-default")) {
+        // The flight of the aircraft (helicopter, jet, twin) or panel named.
+        if (o.positional.size() > 1 || o.values.size() > 0 || o.flag("--force"))
+            throw UsageError("--print-default takes at most one aircraft or panel name and no other options");
+        const std::string name = o.positional.empty() ? "helicopter" : o.positional[0];
+        if (aircraft_of_panel(name).empty()) throw UsageError("--print-default: no default flight for '" + name + "'");
+        std::cout << default_flight_json(name) << "\n";
+        return 0;
+    }
+    for (const char* listing : {"--variables", "--keys"}) {
+        if (!o.flag(listing)) continue;
+        if (!o.positional.empty() || o.values.size() > 0 || o.flag("--force"))
+            throw UsageError(std::string(listing) + " prints a listing and takes no scenario, panel or output options");
+        if (std::string(listing) == "--variables") print_variables(std::cout);
+        if (std::string(listing) == "--keys") print_keys(std::cout);
+        return 0;
+    }
+    if (o.positional.size() > 1) throw UsageError("run takes at most one SCENARIO file");
+    double fps = 3;
+    if (auto v = o.value("--video-fps")) {
+        char* end = nullptr;
+        fps = std::strtod(v->c_str(), &end);
+        if (end == v->c_str() || *end != '\0' || !(fps >= 0) || fps > ticks_per_second)
+            throw UsageError("--video-fps wants 0 to 18 frames a second; got '" + *v + "'");
+    }
+    // Without a scenario file each panel flies its own aircraft's default flight.
+    const bool own_flights = o.positional.empty();
+    Scenario scenario = scenario_from(o.positional.empty() ? std::nullopt : std::optional<std::string>(o.positional[0]));
+    const bool strict = o.has("--panel");
+    const std::vector<std::string> panel_files = strict ? o.all("--panel") : project_panels();
+    if (panel_files.empty()) throw std::runtime_error(std::string("no panel files in ") + GAUGE_PANEL_DIR);
+    // Every panel file is read, and every click checked, before any work.
+    std::vector<PanelConfig> configs;
+    for (const std::string& f : panel_files) configs.push_back(read_panel_config(f));
+    std::vector<Scenario> flights;
+    std::uint64_t total_frames = 0;
+    for (const PanelConfig& config : configs) {
+        flights.push_back(own_flights ? default_flight_for(config.name) : scenario);
+        total_frames += static_cast<std::uint64_t>(flights.back().duration_s * ticks_per_second);
+    }
+    if (own_flights) {
+        scenario.name = "Default flights";
+        scenario.description = "Each panel flies its aircraft's default flight (gaugebench run --print-default AIRCRAFT).";
+        scenario.source = "default flights";
+        for (const Scenario& f : flights) scenario.duration_s = std::max(scenario.duration_s, f.duration_s);
+    } else {
+        check_clicks(scenario, module_dir(o));
+    }
+    if (scenario.snapshots.empty() && !own_flights)
+        std::cerr << "gaugebench: note: " << scenario.source
+                  << " names no snapshots; the report has the timeline, the videos and the sounds only\n";
+
+    OutputFolder folder(o.value("--out").value_or("out/run"), o.flag("--force"));
+    Progress progress(total_frames);
+    std::vector<PanelReport> reports;
+    std::vector<std::string> notes;
+    std::map<std::string, int> names_used;
+    const RunSettings settings{strict, module_dir(o), fps};
+    for (std::size_t i = 0; i < configs.size(); ++i) {
+        const PanelConfig& config = configs[i];
+        const int n = names_used[config.name]++;
+        const std::string id = file_safe(config.name) + (n > 0 ? "-" + std::to_string(n + 1) : "");
+        if (auto r = run_panel(config, id, flights[i], settings, folder.dir(), progress, notes)) reports.push_back(std::move(*r));
+    }
+    progress.finish();
+    if (reports.empty()) throw std::runtime_error("no panel could run: every panel's modules are missing");
+    write_file(folder.dir() / "index.html", report_html(scenario, reports, notes));
+    folder.commit();
+    std::cout << fs::absolute(folder.final_dir() / "index.html").lexically_normal().string() << "\n";
+    return 0;
+}
+
+}  // namespace gaugebench
