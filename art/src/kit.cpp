@@ -23,6 +23,10 @@ void begin_recording() {
     recording = true;
 }
 
+void record_scale(ScaleRecord record) {
+    if (recording && !record.marks.empty()) recorded.scales.push_back(std::move(record));
+}
+
 Recording end_recording() {
     recording = false;
     return std::move(recorded);

@@ -81,6 +81,8 @@ struct Recording {
     NeedleRecord needle;
 };
 void begin_recording();
+// Records marks laid out by hand (a bar's scale), as a scale would.
+void record_scale(ScaleRecord record);
 Recording end_recording();
 
 enum class Align { left, centre, right };

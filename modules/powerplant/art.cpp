@@ -186,24 +186,39 @@ void valve_guard(Canvas& c, bool open) {
 
 // --- stop cocks -------------------------------------------------------------
 
+// The two stop cocks: each lever turns about its pivot between open (knob
+// up) and closed (knob down). The words stand beside the knobs' two
+// places, never under a knob or a lever at either of them.
+struct StopLever {
+    Pt pivot;
+    double length;
+};
+constexpr StopLever left_stop{{95, 66}, 50}, right_stop{{160, 76}, 40};
+constexpr double stop_lever_swing_deg = 35;
+
+Pt stop_knob(const StopLever& lever, bool open) {
+    const double a = (open ? -stop_lever_swing_deg : stop_lever_swing_deg) * M_PI / 180;
+    return {lever.pivot.x - std::cos(a) * lever.length, lever.pivot.y + std::sin(a) * lever.length};
+}
+
 void stop_panel(Canvas& c) {
     plate(c, paint::panel, 0);
     cairo_t* cr = c.cr();
     rect(cr, 96, 0, 72, 17, paint::panel_dark);
-    text(cr, {132, 9}, "ЗАКРЫТЬ", 8, paint::marking, Align::centre, true);
-    text(cr, {64, 30}, "ЛЕВ.", 11, paint::marking, Align::centre, true);
-    text(cr, {140, 36}, "ПРАВ.", 11, paint::marking, Align::centre, true);
-    text(cr, {10, 60}, "ОТКР.", 6, paint::marking, Align::left);
-    text(cr, {10, 94}, "ЗАКР.", 6, paint::marking, Align::left);
+    text(cr, {132, 9}, "ЗАКРЫТЬ", 9, paint::marking, Align::centre, true);
+    text(cr, {80, 22}, "ЛЕВ.", 11, paint::marking, Align::centre, true);
+    text(cr, {150, 30}, "ПРАВ.", 11, paint::marking, Align::centre, true);
+    const Pt open = stop_knob(left_stop, true), closed = stop_knob(left_stop, false);
+    text(cr, {3, open.y}, "ОТКР.", 9, paint::marking, Align::left, true);
+    text(cr, {3, closed.y}, "ЗАКР.", 9, paint::marking, Align::left, true);
 }
 
-void stop_lever(Canvas& c, Pt pivot, double length, bool open) {
+void stop_lever(Canvas& c, const StopLever& lever, bool open) {
     cairo_t* cr = c.cr();
-    const double a = (open ? -35.0 : 35.0) * M_PI / 180;
-    const Pt tip{pivot.x - std::cos(a) * length, pivot.y + std::sin(a) * length};
-    line(cr, pivot, tip, 8, paint::metal);
+    const Pt tip = stop_knob(lever, open);
+    line(cr, lever.pivot, tip, 8, paint::metal);
     disc(cr, tip, 8, paint::red);
-    disc(cr, pivot, 8, paint::metal_dark);
+    disc(cr, lever.pivot, 8, paint::metal_dark);
 }
 
 void variable_panel(Canvas& c) {
@@ -249,10 +264,10 @@ const PictureTable& powerplant_pictures() {
         {4736, 97, 226, 8, P, [](Canvas& c) { valve_guard(c, false); }, "guard closed"},
         {4737, 97, 226, 8, P, [](Canvas& c) { valve_guard(c, true); }, "guard open"},
         {4752, 168, 104, 8, P, stop_panel},
-        {4864, 168, 104, 8, P, [](Canvas& c) { stop_lever(c, {95, 66}, 50, false); }, "closed"},
-        {4865, 168, 104, 8, P, [](Canvas& c) { stop_lever(c, {95, 66}, 50, true); }, "open"},
-        {4880, 168, 104, 8, P, [](Canvas& c) { stop_lever(c, {160, 76}, 40, false); }, "closed"},
-        {4881, 168, 104, 8, P, [](Canvas& c) { stop_lever(c, {160, 76}, 40, true); }, "open"},
+        {4864, 168, 104, 8, P, [](Canvas& c) { stop_lever(c, left_stop, false); }, "closed"},
+        {4865, 168, 104, 8, P, [](Canvas& c) { stop_lever(c, left_stop, true); }, "open"},
+        {4880, 168, 104, 8, P, [](Canvas& c) { stop_lever(c, right_stop, false); }, "closed"},
+        {4881, 168, 104, 8, P, [](Canvas& c) { stop_lever(c, right_stop, true); }, "open"},
         {10640, 120, 20, 8, P, variable_panel},
     };
     return table;
