@@ -27,6 +27,10 @@ void record_scale(ScaleRecord record) {
     if (recording && !record.marks.empty()) recorded.scales.push_back(std::move(record));
 }
 
+void record_needle(Pt pivot, double direction_deg) {
+    if (recording) recorded.needle = {true, pivot, direction_deg};
+}
+
 Recording end_recording() {
     recording = false;
     return std::move(recorded);

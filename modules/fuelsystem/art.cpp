@@ -108,7 +108,7 @@ void selector_knob(Canvas& c, int position, bool luminous) {
 void breaker_plate(Canvas& c) {
     plate(c, paint::panel, 0);
     text(c.cr(), {15, 8}, "АЗС", 8, paint::marking, Align::centre, true);
-    text(c.cr(), {15, 58}, "СКЭС", 7, paint::marking, Align::centre, true);
+    text(c.cr(), {15, 58}, "СКЭС", 8, paint::marking, Align::centre, true, 28);
 }
 
 void breaker_lever(Canvas& c, bool on) {
@@ -135,7 +135,8 @@ void lit(Canvas& c, Colour light, const std::vector<std::string>& label) {
 
 void pump_switch_plate(Canvas& c) {
     plate(c, paint::panel, 0);
-    text(c.cr(), {8.5, 6}, "ВКЛ", 5, paint::marking, Align::centre, true);
+    // As large as the narrow plate allows: above the knob's up position.
+    text(c.cr(), {8.5, 6}, "ВКЛ", 8, paint::marking, Align::centre, true, 16);
 }
 
 void pump_lever(Canvas& c, bool up) { toggle(c.cr(), {8.5, 34}, 20, 6, up); }

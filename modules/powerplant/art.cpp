@@ -77,21 +77,36 @@ void instrument_needle(Canvas& c, Pt pivot, double width, const std::string& fig
 }
 
 // The revolution needles' pivot lies near the bitmap's lower edge: the
-// needle's body widens above its axis and narrows to the tip on it.
+// needle's body widens above its axis and narrows to the tip on it. Behind
+// the pivot only a short, dark, blunt counterweight, under a cap, so the
+// tail never reads as a second pointer.
 void revolution_needle(Canvas& c, const std::string& figure) {
     cairo_t* cr = c.cr();
     const Pt pivot{41, 12};
+    constexpr double tail = 11;
+    rounded_rect(cr, pivot.x - tail, pivot.y - 4.5, tail + 2, 6, 2.5, paint::metal_dark);
     cairo_new_path(cr);
-    cairo_move_to(cr, 1, pivot.y - 4);
-    cairo_line_to(cr, pivot.x, pivot.y - 6);
+    cairo_move_to(cr, pivot.x, pivot.y - 6);
     cairo_line_to(cr, c.width() - 1.0, pivot.y);
     cairo_line_to(cr, pivot.x, pivot.y + 1.5);
-    cairo_line_to(cr, 1, pivot.y + 1.5);
     cairo_close_path(cr);
     set(cr, paint::needle);
     cairo_fill(cr);
-    disc(cr, pivot, 1.8, paint::metal_dark);
-    if (!figure.empty()) text(cr, {16, 7.5}, figure, 8, paint::face, Align::centre, true);
+    // The lower flank a shade darker: a ridge along the axis.
+    cairo_new_path(cr);
+    cairo_move_to(cr, pivot.x, pivot.y - 1);
+    cairo_line_to(cr, c.width() - 1.0, pivot.y);
+    cairo_line_to(cr, pivot.x, pivot.y + 1.5);
+    cairo_close_path(cr);
+    set(cr, {paint::needle.r * 0.72, paint::needle.g * 0.72, paint::needle.b * 0.72});
+    cairo_fill(cr);
+    disc(cr, pivot, 4.5, paint::bezel);
+    disc(cr, pivot, 3.2, paint::metal);
+    if (!figure.empty()) {
+        disc(cr, {70, 8}, 5.5, paint::needle);
+        text(cr, {70, 8}, figure, 8, paint::face, Align::centre, true);
+    }
+    record_needle(pivot, 0);
 }
 
 // --- breakers and electrical switches ---------------------------------------
