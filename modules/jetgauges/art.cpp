@@ -24,6 +24,14 @@ void case_and_face(Canvas& c) {
         screw(c.cr(), p, 4);
 }
 
+// The AUASP's case: the warning lamp's dark glass in its lower left
+// corner, where the lit lamp (4528 at 1, 190) shows over it.
+void auasp_case(Canvas& c) {
+    case_and_face(c);
+    disc(c.cr(), {20, 209}, 20, paint::bezel_light);
+    lamp_dark(c.cr(), 2, 191, 36, 36, {"α  n"}, 9, true);
+}
+
 ScaleStyle dial_style(double label_size = 13) {
     ScaleStyle s = luminous_style(label_size, 10, 5);
     s.label_inset = label_size * 0.8;
@@ -305,7 +313,7 @@ const PictureTable& jetgauges_pictures() {
         {4432, 113, 13, 8, P, [](Canvas& c) { numbered_needle(c, "4"); }},
         {4437, 113, 13, 8, P, [](Canvas& c) { numbered_needle(c, "3"); }},
         {4448, 38, 38, 8, P, pivot_cap},
-        {4464, 232, 232, 8, P, case_and_face},
+        {4464, 232, 232, 8, P, auasp_case},
         {4469, 232, 232, 8, P, auasp_face},
         {4480, 256, 256, 8, P, limit_marker},
         {4481, 232, 232, 8, M, limit_mask},

@@ -132,9 +132,13 @@ void start_panel(Canvas& c) {
     cairo_t* cr = c.cr();
     rect(cr, 92, 71, 67, 33, paint::bezel);
     lamp_dark(cr, 95, 74, 61, 27, {"АВТОМАТ", "ВКЛЮЧЕН"}, 7);
-    for (Pt b : {Pt{123.5, 229.5}, Pt{205.5, 229.5}}) {
+    // The lit buttons' dark glass: green for ЗАПУСК, red for СТОП, both
+    // unlit until the module shows their lit pictures over them.
+    const std::pair<Pt, Colour> buttons[] = {{{123.5, 229.5}, {0.05, 0.14, 0.07}}, {{205.5, 229.5}, {0.18, 0.05, 0.04}}};
+    for (const auto& [b, glass] : buttons) {
         disc(cr, b, 29, paint::bezel);
-        disc(cr, b, 24, {0.35, 0.10, 0.08});
+        disc(cr, b, 24, glass);
+        disc(cr, {b.x - 7, b.y - 8}, 6, {glass.r + 0.06, glass.g + 0.06, glass.b + 0.06});
     }
     // The levers' centre positions, which show when neither end picture does.
     toggle_horizontal(cr, {123, 174}, 1, 10, true);
@@ -268,7 +272,7 @@ const PictureTable& powerplant_pictures() {
         {4640, 55, 55, 8, P, [](Canvas& c) { button_light(c, paint::red, "СТОП"); }, "lit"},
         {4656, 61, 27, 8, P, [](Canvas& c) {
              lamp_lit(c.cr(), 0, 0, 61, 27, paint::yellow, {"АВТОМАТ", "ВКЛЮЧЕН"}, 7);
-         }},
+         }, "lit"},
         {4672, 88, 20, 8, P, [](Canvas& c) { selector_lever(c, false); }, "left"},
         {4673, 88, 20, 8, P, [](Canvas& c) { selector_lever(c, true); }, "right"},
         {4688, 22, 89, 8, P, [](Canvas& c) { mode_lever(c, false); }, "up"},
