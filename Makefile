@@ -20,9 +20,38 @@ MODULE_FLAG := -DGAUGE_ONLY_MODULES="$(MODULES)"
 NATIVE := $(BUILD)/native
 ASAN   := $(BUILD)/asan
 WIN32  := $(BUILD)/win32
+CLANG  := $(BUILD)/clang
+FUZZ   := $(BUILD)/fuzz
+# make fuzz runs each harness this long (seconds); make test a few seconds each.
+FUZZ_SECONDS ?= 60
+FUZZ_SMOKE_SECONDS ?= 3
 ART    := $(abspath $(NATIVE))/art/gauge_art
+# The native tree draws every module's artwork once; the sanitizer and
+# win32 trees embed those very files instead of drawing them again.
+ART_FLAGS := -DGAUGE_ART_TOOL=$(ART) -DGAUGE_ART_DIR=$(abspath $(NATIVE))/art
 
-.PHONY: all bootstrap native asan win32 test test-native test-asan test-win32 demo clean
+# Ninja when present (it schedules the whole tree at once; make recurses
+# folder by folder), and ccache when present, so that objects compiled once
+# are reused by every later build and tree (CCACHE_DISABLE=1 turns it off).
+# Both are looked up when a recipe runs, after bootstrap has installed them.
+GENERATOR = $(if $(shell command -v ninja 2>/dev/null),Ninja,Unix Makefiles)
+LAUNCHER  = $(foreach lang,C CXX,-DCMAKE_$(lang)_COMPILER_LAUNCHER=$(if $(shell command -v ccache 2>/dev/null),ccache,))
+export CCACHE_BASEDIR ?= $(CURDIR)
+
+# $(call configure,TREE,ARGS): (re)configure a build tree; a tree another
+# generator made is set up afresh (its cache only: outputs stay).
+define configure
+	@if [ -f $(1)/CMakeCache.txt ] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=$(GENERATOR)' $(1)/CMakeCache.txt; then \
+	  rm -rf $(1)/CMakeCache.txt $(1)/CMakeFiles; fi
+	@cmake -S . -B $(1) -G '$(GENERATOR)' $(LAUNCHER) $(MODULE_FLAG) $(2) >/dev/null
+endef
+NATIVE_ARGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo
+ASAN_ARGS   := -DCMAKE_BUILD_TYPE=Debug -DGAUGE_SANITIZE=ON $(ART_FLAGS)
+WIN32_ARGS  := -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-win32.cmake -DCMAKE_BUILD_TYPE=Release \
+               -DGAUGE_DIST_DIR=$(DIST) $(ART_FLAGS)
+
+.PHONY: all bootstrap native asan win32 demo-native demo-win32 test test-native test-asan test-win32 test-browser demo clean \
+        clang test-clang fuzzers fuzz test-fuzz soak
 
 all: native win32
 
@@ -30,17 +59,26 @@ bootstrap:
 	@./scripts/bootstrap
 
 native: bootstrap
-	@cmake -S . -B $(NATIVE) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(MODULE_FLAG) >/dev/null
+	$(call configure,$(NATIVE),$(NATIVE_ARGS))
 	@cmake --build $(NATIVE) -j$(JOBS)
 
 asan: native
-	@cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DGAUGE_SANITIZE=ON -DGAUGE_ART_TOOL=$(ART) $(MODULE_FLAG) >/dev/null
+	$(call configure,$(ASAN),$(ASAN_ARGS))
 	@cmake --build $(ASAN) -j$(JOBS)
 
 win32: native
-	@cmake -S . -B $(WIN32) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-win32.cmake -DCMAKE_BUILD_TYPE=Release \
-	  -DGAUGE_ART_TOOL=$(ART) -DGAUGE_DIST_DIR=$(DIST) $(MODULE_FLAG) >/dev/null
+	$(call configure,$(WIN32),$(WIN32_ARGS))
 	@cmake --build $(WIN32) -j$(JOBS)
+
+# What the demo needs and no more (the "deliverables" target of each tree):
+# natively the modules and gaugebench, for win32 the .gau files; no tests.
+demo-native: bootstrap
+	$(call configure,$(NATIVE),$(NATIVE_ARGS))
+	@cmake --build $(NATIVE) -j$(JOBS) --target deliverables
+
+demo-win32: demo-native
+	$(call configure,$(WIN32),$(WIN32_ARGS))
+	@cmake --build $(WIN32) -j$(JOBS) --target deliverables
 
 test-native: native
 	@echo "== native tests"
@@ -55,9 +93,44 @@ test-win32: win32
 	@echo "== win32 tests under Wine"
 	@./scripts/wine-ctest $(WIN32) $(CTEST_FILTER)
 
-test: test-native test-asan test-win32
+# The viewer end to end in Debian's Chromium (Playwright from package-lock.json).
+test-browser: native
+	@echo "== viewer tests in Chromium"
+	@GAUGEBENCH=$(abspath $(NATIVE))/host/cli/gaugebench node --test tests/browser/
 
-demo: native win32
+# The same sources built by clang, with their tests.
+clang: native
+	@cmake -S . -B $(CLANG) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DGAUGE_ART_TOOL=$(ART) $(MODULE_FLAG) >/dev/null
+	@cmake --build $(CLANG) -j$(JOBS)
+
+test-clang: clang
+	@echo "== native tests, built by clang"
+	@ctest --test-dir $(CLANG) --output-on-failure -j$(JOBS) $(CTEST_FILTER)
+
+# libFuzzer harnesses (fuzz/): make fuzz runs each for FUZZ_SECONDS, and
+# make test runs each for FUZZ_SMOKE_SECONDS over its seed corpus.
+fuzzers: native
+	@cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DGAUGE_FUZZ=ON -DGAUGE_ART_TOOL=$(ART) >/dev/null
+	@cmake --build $(FUZZ) -j$(JOBS) --target fuzzers soak
+
+fuzz: fuzzers
+	@./fuzz/run $(FUZZ) $(FUZZ_SECONDS)
+
+test-fuzz: fuzzers
+	@echo "== fuzzing smoke runs, $(FUZZ_SMOKE_SECONDS) s each"
+	@./fuzz/run $(FUZZ) $(FUZZ_SMOKE_SECONDS)
+
+# Ten hours of simulated flight over every panel under ASan, with the peak
+# memory at each hour.
+soak: fuzzers
+	@$(FUZZ)/fuzz/soak
+
+
+test: test-native test-asan test-win32 test-browser test-clang test-fuzz
+
+demo: demo-native demo-win32
 	@rm -rf out/demo
 	@$(NATIVE)/host/cli/gaugebench run --out out/demo
 

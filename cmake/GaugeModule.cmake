@@ -19,17 +19,25 @@ function(gauge_module name)
   endif()
 
   set(list "${CMAKE_CURRENT_SOURCE_DIR}/resources.list")
-  set(art_dir "${CMAKE_BINARY_DIR}/art/${name}")
-  add_custom_command(
-    OUTPUT "${art_dir}/${name}.rc" "${art_dir}/${name}.resblob"
-    COMMAND ${art_tool} ${name} "${list}" "${art_dir}"
-    DEPENDS "${list}" ${art_dep}
-    COMMENT "Drawing the pictures and sounds of ${name}"
-    VERBATIM)
+  if(GAUGE_ART_DIR)
+    # Drawn once by the native tree (which the Makefile builds first); the
+    # files change whenever it draws them anew, and this tree follows.
+    set(art_dir "${GAUGE_ART_DIR}/${name}")
+    set_source_files_properties("${art_dir}/${name}.rc" "${art_dir}/${name}.resblob" PROPERTIES GENERATED TRUE)
+  else()
+    set(art_dir "${CMAKE_BINARY_DIR}/art/${name}")
+    add_custom_command(
+      OUTPUT "${art_dir}/${name}.rc" "${art_dir}/${name}.resblob"
+      COMMAND ${art_tool} ${name} "${list}" "${art_dir}"
+      DEPENDS "${list}" ${art_dep}
+      COMMENT "Drawing the pictures and sounds of ${name}"
+      VERBATIM)
+  endif()
 
   if(WIN32)
     set(def "${CMAKE_CURRENT_BINARY_DIR}/${name}.def")
-    file(WRITE "${def}" "LIBRARY \"${name}.gau\"\nEXPORTS\n    ImportTable DATA\n    Linkage     DATA\n")
+    # Written only when it changes, so that configuring again relinks nothing.
+    file(CONFIGURE OUTPUT "${def}" CONTENT "LIBRARY \"${name}.gau\"\nEXPORTS\n    ImportTable DATA\n    Linkage     DATA\n")
     add_library(${name} SHARED ${GM_SOURCES} "${def}" "${art_dir}/${name}.rc")
     target_include_directories(${name} PRIVATE "${art_dir}")
     set_target_properties(${name} PROPERTIES
@@ -37,7 +45,7 @@ function(gauge_module name)
       RUNTIME_OUTPUT_DIRECTORY "${GAUGE_DIST_DIR}"
       LIBRARY_OUTPUT_DIRECTORY "${GAUGE_DIST_DIR}")
   else()
-    set(asm "${art_dir}/${name}_resources.S")
+    set(asm "${CMAKE_CURRENT_BINARY_DIR}/${name}_resources.S")
     file(WRITE "${asm}.in"
       "    .section .rodata\n"
       "    .balign 16\n"

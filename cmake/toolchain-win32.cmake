@@ -11,6 +11,17 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Floating point in SSE2 registers, not the x87's: the x87 computes at the
+# precision its control word says, and that word is the host's. A Direct3D
+# host leaves it at 24 bits, where a needle on a mark moves off it and a
+# reading one unit past a limit no longer counts as past. SSE2 arithmetic
+# rounds every double to 53 bits whatever the host set. The simulator calls
+# us with the stack only 4-byte aligned, so functions that keep SSE values
+# on the stack align it themselves.
+set(CMAKE_C_FLAGS_INIT   "-msse2 -mfpmath=sse -mincoming-stack-boundary=2")
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse -mincoming-stack-boundary=2")
+
 set(CMAKE_EXE_LINKER_FLAGS_INIT    "-static -static-libgcc -static-libstdc++")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)

@@ -19,7 +19,9 @@ std::string describe_bitmap(const unsigned char* info, unsigned size) {
     const std::int32_t width = static_cast<std::int32_t>(le32(info + 4));
     const std::int32_t height = static_cast<std::int32_t>(le32(info + 8));
     const unsigned bits = le16(info + 14);
-    return std::to_string(width) + " x " + std::to_string(height < 0 ? -height : height) + ", " +
+    // In 64 bits: a top-down height of -2^31 has no 32-bit opposite.
+    const std::int64_t rows = height < 0 ? -static_cast<std::int64_t>(height) : height;
+    return std::to_string(width) + " x " + std::to_string(rows) + ", " +
            (bits == 8 ? std::string("8-bit palette") : std::to_string(bits) + "-bit");
 }
 
@@ -41,7 +43,11 @@ std::string describe_wave(const unsigned char* p, unsigned size) {
         } else if (std::memcmp(p + at, "data", 4) == 0) {
             data = chunk;
         }
-        at += 8 + chunk + (chunk & 1);
+        // In 64 bits: a chunk size near 4 GiB must not wrap round to an
+        // earlier place.
+        const std::uint64_t next = std::uint64_t{at} + 8 + chunk + (chunk & 1);
+        if (next > size) break;
+        at = static_cast<unsigned>(next);
     }
     return format + ", " + std::to_string(data) + " data bytes" + extra;
 }

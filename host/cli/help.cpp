@@ -8,7 +8,7 @@ const char* const general =
     "  inspect   one gauge's element tree, mouse areas and tooltip\n"
     "  render    one PNG per window of a panel.cfg at a moment of a scenario, or one gauge alone\n"
     "  run       a scenario over panels: snapshots, videos, key events, sounds and an HTML report\n"
-    "  serve     the interactive viewer: panels in a web browser, live, with clicks and tooltips\n"
+    "  serve     the live viewer: panels in a web browser with the mouse, time, variables and a layout editor\n"
     "The bench runs native builds (.so) of the same module sources the .gau files are built from.\n"
     "Modules are read from this build's folder of native builds; --modules DIR (or GAUGEBENCH_MODULES)\n"
     "names another folder of native builds.\n";
@@ -44,17 +44,24 @@ const char* const render =
     "  --modules DIR  a folder of native module builds (default: this build's)\n";
 
 const char* const serve =
-    "usage: gaugebench serve [PANEL.cfg...] [--flight | --scenario FILE] [--port N] [--modules DIR]\n"
+    "usage: gaugebench serve [PANEL.cfg...] [--flight | --scenario FILE] [--listen ADDR:PORT | --port N] [--modules DIR]\n"
     "  Serves the panels (default: every panel of the project, leaving out what\n"
-    "  this build lacks) at http://127.0.0.1:N/ (default port 8018), drawn live\n"
-    "  as the simulated aircraft runs in real time; clicks in the browser reach\n"
-    "  the gauges and the pointer shows their tooltips. --flight runs the default\n"
-    "  flight, --scenario a scenario file; otherwise the aircraft sits cold and dark.\n";
+    "  this build lacks) at http://127.0.0.1:8018/ as the simulated aircraft runs\n"
+    "  at 18 frames a second: every window live and scalable, the mouse as the\n"
+    "  simulator gives it (tooltips, clicks, held buttons, drags), time (pause,\n"
+    "  step, speed, restart), variables, failures, windows, the key-event log,\n"
+    "  the modules' sounds, night lighting and a layout editor that saves the\n"
+    "  panel.cfg. --flight runs the default flight, --scenario a scenario file;\n"
+    "  otherwise the aircraft sits cold and dark.\n"
+    "  --listen ADDR:PORT  listen elsewhere than 127.0.0.1:8018 (port 0: any free\n"
+    "                      one); an address beyond this machine is warned about\n"
+    "  --port N            the port on 127.0.0.1\n"
+    "  Stop it with Ctrl-C.\n";
 
 const char* const run =
     "usage: gaugebench run [SCENARIO.json] [--panel PANEL.cfg]... [--out DIR] [--force] [--video-fps N] [--modules DIR]\n"
-    "       gaugebench run --print-default | --variables | --keys\n"
-    "  Runs the scenario (default: the built-in default flight) faster than real\n"
+    "       gaugebench run --print-default [AIRCRAFT|PANEL] | --variables | --keys\n"
+    "  Runs the scenario (default: each panel's aircraft's built-in flight) faster than real\n"
     "  time over each panel, each in a simulated aircraft of its own, and writes\n"
     "  into DIR (default out/run): PNG snapshots by day and night at the\n"
     "  scenario's moments, a strip of each gauge through those moments, a video of\n"
@@ -66,7 +73,9 @@ const char* const run =
     "  Without --panel it runs over every panel in the project's panels/ folder,\n"
     "  leaving out the gauges of modules this build lacks (with a note); a panel\n"
     "  named with --panel must have every module and gauge it names.\n"
-    "  --print-default  the default flight as a scenario file\n"
+    "  --print-default  the default flight of an aircraft (helicopter, jet, twin)\n"
+    "                   or of a panel's aircraft (toral, veska, jet, fuel, navigation)\n"
+    "                   as a scenario file\n"
     "  --variables      the variables a scenario may set and ramp\n"
     "  --keys           the key events the simulated aircraft acts on\n"
     "Scenario: {\"name\", \"description\", \"duration\": s, \"clock\": \"HH:MM:SS\",\n"

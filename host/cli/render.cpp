@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "areas.h"
+#include "bench/default_flight.h"
 #include "bench/flight.h"
 #include "bench/format.h"
 #include "bench/host.h"
 #include "bench/module.h"
 #include "bench/panel_config.h"
 #include "bench/placement.h"
+#include "bench/placement_check.h"
 #include "bench/render/compositor.h"
 #include "bench/scenario.h"
 #include "commands.h"
@@ -124,13 +126,21 @@ int render_gauge(const Options& o) {
 int render_panel(const Options& o) {
     if (o.positional.size() != 1) throw UsageError("render takes one PANEL.cfg, or --gauge MODULE!GAUGE");
     if (o.has("--set") || o.has("--size")) throw UsageError("--set and --size are for --gauge, not a panel");
-    const Scenario scenario = scenario_from(o.value("--scenario"));
+    // Without a scenario, the flight of the panel's aircraft (named as the
+    // panel reader names panels: the folder of a panel.cfg, else the stem).
+    const fs::path panel_path(o.positional[0]);
+    const std::string panel_name = panel_path.filename() == "panel.cfg" && panel_path.has_parent_path()
+                                       ? panel_path.parent_path().filename().string()
+                                       : panel_path.stem().string();
+    const Scenario scenario =
+        o.value("--scenario") ? read_scenario(*o.value("--scenario")) : default_flight_for(panel_name);
     const double at = seconds_option(o, "--at", scenario.duration_s, 0);
     const PanelConfig config = read_panel_config(o.positional[0]);
     check_clicks(scenario, module_dir(o));
     Host host;
     PanelLoader loader(host, module_dir(o));
     InstalledPanel panel = loader.install(config);
+    for (const std::string& w : placement_warnings(panel)) std::cerr << "gaugebench: warning: " << w << "\n";
     ScenarioRunner runner(host, scenario);
     runner.run_until(snapshot_time(at));
 

@@ -92,7 +92,8 @@ std::string report_html(const bench::Scenario& scenario, const std::vector<Panel
 
     for (const PanelReport& p : panels) {
         out << "<section id=\"" << html_escape(p.id) << "\"><h2>" << html_escape(p.name) << "</h2>\n<p>"
-            << html_escape(p.path) << " &middot; <a href=\"#top\" onclick=\"scrollTo(0,0);return false\">index</a></p>\n";
+            << html_escape(p.path) << " &middot; " << html_escape(p.flight) << ", " << number_text(p.duration_s)
+            << " s &middot; <a href=\"#top\" onclick=\"scrollTo(0,0);return false\">index</a></p>\n";
         for (const std::string& n : p.notes) out << "<p class=\"note\">" << html_escape(n) << "</p>\n";
         media(out, p);
         out << "<div class=\"body\"><div class=\"moments\">\n";

@@ -31,6 +31,8 @@ struct GaugeStrip {
 
 struct PanelReport {
     std::string name, id, path;  // id: the section's anchor
+    std::string flight;          // the scenario this panel flew
+    double duration_s = 0;
     std::vector<std::string> notes;
     std::vector<SnapshotReport> snapshots;
     std::vector<GaugeStrip> strips;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/default_flight.h"
+#include "bench/placement_check.h"
 #include "bench/flight.h"
 #include "bench/format.h"
 #include "bench/host.h"
@@ -101,6 +102,7 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
     PanelLoader loader(host, settings.modules);
     InstalledPanel panel = settings.strict ? loader.install(config) : loader.install_available(config);
     for (const std::string& n : panel.notes) std::cerr << "gaugebench: note: " << n << "\n";
+    for (const std::string& w : placement_warnings(panel)) std::cerr << "gaugebench: warning: " << w << "\n";
     if (panel.gauges.empty()) {
         notes.insert(notes.end(), panel.notes.begin(), panel.notes.end());
         progress.advance(config.name, frames);
@@ -110,6 +112,8 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
     report.name = config.name;
     report.id = id;
     report.path = config.path;
+    report.flight = scenario.name;
+    report.duration_s = scenario.duration_s;
     report.notes = panel.notes;
     const fs::path dir = report_dir / id;
     fs::create_directories(dir / "gauges");
@@ -206,19 +210,18 @@ int run_command(const std::vector<std::string>& args) {
     const Options o = parse_options(args, {"--panel", "--out", "--modules", "--video-fps"},
                                     {"--print-default", "--variables", "--keys", "--force"});
     exclusive(o, {"--print-default", "--variables", "--keys"});
-    if (o.flag("--print-default")) {
-        // The flight of the aircraft (helicopter, jet, twin) or panel named.
-        if (o.positional.size() > 1 || o.values.size() > 0 || o.flag("--force"))
-            throw UsageError("--print-default takes at most one aircraft or panel name and no other options");
-        const std::string name = o.positional.empty() ? "helicopter" : o.positional[0];
-        if (aircraft_of_panel(name).empty()) throw UsageError("--print-default: no default flight for '" + name + "'");
-        std::cout << default_flight_json(name) << "\n";
-        return 0;
-    }
-    for (const char* listing : {"--variables", "--keys"}) {
+    for (const char* listing : {"--print-default", "--variables", "--keys"}) {
         if (!o.flag(listing)) continue;
-        if (!o.positional.empty() || o.values.size() > 0 || o.flag("--force"))
-            throw UsageError(std::string(listing) + " prints a listing and takes no scenario, panel or output options");
+        const bool print_default = std::string(listing) == "--print-default";
+        if (o.positional.size() > (print_default ? 1u : 0u) || o.values.size() > 0 || o.flag("--force"))
+            throw UsageError(std::string(listing) + (print_default ? " takes at most one aircraft or panel name and no other options"
+                                                                   : " prints a listing and takes no scenario, panel or output options"));
+        if (print_default) {
+            // The flight of the aircraft (helicopter, jet, twin) or panel named.
+            const std::string name = o.positional.empty() ? "helicopter" : o.positional[0];
+            if (aircraft_of_panel(name).empty()) throw UsageError("--print-default: no default flight for '" + name + "'");
+            std::cout << default_flight_json(name) << "\n";
+        }
         if (std::string(listing) == "--variables") print_variables(std::cout);
         if (std::string(listing) == "--keys") print_keys(std::cout);
         return 0;
@@ -233,7 +236,7 @@ int run_command(const std::vector<std::string>& args) {
     }
     // Without a scenario file each panel flies its own aircraft's default flight.
     const bool own_flights = o.positional.empty();
-    Scenario scenario = scenario_from(o.positional.empty() ? std::nullopt : std::optional<std::string>(o.positional[0]));
+    Scenario scenario = scenario_from(own_flights ? std::nullopt : std::optional<std::string>(o.positional[0]));
     const bool strict = o.has("--panel");
     const std::vector<std::string> panel_files = strict ? o.all("--panel") : project_panels();
     if (panel_files.empty()) throw std::runtime_error(std::string("no panel files in ") + GAUGE_PANEL_DIR);
@@ -246,17 +249,18 @@ int run_command(const std::vector<std::string>& args) {
         flights.push_back(own_flights ? default_flight_for(config.name) : scenario);
         total_frames += static_cast<std::uint64_t>(flights.back().duration_s * ticks_per_second);
     }
+    std::set<std::string> checked;
+    for (const Scenario& f : flights)
+        if (checked.insert(f.name).second) check_clicks(f, module_dir(o));
     if (own_flights) {
         scenario.name = "Default flights";
         scenario.description = "Each panel flies its aircraft's default flight (gaugebench run --print-default AIRCRAFT).";
         scenario.source = "default flights";
         for (const Scenario& f : flights) scenario.duration_s = std::max(scenario.duration_s, f.duration_s);
-    } else {
-        check_clicks(scenario, module_dir(o));
-    }
-    if (scenario.snapshots.empty() && !own_flights)
+    } else if (scenario.snapshots.empty()) {
         std::cerr << "gaugebench: note: " << scenario.source
                   << " names no snapshots; the report has the timeline, the videos and the sounds only\n";
+    }
 
     OutputFolder folder(o.value("--out").value_or("out/run"), o.flag("--force"));
     Progress progress(total_frames);

@@ -9,12 +9,7 @@
 // unpowered, empty and silent.
 #pragma once
 
-#include "gauge/abi.h"
-#include "gauge/builders.h"
-#include "gauge/helpers.h"
-#include "gauge/image_flags.h"
-#include "gauge/module.h"
-#include "gauge/vocabulary.h"
+#include "gauge/gauge.h"
 
 namespace fuelsystem {
 

@@ -24,8 +24,8 @@ FLOAT64 current_tick() { return gauge::lookup(tick_count_var); }
 
 FLOAT64 FSAPI feed_tank_light_update(ELEMENT_ICON_RECORD*) {
     const FLOAT64 tick = current_tick();
-    return image::lamp(powered() && shared.center_pump_switch == 1 && shared.feed_tank_litres > feed_tank_minimum_litres &&
-                tick > shared.center_pump_ready_tick);
+    return image::lamp(powered() && shared.center_pump_switch == 1 &&
+                       shared.feed_tank_litres > feed_tank_minimum_litres && tick > shared.center_pump_ready_tick);
 }
 
 // Dark while the side's pump delivers; without power always dark.
@@ -46,8 +46,10 @@ FLOAT64 FSAPI right_tank_light_update(ELEMENT_ICON_RECORD*) {
 // Neither power nor the pump delay matters here: the selection follows the
 // switches and the quantities, and goes out on every frame.
 void select_fuel_feed() {
-    lights.left_pump_running = shared.left_pump_switch == 1 && shared.left_tank_litres > side_tank_minimum_litres ? 1 : 0;
-    lights.right_pump_running = shared.right_pump_switch == 1 && shared.right_tank_litres > side_tank_minimum_litres ? 1 : 0;
+    lights.left_pump_running =
+        shared.left_pump_switch == 1 && shared.left_tank_litres > side_tank_minimum_litres ? 1 : 0;
+    lights.right_pump_running =
+        shared.right_pump_switch == 1 && shared.right_tank_litres > side_tank_minimum_litres ? 1 : 0;
     if (shared.center_pump_switch == 1 && shared.feed_tank_litres > feed_tank_minimum_litres) {
         const bool side_running = lights.left_pump_running == 1 || lights.right_pump_running == 1;
         gauge::send_key_event(key::fuel_selector_set, side_running ? feed_from_all_tanks : feed_from_feed_tank);

@@ -78,8 +78,9 @@ ELEMENT_ICON_RECORD dial = gauge::icon({
 
 ELEMENT_NEEDLE_RECORD total_needle = gauge::needle({
     .gauge = &quantity_indicator_gauge, .bitmap = 4132, .pivot = {150, 182}, .pivot_in_bitmap = {0, 7},
-    .flags = image::luminous_smooth, .next = gauge::children<tank_needle>, .calibration = gauge::calibration(total_scale),
-    .max_degrees_per_tick = needle_max_degrees_per_tick, .update = total_needle_update});
+    .flags = image::luminous_smooth, .next = gauge::children<tank_needle>,
+    .calibration = gauge::calibration(total_scale), .max_degrees_per_tick = needle_max_degrees_per_tick,
+    .update = total_needle_update});
 
 ELEMENT_NEEDLE_RECORD tank_needle = gauge::needle({
     .gauge = &quantity_indicator_gauge, .bitmap = 4132, .pivot = {150, 182}, .pivot_in_bitmap = {0, 7},
@@ -103,9 +104,12 @@ void play_pending_click() {
 
 void read_tank_quantities() {
     const std::uint32_t gallons = gauge::panels().get_units_enum(gauge::units::gallon);
-    shared.feed_tank_litres = gauge::panels().aircraft_varget(gauge::aircraft_var::feed_tank_quantity, gallons, 0) * litres_per_gallon;
-    shared.left_tank_litres = gauge::panels().aircraft_varget(gauge::aircraft_var::left_tank_quantity, gallons, 0) * litres_per_gallon;
-    shared.right_tank_litres = gauge::panels().aircraft_varget(gauge::aircraft_var::right_tank_quantity, gallons, 0) * litres_per_gallon;
+    shared.feed_tank_litres =
+        gauge::panels().aircraft_varget(gauge::aircraft_var::feed_tank_quantity, gallons, 0) * litres_per_gallon;
+    shared.left_tank_litres =
+        gauge::panels().aircraft_varget(gauge::aircraft_var::left_tank_quantity, gallons, 0) * litres_per_gallon;
+    shared.right_tank_litres =
+        gauge::panels().aircraft_varget(gauge::aircraft_var::right_tank_quantity, gallons, 0) * litres_per_gallon;
     shared.feed_tank_low = shared.feed_tank_litres < low_fuel_threshold_litres ? 1 : 0;
 }
 
@@ -131,7 +135,8 @@ void set_up_click(std::uint32_t module_handle) {
     HWND host_window = find_host_window();
     // A failure turns sound off inside the player; the gauge works silently.
     sound_open(host_window, &click_sound.sound_device);
-    sound_load_wave(&click_sound.sound_device, &click_sound.click_buffer, click_sound_resource, click_sound.resource_module);
+    sound_load_wave(&click_sound.sound_device, &click_sound.click_buffer, click_sound_resource,
+                    click_sound.resource_module);
 }
 
 void FSAPI quantity_indicator_callback(GAUGEHDR* gauge, std::int32_t service_id, std::uint32_t extra) {

@@ -54,7 +54,8 @@ FLOAT64 FSAPI load_factor_update(ELEMENT_NEEDLE_RECORD* needle) {
 
 // Lights above either limit; a reading at its limit is still safe.
 FLOAT64 FSAPI warning_lamp_update(ELEMENT_ICON_RECORD*) {
-    return image::lamp(aoa.angle_of_attack_deg > aoa.angle_of_attack_limit_deg || aoa.load_factor > aoa.load_factor_limit);
+    return image::lamp(aoa.angle_of_attack_deg > aoa.angle_of_attack_limit_deg ||
+                       aoa.load_factor > aoa.load_factor_limit);
 }
 
 extern ELEMENT_ICON_RECORD dial;

@@ -31,8 +31,8 @@ constexpr std::uint32_t drum_roll_begins = 900;
 constexpr FLOAT64 drum_range_min = 0;
 constexpr FLOAT64 drum_range_max = 1000;
 
-constexpr FLOAT64 counter_step_small_kg = 1;
-constexpr FLOAT64 counter_step_large_kg = 100;
+constexpr std::int32_t counter_step_small_kg = 1;
+constexpr std::int32_t counter_step_large_kg = 100;
 
 // What sets one meter apart: its engine's fuel flow token variable (lb/h)
 // and the numbers its counter's start value is made from.
@@ -109,7 +109,7 @@ struct FuelFlowMeter {
     static FLOAT64 FSAPI thousands_drum_update(ELEMENT_MOVING_IMAGE_RECORD*) { return State.thousands_value; }
 
     // A click never takes the counter below empty.
-    template <FLOAT64 StepKg>
+    template <std::int32_t StepKg>
     static std::int32_t FSAPI adjust_counter(PIXPOINT*, std::uint32_t) {
         State.fuel_counter_kg += StepKg;
         if (State.fuel_counter_kg < 0) State.fuel_counter_kg = 0;
@@ -117,33 +117,41 @@ struct FuelFlowMeter {
     }
 
     // --- records, from the needle (drawn last) back to the background:
-    // each names the element drawn after it, so that one comes first ---
+    // each names the element drawn after it, so that one comes first.
+    // Each list is spelled out: clang crashes on gauge::children<> of a
+    // member of this template while the template is being defined ---
 
     static inline ELEMENT_NEEDLE_RECORD flow_needle = gauge::needle({
         .gauge = &Gauge, .bitmap = 4709, .pivot = {125, 121}, .pivot_in_bitmap = {7, 6}, .flags = image::luminous_smooth,
         .source = Engine.flow_token, .update = flow_update});
+    static inline ELEMENT_HEADER* flow_needle_list[] = {&flow_needle.header, nullptr};
 
     static inline ELEMENT_MOVING_IMAGE_RECORD thousands_drum = gauge::moving_image({
         .gauge = &Gauge, .bitmap = 4704, .position = {83, 154}, .flags = image::luminous,
-        .next = gauge::children<flow_needle>, .y_min = drum_range_min, .y_max = drum_range_max,
+        .next = flow_needle_list, .y_min = drum_range_min, .y_max = drum_range_max,
         .update_y = thousands_drum_update});
+    static inline ELEMENT_HEADER* thousands_drum_list[] = {&thousands_drum.header, nullptr};
 
     static inline ELEMENT_MOVING_IMAGE_RECORD hundreds_drum = gauge::moving_image({
         .gauge = &Gauge, .bitmap = 4693, .position = {111, 154}, .flags = image::luminous,
-        .next = gauge::children<thousands_drum>, .y_min = drum_range_min, .y_max = drum_range_max,
+        .next = thousands_drum_list, .y_min = drum_range_min, .y_max = drum_range_max,
         .update_y = hundreds_drum_update});
+    static inline ELEMENT_HEADER* hundreds_drum_list[] = {&hundreds_drum.header, nullptr};
 
     static inline ELEMENT_MOVING_IMAGE_RECORD tens_drum = gauge::moving_image({
         .gauge = &Gauge, .bitmap = 4688, .position = {139, 154}, .flags = image::luminous,
-        .next = gauge::children<hundreds_drum>, .y_min = drum_range_min, .y_max = drum_range_max,
+        .next = hundreds_drum_list, .y_min = drum_range_min, .y_max = drum_range_max,
         .update_y = tens_drum_update});
+    static inline ELEMENT_HEADER* tens_drum_list[] = {&tens_drum.header, nullptr};
 
     static inline ELEMENT_ICON_RECORD dial = gauge::icon({
         .gauge = &Gauge, .bitmap = 4677, .position = {0, 0}, .flags = image::luminous,
-        .next = gauge::children<tens_drum>});
+        .next = tens_drum_list});
+    static inline ELEMENT_HEADER* dial_list[] = {&dial.header, nullptr};
 
     static inline ELEMENT_STATIC_IMAGE_RECORD background = gauge::static_image({
-        .gauge = &Gauge, .bitmap = 4672, .position = {0, 0}, .flags = image::erased, .next = gauge::children<dial>});
+        .gauge = &Gauge, .bitmap = 4672, .position = {0, 0}, .flags = image::erased, .next = dial_list});
+    static inline ELEMENT_HEADER* background_list[] = {&background.header, nullptr};
 
     static inline MOUSERECT mouse[] = {
         gauge::mouse_parent(),
@@ -160,7 +168,7 @@ struct FuelFlowMeter {
     };
 
     static constexpr GAUGEHDR header(const char* name) {
-        return gauge::gauge_header({.name = name, .elements = gauge::children<background>, .mouse = mouse,
+        return gauge::gauge_header({.name = name, .elements = background_list, .mouse = mouse,
                                     .callback = gauge_callback, .lifecycle = lifecycle});
     }
 };

@@ -47,9 +47,9 @@ FLOAT64 FSAPI right_gear_down_update(ELEMENT_ICON_RECORD* down_lamp) {
     return gear_down_lamp(down_lamp, gear.right_gear_up);
 }
 
-template <std::int32_t& GearUp>
+template <std::int32_t GearIndicatorState::*GearUp>
 FLOAT64 FSAPI gear_up_update(ELEMENT_ICON_RECORD*) {
-    return image::lamp(GearUp == 1 || gear.lamp_test_on != 0);
+    return image::lamp(gear.*GearUp == 1 || gear.lamp_test_on != 0);
 }
 
 FLOAT64 FSAPI test_only_update(ELEMENT_ICON_RECORD*) { return image::lamp(gear.lamp_test_on != 0); }
@@ -98,15 +98,15 @@ ELEMENT_ICON_RECORD right_down_lamp = gauge::icon({
 
 ELEMENT_ICON_RECORD left_up_lamp = gauge::icon({
     .gauge = &gear_indicator_gauge, .bitmap = 4853, .position = {56, 29}, .flags = image::bright,
-    .next = gauge::children<centre_up_lamp>, .update = gear_up_update<gear.left_gear_up>});
+    .next = gauge::children<centre_up_lamp>, .update = gear_up_update<&GearIndicatorState::left_gear_up>});
 
 ELEMENT_ICON_RECORD centre_up_lamp = gauge::icon({
     .gauge = &gear_indicator_gauge, .bitmap = 4848, .position = {85, 14}, .flags = image::bright,
-    .next = gauge::children<right_up_lamp>, .update = gear_up_update<gear.centre_gear_up>});
+    .next = gauge::children<right_up_lamp>, .update = gear_up_update<&GearIndicatorState::centre_gear_up>});
 
 ELEMENT_ICON_RECORD right_up_lamp = gauge::icon({
     .gauge = &gear_indicator_gauge, .bitmap = 4853, .position = {109, 29}, .flags = image::bright,
-    .next = gauge::children<gear_warning_lamp>, .update = gear_up_update<gear.right_gear_up>});
+    .next = gauge::children<gear_warning_lamp>, .update = gear_up_update<&GearIndicatorState::right_gear_up>});
 
 ELEMENT_ICON_RECORD gear_warning_lamp = gauge::icon({
     .gauge = &gear_indicator_gauge, .bitmap = 4816, .position = {11, 26}, .flags = image::bright,

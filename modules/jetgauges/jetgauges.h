@@ -2,12 +2,7 @@
 // headers Linkage lists and the pieces every gauge of the module shares.
 #pragma once
 
-#include "gauge/abi.h"
-#include "gauge/builders.h"
-#include "gauge/helpers.h"
-#include "gauge/image_flags.h"
-#include "gauge/module.h"
-#include "gauge/vocabulary.h"
+#include "gauge/gauge.h"
 
 namespace jetgauges {
 

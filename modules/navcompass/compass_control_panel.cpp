@@ -121,7 +121,9 @@ std::int32_t FSAPI course_setter_right(PIXPOINT*, std::uint32_t) {
 }
 
 // --- pictures ---
-FLOAT64 FSAPI latitude_dial_update(ELEMENT_SPRITE_RECORD*) { return shared.latitude_setting * latitude_dial_deg_per_degree; }
+FLOAT64 FSAPI latitude_dial_update(ELEMENT_SPRITE_RECORD*) {
+    return shared.latitude_setting * latitude_dial_deg_per_degree;
+}
 
 FLOAT64 FSAPI hemisphere_switch_update(ELEMENT_ICON_2BC_RECORD*) { return panel.hemisphere_switch; }
 

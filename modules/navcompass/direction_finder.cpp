@@ -76,8 +76,10 @@ void prepare_code(std::uint32_t hundreds, std::uint32_t tens, std::uint32_t unit
 
 void FSAPI adf_panel_callback(GAUGEHDR*, std::int32_t service_id, std::uint32_t) {
     if (service_id == PANEL_SERVICE_PRE_UPDATE) {
-        prepare_code(finder.left_hundreds, finder.left_tens, finder.left_units, finder.left_code, finder.left_high_flag);
-        prepare_code(finder.right_hundreds, finder.right_tens, finder.right_units, finder.right_code, finder.right_high_flag);
+        prepare_code(finder.left_hundreds, finder.left_tens, finder.left_units, finder.left_code,
+                     finder.left_high_flag);
+        prepare_code(finder.right_hundreds, finder.right_tens, finder.right_units, finder.right_code,
+                     finder.right_high_flag);
     }
     if (service_id == PANEL_SERVICE_CONNECT_TO_WINDOW) finder.adf_mode = 0;
 }
@@ -101,20 +103,24 @@ void run_direction_finder_stage() {
 
     const FLOAT64 tick_reading = gauge::lookup(tick_count_var);
     if (finder.slew_divider.step(gauge::trunc_to_uint(tick_reading)) == gauge::tick_divider::step_result::fired &&
-        shared.nav_power == 1 && finder.tracking_mode == 1 && finder.signal_present == 1 && finder.tracking_enabled == 1)
-        shared.adf_needle_bearing = gauge::wrap_180(shared.adf_needle_bearing + finder.slew_direction * finder.slew_step);
+        shared.nav_power == 1 && finder.tracking_mode == 1 && finder.signal_present == 1 &&
+        finder.tracking_enabled == 1)
+        shared.adf_needle_bearing =
+            gauge::wrap_180(shared.adf_needle_bearing + finder.slew_direction * finder.slew_step);
 
     const FLOAT64 signal = gauge::lookup(signal_strength_var);
     finder.signal_present = signal > signal_threshold ? 1 : 0;
     finder.no_signal = 1 - finder.signal_present;
 
-    FLOAT64 meter = meter_per_signal * signal * finder.meter_gain * shared.nav_power + shared.nav_power * finder.meter_noise * finder.no_signal * finder.receiver_on;
+    FLOAT64 meter = meter_per_signal * signal * finder.meter_gain * shared.nav_power +
+                    shared.nav_power * finder.meter_noise * finder.no_signal * finder.receiver_on;
     if (meter > meter_full_scale) meter = meter_full_scale;
     if (finder.adf_mode == 0) meter = 0;
     finder.meter_angle = meter + meter_zero_deg;
 
     const std::int32_t output_on = finder.output_switch == 0 ? 1 : 0;
-    gauge::send_key_event(key::adf_output, static_cast<std::uint32_t>(output_on * finder.receiver_on * shared.nav_power * finder.signal_present));
+    gauge::send_key_event(key::adf_output, static_cast<std::uint32_t>(output_on * finder.receiver_on *
+                                                                      shared.nav_power * finder.signal_present));
     if (shared.adf_channel == 0) {
         gauge::send_key_event(key::adf_set, finder.left_code);
         gauge::send_key_event(key::adf_high_band, finder.left_high_flag);
@@ -131,7 +137,8 @@ void run_direction_finder_stage() {
     if (finder.wander_divider.step(gauge::trunc_to_uint(tick_reading)) == gauge::tick_divider::step_result::fired) {
         const std::int32_t tick = gauge::trunc_to_int(tick_reading);
         if (finder.adf_mode == 1)
-            shared.adf_needle_bearing += wander_deg(tick) * finder.tracking_enabled * finder.no_signal * finder.receiver_on * shared.nav_power;
+            shared.adf_needle_bearing +=
+                wander_deg(tick) * finder.tracking_enabled * finder.no_signal * finder.receiver_on * shared.nav_power;
         finder.meter_noise = 9 - (tick % 7) + (tick % 3);
     }
 }
@@ -332,18 +339,30 @@ ELEMENT_ICON_2BC_RECORD right_channel_lamp = gauge::icon_2bc({
 
 MOUSERECT adf_panel_mouse[] = {
     gauge::mouse_parent(),
-    gauge::mouse_child({125, 145, 30, 40}, CURSOR_UPARROW, MOUSE_LEFTSINGLE, dial_up<&DirectionFinderState::left_tens, highest_digit>),
-    gauge::mouse_child({125, 195, 30, 40}, CURSOR_DOWNARROW, MOUSE_LEFTSINGLE, dial_down<&DirectionFinderState::left_tens>),
-    gauge::mouse_child({165, 170, 30, 40}, CURSOR_UPARROW, MOUSE_LEFTSINGLE, hundreds_up<&DirectionFinderState::left_hundreds>),
-    gauge::mouse_child({48, 170, 30, 90}, CURSOR_UPARROW, MOUSE_LEFTSINGLE, dial_up<&DirectionFinderState::left_units, highest_digit>),
-    gauge::mouse_child({15, 170, 30, 90}, CURSOR_DOWNARROW, MOUSE_LEFTSINGLE, dial_down<&DirectionFinderState::left_units>),
-    gauge::mouse_child({310, 145, 30, 40}, CURSOR_UPARROW, MOUSE_LEFTSINGLE, dial_up<&DirectionFinderState::right_tens, highest_digit>),
-    gauge::mouse_child({310, 195, 30, 40}, CURSOR_DOWNARROW, MOUSE_LEFTSINGLE, dial_down<&DirectionFinderState::right_tens>),
-    gauge::mouse_child({350, 170, 30, 40}, CURSOR_UPARROW, MOUSE_LEFTSINGLE, hundreds_up<&DirectionFinderState::right_hundreds>),
-    gauge::mouse_child({233, 170, 30, 90}, CURSOR_UPARROW, MOUSE_LEFTSINGLE, dial_up<&DirectionFinderState::right_units, highest_digit>),
-    gauge::mouse_child({200, 170, 30, 90}, CURSOR_DOWNARROW, MOUSE_LEFTSINGLE, dial_down<&DirectionFinderState::right_units>),
-    gauge::mouse_child({233, 44, 30, 40}, CURSOR_UPARROW, MOUSE_LEFTSINGLE, dial_up<&DirectionFinderState::adf_mode, highest_mode>),
-    gauge::mouse_child({203, 44, 30, 40}, CURSOR_DOWNARROW, MOUSE_LEFTSINGLE, dial_down<&DirectionFinderState::adf_mode>),
+    gauge::mouse_child({125, 145, 30, 40}, CURSOR_UPARROW, MOUSE_LEFTSINGLE,
+                       dial_up<&DirectionFinderState::left_tens, highest_digit>),
+    gauge::mouse_child({125, 195, 30, 40}, CURSOR_DOWNARROW, MOUSE_LEFTSINGLE,
+                       dial_down<&DirectionFinderState::left_tens>),
+    gauge::mouse_child({165, 170, 30, 40}, CURSOR_UPARROW, MOUSE_LEFTSINGLE,
+                       hundreds_up<&DirectionFinderState::left_hundreds>),
+    gauge::mouse_child({48, 170, 30, 90}, CURSOR_UPARROW, MOUSE_LEFTSINGLE,
+                       dial_up<&DirectionFinderState::left_units, highest_digit>),
+    gauge::mouse_child({15, 170, 30, 90}, CURSOR_DOWNARROW, MOUSE_LEFTSINGLE,
+                       dial_down<&DirectionFinderState::left_units>),
+    gauge::mouse_child({310, 145, 30, 40}, CURSOR_UPARROW, MOUSE_LEFTSINGLE,
+                       dial_up<&DirectionFinderState::right_tens, highest_digit>),
+    gauge::mouse_child({310, 195, 30, 40}, CURSOR_DOWNARROW, MOUSE_LEFTSINGLE,
+                       dial_down<&DirectionFinderState::right_tens>),
+    gauge::mouse_child({350, 170, 30, 40}, CURSOR_UPARROW, MOUSE_LEFTSINGLE,
+                       hundreds_up<&DirectionFinderState::right_hundreds>),
+    gauge::mouse_child({233, 170, 30, 90}, CURSOR_UPARROW, MOUSE_LEFTSINGLE,
+                       dial_up<&DirectionFinderState::right_units, highest_digit>),
+    gauge::mouse_child({200, 170, 30, 90}, CURSOR_DOWNARROW, MOUSE_LEFTSINGLE,
+                       dial_down<&DirectionFinderState::right_units>),
+    gauge::mouse_child({233, 44, 30, 40}, CURSOR_UPARROW, MOUSE_LEFTSINGLE,
+                       dial_up<&DirectionFinderState::adf_mode, highest_mode>),
+    gauge::mouse_child({203, 44, 30, 40}, CURSOR_DOWNARROW, MOUSE_LEFTSINGLE,
+                       dial_down<&DirectionFinderState::adf_mode>),
     gauge::mouse_child({274, 20, 25, 18}, CURSOR_DOWNARROW, MOUSE_LEFTSINGLE_REPEAT, loop_left),
     gauge::mouse_child({299, 20, 25, 18}, CURSOR_UPARROW, MOUSE_LEFTSINGLE_REPEAT, loop_right),
     gauge::mouse_child({16, 82, 16, 34}, CURSOR_HAND, MOUSE_LEFTSINGLE, output_switch_toggle),

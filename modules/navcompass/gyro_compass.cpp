@@ -70,8 +70,8 @@ void update_power() {
 void drift_step() {
     if (shared.nav_power == 1)
         shared.gyro_offset += (std::sin(compass.latitude_radians) -
-                        std::sin(shared.latitude_setting / degrees_per_radian) * shared.hemisphere_sign) *
-                       earth_rate_deg_per_drift_step;
+                               std::sin(shared.latitude_setting / degrees_per_radian) * shared.hemisphere_sign) *
+                              earth_rate_deg_per_drift_step;
     shared.gyro_offset = gauge::wrap_360(shared.gyro_offset);
 }
 
@@ -108,7 +108,9 @@ std::int64_t measure_slaving_error() {
 // alignment. Under a degree off, the alignment is done.
 void slaving_step_a(std::int64_t error_deg) {
     if (error_deg == 0) shared.fast_slaving = 0;
-    shared.gyro_offset -= shared.nav_power * compass.slaving_sign * (shared.magnetic_correction * magnetic_creep_deg + shared.fast_slaving * compass.slaving_step);
+    shared.gyro_offset -=
+        shared.nav_power * compass.slaving_sign *
+        (shared.magnetic_correction * magnetic_creep_deg + shared.fast_slaving * compass.slaving_step);
     shared.gyro_offset = gauge::wrap_360(shared.gyro_offset);
 }
 

@@ -1,6 +1,7 @@
-// The module-level binding the instruments of the navigation set share:
-// the host's running tick count. Every host call goes through the
-// framework's forwarding routines (gauge::host in gauge/module.h).
+// What the instruments of the navigation set share at module level: the
+// binding of the host's running tick count and the module state. Every
+// host call goes through the framework's forwarding routines (gauge::host
+// in gauge/module.h).
 #include "navcompass.h"
 
 namespace navcompass {

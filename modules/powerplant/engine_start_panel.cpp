@@ -95,7 +95,8 @@ void full_start_step(FLOAT64 tick, const engine_keys& keys) {
 }
 
 void short_cycle_step(FLOAT64 tick, const engine_keys& keys) {
-    if (panel.start_mark_80 + short_cycle_fuel_delay_ticks < tick && tick < panel.start_mark_540 - short_cycle_fuel_delay_ticks) {
+    if (panel.start_mark_80 + short_cycle_fuel_delay_ticks < tick &&
+        tick < panel.start_mark_540 - short_cycle_fuel_delay_ticks) {
         gauge::send_key_event(keys.fuel_on, 0);
     } else if (tick > panel.start_mark_540 - short_cycle_cut_off_lead_ticks) {
         gauge::send_key_event(keys.fuel_cut_off, 0);

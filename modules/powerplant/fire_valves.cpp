@@ -71,7 +71,8 @@ ELEMENT_ICON_RECORD valve_1_cover = gauge::icon({
 
 MOUSERECT valve_1_mouse[] = {
     gauge::mouse_parent(),
-    gauge::mouse_child({0, 60, 97, 164}, CURSOR_HAND, MOUSE_LEFTSINGLE, valve_click<&FireValvesState::fire_valve_1, &FireValvesState::fire_cover_1>),
+    gauge::mouse_child({0, 60, 97, 164}, CURSOR_HAND, MOUSE_LEFTSINGLE,
+                       valve_click<&FireValvesState::fire_valve_1, &FireValvesState::fire_cover_1>),
     gauge::mouse_child({0, 0, 97, 60}, CURSOR_UPARROW, MOUSE_RIGHTSINGLE, cover_click<&FireValvesState::fire_cover_1>),
     gauge::mouse_end_parent(),
     gauge::mouse_end(),
@@ -97,7 +98,8 @@ ELEMENT_ICON_RECORD valve_2_cover = gauge::icon({
 
 MOUSERECT valve_2_mouse[] = {
     gauge::mouse_parent(),
-    gauge::mouse_child({0, 60, 97, 164}, CURSOR_HAND, MOUSE_LEFTSINGLE, valve_click<&FireValvesState::fire_valve_2, &FireValvesState::fire_cover_2>),
+    gauge::mouse_child({0, 60, 97, 164}, CURSOR_HAND, MOUSE_LEFTSINGLE,
+                       valve_click<&FireValvesState::fire_valve_2, &FireValvesState::fire_cover_2>),
     gauge::mouse_child({0, 0, 97, 60}, CURSOR_UPARROW, MOUSE_RIGHTSINGLE, cover_click<&FireValvesState::fire_cover_2>),
     gauge::mouse_end_parent(),
     gauge::mouse_end(),

@@ -50,8 +50,9 @@ ELEMENT_ICON_RECORD pitch_face_lit = gauge::icon({
 
 ELEMENT_NEEDLE_RECORD pitch_needle = gauge::needle({
     .gauge = &rotor_pitch_gauge, .bitmap = 4400, .pivot = {113, 113}, .pivot_in_bitmap = {51, 10},
-    .flags = image::luminous_smooth, .failures = pitch_needle_failures, .calibration = gauge::calibration(rotor_pitch_dial),
-    .max_degrees_per_tick = needle_degrees_per_update, .update = rotor_pitch});
+    .flags = image::luminous_smooth, .failures = pitch_needle_failures,
+    .calibration = gauge::calibration(rotor_pitch_dial), .max_degrees_per_tick = needle_degrees_per_update,
+    .update = rotor_pitch});
 
 MOUSERECT pitch_mouse[] = {gauge::mouse_parent(), gauge::mouse_end_parent(), gauge::mouse_end()};
 

@@ -54,8 +54,10 @@ ELEMENT_ICON_RECORD stop_lever_2_icon = gauge::icon({
 
 MOUSERECT stop_levers_mouse[] = {
     gauge::mouse_parent(),
-    gauge::mouse_child({19, 41, 91, 56}, CURSOR_HAND, MOUSE_LEFTSINGLE, stop_lever_click<&StopLeversState::stop_lever_1>),
-    gauge::mouse_child({113, 50, 55, 50}, CURSOR_HAND, MOUSE_LEFTSINGLE, stop_lever_click<&StopLeversState::stop_lever_2>),
+    gauge::mouse_child({19, 41, 91, 56}, CURSOR_HAND, MOUSE_LEFTSINGLE,
+                       stop_lever_click<&StopLeversState::stop_lever_1>),
+    gauge::mouse_child({113, 50, 55, 50}, CURSOR_HAND, MOUSE_LEFTSINGLE,
+                       stop_lever_click<&StopLeversState::stop_lever_2>),
     gauge::mouse_child({96, 0, 72, 17}, CURSOR_HAND, MOUSE_LEFTSINGLE, close_window_strip),
     gauge::mouse_end_parent(),
     gauge::mouse_end(),

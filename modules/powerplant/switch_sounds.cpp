@@ -59,6 +59,51 @@ void look_up_fssound() {
     fssound.release = release;
 }
 
+// Which convention FSSound's routines follow is the library's, and not
+// known: __stdcall routines take their arguments off the stack, __cdecl
+// ones leave them to the caller. Each call therefore keeps the stack
+// pointer in a register that both conventions preserve and puts it back
+// after the routine returns, so that either way the stack is as it was.
+#if defined(_WIN32) && !defined(_WIN64)
+template <typename Routine>
+std::int32_t call_either_convention(Routine routine, std::uint32_t first, std::uint32_t second = 0,
+                                    std::uint32_t third = 0, std::uint32_t count = 1) {
+    const std::uint32_t arguments[3] = {first, second, third};
+    // The argument pointer and the count sit in registers of their own:
+    // the pushes move the stack pointer under anything addressed by it.
+    std::int32_t result;
+    __asm__ volatile(
+        "movl %%esp, %%esi\n"
+        "1:\n\t"
+        "testl %%ecx, %%ecx\n\t"
+        "jz 2f\n\t"
+        "pushl -4(%%edi,%%ecx,4)\n\t"
+        "decl %%ecx\n\t"
+        "jmp 1b\n"
+        "2:\n\t"
+        "call *%%eax\n\t"
+        "movl %%esi, %%esp"
+        : "=a"(result), "+c"(count)
+        : "0"(reinterpret_cast<void*>(routine)), "D"(arguments)
+        : "edx", "esi", "memory", "cc", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7");
+    return result;
+}
+
+std::int32_t load(sound_record& sound) {
+    if (fssound.load == nullptr) return 0;
+    return call_either_convention(fssound.load, reinterpret_cast<std::uintptr_t>(&sound.handle), sound.resource_id,
+                                  reinterpret_cast<std::uintptr_t>(sound.resource_module), 3);
+}
+
+std::int32_t start(sound_record& sound) {
+    if (fssound.start == nullptr) return 0;
+    return call_either_convention(fssound.start, sound.handle, 0, 0, 2);
+}
+
+void release(sound_record& sound) {
+    call_either_convention(fssound.release, reinterpret_cast<std::uintptr_t>(&sound.handle));
+}
+#else
 std::int32_t load(sound_record& sound) {
     if (fssound.load == nullptr) return 0;
     return fssound.load(&sound.handle, sound.resource_id, sound.resource_module);
@@ -68,6 +113,9 @@ std::int32_t start(sound_record& sound) {
     if (fssound.start == nullptr) return 0;
     return fssound.start(sound.handle, 0);
 }
+
+void release(sound_record& sound) { fssound.release(&sound.handle); }
+#endif
 
 constexpr std::int32_t reloaded_ready = 1;
 
@@ -96,7 +144,7 @@ void load_switch_sounds(std::uint32_t module_handle) {
 void release_switch_sounds() {
     if (fssound.release == nullptr) return;
     for (sound_record* sound : {&switch_click_sound, &cover_open_sound, &cover_close_sound})
-        fssound.release(&sound->handle);
+        release(*sound);
 }
 
 }  // namespace powerplant

@@ -67,15 +67,18 @@ FLOAT64 chrono_hand_angle(chrono_hand_state& hand, FLOAT64 time, FLOAT64 deg_per
 FLOAT64 FSAPI chrono_hours_update(ELEMENT_NEEDLE_RECORD*) {
     const FLOAT64 hours = gauge::lookup(clock_hours_var);
     const FLOAT64 minutes = gauge::lookup(clock_minutes_var);
-    return chrono_hand_angle(clock_state.chrono_hours_hand, hours + minutes / minutes_per_hour, chrono_hours_deg_per_hour);
+    return chrono_hand_angle(clock_state.chrono_hours_hand, hours + minutes / minutes_per_hour,
+                             chrono_hours_deg_per_hour);
 }
 
 FLOAT64 FSAPI chrono_minutes_update(ELEMENT_NEEDLE_RECORD*) {
-    return chrono_hand_angle(clock_state.chrono_minutes_hand, gauge::lookup(clock_minutes_var), chrono_minutes_deg_per_minute);
+    return chrono_hand_angle(clock_state.chrono_minutes_hand, gauge::lookup(clock_minutes_var),
+                             chrono_minutes_deg_per_minute);
 }
 
 FLOAT64 FSAPI chrono_seconds_update(ELEMENT_NEEDLE_RECORD*) {
-    return chrono_hand_angle(clock_state.chrono_seconds_hand, gauge::lookup(clock_seconds_var), chrono_seconds_deg_per_second);
+    return chrono_hand_angle(clock_state.chrono_seconds_hand, gauge::lookup(clock_seconds_var),
+                             chrono_seconds_deg_per_second);
 }
 
 FLOAT64 FSAPI hour_hand_update(ELEMENT_NEEDLE_RECORD*) {

@@ -51,7 +51,8 @@ FLOAT64 FSAPI forward_bar_update(ELEMENT_SPRITE_RECORD*) {
 // negative value.
 FLOAT64 FSAPI rearward_bar_update(ELEMENT_SPRITE_RECORD*) {
     if (low_speed.fore_aft_speed_kmh > 0) low_speed.fore_aft_speed_kmh = 0;
-    if (low_speed.fore_aft_speed_kmh < -rearward_full_scale_kmh) low_speed.fore_aft_speed_kmh = -rearward_full_scale_kmh;
+    if (low_speed.fore_aft_speed_kmh < -rearward_full_scale_kmh)
+        low_speed.fore_aft_speed_kmh = -rearward_full_scale_kmh;
     return low_speed.fore_aft_speed_kmh;
 }
 

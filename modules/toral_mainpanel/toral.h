@@ -2,12 +2,7 @@
 // lists and the module state that more than one instrument reads.
 #pragma once
 
-#include "gauge/abi.h"
-#include "gauge/builders.h"
-#include "gauge/helpers.h"
-#include "gauge/image_flags.h"
-#include "gauge/module.h"
-#include "gauge/vocabulary.h"
+#include "gauge/gauge.h"
 
 namespace toral {
 

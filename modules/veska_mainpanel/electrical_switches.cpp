@@ -59,7 +59,8 @@ ELEMENT_STATIC_IMAGE_RECORD generator_1_switch_plate = gauge::static_image({
 
 ELEMENT_ICON_RECORD generator_1_switch_lever = gauge::icon({
     .gauge = &generator_1_switch_gauge, .bitmap = 1336, .position = {0, 0}, .flags = image::luminous,
-    .switch_type = switch_icon_mode, .images = 2, .update = switch_lever_update<&SwitchesState::generator_1_switch_state>});
+    .switch_type = switch_icon_mode, .images = 2,
+    .update = switch_lever_update<&SwitchesState::generator_1_switch_state>});
 
 MOUSE_TOOLTIP_ARGS generator_1_switch_tooltip_args[] = {gauge::tooltip_arg(nullptr)};
 

@@ -65,7 +65,8 @@ FLOAT64 show_frequency(ELEMENT_STRING_RECORD* display, const FrequencyDigits& di
 }
 
 FLOAT64 FSAPI channel_2_display_update(ELEMENT_STRING_RECORD* display) {
-    if (panel.channel_2_latch == 0 && panel.decode_request == 1) read_frequency(shared.channel_2_preset, panel.channel_2_digits, panel.channel_2_latch);
+    if (panel.channel_2_latch == 0 && panel.decode_request == 1)
+        read_frequency(shared.channel_2_preset, panel.channel_2_digits, panel.channel_2_latch);
     return show_frequency(display, panel.channel_2_digits, panel.channel_2_shown_value);
 }
 
@@ -109,19 +110,31 @@ ELEMENT_STRING_RECORD channel_1_display = gauge::string_element({
 MOUSERECT radio_compass_mouse[] = {
     gauge::mouse_parent(),
     // Channel 2, beside the lower display.
-    gauge::mouse_child({112, 259, 93, 74}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_100_inc, &RadioCompassPanelState::channel_2_latch>),
-    gauge::mouse_child({112, 333, 93, 74}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_100_dec, &RadioCompassPanelState::channel_2_latch>),
-    gauge::mouse_child({205, 259, 93, 74}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_10_inc, &RadioCompassPanelState::channel_2_latch>),
-    gauge::mouse_child({205, 333, 93, 74}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_10_dec, &RadioCompassPanelState::channel_2_latch>),
-    gauge::mouse_child({298, 259, 93, 74}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_1_inc, &RadioCompassPanelState::channel_2_latch>),
-    gauge::mouse_child({298, 333, 93, 74}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_1_dec, &RadioCompassPanelState::channel_2_latch>),
+    gauge::mouse_child({112, 259, 93, 74}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE,
+                       step_frequency<key::adf_100_inc, &RadioCompassPanelState::channel_2_latch>),
+    gauge::mouse_child({112, 333, 93, 74}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE,
+                       step_frequency<key::adf_100_dec, &RadioCompassPanelState::channel_2_latch>),
+    gauge::mouse_child({205, 259, 93, 74}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE,
+                       step_frequency<key::adf_10_inc, &RadioCompassPanelState::channel_2_latch>),
+    gauge::mouse_child({205, 333, 93, 74}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE,
+                       step_frequency<key::adf_10_dec, &RadioCompassPanelState::channel_2_latch>),
+    gauge::mouse_child({298, 259, 93, 74}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE,
+                       step_frequency<key::adf_1_inc, &RadioCompassPanelState::channel_2_latch>),
+    gauge::mouse_child({298, 333, 93, 74}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE,
+                       step_frequency<key::adf_1_dec, &RadioCompassPanelState::channel_2_latch>),
     // Channel 1, beside the upper display.
-    gauge::mouse_child({112, 66, 93, 77}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_100_inc, &RadioCompassPanelState::channel_1_latch>),
-    gauge::mouse_child({112, 143, 93, 77}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_100_dec, &RadioCompassPanelState::channel_1_latch>),
-    gauge::mouse_child({205, 66, 93, 77}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_10_inc, &RadioCompassPanelState::channel_1_latch>),
-    gauge::mouse_child({205, 143, 93, 77}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_10_dec, &RadioCompassPanelState::channel_1_latch>),
-    gauge::mouse_child({298, 66, 93, 77}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_1_inc, &RadioCompassPanelState::channel_1_latch>),
-    gauge::mouse_child({298, 143, 93, 77}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE, step_frequency<key::adf_1_dec, &RadioCompassPanelState::channel_1_latch>),
+    gauge::mouse_child({112, 66, 93, 77}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE,
+                       step_frequency<key::adf_100_inc, &RadioCompassPanelState::channel_1_latch>),
+    gauge::mouse_child({112, 143, 93, 77}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE,
+                       step_frequency<key::adf_100_dec, &RadioCompassPanelState::channel_1_latch>),
+    gauge::mouse_child({205, 66, 93, 77}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE,
+                       step_frequency<key::adf_10_inc, &RadioCompassPanelState::channel_1_latch>),
+    gauge::mouse_child({205, 143, 93, 77}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE,
+                       step_frequency<key::adf_10_dec, &RadioCompassPanelState::channel_1_latch>),
+    gauge::mouse_child({298, 66, 93, 77}, CURSOR_RIGHTARROW, MOUSE_LEFTSINGLE,
+                       step_frequency<key::adf_1_inc, &RadioCompassPanelState::channel_1_latch>),
+    gauge::mouse_child({298, 143, 93, 77}, CURSOR_LEFTARROW, MOUSE_LEFTSINGLE,
+                       step_frequency<key::adf_1_dec, &RadioCompassPanelState::channel_1_latch>),
     gauge::mouse_end_parent(),
     gauge::mouse_end(),
 };

@@ -4,12 +4,7 @@
 
 #include <cstdint>
 
-#include "gauge/abi.h"
-#include "gauge/builders.h"
-#include "gauge/helpers.h"
-#include "gauge/image_flags.h"
-#include "gauge/module.h"
-#include "gauge/vocabulary.h"
+#include "gauge/gauge.h"
 
 namespace veska {
 

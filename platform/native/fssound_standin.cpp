@@ -31,6 +31,10 @@ struct StandIn {
     std::map<std::uint32_t, std::uint32_t> calls;
     std::vector<Started> started;
     std::vector<std::uint32_t> released;  // resource ids, in release order
+    // Where each call found the stack (its frame address), in call order:
+    // the same call from the same place arrives at the same depth unless
+    // a caller loses track of the stack pointer.
+    std::vector<std::uintptr_t> call_frames;
 };
 
 StandIn& standin() {
@@ -92,6 +96,7 @@ extern "C" {
 // Ordinal 9. Loading over a handle that is still loaded releases it first.
 std::int32_t FSSOUND_CALL fssound_load_sound(std::uint32_t* handle, std::uint32_t resource_id, HMODULE module) {
     StandIn& s = standin();
+    s.call_frames.push_back(reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)));
     ++s.calls[platform::fssound::load_ordinal];
     if (handle == nullptr) return 0;
     s.sounds.erase(*handle);
@@ -115,6 +120,7 @@ std::int32_t FSSOUND_CALL fssound_load_sound(std::uint32_t* handle, std::uint32_
 // Ordinal 7: a released or unknown handle starts nothing.
 std::int32_t FSSOUND_CALL fssound_start_sound(std::uint32_t handle, std::uint32_t) {
     StandIn& s = standin();
+    s.call_frames.push_back(reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)));
     ++s.calls[platform::fssound::start_ordinal];
     auto sound = s.sounds.find(handle);
     if (sound == s.sounds.end()) return 0;
@@ -127,6 +133,7 @@ std::int32_t FSSOUND_CALL fssound_start_sound(std::uint32_t handle, std::uint32_
 // Ordinal 14. The handle keeps its value: it is merely no longer loaded.
 void FSSOUND_CALL fssound_release_sound(std::uint32_t* handle) {
     StandIn& s = standin();
+    s.call_frames.push_back(reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)));
     ++s.calls[platform::fssound::release_ordinal];
     if (handle == nullptr) return;
     auto sound = s.sounds.find(*handle);
@@ -145,6 +152,7 @@ void fssound_hooks_reset() {
     s.calls.clear();
     s.started.clear();
     s.released.clear();
+    s.call_frames.clear();
 }
 
 void fssound_hooks_script_load(std::int32_t result) { standin().load_script.push_back(result); }
@@ -170,6 +178,10 @@ std::uint32_t fssound_hooks_release_count() { return static_cast<std::uint32_t>(
 
 std::uint32_t fssound_hooks_released_resource(std::uint32_t n) {
     return n < standin().released.size() ? standin().released[n] : 0;
+}
+
+std::uint32_t fssound_hooks_call_frame(std::uint32_t n) {
+    return n < standin().call_frames.size() ? static_cast<std::uint32_t>(standin().call_frames[n]) : 0;
 }
 
 std::uint32_t fssound_hooks_handles_in_use() { return static_cast<std::uint32_t>(standin().sounds.size()); }

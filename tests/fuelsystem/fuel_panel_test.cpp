@@ -124,8 +124,7 @@ TEST_F(FuelPanel, FeedTankLightWaitsFiftyFourTicksAfterItsPumpStarts) {
     set_pump("Center", true);
     const std::pair<std::uint64_t, int> ticks[] = {{1000, -1}, {1054, -1}, {1055, 0}, {2000, 0}};
     for (const auto& [tick, lamp] : ticks) {
-        host.aircraft().set_tick(tick);
-        host.frame();
+        frame_at_tick(tick);
         EXPECT_EQ(light(1), lamp) << tick;
     }
     set_pump("Center", false);
@@ -133,11 +132,9 @@ TEST_F(FuelPanel, FeedTankLightWaitsFiftyFourTicksAfterItsPumpStarts) {
     EXPECT_EQ(light(1), -1);
     host.aircraft().set_tick(3000);
     set_pump("Center", true);  // the delay starts again
-    host.aircraft().set_tick(3054);
-    host.frame();
+    frame_at_tick(3054);
     EXPECT_EQ(light(1), -1);
-    host.aircraft().set_tick(3055);
-    host.frame();
+    frame_at_tick(3055);
     EXPECT_EQ(light(1), 0);
     // No power or an empty feed tank: dark.
     set_supply(20);
@@ -173,8 +170,7 @@ TEST_F(FuelPanel, SideTankLightsShowASideTankThatIsNotFeeding) {
         set_pump("Left", c.pump_on);
         set_supply(c.supply);
         set_tanks_litres(500, c.left_litres, 300);
-        host.aircraft().set_tick(c.tick);
-        host.frame();
+        frame_at_tick(c.tick);
         EXPECT_EQ(light(2), c.lamp);
         EXPECT_EQ(light(3), c.supply > 20 ? 0 : -1);  // right pump stays off
     }
@@ -182,8 +178,7 @@ TEST_F(FuelPanel, SideTankLightsShowASideTankThatIsNotFeeding) {
     host.aircraft().set_tick(100);
     set_supply(28);
     set_pump("Right", true);
-    host.aircraft().set_tick(155);
-    host.frame();
+    frame_at_tick(155);
     EXPECT_EQ(light(3), -1);
 }
 
@@ -208,7 +203,8 @@ struct FeedCase {
 };
 
 TEST_F(FuelPanel, FeedSelectionGoesOutOnEveryFrame) {
-    const KeyList cut_off = {{key::fuel_selector_set, 0}, {key::engine_1_fuel_cutoff, 0}, {key::engine_2_fuel_cutoff, 0}};
+    const KeyList cut_off = {
+        {key::fuel_selector_set, 0}, {key::engine_1_fuel_cutoff, 0}, {key::engine_2_fuel_cutoff, 0}};
     const FeedCase cases[] = {
         {"centre pump off", false, true, true, 500, 400, 300, 28, cut_off},
         {"centre pump off, no power", false, false, false, 500, 400, 300, 0, cut_off},
@@ -255,7 +251,8 @@ TEST_F(FuelPanel, GaugeCallbacksIgnoreServicesTheyDoNotUse) {
     }
     EXPECT_EQ(sent_keys(), KeyList{});
     host.send_service(lights, PANEL_SERVICE_PRE_UPDATE, 0);
-    EXPECT_EQ(sent_keys(), (KeyList{{key::fuel_selector_set, 0}, {key::engine_1_fuel_cutoff, 0}, {key::engine_2_fuel_cutoff, 0}}));
+    EXPECT_EQ(sent_keys(),
+              (KeyList{{key::fuel_selector_set, 0}, {key::engine_1_fuel_cutoff, 0}, {key::engine_2_fuel_cutoff, 0}}));
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ protected:
     void set_tanks_litres(double feed, double left, double right) {
         host.aircraft().set_aircraft_var(aircraft_var::feed_tank_quantity, units::gallon, 0, feed / litres_per_gallon);
         host.aircraft().set_aircraft_var(aircraft_var::left_tank_quantity, units::gallon, 0, left / litres_per_gallon);
-        host.aircraft().set_aircraft_var(aircraft_var::right_tank_quantity, units::gallon, 0, right / litres_per_gallon);
+        host.aircraft().set_aircraft_var(aircraft_var::right_tank_quantity, units::gallon, 0,
+                                         right / litres_per_gallon);
     }
 
     void set_supply(double value) { host.aircraft().set(token::bus_volts, value); }

@@ -17,12 +17,7 @@ class GaugeRecords : public FuelSystemTest {};
 
 constexpr std::uint32_t S = ELEMENT_STATIC_IMAGE, N = ELEMENT_NEEDLE, I = ELEMENT_ICON, T = ELEMENT_STRING;
 
-struct Row {
-    std::uint32_t kind;
-    std::uint32_t bitmap;
-    PIXPOINT position;
-    PIXPOINT offset;
-    std::uint32_t flags;
+struct Row : ElementRow {
     std::uint32_t pictures;  // icons: frames; 0 for the other kinds
     std::uint32_t switching; // icons: switching mode handed to the host
     std::uint32_t travel;    // needles: largest step per update
@@ -31,36 +26,36 @@ struct Row {
 
 const std::map<std::string, std::vector<Row>> gauge_rows = {
     {"SKES-2027",
-     {{S, 4128, {0, 0}, {0, 0}, 0x1, 0, 0, 0, false},
-      {I, 4130, {0, 0}, {0, 0}, 0x4003, 1, 0, 0, false},
-      {N, 4132, {150, 182}, {0, 7}, 0x4083, 0, 0, 6, true},
-      {N, 4132, {150, 182}, {0, 7}, 0x4083, 0, 0, 6, true},
-      {I, 4134, {106, 138}, {0, 0}, 0x3, 1, 0, 0, false}}},
+     {{{S, 4128, {0, 0}, {0, 0}, 0x1}, 0, 0, 0, false},
+      {{I, 4130, {0, 0}, {0, 0}, 0x4003}, 1, 0, 0, false},
+      {{N, 4132, {150, 182}, {0, 7}, 0x4083}, 0, 0, 6, true},
+      {{N, 4132, {150, 182}, {0, 7}, 0x4083}, 0, 0, 6, true},
+      {{I, 4134, {106, 138}, {0, 0}, 0x3}, 1, 0, 0, false}}},
     {"AZS-SKES-2027",
-     {{S, 4112, {0, 0}, {0, 0}, 0x3, 0, 0, 0, false}, {I, 4114, {0, 0}, {0, 0}, 0x3, 2, 0, 0, true}}},
+     {{{S, 4112, {0, 0}, {0, 0}, 0x3}, 0, 0, 0, false}, {{I, 4114, {0, 0}, {0, 0}, 0x3}, 2, 0, 0, true}}},
     {"Kran-SKES-2027",
-     {{S, 4144, {0, 0}, {0, 0}, 0x3, 0, 0, 0, false},
-      {I, 4146, {0, 0}, {0, 0}, 0x4003, 1, 0, 0, false},
-      {I, 4148, {0, 0}, {0, 0}, 0x3, 6, 3, 0, true},
-      {I, 4161, {0, 0}, {0, 0}, 0x4003, 6, 3, 0, true}}},
+     {{{S, 4144, {0, 0}, {0, 0}, 0x3}, 0, 0, 0, false},
+      {{I, 4146, {0, 0}, {0, 0}, 0x4003}, 1, 0, 0, false},
+      {{I, 4148, {0, 0}, {0, 0}, 0x3}, 6, 3, 0, true},
+      {{I, 4161, {0, 0}, {0, 0}, 0x4003}, 6, 3, 0, true}}},
     {"Tablo-300L",
-     {{S, 4176, {0, 0}, {0, 0}, 0x3, 0, 0, 0, false}, {I, 4178, {50, 14}, {0, 0}, 0x7, 1, 0, 0, true}}},
+     {{{S, 4176, {0, 0}, {0, 0}, 0x3}, 0, 0, 0, false}, {{I, 4178, {50, 14}, {0, 0}, 0x7}, 1, 0, 0, true}}},
     {"Tablo-FuelPump",
-     {{S, 4192, {0, 0}, {0, 0}, 0x3, 0, 0, 0, false},
-      {I, 4194, {45, 12}, {0, 0}, 0x7, 1, 0, 0, true},
-      {I, 4196, {178, 12}, {0, 0}, 0x7, 1, 0, 0, true},
-      {I, 4198, {313, 12}, {0, 0}, 0x7, 1, 0, 0, true}}},
+     {{{S, 4192, {0, 0}, {0, 0}, 0x3}, 0, 0, 0, false},
+      {{I, 4194, {45, 12}, {0, 0}, 0x7}, 1, 0, 0, true},
+      {{I, 4196, {178, 12}, {0, 0}, 0x7}, 1, 0, 0, true},
+      {{I, 4198, {313, 12}, {0, 0}, 0x7}, 1, 0, 0, true}}},
     {"Switch_Center_Tank",
-     {{S, 4181, {0, 0}, {0, 0}, 0x3, 0, 0, 0, false}, {I, 4183, {0, 0}, {0, 0}, 0x3, 2, 0, 0, true}}},
+     {{{S, 4181, {0, 0}, {0, 0}, 0x3}, 0, 0, 0, false}, {{I, 4183, {0, 0}, {0, 0}, 0x3}, 2, 0, 0, true}}},
     {"Switch_Left_Tank",
-     {{S, 4181, {0, 0}, {0, 0}, 0x3, 0, 0, 0, false}, {I, 4183, {0, 0}, {0, 0}, 0x3, 2, 0, 0, true}}},
+     {{{S, 4181, {0, 0}, {0, 0}, 0x3}, 0, 0, 0, false}, {{I, 4183, {0, 0}, {0, 0}, 0x3}, 2, 0, 0, true}}},
     {"Switch_Right_Tank",
-     {{S, 4181, {0, 0}, {0, 0}, 0x3, 0, 0, 0, false}, {I, 4183, {0, 0}, {0, 0}, 0x3, 2, 0, 0, true}}},
+     {{{S, 4181, {0, 0}, {0, 0}, 0x3}, 0, 0, 0, false}, {{I, 4183, {0, 0}, {0, 0}, 0x3}, 2, 0, 0, true}}},
     {"Show_Var",
-     {{S, 12288, {0, 0}, {0, 0}, 0x1, 0, 0, 0, false},
-      {T, 0xFFFFFFFF, {1, 1}, {0, 0}, 0x7, 0, 0, 0, true},
-      {T, 0xFFFFFFFF, {1, 1}, {0, 0}, 0x7, 0, 0, 0, true},
-      {T, 0xFFFFFFFF, {1, 1}, {0, 0}, 0x7, 0, 0, 0, true}}},
+     {{{S, 12288, {0, 0}, {0, 0}, 0x1}, 0, 0, 0, false},
+      {{T, 0xFFFFFFFF, {1, 1}, {0, 0}, 0x7}, 0, 0, 0, true},
+      {{T, 0xFFFFFFFF, {1, 1}, {0, 0}, 0x7}, 0, 0, 0, true},
+      {{T, 0xFFFFFFFF, {1, 1}, {0, 0}, 0x7}, 0, 0, 0, true}}},
 };
 
 TEST_F(GaugeRecords, EveryElementIsDrawnWhereAndAsItsInstrumentNeeds) {

@@ -44,7 +44,9 @@ struct Gear {
     std::size_t up_lamp;
 };
 
-const Gear gears[] = {{"left", token::gear_left_position_frac16383, 2, 5}, {"centre", token::gear_centre_position_frac16383, 3, 6}, {"right", token::gear_right_position_frac16383, 4, 7}};
+const Gear gears[] = {{"left", token::gear_left_position_frac16383, 2, 5},
+                      {"centre", token::gear_centre_position_frac16383, 3, 6},
+                      {"right", token::gear_right_position_frac16383, 4, 7}};
 constexpr std::size_t first_warning_lamp = 8;
 constexpr std::size_t last_lamp = 10;
 constexpr double gear_in_transit = 1000;
@@ -90,12 +92,10 @@ TEST_F(GearIndicator, LampTestLightsEveryLampForEighteenTicks) {
     host.aircraft().set_tick(100);
     EXPECT_EQ(host.click(gauge, 80, 70), 1);
     for (std::uint64_t tick : {100, 110, 118}) {
-        host.aircraft().set_tick(tick);
-        host.frame();
+        frame_at_tick(tick);
         for (std::size_t i = 2; i <= last_lamp; ++i) EXPECT_TRUE(lamp(i)) << "lamp " << i << " at tick " << tick;
     }
-    host.aircraft().set_tick(119);
-    host.frame();
+    frame_at_tick(119);
     EXPECT_TRUE(lamp(2));
     for (std::size_t i = 3; i <= last_lamp; ++i) EXPECT_FALSE(lamp(i)) << "lamp " << i;
     host.frame();
@@ -123,14 +123,11 @@ TEST_F(GearIndicator, HoldingTheButtonKeepsTheTestGoing) {
     host.aircraft().set_tick(110);
     host.frame(3);
     host.release();
-    host.aircraft().set_tick(125);
-    host.frame();
+    frame_at_tick(125);
     EXPECT_TRUE(lamp(first_warning_lamp));
-    host.aircraft().set_tick(128);
-    host.frame();
+    frame_at_tick(128);
     EXPECT_TRUE(lamp(first_warning_lamp));
-    host.aircraft().set_tick(129);
-    host.frame();
+    frame_at_tick(129);
     EXPECT_FALSE(lamp(first_warning_lamp));
 }
 

@@ -10,10 +10,10 @@ namespace {
 constexpr double lb_per_kg = 1 / 0.453592;
 
 // Points inside the four click areas.
-constexpr std::pair<int, int> minus_100 = {100, 185};
-constexpr std::pair<int, int> minus_1 = {100, 220};
-constexpr std::pair<int, int> plus_1 = {140, 220};
-constexpr std::pair<int, int> plus_100 = {140, 185};
+constexpr Point minus_100 = {100, 185};
+constexpr Point minus_1 = {100, 220};
+constexpr Point plus_1 = {140, 220};
+constexpr Point plus_100 = {140, 185};
 
 struct Drums {
     double thousands, hundreds, tens;
@@ -41,10 +41,6 @@ protected:
     Drums drums_after_frame(GaugeInstance& meter) {
         host.frame();
         return drums(meter);
-    }
-
-    std::optional<std::int32_t> click(GaugeInstance& meter, std::pair<int, int> at) {
-        return host.click(meter, at.first, at.second);
     }
 
     // Sets a whole number of kilograms on "RTMS_1": the start value for
@@ -148,7 +144,7 @@ TEST_F(FuelFlowMeters, FlowNeedleShowsKilogramsPerHourUpTo1230) {
 TEST_F(FuelFlowMeters, ClickAreasStepTheirOwnMetersCounter) {
     auto& meter = install("RTMS_3");
     auto& engine_1 = install("RTMS_1");
-    const std::tuple<std::pair<int, int>, const char*, Drums> cases[] = {
+    const std::tuple<Point, const char*, Drums> cases[] = {
         {plus_100, "+100", {0, 200, 500}},  // 250 kg
         {plus_1, "+1", {0, 100, 510}},      // 151
         {minus_1, "-1", {0, 100, 490}},     // 149
@@ -243,7 +239,7 @@ TEST_F(FuelFlowMeters, HoldingAnAreaRepeatsItsStepEveryThreeFrames) {
     auto& meter = install("RTMS_3");
     host.aircraft().set_tick(0);
     host.send_service(meter, PANEL_SERVICE_CONNECT_TO_WINDOW);
-    ASSERT_EQ(host.press(meter, plus_100.first, plus_100.second), 1);
+    ASSERT_EQ(press(meter, plus_100), 1);
     host.frame(8);  // repeated in the 3rd and 6th frame
     EXPECT_EQ(drums(meter), (Drums{0, 300, 0}));
     host.frame();

@@ -66,7 +66,7 @@ TEST_F(CommunicationRadio, HeldAtTheStopEveryRepeatSendsTheSameCode) {
     auto& com = install("COM_1");
     clicks(com, click::whole_mhz_up, 9);
     host.aircraft().clear_key_log();
-    press_at(com, click::whole_mhz_up);
+    press(com, click::whole_mhz_up);
     host.frame(9);  // the press and three repeats
     host.release();
     EXPECT_EQ(sent_keys(), (KeyList(4, {key::com_radio_set, 0x3630})));
@@ -77,14 +77,14 @@ TEST_F(CommunicationRadio, WithoutPowerAClickSends0) {
     auto& com = install("COM_1");
     host.frame();  // no power on the bus: the set is unpowered
     host.aircraft().clear_key_log();
-    click_at(com, click::fraction_up);
+    click(com, click::fraction_up);
     EXPECT_EQ(sent_keys(), (KeyList{{key::com_radio_set, 0}}));
     // Initialising again while unpowered sends 0 too.
     host.send_service(com, PANEL_SERVICE_PRE_INITIALIZE);
     EXPECT_EQ(sent_keys().back(), (std::pair<std::uint32_t, std::uint32_t>{key::com_radio_set, 0}));
     power_on();
     host.frame();
-    click_at(com, click::fraction_down);
+    click(com, click::fraction_down);
     EXPECT_EQ(sent_keys().back(), (std::pair<std::uint32_t, std::uint32_t>{key::com_radio_set, 0x2730}));
 }
 
@@ -94,11 +94,11 @@ TEST_F(CommunicationRadio, PanelSwitchChangesOnlyItsPicture) {
     EXPECT_EQ(com.element(7).icon_image, 1);
     const auto digits = drums(com);
     host.aircraft().clear_key_log();
-    EXPECT_EQ(click_at(com, click::panel_switch), 1);
+    EXPECT_EQ(click(com, click::panel_switch), 1);
     host.frame();
     EXPECT_EQ(com.element(7).icon_image, 0);
     EXPECT_EQ(com.element(7).shown_bitmap(), 13920u);
-    click_at(com, click::panel_switch);
+    click(com, click::panel_switch);
     host.frame();
     EXPECT_EQ(com.element(7).icon_image, 1);
     EXPECT_EQ(com.element(7).shown_bitmap(), 13921u);

@@ -26,7 +26,7 @@ TEST_F(CompassControlPanel, LatitudeKnobStopsAt0And90) {
     host.frame();
     EXPECT_DOUBLE_EQ(latitude_dial(pult), -89 * 3.5);
     // Held: one degree on the press and on every repeat, then the stop.
-    press_at(pult, click::latitude_up);
+    press(pult, click::latitude_up);
     host.frame(9);
     host.release();
     EXPECT_DOUBLE_EQ(latitude_dial(pult), -315);
@@ -47,11 +47,11 @@ TEST_F(CompassControlPanel, SwitchesStartInGyroModeNorthAndNeutral) {
     EXPECT_EQ(picture(pult, pult::course_setter), 1);
     EXPECT_EQ(picture(pult, pult::test_lamp), -1);
     EXPECT_EQ(pult.element(pult::test_lamp).shown_bitmap(), 0u);
-    for (Point p : {click::hemisphere, click::mode}) EXPECT_EQ(click_at(pult, p), 1);
+    for (Point p : {click::hemisphere, click::mode}) EXPECT_EQ(click(pult, p), 1);
     host.frame();
     EXPECT_EQ(picture(pult, pult::hemisphere_switch), 2);
     EXPECT_EQ(picture(pult, pult::mode_switch), 0);
-    for (Point p : {click::hemisphere, click::mode}) click_at(pult, p);
+    for (Point p : {click::hemisphere, click::mode}) click(pult, p);
     host.frame();
     EXPECT_EQ(picture(pult, pult::hemisphere_switch), 0);
     EXPECT_EQ(picture(pult, pult::mode_switch), 2);
@@ -66,7 +66,7 @@ TEST_F(CompassControlPanel, TestSwitchRunsTheCardTo300AndLightsTheLamp) {
     host.refresh(gmk);
     ticks(4);
     ASSERT_DOUBLE_EQ(card(gmk), 100);
-    press_at(pult, click::test_toward_300);
+    press(pult, click::test_toward_300);
     bool passed_zero = false;
     double previous = card(gmk);
     for (int i = 0; i < 150; ++i) {
@@ -99,7 +99,7 @@ TEST_F(CompassControlPanel, TestPressTurnsTheCardOnTheVeryNextPass) {
     host.refresh(gmk);
     ticks(4);  // aligned on the magnetic heading: the first alignment is over
     ASSERT_DOUBLE_EQ(card(gmk), 100);
-    click_at(pult, click::test_toward_300);
+    click(pult, click::test_toward_300);
     ticks(1);
     EXPECT_NEAR(card(gmk), 98.5, 1e-9);
 }
@@ -108,7 +108,7 @@ TEST_F(CompassControlPanel, TestSwitchTowardZeroRunsTheCardToZero) {
     auto& gmk = install("GMK");
     auto& pult = install("PultGMK");
     host.refresh(gmk);
-    press_at(pult, click::test_toward_zero);
+    press(pult, click::test_toward_zero);
     ticks(120);
     host.release();
     const double above_zero = turn_between(0, card(gmk));
@@ -120,7 +120,7 @@ TEST_F(CompassControlPanel, TestSwitchTowardZeroRunsTheCardToZero) {
 // the release tick, 12 ticks on.
 TEST_F(CompassControlPanel, TestSwitchSpringsBackTwelveTicksAfterThePress) {
     auto& pult = install("PultGMK");
-    EXPECT_EQ(click_at(pult, click::test_toward_zero), 1);
+    EXPECT_EQ(click(pult, click::test_toward_zero), 1);
     host.refresh(pult);
     EXPECT_EQ(picture(pult, pult::test_switch), 0);
     EXPECT_EQ(picture(pult, pult::test_lamp), 0);
@@ -135,9 +135,9 @@ TEST_F(CompassControlPanel, TestSwitchSpringsBackTwelveTicksAfterThePress) {
 
 TEST_F(CompassControlPanel, CourseSetterPressKeepsTheTestSwitchDeflectedUntilItsOwnRelease) {
     auto& pult = install("PultGMK");
-    click_at(pult, click::test_toward_300);
+    click(pult, click::test_toward_300);
     ticks(5);
-    click_at(pult, click::course_setter_right);  // release tick now 21 after the test press
+    click(pult, click::course_setter_right);  // release tick now 21 after the test press
     ticks(1);
     EXPECT_EQ(picture(pult, pult::course_setter), 2);
     ticks(10);  // 16 after the test press: its own spring would have let go
@@ -162,11 +162,12 @@ TEST_F(CompassControlPanel, SpringsHoldAcrossACountPassingZero) {
         std::size_t row;
         int deflected;
         int spring_ticks;
-    } cases[] = {{click::test_toward_300, pult::test_switch, 2, 12}, {click::course_setter_right, pult::course_setter, 2, 16}};
+    } cases[] = {{click::test_toward_300, pult::test_switch, 2, 12},
+                 {click::course_setter_right, pult::course_setter, 2, 16}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.spring_ticks);
         host.aircraft().set(token::tick_count, -5);
-        click_at(pult, c.area);
+        click(pult, c.area);
         for (int t = -5; t <= -5 + c.spring_ticks; ++t) {
             host.aircraft().set(token::tick_count, t);
             host.refresh(pult);
@@ -182,8 +183,8 @@ TEST_F(CompassControlPanel, SpringsHoldAcrossACountPassingZero) {
 TEST_F(CompassControlPanel, SpringsPressedAtTheEndOfTheTickCountStillDeflect) {
     auto& pult = install("PultGMK");
     host.aircraft().set_tick(2147483647 - 5);
-    click_at(pult, click::test_toward_zero);
-    click_at(pult, click::course_setter_left);
+    click(pult, click::test_toward_zero);
+    click(pult, click::course_setter_left);
     host.frame();
     EXPECT_EQ(picture(pult, pult::test_switch), 0);
     EXPECT_EQ(picture(pult, pult::course_setter), 0);
@@ -205,7 +206,7 @@ TEST_F(CompassControlPanel, CourseSetterInGyroModeSlewsTheOffset) {
     for (const auto& c : cases) {
         host.aircraft().set(token::clock_second, c.seconds);
         host.send_service(gmk, PANEL_SERVICE_CONNECT_TO_WINDOW);
-        EXPECT_EQ(click_at(pult, c.area), 1);
+        EXPECT_EQ(click(pult, c.area), 1);
         host.refresh(gmk);
         EXPECT_DOUBLE_EQ(card(gmk), c.card) << c.seconds;
     }
@@ -216,7 +217,7 @@ TEST_F(CompassControlPanel, CourseSetterInGyroModeSlewsTheOffset) {
 TEST_F(CompassControlPanel, CourseSetterInMagneticCorrectionStartsAFastAlignment) {
     auto& gmk = install("GMK");
     auto& pult = install("PultGMK");
-    click_at(pult, click::mode);
+    click(pult, click::mode);
     ticks(20);
     ASSERT_NEAR(card(gmk), 100, 1);  // aligned; from now on only the creep
     const double aligned = card(gmk);
@@ -224,7 +225,7 @@ TEST_F(CompassControlPanel, CourseSetterInMagneticCorrectionStartsAFastAlignment
     ticks(20);
     const double creeping = card(gmk);
     EXPECT_NEAR(creeping - aligned, 0.1, 0.011);
-    click_at(pult, click::course_setter_left);
+    click(pult, click::course_setter_left);
     host.refresh(gmk);
     EXPECT_DOUBLE_EQ(card(gmk), creeping);
     ticks(20);
@@ -241,9 +242,9 @@ TEST_F(CompassControlPanel, LeavingMagneticCorrectionLetsARunningAlignmentFinish
     host.aircraft().set(token::magnetic_heading_deg, 160);
     ticks(10);
     EXPECT_DOUBLE_EQ(turn_between(card(gmk), 100), 0);  // gyro mode: the card holds
-    click_at(pult, click::mode);                        // magnetic correction: fast alignment
+    click(pult, click::mode);                        // magnetic correction: fast alignment
     ticks(4);
-    click_at(pult, click::mode);  // back to gyro mode while it runs
+    click(pult, click::mode);  // back to gyro mode while it runs
     ticks(60);
     const double above = turn_between(160, card(gmk));
     EXPECT_GE(above, 0);

@@ -45,7 +45,7 @@ TEST_F(DirectionFinder, UntilThePanelPreparesThemTheStageSendsTheInitialCodes) {
     EXPECT_EQ(last_pass_keys(), (KeyList{{key::adf_output, 0}, {key::adf_set, 0x200}, {key::adf_high_band, 0}}));
     host.frame();
     EXPECT_EQ(last_pass_keys(), (KeyList{{key::adf_output, 0}, {key::adf_set, 0x414}, {key::adf_high_band, 0}}));
-    click_at(key, click::channel_key);
+    click(key, click::channel_key);
     host.frame();
     EXPECT_EQ(last_pass_keys(), (KeyList{{key::adf_output, 0}, {key::adf_set, 0x456}, {key::adf_high_band, 0}}));
     EXPECT_EQ(sent_keys().size(), 4 * 3u);  // three keys a pass, every pass
@@ -57,7 +57,7 @@ TEST_F(DirectionFinder, ModeZeroIsOffButTheFrequencyIsStillSent) {
     install_set();
     host.aircraft().set(token::adf_signal, 50);
     host.aircraft().set(token::adf_bearing_deg, 90);
-    click_at(*adf_panel, click::output_switch);  // output on
+    click(*adf_panel, click::output_switch);  // output on
     for (int i = 0; i < 6; ++i) {
         ticks(1);
         EXPECT_EQ(last_pass_keys(), (KeyList{{key::adf_output, 0}, {key::adf_set, 0x414}, {key::adf_high_band, 0}}));
@@ -67,7 +67,7 @@ TEST_F(DirectionFinder, ModeZeroIsOffButTheFrequencyIsStillSent) {
         EXPECT_EQ(adf_panel->element(adf::left_lamp).shown_bitmap(), 0u);
     }
     // The loop switch turns nothing with the receiver off.
-    press_at(*adf_panel, click::loop_right);
+    press(*adf_panel, click::loop_right);
     ticks(9);
     host.release();
     EXPECT_DOUBLE_EQ(bearing(), 27);
@@ -96,7 +96,8 @@ TEST_F(DirectionFinder, DialsTuneTheCodesAndStopAtTheirEnds) {
     for (const Step& s : steps) {
         clicks(*adf_panel, s.where, s.clicks);
         host.frame(2);
-        EXPECT_EQ(last_pass_keys(), (KeyList{{key::adf_output, 0}, {key::adf_set, s.code}, {key::adf_high_band, s.high_flag}}))
+        EXPECT_EQ(last_pass_keys(),
+                  (KeyList{{key::adf_output, 0}, {key::adf_set, s.code}, {key::adf_high_band, s.high_flag}}))
             << std::hex << s.code;
     }
     EXPECT_DOUBLE_EQ(dial(adf::right_hundreds), 2 * 25);
@@ -122,7 +123,7 @@ TEST_F(DirectionFinder, ModeSwitchStopsAt0And3AndServiceFourteenTurnsTheReceiver
     clicks(*adf_panel, click::mode_down, 5);
     host.frame();
     EXPECT_DOUBLE_EQ(dial(adf::mode_knob), 0);
-    click_at(*adf_panel, click::mode_up);
+    click(*adf_panel, click::mode_up);
     host.frame(2);
     EXPECT_EQ(picture(adf::right_lamp), 0);
     host.send_service(*adf_panel, PANEL_SERVICE_CONNECT_TO_WINDOW);
@@ -134,14 +135,14 @@ TEST_F(DirectionFinder, ModeSwitchStopsAt0And3AndServiceFourteenTurnsTheReceiver
 TEST_F(DirectionFinder, LampsShowTheSetInUseWhileTheReceiverHasPower) {
     install_set();
     auto& key = install("AdfExtKey");
-    click_at(*adf_panel, click::mode_up);
+    click(*adf_panel, click::mode_up);
     host.frame(2);
     EXPECT_EQ(picture(adf::left_lamp), -1);
     EXPECT_EQ(picture(adf::right_lamp), 0);
     EXPECT_EQ(adf_panel->element(adf::right_lamp).shown_bitmap(), 13669u);
     EXPECT_EQ(key.element(2).icon_image, 2);
     EXPECT_EQ(key.element(3).icon_image, 2);
-    EXPECT_EQ(click_at(key, click::channel_key), 1);
+    EXPECT_EQ(click(key, click::channel_key), 1);
     host.frame();
     EXPECT_EQ(picture(adf::left_lamp), 0);
     EXPECT_EQ(picture(adf::right_lamp), -1);
@@ -165,14 +166,14 @@ class OutputKey : public DirectionFinder, public ::testing::WithParamInterface<S
 // powered and hears a station above strength 10.
 TEST_P(OutputKey, SignalAboveTenTurnsTheOutputOn) {
     install_set();
-    click_at(*adf_panel, click::mode_up);
-    click_at(*adf_panel, click::output_switch);
+    click(*adf_panel, click::mode_up);
+    click(*adf_panel, click::output_switch);
     host.aircraft().set(token::adf_signal, GetParam().strength);
     host.frame(2);
     EXPECT_EQ(last_pass_keys()[0], (std::pair<std::uint32_t, std::uint32_t>{key::adf_output, GetParam().output}));
     EXPECT_EQ(picture(adf::output_switch), 0);
     // At 2 the output key is always sent with 0.
-    click_at(*adf_panel, click::output_switch);
+    click(*adf_panel, click::output_switch);
     host.frame();
     EXPECT_EQ(last_pass_keys()[0], (std::pair<std::uint32_t, std::uint32_t>{key::adf_output, 0}));
     EXPECT_EQ(picture(adf::output_switch), 2);
@@ -186,8 +187,8 @@ INSTANTIATE_TEST_SUITE_P(Strengths, OutputKey,
 
 TEST_F(DirectionFinder, OutputKeyNeedsPower) {
     install_set();
-    click_at(*adf_panel, click::mode_up);
-    click_at(*adf_panel, click::output_switch);
+    click(*adf_panel, click::mode_up);
+    click(*adf_panel, click::output_switch);
     host.aircraft().set(token::adf_signal, 50);
     host.frame(2);
     ASSERT_EQ(last_pass_keys()[0].second, 1u);
@@ -210,7 +211,7 @@ class Tracking : public DirectionFinder, public ::testing::WithParamInterface<Sl
 // whole-degree error a firing, and stands still once under a degree.
 TEST_P(Tracking, NeedleSlewsFourDegreesAFiringThenHalvesTheError) {
     install_set();
-    click_at(*adf_panel, click::mode_up);
+    click(*adf_panel, click::mode_up);
     host.aircraft().set(token::adf_signal, 40);
     host.aircraft().set(token::adf_bearing_deg, GetParam().station_bearing);
     host.refresh(*gmk);
@@ -243,7 +244,7 @@ TEST_F(DirectionFinder, NeedleHoldsWithoutTrackingModeOrPower) {
     clicks(*adf_panel, click::mode_up, 2);  // reception without bearing
     ticks(20);
     EXPECT_DOUBLE_EQ(bearing(), 27);
-    click_at(*adf_panel, click::mode_down);  // tracking, but unpowered
+    click(*adf_panel, click::mode_down);  // tracking, but unpowered
     power_off();
     ticks(20);
     EXPECT_DOUBLE_EQ(bearing(), 27);
@@ -254,13 +255,13 @@ TEST_F(DirectionFinder, NeedleHoldsWithoutTrackingModeOrPower) {
 
 TEST_F(DirectionFinder, HeldLoopSwitchTurnsTheNeedleAndStopsTrackingUntilTwelveTicksAfter) {
     install_set();
-    click_at(*adf_panel, click::mode_up);
+    click(*adf_panel, click::mode_up);
     host.aircraft().set(token::adf_signal, 40);
     host.aircraft().set(token::adf_bearing_deg, 27);  // on the station
     host.refresh(*gmk);
     ticks(4);
     ASSERT_DOUBLE_EQ(bearing(), 27);
-    press_at(*adf_panel, click::loop_right);
+    press(*adf_panel, click::loop_right);
     ticks(9);  // the press and three repeats, a degree each
     EXPECT_EQ(picture(adf::loop_switch), 2);
     const std::uint64_t last_repeat = host.aircraft().tick();
@@ -298,7 +299,7 @@ TEST_F(DirectionFinder, LoopSwitchWrapsTheNeedleOnceAtHalfATurn) {
 
 TEST_F(DirectionFinder, MeterReadsTheSignalTimesTheGainAndTheNoiseWithoutAStation) {
     install_set();
-    click_at(*adf_panel, click::mode_up);
+    click(*adf_panel, click::mode_up);
     host.aircraft().set(token::adf_signal, 40);
     host.frame(2);
     EXPECT_NEAR(meter(), 0.067 * 40 - 150, 1e-12);
@@ -329,7 +330,7 @@ TEST_F(DirectionFinder, ManualLoopOnTheStationsBearingShowsOnlyTheNoise) {
 
 TEST_F(DirectionFinder, WithoutAStationTheTrackingNeedleWanders) {
     install_set();
-    click_at(*adf_panel, click::mode_up);
+    click(*adf_panel, click::mode_up);
     host.aircraft().set(token::adf_signal, 0);
     std::vector<double> seen;
     for (int i = 0; i < 200; ++i) {

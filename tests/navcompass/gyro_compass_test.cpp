@@ -34,7 +34,7 @@ TEST_F(GyroCompass, CourseKnobPassesThrough360And0) {
     host.refresh(gmk);
     EXPECT_DOUBLE_EQ(course_pointer(gmk), 359);
     for (const auto& [where, course] : steps) {
-        EXPECT_EQ(click_at(gmk, where), 1);
+        EXPECT_EQ(click(gmk, where), 1);
         host.refresh(gmk);
         EXPECT_DOUBLE_EQ(course_pointer(gmk), course);
     }
@@ -42,7 +42,7 @@ TEST_F(GyroCompass, CourseKnobPassesThrough360And0) {
 
 TEST_F(GyroCompass, CourseKnobRepeatsWhileHeld) {
     auto& gmk = install("GMK");
-    press_at(gmk, click::course_down);
+    press(gmk, click::course_down);
     ticks(9);  // the press and three repeats
     host.release();
     ticks(9);
@@ -143,7 +143,7 @@ TEST_P(DriftCorrection, LatitudeCorrectionCancelsTheDriftOrDoublesItInTheWrongHe
     host.aircraft().set(token::latitude_m, c.latitude_deg * metres_per_degree_latitude);
     auto& gmk = powered_compass(0, 0, 1);
     auto& pult = install("PultGMK");
-    if (c.south) click_at(pult, click::hemisphere);
+    if (c.south) click(pult, click::hemisphere);
     host.frame();
     const double before = card(gmk);
     host.aircraft().set_clock(12, 0, 6);
@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(Starts, AlignmentStop,
 TEST_F(GyroCompass, MagneticCorrectionFollowsTheMagneticHeadingAndDithersAHundredthAboutIt) {
     auto& gmk = powered_compass(40, 50);
     auto& pult = install("PultGMK");
-    click_at(pult, click::mode);  // magnetic correction
+    click(pult, click::mode);  // magnetic correction
     ticks(400);
     double low = 1e9, high = -1e9;
     for (int i = 0; i < 40; ++i) {
@@ -329,7 +329,7 @@ TEST_F(GyroCompass, AnHourOfFlightKeepsEveryAngleFiniteAndTheCardInRange) {
     auto& ext = install("GMK_Ext");
     auto& adf_panel = install("ADF");
     auto& pult = install("PultGMK");
-    click_at(adf_panel, click::mode_up);  // automatic tracking
+    click(adf_panel, click::mode_up);  // automatic tracking
     int bad_frames = 0;
     const int frames = 3600 * ticks_per_second;
     for (int f = 0; f < frames; ++f) {
@@ -341,8 +341,8 @@ TEST_F(GyroCompass, AnHourOfFlightKeepsEveryAngleFiniteAndTheCardInRange) {
         host.aircraft().set(token::adf_bearing_deg, std::fmod(f * 0.02, 360.0) - 180);
         if (f == 20000 || f == 50000) power_off();
         if (f == 21500 || f == 50300) power_on();
-        if (f == 30000) click_at(pult, click::mode);
-        if (f % 7000 == 100) press_at(pult, f % 14000 == 100 ? click::test_toward_300 : click::test_toward_zero);
+        if (f == 30000) click(pult, click::mode);
+        if (f % 7000 == 100) press(pult, f % 14000 == 100 ? click::test_toward_300 : click::test_toward_zero);
         if (f % 7000 == 400) host.release();
         if (f % 9000 == 5000) clicks(pult, click::course_setter_right, 3);
         host.frame();

@@ -91,9 +91,9 @@ TEST_F(ModuleLinkage, RoutinesAndTheFaceHandlerReturnWhatTheHostReturned) {
 TEST_F(ModuleLinkage, CompassFaceTogglesItsPanelWindow) {
     auto& gmk = install("GMK");
     EXPECT_FALSE(host.window_visible(62));
-    EXPECT_EQ(click_at(gmk, click::gmk_centre), 1);  // what the host's toggle returned
+    EXPECT_EQ(click(gmk, click::gmk_centre), 1);  // what the host's toggle returned
     EXPECT_TRUE(host.window_visible(62));
-    EXPECT_EQ(click_at(gmk, click::gmk_centre), 1);
+    EXPECT_EQ(click(gmk, click::gmk_centre), 1);
     EXPECT_FALSE(host.window_visible(62));
 }
 

@@ -41,10 +41,6 @@ inline constexpr std::size_t right_lamp = 19;
 }  // namespace adf
 
 // Click points, in each panel's background pixels.
-struct Point {
-    int x, y;
-};
-
 namespace click {
 inline constexpr Point gmk_centre{75, 75};
 inline constexpr Point course_down{8, 130};
@@ -109,20 +105,6 @@ protected:
         host.aircraft().set(token::bus_volts, 27);
     }
     void power_off() { host.aircraft().set(token::battery_master, 0); }
-
-    // Frames at successive tick counts; the clock stays as set.
-    void ticks(int count) {
-        for (int i = 0; i < count; ++i) {
-            host.aircraft().set_tick(host.aircraft().tick() + 1);
-            host.frame();
-        }
-    }
-
-    std::optional<std::int32_t> click_at(GaugeInstance& gauge, Point p) { return host.click(gauge, p.x, p.y); }
-    void clicks(GaugeInstance& gauge, Point p, int count) {
-        for (int i = 0; i < count; ++i) click_at(gauge, p);
-    }
-    void press_at(GaugeInstance& gauge, Point p) { host.press(gauge, p.x, p.y); }
 
     static double card(GaugeInstance& gmk) { return gmk.element(gmk::card).value; }
     static double course_pointer(GaugeInstance& gmk) { return gmk.element(gmk::course_pointer).value; }

@@ -23,12 +23,7 @@ enum class Dial { none, gas_temperature, rotor_pitch, revolutions };
 // The failure list an element points at.
 enum class Failures { none, instruments_20_zero };
 
-struct Row {
-    std::uint32_t kind;
-    std::uint32_t bitmap;
-    PIXPOINT position;
-    PIXPOINT offset;
-    std::uint32_t flags;
+struct Row : ElementRow {
     int depth;              // 0 for the root
     std::uint32_t images;   // an icon's frames; 0 for the other kinds
     bool callback;          // an update callback drives it
@@ -43,26 +38,26 @@ constexpr Failures F0 = Failures::none, F20 = Failures::instruments_20_zero;
 // The breaker and switch plates: plate, lever, lit lever.
 std::vector<Row> lever_plate(std::uint32_t plate_flags) {
     return {
-        {S, 4112, {0, 0}, {0, 0}, plate_flags, 0, 0, false, 0, D0, F0},
-        {I, 4129, {0, 0}, {0, 0}, 0x3, 1, 2, true, 0, D0, F0},
-        {I, 4145, {0, 0}, {0, 0}, 0x4003, 2, 2, true, 0, D0, F0},
+        {{S, 4112, {0, 0}, {0, 0}, plate_flags}, 0, 0, false, 0, D0, F0},
+        {{I, 4129, {0, 0}, {0, 0}, 0x3}, 1, 2, true, 0, D0, F0},
+        {{I, 4145, {0, 0}, {0, 0}, 0x4003}, 2, 2, true, 0, D0, F0},
     };
 }
 
 std::vector<Row> gas_temperature_indicator() {
     return {
-        {S, 4208, {0, 0}, {0, 0}, 0x1, 0, 0, false, 0, D0, F0},
-        {I, 4224, {0, 0}, {0, 0}, 0x4003, 1, 1, false, 0, D0, F0},
-        {N, 4240, {113, 113}, {0, 5}, 0x4083, 2, 0, true, 1, DG, F0},
-        {I, 4352, {0, 0}, {0, 0}, 0x3, 3, 1, false, 0, D0, F0},
+        {{S, 4208, {0, 0}, {0, 0}, 0x1}, 0, 0, false, 0, D0, F0},
+        {{I, 4224, {0, 0}, {0, 0}, 0x4003}, 1, 1, false, 0, D0, F0},
+        {{N, 4240, {113, 113}, {0, 5}, 0x4083}, 2, 0, true, 1, DG, F0},
+        {{I, 4352, {0, 0}, {0, 0}, 0x3}, 3, 1, false, 0, D0, F0},
     };
 }
 
 std::vector<Row> fire_valve() {
     return {
-        {S, 4704, {0, 0}, {0, 0}, 0x1, 0, 0, false, 0, D0, F0},
-        {I, 4720, {0, 0}, {0, 0}, 0x3, 1, 2, true, 0, D0, F0},
-        {I, 4736, {0, 0}, {0, 0}, 0x4003, 2, 2, true, 0, D0, F0},
+        {{S, 4704, {0, 0}, {0, 0}, 0x1}, 0, 0, false, 0, D0, F0},
+        {{I, 4720, {0, 0}, {0, 0}, 0x3}, 1, 2, true, 0, D0, F0},
+        {{I, 4736, {0, 0}, {0, 0}, 0x4003}, 2, 2, true, 0, D0, F0},
     };
 }
 
@@ -70,38 +65,38 @@ const std::map<std::string, std::vector<Row>> gauge_rows = {
     {"ITG-1K_L", gas_temperature_indicator()},
     {"ITG-1K_R", gas_temperature_indicator()},
     {"USHV-1K",
-     {{S, 4368, {0, 0}, {0, 0}, 0x1, 0, 0, false, 0, D0, F0},
-      {I, 4384, {0, 0}, {0, 0}, 0x4003, 1, 1, false, 0, D0, F0},
-      {N, 4400, {113, 113}, {51, 10}, 0x4083, 2, 0, true, 6, DP, F20}}},
+     {{{S, 4368, {0, 0}, {0, 0}, 0x1}, 0, 0, false, 0, D0, F0},
+      {{I, 4384, {0, 0}, {0, 0}, 0x4003}, 1, 1, false, 0, D0, F0},
+      {{N, 4400, {113, 113}, {51, 10}, 0x4083}, 2, 0, true, 6, DP, F20}}},
     {"AZS_USHV", lever_plate(0x3)},
     {"ITE-1",
-     {{S, 4416, {0, 0}, {0, 0}, 0x1, 0, 0, false, 0, D0, F0},
-      {I, 4432, {0, 0}, {0, 0}, 0x4003, 1, 1, false, 0, D0, F0},
-      {N, 4448, {113, 113}, {41, 12}, 0x4083, 2, 0, true, 6, DR, F20}}},
+     {{{S, 4416, {0, 0}, {0, 0}, 0x1}, 0, 0, false, 0, D0, F0},
+      {{I, 4432, {0, 0}, {0, 0}, 0x4003}, 1, 1, false, 0, D0, F0},
+      {{N, 4448, {113, 113}, {41, 12}, 0x4083}, 2, 0, true, 6, DR, F20}}},
     {"ITE-2",
-     {{S, 4416, {0, 0}, {0, 0}, 0x1, 0, 0, false, 0, D0, F0},
-      {I, 4432, {0, 0}, {0, 0}, 0x4003, 1, 1, false, 0, D0, F0},
-      {N, 4480, {113, 113}, {41, 12}, 0x4083, 2, 0, true, 6, DR, F20},
-      {N, 4464, {113, 113}, {41, 12}, 0x4083, 3, 0, true, 6, DR, F20}}},
+     {{{S, 4416, {0, 0}, {0, 0}, 0x1}, 0, 0, false, 0, D0, F0},
+      {{I, 4432, {0, 0}, {0, 0}, 0x4003}, 1, 1, false, 0, D0, F0},
+      {{N, 4480, {113, 113}, {41, 12}, 0x4083}, 2, 0, true, 6, DR, F20},
+      {{N, 4464, {113, 113}, {41, 12}, 0x4083}, 3, 0, true, 6, DR, F20}}},
     {"Show_Var",
-     {{S, 10640, {0, 0}, {0, 0}, 0x1, 0, 0, false, 0, D0, F0},
-      {T, 0xFFFFFFFF, {1, 1}, {0, 0}, 0x7, 1, 0, true, 0, D0, F0}}},
+     {{{S, 10640, {0, 0}, {0, 0}, 0x1}, 0, 0, false, 0, D0, F0},
+      {{T, 0xFFFFFFFF, {1, 1}, {0, 0}, 0x7}, 1, 0, true, 0, D0, F0}}},
     {"AZS_Zapusk", lever_plate(0x1)},
     {"Fire_Kran1", fire_valve()},
     {"Fire_Kran2", fire_valve()},
     // The lit panel carries the five lights and levers side by side.
     {"Panel_Zapuska",
-     {{S, 4496, {0, 0}, {0, 0}, 0x1, 0, 0, false, 0, D0, F0},
-      {I, 4608, {0, 0}, {0, 0}, 0x4003, 1, 1, false, 0, D0, F0},
-      {I, 4624, {95, 201}, {0, 0}, 0x3, 2, 1, true, 0, D0, F0},
-      {I, 4640, {177, 202}, {0, 0}, 0x3, 2, 1, true, 0, D0, F0},
-      {I, 4656, {95, 74}, {0, 0}, 0x3, 2, 1, true, 0, D0, F0},
-      {I, 4672, {79, 164}, {0, 0}, 0x3, 2, 2, true, 0, D0, F0},
-      {I, 4688, {37, 190}, {0, 0}, 0x3, 2, 2, true, 0, D0, F0}}},
+     {{{S, 4496, {0, 0}, {0, 0}, 0x1}, 0, 0, false, 0, D0, F0},
+      {{I, 4608, {0, 0}, {0, 0}, 0x4003}, 1, 1, false, 0, D0, F0},
+      {{I, 4624, {95, 201}, {0, 0}, 0x3}, 2, 1, true, 0, D0, F0},
+      {{I, 4640, {177, 202}, {0, 0}, 0x3}, 2, 1, true, 0, D0, F0},
+      {{I, 4656, {95, 74}, {0, 0}, 0x3}, 2, 1, true, 0, D0, F0},
+      {{I, 4672, {79, 164}, {0, 0}, 0x3}, 2, 2, true, 0, D0, F0},
+      {{I, 4688, {37, 190}, {0, 0}, 0x3}, 2, 2, true, 0, D0, F0}}},
     {"STOP_Kran",
-     {{S, 4752, {0, 0}, {0, 0}, 0x1, 0, 0, false, 0, D0, F0},
-      {I, 4864, {0, 0}, {0, 0}, 0x3, 1, 2, true, 0, D0, F0},
-      {I, 4880, {0, 0}, {0, 0}, 0x3, 2, 2, true, 0, D0, F0}}},
+     {{{S, 4752, {0, 0}, {0, 0}, 0x1}, 0, 0, false, 0, D0, F0},
+      {{I, 4864, {0, 0}, {0, 0}, 0x3}, 1, 2, true, 0, D0, F0},
+      {{I, 4880, {0, 0}, {0, 0}, 0x3}, 2, 2, true, 0, D0, F0}}},
     {"Battery_Switch", lever_plate(0x3)},
     {"Gen1_Switch", lever_plate(0x3)},
     {"Gen2_Switch", lever_plate(0x3)},

@@ -17,18 +17,15 @@ inline constexpr std::uint32_t cover_close = 12320;
 inline constexpr std::uint32_t start_panel_window = 10002;
 
 // Points inside the areas of "Panel_Zapuska".
-struct PanelPoint {
-    int x, y;
-};
-inline constexpr PanelPoint start_button{120, 230};
-inline constexpr PanelPoint abort_button{200, 230};
-inline constexpr PanelPoint selector_left{90, 175};
-inline constexpr PanelPoint selector_middle{125, 175};
-inline constexpr PanelPoint selector_right{150, 175};
-inline constexpr PanelPoint mode_top{45, 200};
-inline constexpr PanelPoint mode_middle{45, 235};
-inline constexpr PanelPoint mode_bottom{45, 265};
-inline constexpr PanelPoint window_area{210, 80};
+inline constexpr Point start_button{120, 230};
+inline constexpr Point abort_button{200, 230};
+inline constexpr Point selector_left{90, 175};
+inline constexpr Point selector_middle{125, 175};
+inline constexpr Point selector_right{150, 175};
+inline constexpr Point mode_top{45, 200};
+inline constexpr Point mode_middle{45, 235};
+inline constexpr Point mode_bottom{45, 265};
+inline constexpr Point window_area{210, 80};
 
 // Drawing order of "Panel_Zapuska": picture, lit picture, then the five
 // lights and levers.
@@ -42,23 +39,18 @@ class Powerplant : public ModuleTest {
 protected:
     Powerplant() : ModuleTest("powerplant") { fssound().reset(); }
 
-    std::optional<std::int32_t> click(GaugeInstance& gauge, PanelPoint p, MouseButton button = MouseButton::left) {
-        return host.click(gauge, p.x, p.y, button);
-    }
-
     void set_supply(double value) { host.aircraft().set(token::bus_volts, value); }
 
     // Runs one frame at a given tick and returns the key events it sent.
     KeyList frame_at(std::uint64_t tick) {
-        host.aircraft().set_tick(tick);
         host.aircraft().clear_key_log();
-        host.frame();
+        frame_at_tick(tick);
         return sent_keys();
     }
 
     // The start panel ready to start: supply up, breaker on, the mode and
     // engine switches moved from the centre to the given ends.
-    GaugeInstance& ready_start_panel(PanelPoint mode_end, PanelPoint engine_end) {
+    GaugeInstance& ready_start_panel(Point mode_end, Point engine_end) {
         auto& panel = install("Panel_Zapuska");
         start_breaker = &install("AZS_Zapusk");
         set_supply(27);

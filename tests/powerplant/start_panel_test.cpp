@@ -37,7 +37,8 @@ TEST_F(Timeline, FullStartOfEngine1PressedAtTick1000) {
         {
             {0, 80, {}, true},
             {81, 650, {{key::engine_1_fuel_on, 0}, {key::engine_1_starter_engage, 0}}, true},
-            {651, 755, {{key::engine_1_fuel_on, 0}, {key::engine_1_starter_engage, 0}, {key::engine_1_starter_release, 0}}, true},
+            {651, 755,
+             {{key::engine_1_fuel_on, 0}, {key::engine_1_starter_engage, 0}, {key::engine_1_starter_release, 0}}, true},
             {756, 760, {}, false},
         },
         panel);
@@ -64,7 +65,10 @@ TEST_F(Timeline, FullStartOfEngine2AndShortCycleOfEngine1SendTheirOwnEngines) {
     auto& panel = ready_start_panel(mode_bottom, selector_right);
     host.aircraft().set_tick(0);
     click(panel, start_button);
-    run(0, {{700, 700, {{key::engine_2_fuel_on, 0}, {key::engine_2_starter_engage, 0}, {key::engine_2_starter_release, 0}}, true}}, panel);
+    run(0,
+        {{700, 700,
+          {{key::engine_2_fuel_on, 0}, {key::engine_2_starter_engage, 0}, {key::engine_2_starter_release, 0}}, true}},
+        panel);
     // Mode to the centre ends it; then up to short cycle and engine 1.
     click(panel, mode_top);
     EXPECT_EQ(frame_at(701), KeyList{});
@@ -115,7 +119,9 @@ TEST_F(StartPanel, PressIsIgnoredWithoutBreakerOrWhileRunning) {
     click(panel, start_button);
     host.aircraft().set_tick(600);
     click(panel, start_button);  // during the run: the marks stay those of tick 100
-    EXPECT_EQ(frame_at(855), (KeyList{{key::engine_1_fuel_on, 0}, {key::engine_1_starter_engage, 0}, {key::engine_1_starter_release, 0}}));
+    EXPECT_EQ(
+        frame_at(855),
+        (KeyList{{key::engine_1_fuel_on, 0}, {key::engine_1_starter_engage, 0}, {key::engine_1_starter_release, 0}}));
     EXPECT_EQ(frame_at(856), KeyList{});
     EXPECT_FALSE(automatic_on_lit(panel));
 }
@@ -172,7 +178,7 @@ TEST_F(StartPanel, AbortCutsTheSelectedEngineOnce) {
 TEST_F(StartPanel, AbortCutsTheEngineTheSelectorPointsAt) {
     struct Case {
         const char* what;
-        std::vector<PanelPoint> selector_clicks;  // after the start press
+        std::vector<Point> selector_clicks;  // after the start press
         KeyList abort_keys;
     };
     const Case cases[] = {
@@ -188,7 +194,7 @@ TEST_F(StartPanel, AbortCutsTheEngineTheSelectorPointsAt) {
         click(panel, selector_left);
         host.aircraft().set_tick(tick);
         click(panel, start_button);  // accepted: nothing runs
-        for (const PanelPoint& p : c.selector_clicks) click(panel, p);
+        for (const Point& p : c.selector_clicks) click(panel, p);
         host.aircraft().clear_key_log();
         EXPECT_EQ(click(panel, abort_button), 0);
         EXPECT_EQ(sent_keys(), c.abort_keys);
@@ -218,7 +224,9 @@ TEST_F(StartPanel, LeverAtTheOtherEndBetweenUpdatesCarriesTheRunOn) {
     // windows still hold.
     click(panel, mode_bottom);
     click(panel, mode_bottom);
-    EXPECT_EQ(frame_at(700), (KeyList{{key::engine_2_fuel_on, 0}, {key::engine_2_starter_engage, 0}, {key::engine_2_starter_release, 0}}));
+    EXPECT_EQ(
+        frame_at(700),
+        (KeyList{{key::engine_2_fuel_on, 0}, {key::engine_2_starter_engage, 0}, {key::engine_2_starter_release, 0}}));
     EXPECT_EQ(frame_at(756), KeyList{});
     EXPECT_FALSE(automatic_on_lit(panel));
 }
@@ -245,14 +253,17 @@ TEST_F(StartPanel, ModuleLoadsCentredDarkAndClosed) {
         EXPECT_EQ(gauge.element(1).shown_bitmap(), first_frame) << name;
     }
     // Nothing runs: a breaker-on press is the first that starts anything.
-    EXPECT_EQ(frame_at(1000), (KeyList{{key::engine_1_fuel_cutoff, 0}, {key::engine_2_fuel_cutoff, 0}, {key::engine_1_fuel_cutoff, 0}, {key::engine_2_fuel_cutoff, 0}}))
+    EXPECT_EQ(frame_at(1000), (KeyList{{key::engine_1_fuel_cutoff, 0},
+                                       {key::engine_2_fuel_cutoff, 0},
+                                       {key::engine_1_fuel_cutoff, 0},
+                                       {key::engine_2_fuel_cutoff, 0}}))
         << "the closed valves and stop levers, nothing from the start panel";
 }
 
 TEST_F(StartPanel, ThreePositionSwitchesStepThroughTheCentre) {
     auto& panel = install("Panel_Zapuska");
     // Icon image: 0 one end, 1 the other, -1 the centre painted on the panel.
-    const std::pair<PanelPoint, int> mode_clicks[] = {
+    const std::pair<Point, int> mode_clicks[] = {
         {mode_top, 0}, {mode_top, 0}, {mode_bottom, -1}, {mode_bottom, 1}, {mode_bottom, 1},
         {mode_top, -1}, {mode_bottom, 1}, {mode_middle, -1}, {mode_middle, -1},
     };
@@ -261,7 +272,7 @@ TEST_F(StartPanel, ThreePositionSwitchesStepThroughTheCentre) {
         host.frame();
         EXPECT_EQ(panel.element(mode_lever).icon_image, image) << point.x << "," << point.y;
     }
-    const std::pair<PanelPoint, int> selector_clicks[] = {
+    const std::pair<Point, int> selector_clicks[] = {
         {selector_left, 0}, {selector_left, 0}, {selector_right, -1}, {selector_right, 1},
         {selector_middle, -1}, {selector_right, 1}, {selector_left, -1},
     };
@@ -352,7 +363,9 @@ TEST_F(StartPanel, StartStateSurvivesKillAndInstall) {
     click(panel, start_button);
     host.kill(panel);
     auto& again = install("Panel_Zapuska");
-    EXPECT_EQ(frame_at(700), (KeyList{{key::engine_1_fuel_on, 0}, {key::engine_1_starter_engage, 0}, {key::engine_1_starter_release, 0}}));
+    EXPECT_EQ(
+        frame_at(700),
+        (KeyList{{key::engine_1_fuel_on, 0}, {key::engine_1_starter_engage, 0}, {key::engine_1_starter_release, 0}}));
     EXPECT_TRUE(automatic_on_lit(again));
     EXPECT_EQ(again.element(mode_lever).icon_image, 1);
     EXPECT_EQ(again.element(selector_lever).icon_image, 0);

@@ -7,10 +7,10 @@ namespace {
 
 using ValvesAndSwitches = Powerplant;
 
-constexpr PanelPoint valve_switch{50, 150};
-constexpr PanelPoint valve_guard{50, 30};
-constexpr PanelPoint stop_lever_1{60, 70};
-constexpr PanelPoint stop_lever_2{140, 75};
+constexpr Point valve_switch{50, 150};
+constexpr Point valve_guard{50, 30};
+constexpr Point stop_lever_1{60, 70};
+constexpr Point stop_lever_2{140, 75};
 
 TEST_F(ValvesAndSwitches, ClosedValvesCutTheirEngineOnEveryUpdate) {
     auto& valve_1 = install("Fire_Kran1");
@@ -76,8 +76,10 @@ TEST_F(ValvesAndSwitches, ClosedStopLeverDuringAFullStartCutsAlongsideTheSequenc
     click(levers, stop_lever_2);
     host.aircraft().set_tick(0);
     click(panel, start_button);
-    EXPECT_EQ(frame_at(100), (KeyList{{key::engine_1_fuel_cutoff, 0}, {key::engine_1_fuel_on, 0}, {key::engine_1_starter_engage, 0}}));
-    EXPECT_EQ(frame_at(101), (KeyList{{key::engine_1_fuel_cutoff, 0}, {key::engine_1_fuel_on, 0}, {key::engine_1_starter_engage, 0}}));
+    EXPECT_EQ(frame_at(100),
+              (KeyList{{key::engine_1_fuel_cutoff, 0}, {key::engine_1_fuel_on, 0}, {key::engine_1_starter_engage, 0}}));
+    EXPECT_EQ(frame_at(101),
+              (KeyList{{key::engine_1_fuel_cutoff, 0}, {key::engine_1_fuel_on, 0}, {key::engine_1_starter_engage, 0}}));
 }
 
 TEST_F(ValvesAndSwitches, ClosedStopLeverHoldsBackWhileAShortCycleRuns) {

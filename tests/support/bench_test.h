@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,6 +34,11 @@ inline std::vector<std::string> built_modules() {
     return names;
 }
 
+// A point in a gauge's background pixels, where a test clicks.
+struct Point {
+    int x, y;
+};
+
 // A fresh copy of one module in a bench host whose time stands still
 // unless a test moves it, so that every variable is what the test set.
 class ModuleTest : public ::testing::Test {
@@ -43,6 +49,28 @@ protected:
 
     GaugeInstance& install(const std::string& gauge, std::uint32_t window = 0) {
         return host.install(module, gauge, window);
+    }
+
+    // A click at a point of a gauge, as the host delivers it; the mouse
+    // handler's result, or nothing when no area takes it.
+    std::optional<std::int32_t> click(GaugeInstance& gauge, Point p, MouseButton button = MouseButton::left) {
+        return host.click(gauge, p.x, p.y, button);
+    }
+    void clicks(GaugeInstance& gauge, Point p, int count) {
+        for (int i = 0; i < count; ++i) click(gauge, p);
+    }
+    // A press held down at a point (the areas that repeat while held).
+    std::optional<std::int32_t> press(GaugeInstance& gauge, Point p) { return host.press(gauge, p.x, p.y); }
+
+    // One frame at the given tick count.
+    void frame_at_tick(std::uint64_t tick) {
+        host.aircraft().set_tick(tick);
+        host.frame();
+    }
+    // Frames at successive tick counts, one tick apart; the clock stays as
+    // set.
+    void ticks(int count) {
+        for (int i = 0; i < count; ++i) frame_at_tick(host.aircraft().tick() + 1);
     }
 
     // Key events as (id, value) pairs, in the order they were sent.

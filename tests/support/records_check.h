@@ -33,10 +33,19 @@ const Record* record_of(const ElementState& s) {
     return reinterpret_cast<const Record*>(s.element);
 }
 
-// What every suite's element row says: kind, picture, place, pivot and
-// drawing flags. A row is any struct with these five members.
-template <typename Row>
-void expect_placed_as(const ElementState& s, const Row& row) {
+// What every suite's element row says first: kind, picture, place, pivot
+// and drawing flags. A suite's row adds what it checks beyond these
+// (struct Row : ElementRow {...}) and is written
+// {{kind, bitmap, place, pivot, flags}, what the suite adds...}.
+struct ElementRow {
+    std::uint32_t kind;
+    std::uint32_t bitmap;
+    PIXPOINT position;
+    PIXPOINT offset;
+    std::uint32_t flags;
+};
+
+inline void expect_placed_as(const ElementState& s, const ElementRow& row) {
     EXPECT_EQ(s.kind(), row.kind);
     EXPECT_EQ(s.bitmap(), row.bitmap);
     EXPECT_EQ(s.element->position.x, row.position.x);

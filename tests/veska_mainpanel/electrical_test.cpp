@@ -121,7 +121,8 @@ TEST_F(VeskaPanel, ElectricalNeedlesStandOnTheirDialMarks) {
     for (const DialMark& m : marks) {
         SCOPED_TRACE(std::string(m.gauge) + " at " + std::to_string(m.reading));
         auto& gauge = install(m.gauge);
-        for (std::uint32_t id : {token::battery_load_a, token::battery_volts, token::generator_volts, token::generator_load_a})
+        for (std::uint32_t id :
+             {token::battery_load_a, token::battery_volts, token::generator_volts, token::generator_load_a})
             host.aircraft().set(id, 0);
         host.aircraft().set(m.token, m.reading);
         host.frame(2);

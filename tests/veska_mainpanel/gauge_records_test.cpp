@@ -16,12 +16,7 @@ constexpr std::uint32_t S = ELEMENT_STATIC_IMAGE, N = ELEMENT_NEEDLE, T = ELEMEN
                         P = ELEMENT_SPRITE;
 constexpr std::uint32_t no_bitmap = 0xFFFFFFFF;
 
-struct Row {
-    std::uint32_t kind;
-    std::uint32_t bitmap;
-    PIXPOINT position;
-    PIXPOINT offset;
-    std::uint32_t flags;
+struct Row : ElementRow {
     std::uint32_t source;   // a needle's or icon's source, a sprite's vertical one; 0 for none
     std::uint32_t travel;   // a needle's largest step per update; 0 unlimited
     bool attitude_failure;  // the attitude indicator's record, key 8 with action 0; else none
@@ -29,58 +24,58 @@ struct Row {
 
 // Voltmeters and ammeters: face, needle, cover.
 std::vector<Row> instrument(std::uint32_t face, std::uint32_t needle, PIXPOINT pivot, std::uint32_t cover) {
-    return {{S, face, {0, 0}, {0, 0}, 0x4003, 0, 0, false},
-            {N, needle, pivot, {19, 19}, 0x4003, 0, 0, false},
-            {S, cover, {0, 0}, {0, 0}, 0x4003, 0, 0, false}};
+    return {{{S, face, {0, 0}, {0, 0}, 0x4003}, 0, 0, false},
+            {{N, needle, pivot, {19, 19}, 0x4003}, 0, 0, false},
+            {{S, cover, {0, 0}, {0, 0}, 0x4003}, 0, 0, false}};
 }
 
 // Plate, and the lever whose frames follow the plate's picture.
 std::vector<Row> lever_switch(std::uint32_t plate) {
-    return {{S, plate, {0, 0}, {0, 0}, 0x4003, 0, 0, false}, {I, plate + 1, {0, 0}, {0, 0}, 0x4003, 0, 0, false}};
+    return {{{S, plate, {0, 0}, {0, 0}, 0x4003}, 0, 0, false}, {I, plate + 1, {0, 0}, {0, 0}, 0x4003, 0, 0, false}};
 }
 
 const std::map<std::string, std::vector<Row>> gauge_rows = {
     {"Umjetni_Horizont_Mali",
-     {{S, 1000, {0, 0}, {0, 0}, 0x4003, 0, 0, true},
-      {P, 1020, {0, 0}, {238, 255}, 0x4003, token::pitch_deg, 0, true},
-      {S, 1030, {0, 0}, {0, 0}, 0x4003, 0, 0, true},
-      {N, 1040, {239, 258}, {23, 0}, 0x4003, token::bank_deg, 0, true},
-      {S, 1010, {0, 0}, {0, 0}, 0x4003, 0, 0, true}}},
+     {{{S, 1000, {0, 0}, {0, 0}, 0x4003}, 0, 0, true},
+      {{P, 1020, {0, 0}, {238, 255}, 0x4003}, token::pitch_deg, 0, true},
+      {{S, 1030, {0, 0}, {0, 0}, 0x4003}, 0, 0, true},
+      {{N, 1040, {239, 258}, {23, 0}, 0x4003}, token::bank_deg, 0, true},
+      {{S, 1010, {0, 0}, {0, 0}, 0x4003}, 0, 0, true}}},
     {"Temperature",
-     {{S, 1050, {0, 0}, {0, 0}, 0x4003, 0, 0, false},
-      {N, 1060, {139, 232}, {20, 105}, 0x4003, 0, 0, false},
-      {N, 1070, {138, 350}, {12, 66}, 0x4003, 0, 0, false},
-      {N, 1080, {372, 232}, {20, 105}, 0x4003, 0, 0, false},
-      {N, 1090, {370, 350}, {12, 66}, 0x4003, 0, 0, false}}},
+     {{{S, 1050, {0, 0}, {0, 0}, 0x4003}, 0, 0, false},
+      {{N, 1060, {139, 232}, {20, 105}, 0x4003}, 0, 0, false},
+      {{N, 1070, {138, 350}, {12, 66}, 0x4003}, 0, 0, false},
+      {{N, 1080, {372, 232}, {20, 105}, 0x4003}, 0, 0, false},
+      {{N, 1090, {370, 350}, {12, 66}, 0x4003}, 0, 0, false}}},
     {"Kompas",
-     {{S, 1100, {0, 0}, {0, 0}, 0x4003, 0, 0, false},
-      {I, 1111, {61, 382}, {0, 0}, 0x4003, 0, 0, false},
-      {N, 1120, {190, 195}, {154, 154}, 0x4003, 0, 0, false},
-      {N, 1153, {190, 195}, {133, 23}, 0x4003, 0, 0, false},
-      {N, 1154, {190, 195}, {143, 17}, 0x4003, 0, 0, false},
-      {S, 1130, {0, 0}, {0, 0}, 0x4003, 0, 0, false},
-      {I, 1141, {10, 310}, {0, 0}, 0x4003, 0, 0, false},
-      {I, 1151, {268, 314}, {0, 0}, 0x4003, 0, 0, false}}},
+     {{{S, 1100, {0, 0}, {0, 0}, 0x4003}, 0, 0, false},
+      {{I, 1111, {61, 382}, {0, 0}, 0x4003}, 0, 0, false},
+      {{N, 1120, {190, 195}, {154, 154}, 0x4003}, 0, 0, false},
+      {{N, 1153, {190, 195}, {133, 23}, 0x4003}, 0, 0, false},
+      {{N, 1154, {190, 195}, {143, 17}, 0x4003}, 0, 0, false},
+      {{S, 1130, {0, 0}, {0, 0}, 0x4003}, 0, 0, false},
+      {{I, 1141, {10, 310}, {0, 0}, 0x4003}, 0, 0, false},
+      {{I, 1151, {268, 314}, {0, 0}, 0x4003}, 0, 0, false}}},
     {"Panel_Radio-Kompasa",
-     {{S, 1160, {0, 0}, {0, 0}, 0x4003, 0, 0, false},
-      {T, no_bitmap, {120, 300}, {0, 0}, 0x7, 0, 0, false},
-      {T, no_bitmap, {120, 112}, {0, 0}, 0x7, 0, 0, false}}},
+     {{{S, 1160, {0, 0}, {0, 0}, 0x4003}, 0, 0, false},
+      {{T, no_bitmap, {120, 300}, {0, 0}, 0x7}, 0, 0, false},
+      {{T, no_bitmap, {120, 112}, {0, 0}, 0x7}, 0, 0, false}}},
     {"Voltmetar_Akumulatora", instrument(1170, 1180, {127, 127}, 1190)},
     {"Voltmetar_Generatora", instrument(1170, 1180, {127, 127}, 1190)},
     {"Ampermetar_Akumulatora", instrument(1230, 1240, {128, 127}, 1250)},
     {"Ampermetar_Generatora_1", instrument(1260, 1270, {128, 127}, 1280)},
     {"Ampermetar_Generatora_2", instrument(1290, 1300, {128, 127}, 1310)},
-    {"Electrical_Panel", {{S, 1320, {0, 0}, {0, 0}, 0x4003, 0, 0, false}}},
+    {"Electrical_Panel", {{{S, 1320, {0, 0}, {0, 0}, 0x4003}, 0, 0, false}}},
     {"Acumulator_Switch", lever_switch(1330)},
     {"Generator_1_Switch", lever_switch(1335)},
     {"Fuel",
-     {{S, 1340, {0, 0}, {0, 0}, 0x4003, 0, 0, false},
-      {N, 1345, {262, 231}, {0, 8}, 0x4003, 0, 9, false},
-      {S, 1350, {0, 0}, {0, 0}, 0x4003, 0, 0, false}}},
+     {{{S, 1340, {0, 0}, {0, 0}, 0x4003}, 0, 0, false},
+      {{N, 1345, {262, 231}, {0, 8}, 0x4003}, 0, 9, false},
+      {{S, 1350, {0, 0}, {0, 0}, 0x4003}, 0, 0, false}}},
     {"Kut_Snosa",
-     {{S, 1355, {0, 0}, {0, 0}, 0x4003, 0, 0, false},
-      {N, 1360, {256, 256}, {0, 8}, 0x4003, 0, 0, false},
-      {S, 1365, {0, 0}, {0, 0}, 0x4003, 0, 0, false}}},
+     {{{S, 1355, {0, 0}, {0, 0}, 0x4003}, 0, 0, false},
+      {{N, 1360, {256, 256}, {0, 8}, 0x4003}, 0, 0, false},
+      {{S, 1365, {0, 0}, {0, 0}, 0x4003}, 0, 0, false}}},
 };
 
 // A sprite's source is its vertical one; a string's, all three.

@@ -51,7 +51,8 @@ inline constexpr std::uint32_t angle_of_attack_rad = 789;  // angle of attack, r
 
 // Radios.
 inline constexpr std::uint32_t adf_frequency_bcd = 16;  // direction finder frequency, four BCD digits (kHz), integer
-inline constexpr std::uint32_t adf_signal = 20;         // direction finder signal strength; above 10 a beacon is received
+// Direction finder signal strength; above 10 a beacon is received.
+inline constexpr std::uint32_t adf_signal = 20;
 inline constexpr std::uint32_t adf_bearing_deg = 39;    // direction finder relative bearing, clockwise from the nose
 
 // Rotor and engines. On the helicopters engine 1's lever is the collective.

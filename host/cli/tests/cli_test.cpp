@@ -122,7 +122,7 @@ TEST_F(CliTest, EachBadInputGivesOneLineAndANonZeroExit) {
         {"inspect no_such_module!Gauge", 1, "no module 'no_such_module'"},
         {"inspect " + std::string(FIRST_MODULE) + "!No_Such_Gauge", 1, "has no gauge named \"No_Such_Gauge\""},
         {"list " + bad_cfg, 1, "gaugebench list:"},
-        {"serve --port 0", 2, "--port wants 1 to 65535"},
+        {"serve --port 70000", 2, "a port goes from 0 to 65535"},
         {"serve " + unknown_gauge, 1, "has no gauge named"},
     };
     for (const Case& c : cases) {
@@ -170,17 +170,13 @@ TEST_F(CliTest, RunWritesSnapshotsKeyEventsSoundsAndTheReport) {
     EXPECT_TRUE(fs::exists(out / "p" / "0-Window00-day.png"));
     EXPECT_TRUE(fs::exists(out / "p" / "0-Window00-night.png"));
     EXPECT_FALSE(fs::exists(out / "p" / "sounds.wav")) << "a run that played nothing writes no sound file";
-    // The scenario's key stands in the log at its moment, whatever the
-    // gauge itself sends every frame.
+    // The scenario's key, among whatever the first module's gauge sends itself.
     std::ifstream keys(out / "p" / "key_events.jsonl");
-    std::string line, battery;
-    while (std::getline(keys, line))
-        if (line.find("\"id\": \"0x102C1\"") != std::string::npos) {
-            battery = line;
-            break;
-        }
-    ASSERT_FALSE(battery.empty()) << "the scenario's key 0x102C1 is not in the log";
-    EXPECT_NE(battery.find("\"t\": 0.5"), std::string::npos) << battery;
+    std::string line, scenario_key;
+    while (scenario_key.empty() && std::getline(keys, line))
+        if (line.find("\"id\": \"0x102C1\"") != std::string::npos) scenario_key = line;
+    ASSERT_FALSE(scenario_key.empty());
+    EXPECT_NE(scenario_key.find("\"t\": 0.5"), std::string::npos) << scenario_key;
 }
 
 TEST_F(CliTest, OutputThatCannotBeWrittenIsAnErrorAndLeavesNoHalfFile) {
@@ -195,10 +191,11 @@ TEST_F(CliTest, OutputThatCannotBeWrittenIsAnErrorAndLeavesNoHalfFile) {
 
 TEST_F(CliTest, AFullDiskFailsTheRunAndLeavesTheEarlierOneWhole) {
     // A small tmpfs of our own, in a mount namespace of our own, filled
-    // to a few kilobytes after a first run.
+    // to a few kilobytes after a first run. The gauge fills its window, so
+    // that the one line on the error stream is the write error.
     if (std::system("unshare -rm true 2>/dev/null") != 0) GTEST_SKIP() << "no mount namespaces here";
     const std::string cfg = file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + std::string(FIRST_MODULE) + "!" +
-                                              first_gauge() + ", 0, 0\n");
+                                              first_gauge() + ", 0, 0, 120, 80\n");
     const std::string scenario = file("s.json", R"({"duration": 2, "snapshots": [{"at": 1, "label": "one"}]})");
     const fs::path disk = dir / "disk";
     fs::create_directories(disk);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bench/flight.h"
+#include "gauge/vocabulary.h"
 
 namespace bench {
 
@@ -13,15 +14,15 @@ namespace {
 const char* const known_units[] = {"number", "gallon", "pound", "degrees", "feet", "knots", "percent"};
 
 // Reference pressure steps of the altimeter setting knob, in inches of
-// mercury (token variable 76 holds the setting in inHg).
-constexpr std::uint32_t token_kohlsman_inhg = 76;
+// mercury.
+constexpr std::uint32_t token_kohlsman_inhg = gauge::token::kohlsman_inhg;
 constexpr double kohlsman_step_inhg = 0.01;
 
 // Switches the simulator keeps (their meanings are in flight.cpp's table).
-constexpr std::uint32_t token_battery_master = 364;
-constexpr std::uint32_t token_generator1_switch = 565;
-constexpr std::uint32_t token_generator2_switch = 575;
-constexpr std::uint32_t token_adf_frequency_bcd = 16;
+constexpr std::uint32_t token_battery_master = gauge::token::battery_master;
+constexpr std::uint32_t token_generator1_switch = gauge::token::generator_1_switch;
+constexpr std::uint32_t token_generator2_switch = gauge::token::generator_2_switch;
+constexpr std::uint32_t token_adf_frequency_bcd = gauge::token::adf_frequency_bcd;
 
 void toggle(SimulatedAircraft& a, std::uint32_t token) { a.set(token, a.get(token) != 0 ? 0 : 1); }
 
@@ -40,46 +41,64 @@ void step_adf_digit(SimulatedAircraft& a, int digit, int step) {
 // One table for every key event the bench gives an effect to; events not
 // listed are only logged.
 const std::vector<KeyEffect>& key_effects() {
+    namespace key = gauge::key;
+    // Each effect under the simulator's name of its event.
+    auto effect = [](std::uint32_t id, void (*apply)(SimulatedAircraft&, std::uint32_t)) {
+        return KeyEffect{id, key::name_of(id), apply};
+    };
     static const std::vector<KeyEffect> table = {
-        {0x1015B, "KOHLSMAN_INC",
-         [](SimulatedAircraft& a, std::uint32_t) { a.set(token_kohlsman_inhg, a.get(token_kohlsman_inhg) + kohlsman_step_inhg); }},
-        {0x1015C, "KOHLSMAN_DEC",
-         [](SimulatedAircraft& a, std::uint32_t) { a.set(token_kohlsman_inhg, a.get(token_kohlsman_inhg) - kohlsman_step_inhg); }},
+        effect(key::kohlsman_inc,
+         [](SimulatedAircraft& a, std::uint32_t) { a.set(token_kohlsman_inhg, a.get(token_kohlsman_inhg) + kohlsman_step_inhg); }),
+        effect(key::kohlsman_dec,
+         [](SimulatedAircraft& a, std::uint32_t) { a.set(token_kohlsman_inhg, a.get(token_kohlsman_inhg) - kohlsman_step_inhg); }),
         // Electrical switches: each click flips the switch the simulator keeps.
-        {0x102C1, "TOGGLE_MASTER_BATTERY", [](SimulatedAircraft& a, std::uint32_t) { toggle(a, token_battery_master); }},
-        {0x102C2, "TOGGLE_GENERATOR_1", [](SimulatedAircraft& a, std::uint32_t) { toggle(a, token_generator1_switch); }},
-        {0x1033B, "TOGGLE_GENERATOR_1_SWITCH", [](SimulatedAircraft& a, std::uint32_t) { toggle(a, token_generator1_switch); }},
-        {0x1033C, "TOGGLE_GENERATOR_2_SWITCH", [](SimulatedAircraft& a, std::uint32_t) { toggle(a, token_generator2_switch); }},
-        // Direction finder: digit steps and whole frequencies, on token 16.
-        {0x10070, "ADF_100_INC", [](SimulatedAircraft& a, std::uint32_t) { step_adf_digit(a, 2, +1); }},
-        {0x10071, "ADF_10_INC", [](SimulatedAircraft& a, std::uint32_t) { step_adf_digit(a, 1, +1); }},
-        {0x10072, "ADF_1_INC", [](SimulatedAircraft& a, std::uint32_t) { step_adf_digit(a, 0, +1); }},
-        {0x10082, "ADF_100_DEC", [](SimulatedAircraft& a, std::uint32_t) { step_adf_digit(a, 2, -1); }},
-        {0x10083, "ADF_10_DEC", [](SimulatedAircraft& a, std::uint32_t) { step_adf_digit(a, 1, -1); }},
-        {0x10084, "ADF_1_DEC", [](SimulatedAircraft& a, std::uint32_t) { step_adf_digit(a, 0, -1); }},
-        {0x100B2, "ADF_SET", [](SimulatedAircraft& a, std::uint32_t v) { a.set_bits(token_adf_frequency_bcd, v); }},
-        {0x101FF, "ADF_HIGH_BAND", [](SimulatedAircraft& a, std::uint32_t v) { a.set(bench_token::adf_high_band, v); }},
-        {0x1013B, "ADF_OUTPUT", [](SimulatedAircraft& a, std::uint32_t v) { a.set(bench_token::adf_on, v != 0 ? 1 : 0); }},
+        effect(key::toggle_master_battery, [](SimulatedAircraft& a, std::uint32_t) { toggle(a, token_battery_master); }),
+        effect(key::toggle_generator_1, [](SimulatedAircraft& a, std::uint32_t) { toggle(a, token_generator1_switch); }),
+        effect(key::toggle_generator_1_switch, [](SimulatedAircraft& a, std::uint32_t) { toggle(a, token_generator1_switch); }),
+        effect(key::toggle_generator_2_switch, [](SimulatedAircraft& a, std::uint32_t) { toggle(a, token_generator2_switch); }),
+        // Direction finder: digit steps and whole frequencies, in BCD.
+        effect(key::adf_100_inc, [](SimulatedAircraft& a, std::uint32_t) { step_adf_digit(a, 2, +1); }),
+        effect(key::adf_10_inc, [](SimulatedAircraft& a, std::uint32_t) { step_adf_digit(a, 1, +1); }),
+        effect(key::adf_1_inc, [](SimulatedAircraft& a, std::uint32_t) { step_adf_digit(a, 0, +1); }),
+        effect(key::adf_100_dec, [](SimulatedAircraft& a, std::uint32_t) { step_adf_digit(a, 2, -1); }),
+        effect(key::adf_10_dec, [](SimulatedAircraft& a, std::uint32_t) { step_adf_digit(a, 1, -1); }),
+        effect(key::adf_1_dec, [](SimulatedAircraft& a, std::uint32_t) { step_adf_digit(a, 0, -1); }),
+        effect(key::adf_set, [](SimulatedAircraft& a, std::uint32_t v) { a.set_bits(token_adf_frequency_bcd, v); }),
+        effect(key::adf_high_band, [](SimulatedAircraft& a, std::uint32_t v) { a.set(bench_token::adf_high_band, v); }),
+        effect(key::adf_output, [](SimulatedAircraft& a, std::uint32_t v) { a.set(bench_token::adf_on, v != 0 ? 1 : 0); }),
         // Communication radio.
-        {0x100AB, "COM_RADIO_SET", [](SimulatedAircraft& a, std::uint32_t v) { a.set_bits(bench_token::com_frequency_bcd, v); }},
+        effect(key::com_radio_set, [](SimulatedAircraft& a, std::uint32_t v) { a.set_bits(bench_token::com_frequency_bcd, v); }),
         // Fuel: feed selection, and each engine's fuel on and cut-off.
-        {0x101AA, "FUEL_SELECTOR_SET", [](SimulatedAircraft& a, std::uint32_t v) { a.set(bench_token::feed_selection, v); }},
-        {0x101BF, "ENGINE_1_FUEL_ON", [](SimulatedAircraft& a, std::uint32_t) { a.set(bench_token::engine_fuel_on + 0, 1); }},
-        {0x101C4, "ENGINE_2_FUEL_ON", [](SimulatedAircraft& a, std::uint32_t) { a.set(bench_token::engine_fuel_on + 1, 1); }},
-        {0x101C3, "ENGINE_1_FUEL_CUTOFF", [](SimulatedAircraft& a, std::uint32_t) { a.set(bench_token::engine_fuel_on + 0, 0); }},
-        {0x101C8, "ENGINE_2_FUEL_CUTOFF", [](SimulatedAircraft& a, std::uint32_t) { a.set(bench_token::engine_fuel_on + 1, 0); }},
+        effect(key::fuel_selector_set, [](SimulatedAircraft& a, std::uint32_t v) { a.set(bench_token::feed_selection, v); }),
+        effect(key::engine_1_fuel_on, [](SimulatedAircraft& a, std::uint32_t) { a.set(bench_token::engine_fuel_on + 0, 1); }),
+        effect(key::engine_2_fuel_on, [](SimulatedAircraft& a, std::uint32_t) { a.set(bench_token::engine_fuel_on + 1, 1); }),
+        effect(key::engine_1_fuel_cutoff, [](SimulatedAircraft& a, std::uint32_t) { a.set(bench_token::engine_fuel_on + 0, 0); }),
+        effect(key::engine_2_fuel_cutoff, [](SimulatedAircraft& a, std::uint32_t) { a.set(bench_token::engine_fuel_on + 1, 0); }),
         // Starter: spins up every engine that is not running; the start
         // panel's cycle engages and releases one engine's starter.
-        {0x102B0, "ENGINE_STARTER", [](SimulatedAircraft& a, std::uint32_t) {
+        effect(key::engine_starter, [](SimulatedAircraft& a, std::uint32_t) {
              for (std::uint32_t e = 0; e < 2; ++e)
                  if (a.get(bench_token::engine_running + e) == 0) a.set(bench_token::engine_starter_s + e, starter_cycle_s);
-         }},
-        {0x101D3, "ENGINE_1_STARTER_ENGAGE", [](SimulatedAircraft& a, std::uint32_t) { a.set(bench_token::engine_starter_s + 0, starter_cycle_s); }},
-        {0x101D8, "ENGINE_2_STARTER_ENGAGE", [](SimulatedAircraft& a, std::uint32_t) { a.set(bench_token::engine_starter_s + 1, starter_cycle_s); }},
-        {0x101D7, "ENGINE_1_STARTER_RELEASE", [](SimulatedAircraft& a, std::uint32_t) { a.set(bench_token::engine_starter_s + 0, 0); }},
-        {0x101DC, "ENGINE_2_STARTER_RELEASE", [](SimulatedAircraft& a, std::uint32_t) { a.set(bench_token::engine_starter_s + 1, 0); }},
+         }),
+        effect(key::engine_1_starter_engage, [](SimulatedAircraft& a, std::uint32_t) { a.set(bench_token::engine_starter_s + 0, starter_cycle_s); }),
+        effect(key::engine_2_starter_engage, [](SimulatedAircraft& a, std::uint32_t) { a.set(bench_token::engine_starter_s + 1, starter_cycle_s); }),
+        effect(key::engine_1_starter_release, [](SimulatedAircraft& a, std::uint32_t) { a.set(bench_token::engine_starter_s + 0, 0); }),
+        effect(key::engine_2_starter_release, [](SimulatedAircraft& a, std::uint32_t) { a.set(bench_token::engine_starter_s + 1, 0); }),
     };
     return table;
+}
+
+// The effect of a key event, found by a binary search over the table's ids
+// (modules send several keys every frame).
+const KeyEffect* key_effect(std::uint32_t id) {
+    static const std::vector<std::pair<std::uint32_t, const KeyEffect*>> by_id = [] {
+        std::vector<std::pair<std::uint32_t, const KeyEffect*>> index;
+        for (const KeyEffect& effect : key_effects()) index.emplace_back(effect.id, &effect);
+        std::stable_sort(index.begin(), index.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        return index;
+    }();
+    auto it = std::lower_bound(by_id.begin(), by_id.end(), id, [](const auto& entry, std::uint32_t key) { return entry.first < key; });
+    return it != by_id.end() && it->first == id ? it->second : nullptr;
 }
 
 SimulatedAircraft::SimulatedAircraft() {
@@ -208,8 +227,7 @@ void SimulatedAircraft::key_event(std::uint32_t id, std::uint32_t value, std::ui
     key_log_.push_back(event);
     ++key_events_total_;
     if (key_listener_) key_listener_(event);
-    for (const KeyEffect& effect : key_effects())
-        if (effect.id == id) effect.apply(*this, value);
+    if (const KeyEffect* effect = key_effect(id)) effect->apply(*this, value);
 }
 
 }  // namespace bench

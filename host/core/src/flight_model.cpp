@@ -271,17 +271,17 @@ struct HeadingAndTurn {
 };
 
 // --- radios -------------------------------------------------------------------------------
-// in: the receiver's on key, bus power, the beacon's bearing, heading
+// in: bus power, the beacon's bearing, heading
 // out: the direction finder's signal and relative bearing
+// The receiver hears the beacon whenever it has power: its output key only
+// passes the output on (a panel sends it from the signal it reads).
 struct Radios {
-    VariableHandle adf_on;
     NamedVariable station_bearing, signal, relative_bearing;
     explicit Radios(SimulatedAircraft& a)
-        : adf_on(raw_token(a, bench_token::adf_on)), station_bearing(a, "adf_station_bearing_deg"),
-          signal(a, "adf_signal"), relative_bearing(a, "adf_bearing_deg") {}
+        : station_bearing(a, "adf_station_bearing_deg"), signal(a, "adf_signal"), relative_bearing(a, "adf_bearing_deg") {}
 
     void step(bool powered, double heading_deg) {
-        const bool receiving = adf_on.get() != 0 && powered;
+        const bool receiving = powered;
         signal.set(receiving ? adf_signal_strength : 0);
         relative_bearing.set(receiving ? gauge::wrap_360(station_bearing.get() - heading_deg) : adf_bearing_without_signal_deg);
     }
@@ -313,7 +313,8 @@ struct FlightModel::Systems {
             const double lever = helicopter && e.index < 2 ? collective.get() : e.lever.get();
             burnt += e.step(dt, bus.powered(), fed, lever);
         }
-        rotor.step(dt, std::max(engines[0].speed_pct, engines[1].speed_pct));
+        // Only a helicopter has a rotor for the engines to drive.
+        rotor.step(dt, helicopter ? std::max(engines[0].speed_pct, engines[1].speed_pct) : 0);
         oil.step(dt, engines[0].speed_pct);
         fuel.step(burnt);
         const double h = heading.step(dt);

@@ -120,13 +120,16 @@ std::uint32_t ElementState::shown_bitmap() const {
 }
 
 GaugeInstance::GaugeInstance(LoadedModule& module, GAUGEHDR* header, std::uint32_t window)
-    : module_(&module), header_(header), window_(window) {
+    : module_(&module), header_(header), callback_(header->gauge_callback), window_(window) {
     if (header->elements_list != nullptr && header->elements_list[0] != nullptr) build_tree(header->elements_list[0], 0);
+    for (std::size_t i = 0; i < elements_.size(); ++i)
+        if (elements_[i].type != ELEMENT_STATIC_IMAGE) live_elements_.push_back(i);
 }
 
 void GaugeInstance::build_tree(ELEMENT_HEADER* element, int depth) {
     ElementState state;
     state.element = element;
+    state.type = element->element_type;
     state.depth = depth;
     if (element->element_type == ELEMENT_NEEDLE)
         state.calibration = calibration_angles(as<ELEMENT_NEEDLE_RECORD>(element));
@@ -201,7 +204,7 @@ LoadedModule& Host::load(const std::string& path, LoadMode mode) {
 }
 
 void Host::send_service(GaugeInstance& instance, std::int32_t service, std::uint32_t extra) {
-    if (instance.header()->gauge_callback != nullptr) instance.header()->gauge_callback(instance.header(), service, extra);
+    if (instance.callback_ != nullptr) instance.callback_(instance.header(), service, extra);
 }
 
 GaugeInstance& Host::install(LoadedModule& module, const std::string& gauge_name, std::uint32_t window) {
@@ -252,7 +255,15 @@ void Host::frame(int count) {
 }
 
 void Host::refresh(GaugeInstance& instance) {
+    // A static image has nothing to refresh after its first refresh, unless
+    // a failure may freeze it (or has, and now lets it go).
+    const bool failures = aircraft_.any_failure_active();
+    if (instance.statics_settled_ && !failures) {
+        for (std::size_t i : instance.live_elements_) refresh_element(instance, instance.elements_[i]);
+        return;
+    }
     for (ElementState& state : instance.elements()) refresh_element(instance, state);
+    instance.statics_settled_ = !failures;
 }
 
 void Host::lookup_var(MODULE_VAR* var) {
@@ -262,7 +273,7 @@ void Host::lookup_var(MODULE_VAR* var) {
 
 void Host::refresh_element(GaugeInstance&, ElementState& s) {
     ELEMENT_HEADER* e = s.element;
-    const std::uint32_t action = active_failure_action(e, aircraft_);
+    const std::uint32_t action = aircraft_.any_failure_active() ? active_failure_action(e, aircraft_) : FAIL_ACTION_NONE;
     // A frozen element keeps what it showed; its callbacks still run so
     // that the values the module stores for other gauges stay live.
     const bool freeze = action == FAIL_ACTION_FREEZE && s.refreshed;
@@ -275,7 +286,7 @@ void Host::refresh_element(GaugeInstance&, ElementState& s) {
         return source.id != 0 ? source.var_value.n : 0.0;
     };
 
-    switch (e->element_type) {
+    switch (s.type) {
     case ELEMENT_NEEDLE: {
         auto* n = as<ELEMENT_NEEDLE_RECORD>(e);
         refresh_var(n->source_var);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 namespace fs = std::filesystem;
 
@@ -58,6 +59,7 @@ struct Reader {
     const std::string& path;
     PanelConfig config;
     std::map<int, std::pair<std::string, int>> titles;  // window number -> title, line
+    std::unordered_map<std::string, int> gauge_keys;     // of the window being read: key -> line
 
     [[noreturn]] void fail(int line, const std::string& what) const { throw PanelConfigError(path, line, what); }
 
@@ -106,8 +108,10 @@ struct Reader {
     void gauge_line(PanelWindow& w, const std::string& key, const std::string& value, int line) {
         int n = 0;
         if (!parse_int(key.substr(5), n) || n < 0) fail(line, "'" + key + "' is not a gauge key (gaugeNN)");
-        for (const PanelGauge& g : w.gauges)
-            if (lower(g.key) == lower(key)) fail(line, "'" + key + "' given twice in [" + w.section + "] (first on line " + std::to_string(g.line) + ")");
+        // The window's gauge keys so far, lower case, with their lines: one
+        // look-up a line, however many gauges the window places.
+        if (const auto [first, added] = gauge_keys.emplace(lower(key), line); !added)
+            fail(line, "'" + key + "' given twice in [" + w.section + "] (first on line " + std::to_string(first->second) + ")");
         std::vector<std::string> fields;
         std::stringstream in(value);
         for (std::string f; std::getline(in, f, ',');) fields.push_back(trim(f));
@@ -160,6 +164,7 @@ struct Reader {
                     window->line = line_number;
                     window->ident = n == 0 ? main_panel_ident : static_cast<std::uint32_t>(20000 + n);
                     seen_keys.clear();
+                    gauge_keys.clear();
                 } else {
                     section = Section::other;  // views, colours, sounds: not the bench's
                 }
@@ -208,7 +213,7 @@ PanelConfigError::PanelConfigError(const std::string& file, int line, const std:
     : std::runtime_error(file + ":" + std::to_string(line) + ": " + what), file_(file), line_(line) {}
 
 PanelConfig parse_panel_config(const std::string& text, const std::string& path) {
-    Reader reader{path, {}, {}};
+    Reader reader{path, {}, {}, {}};
     reader.config.path = path;
     const fs::path p(path);
     reader.config.name = p.filename() == "panel.cfg" && p.has_parent_path() ? p.parent_path().filename().string()
@@ -218,6 +223,9 @@ PanelConfig parse_panel_config(const std::string& text, const std::string& path)
 }
 
 PanelConfig read_panel_config(const std::string& path) {
+    // A device or a FIFO named as the panel file would never end.
+    std::error_code ec;
+    if (fs::exists(path, ec) && !fs::is_regular_file(path, ec)) throw PanelConfigError(path, 0, "not a regular file");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw PanelConfigError(path, 0, "cannot open the panel file");
     std::stringstream text;

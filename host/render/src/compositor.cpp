@@ -1,12 +1,18 @@
 #include "bench/render/compositor.h"
 
 #include <cairo.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <memory>
 #include <stdexcept>
 
 #include "bench/render/text.h"
@@ -18,8 +24,10 @@ namespace bench::render {
 namespace {
 
 constexpr double radians_per_degree = 3.14159265358979323846 / 180.0;
-constexpr std::uint32_t string_resource_id = 0xFFFFFFFF;
 constexpr int largest_bitmap_side = 16384;
+// A panel background file is read whole; none the bench draws is larger
+// than this (8192 x 2048 pixels of 24 bits, say).
+constexpr long long largest_background_bytes = 64ll << 20;
 
 // How an element is lit: as painted, dimmed with the cockpit at night, or
 // lit by the panel lights at night.
@@ -30,8 +38,23 @@ struct Tint {
 };
 // The cabin at night: a faint blue-grey of what is painted.
 constexpr Tint night_dimmed{0.16, 0.17, 0.22};
-// The panel lights: a warm, reddish flood over the luminous paint.
+// The panel lights: a warm, reddish glow of the luminous paint.
 constexpr Tint night_panel_lit{0.92, 0.62, 0.45};
+// A luminous picture at night: its markings (light paint) glow, while the
+// surface they are painted on (dark faces, grey plates, the panel's own
+// paint) stays as dark as the unlit cockpit. Between these two brightnesses
+// of what is painted a pixel goes over from dimmed to glowing.
+constexpr double luminous_paint_from = 0.40;
+constexpr double luminous_paint_full = 0.75;
+
+// How much of a luminous picture's pixel glows at night, 0 to 1, by the
+// brightness of its paint.
+double glow_of(std::uint32_t rgb) {
+    const double brightness =
+        (0.299 * ((rgb >> 16) & 0xFF) + 0.587 * ((rgb >> 8) & 0xFF) + 0.114 * (rgb & 0xFF)) / 255.0;
+    const double t = std::clamp((brightness - luminous_paint_from) / (luminous_paint_full - luminous_paint_from), 0.0, 1.0);
+    return t * t * (3 - 2 * t);
+}
 constexpr std::uint32_t window_without_background = 0x202020;
 
 Light light_of(Lighting lighting, std::uint32_t flags) {
@@ -48,6 +71,35 @@ std::uint16_t read16(const unsigned char* p) { return static_cast<std::uint16_t>
 void check(cairo_status_t status, const char* what) {
     if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error(std::string(what) + ": " + cairo_status_to_string(status));
 }
+
+// Every cairo object the compositor makes is owned, so that a step that
+// throws (a bitmap that does not decode, a background that cannot be read)
+// hands back its context, its groups and their surfaces.
+struct ContextRelease {
+    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+struct PatternRelease {
+    void operator()(cairo_pattern_t* p) const { cairo_pattern_destroy(p); }
+};
+using Context = std::unique_ptr<cairo_t, ContextRelease>;
+using Pattern = std::unique_ptr<cairo_pattern_t, PatternRelease>;
+
+Context context_on(cairo_surface_t* surface) { return Context(cairo_create(surface)); }
+
+// cairo_save for one scope; the matching restore on every way out.
+class SavedState {
+public:
+    explicit SavedState(cairo_t* cr) : cr_(cr) { cairo_save(cr_); }
+    ~SavedState() { cairo_restore(cr_); }
+    SavedState(const SavedState&) = delete;
+    SavedState& operator=(const SavedState&) = delete;
+
+private:
+    cairo_t* cr_;
+};
+
+// What is drawn inside a push_group, owned from its pop.
+Pattern pop_group(cairo_t* cr) { return Pattern(cairo_pop_group(cr)); }
 
 // A copy of an opaque bitmap for one use: transparent where pure black
 // (image flag 0x1), a mask that is opaque exactly where pure black, and
@@ -76,9 +128,16 @@ Image derive(const Image& source, bool transparent_black, bool mask, Light light
                 dst_row[x] = 0;
                 continue;
             }
-            const auto r = static_cast<std::uint32_t>(((p >> 16) & 0xFF) * tint.r + 0.5);
-            const auto g = static_cast<std::uint32_t>(((p >> 8) & 0xFF) * tint.g + 0.5);
-            const auto b = static_cast<std::uint32_t>((p & 0xFF) * tint.b + 0.5);
+            Tint t = tint;
+            if (light == Light::panel_lit) {
+                const double glow = glow_of(p);
+                t = {night_dimmed.r + (night_panel_lit.r - night_dimmed.r) * glow,
+                     night_dimmed.g + (night_panel_lit.g - night_dimmed.g) * glow,
+                     night_dimmed.b + (night_panel_lit.b - night_dimmed.b) * glow};
+            }
+            const auto r = static_cast<std::uint32_t>(((p >> 16) & 0xFF) * t.r + 0.5);
+            const auto g = static_cast<std::uint32_t>(((p >> 8) & 0xFF) * t.g + 0.5);
+            const auto b = static_cast<std::uint32_t>((p & 0xFF) * t.b + 0.5);
             dst_row[x] = 0xFF000000u | r << 16 | g << 8 | b;
         }
     }
@@ -102,6 +161,25 @@ double fraction_between(double value, double minimum, double maximum) {
 }
 
 double finite_or(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
+
+// Cairo works in 24.8 fixed point: coordinates beyond a few million units
+// overflow it, and it reports that as running out of memory. No picture
+// the bench draws is larger than largest_bitmap_side, so a shift, an offset
+// or a place further out than a few of those shows nothing more than one
+// at that bound, and every derived coordinate is held within it.
+constexpr double coordinate_bound = 4.0 * largest_bitmap_side;
+double bounded(double v) { return std::clamp(finite_or(v, 0), -coordinate_bound, coordinate_bound); }
+
+// A turn in degrees reduced to one turn: a needle at 1e12 degrees is drawn
+// where its value points, without losing the rotation's precision.
+double one_turn(double degrees) { return std::isfinite(degrees) ? std::fmod(degrees, 360.0) : 0; }
+
+// A sprite texture's scale, as drawn: positive and within what a picture
+// of at most largest_bitmap_side can show.
+double texture_scale(double s) {
+    if (!(s > 0) || !std::isfinite(s)) return 1.0;
+    return std::clamp(s, 1.0 / largest_bitmap_side, static_cast<double>(largest_bitmap_side));
+}
 
 }  // namespace
 
@@ -212,7 +290,14 @@ cairo_surface_t* Compositor::bitmap(const LoadedModule& module, std::uint32_t id
     if (plain == bitmaps_.end()) {
         const LoadedModule::Resource r = source_ ? source_(module, id) : module.resource("BITMAP", id);
         Image decoded;
-        if (r) decoded = decode_bitmap(r.data, r.size);
+        // A bitmap that does not decode is drawn as absent, with a note.
+        if (r) {
+            try {
+                decoded = decode_bitmap(r.data, r.size);
+            } catch (const std::runtime_error& e) {
+                note(module.name() + ": BITMAP " + std::to_string(id) + " left out: " + e.what());
+            }
+        }
         plain = bitmaps_.emplace(plain_key, std::move(decoded)).first;
     }
     Image derived;
@@ -243,100 +328,128 @@ std::pair<int, int> Compositor::gauge_size(const GaugeInstance& instance) {
     return {std::min(w, largest_bitmap_side), std::min(h, largest_bitmap_side)};
 }
 
+void Compositor::note(const std::string& what) {
+    if (!noted_.insert(what).second) return;
+    notes_.push_back(what);
+    if (note_sink_) note_sink_(what);
+}
+
+void Compositor::draw_element(cairo_t* cr, const LoadedModule& module, const ElementState& s, Lighting lighting) {
+    const ELEMENT_HEADER* e = s.element;
+    const std::uint32_t flags = e->image_flags;
+    const Variant look = (flags & IMAGE_USE_TRANSPARENCY) != 0 ? Variant::transparent : Variant::plain;
+    const cairo_filter_t filter = filter_of(flags);
+    const SavedState saved(cr);
+    switch (s.kind()) {
+    case ELEMENT_STATIC_IMAGE:
+    case ELEMENT_ICON: {
+        const std::uint32_t id = s.shown_bitmap();
+        if (id == 0) break;
+        if (cairo_surface_t* b = bitmap(module, id, look, lighting, flags))
+            paint_surface(cr, b, e->position.x, e->position.y, CAIRO_FILTER_NEAREST);
+        break;
+    }
+    case ELEMENT_NEEDLE: {
+        cairo_surface_t* b = bitmap(module, e->resource_id, look, lighting, flags);
+        if (b == nullptr) break;
+        // The needle bitmap points along +x from its pivot; the engine's
+        // angle turns it clockwise on the screen. The pivot pixel's
+        // centre lies on the background pixel's centre.
+        cairo_translate(cr, e->position.x + 0.5, e->position.y + 0.5);
+        cairo_rotate(cr, one_turn(s.needle_angle) * radians_per_degree);
+        paint_surface(cr, b, -e->offset.x - 0.5, -e->offset.y - 0.5, filter);
+        break;
+    }
+    case ELEMENT_SPRITE: {
+        const auto* sp = reinterpret_cast<const ELEMENT_SPRITE_RECORD*>(e);
+        cairo_surface_t* texture = bitmap(module, e->resource_id, look, lighting, flags);
+        cairo_surface_t* mask = bitmap(module, e->resource_id + 1, Variant::mask, lighting, flags);
+        if (texture == nullptr || mask == nullptr) break;
+        const double scale_x = texture_scale(sp->texture_scale_x);
+        const double scale_y = texture_scale(sp->texture_scale_y);
+        cairo_push_group(cr);
+        // The element's values move the window, so the picture moves
+        // and turns the other way: the host derives where it stands.
+        cairo_translate(cr, bounded(finite_or(s.sprite_centre_x, e->offset.x)),
+                        bounded(finite_or(s.sprite_centre_y, e->offset.y)));
+        cairo_rotate(cr, one_turn(s.sprite_picture_turn_deg) * radians_per_degree);
+        cairo_scale(cr, 1 / scale_x, 1 / scale_y);
+        paint_surface(cr, texture, -cairo_image_surface_get_width(texture) / 2.0,
+                      -cairo_image_surface_get_height(texture) / 2.0, filter);
+        const Pattern group = pop_group(cr);
+        cairo_set_source(cr, group.get());
+        cairo_mask_surface(cr, mask, e->position.x, e->position.y);
+        break;
+    }
+    case ELEMENT_MOVING_IMAGE: {
+        const auto* m = reinterpret_cast<const ELEMENT_MOVING_IMAGE_RECORD*>(e);
+        cairo_surface_t* strip = bitmap(module, e->resource_id, look, lighting, flags);
+        cairo_surface_t* mask = bitmap(module, e->resource_id + 1, Variant::mask, lighting, flags);
+        if (strip == nullptr || mask == nullptr) break;
+        // At the minimum the strip's start lies under the window's, at
+        // the maximum its end under the window's end.
+        const double travel_x = cairo_image_surface_get_width(strip) - cairo_image_surface_get_width(mask);
+        const double travel_y = cairo_image_surface_get_height(strip) - cairo_image_surface_get_height(mask);
+        const double fx = fraction_between(s.moving_x, m->x.minimum, m->x.maximum);
+        const double fy = fraction_between(s.moving_y, m->y.minimum, m->y.maximum);
+        cairo_push_group(cr);
+        paint_surface(cr, strip, e->position.x - fx * travel_x, e->position.y - fy * travel_y, CAIRO_FILTER_NEAREST);
+        const Pattern group = pop_group(cr);
+        cairo_set_source(cr, group.get());
+        cairo_mask_surface(cr, mask, e->position.x, e->position.y);
+        break;
+    }
+    case ELEMENT_STRING: {
+        const auto* str = reinterpret_cast<const ELEMENT_STRING_RECORD*>(e);
+        TextBox box;
+        box.x = e->position.x;
+        box.y = e->position.y;
+        // No string box is drawn larger than the largest canvas.
+        box.width = std::min(str->box_width, largest_bitmap_side);
+        box.height = std::min(str->box_height, largest_bitmap_side);
+        box.foreground = str->fg_color;
+        box.background = str->bg_color;
+        box.fill_background = !((flags & IMAGE_USE_TRANSPARENCY) != 0 && (str->bg_color & 0xFFFFFF) == 0);
+        box.font_face = std::string(str->font_name, strnlen(str->font_name, sizeof str->font_name));
+        box.bold = str->font_weight >= 600;
+        box.draw_flags = str->draw_text_flags;
+        box.max_characters = str->max_string_length;
+        draw_text(cr, box, cp1251_to_utf8(s.text));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 Image Compositor::draw_gauge(const GaugeInstance& instance, Lighting lighting) {
     const auto [gw, gh] = gauge_size(instance);
     Image canvas(gw, gh);
-    cairo_t* cr = cairo_create(canvas.surface());
+    Context cr = context_on(canvas.surface());
     const LoadedModule& module = instance.module();
 
+    // An element that cannot be drawn is left out with a note, and the
+    // gauge is drawn as far as the rest of it goes. A context cairo has
+    // put in an error state draws nothing more, so the next element gets a
+    // fresh one on the same canvas.
+    int element = 0;
     for (const ElementState& s : instance.elements()) {
+        ++element;
         if (s.hidden()) continue;
-        const ELEMENT_HEADER* e = s.element;
-        const std::uint32_t flags = e->image_flags;
-        const Variant look = (flags & IMAGE_USE_TRANSPARENCY) != 0 ? Variant::transparent : Variant::plain;
-        const cairo_filter_t filter = filter_of(flags);
-        cairo_save(cr);
-        switch (s.kind()) {
-        case ELEMENT_STATIC_IMAGE:
-        case ELEMENT_ICON: {
-            const std::uint32_t id = s.shown_bitmap();
-            if (id == 0) break;
-            if (cairo_surface_t* b = bitmap(module, id, look, lighting, flags))
-                paint_surface(cr, b, e->position.x, e->position.y, CAIRO_FILTER_NEAREST);
-            break;
+        std::string failure;
+        try {
+            draw_element(cr.get(), module, s, lighting);
+            if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) failure = cairo_status_to_string(cairo_status(cr.get()));
+        } catch (const std::exception& e) {
+            failure = e.what();
         }
-        case ELEMENT_NEEDLE: {
-            cairo_surface_t* b = bitmap(module, e->resource_id, look, lighting, flags);
-            if (b == nullptr) break;
-            // The needle bitmap points along +x from its pivot; the engine's
-            // angle turns it clockwise on the screen. The pivot pixel's
-            // centre lies on the background pixel's centre.
-            cairo_translate(cr, e->position.x + 0.5, e->position.y + 0.5);
-            cairo_rotate(cr, finite_or(s.needle_angle, 0) * radians_per_degree);
-            paint_surface(cr, b, -e->offset.x - 0.5, -e->offset.y - 0.5, filter);
-            break;
-        }
-        case ELEMENT_SPRITE: {
-            const auto* sp = reinterpret_cast<const ELEMENT_SPRITE_RECORD*>(e);
-            cairo_surface_t* texture = bitmap(module, e->resource_id, look, lighting, flags);
-            cairo_surface_t* mask = bitmap(module, e->resource_id + 1, Variant::mask, lighting, flags);
-            if (texture == nullptr || mask == nullptr) break;
-            const double scale_x = sp->texture_scale_x > 0 && std::isfinite(sp->texture_scale_x) ? sp->texture_scale_x : 1.0;
-            const double scale_y = sp->texture_scale_y > 0 && std::isfinite(sp->texture_scale_y) ? sp->texture_scale_y : 1.0;
-            cairo_push_group(cr);
-            // The element's values move the window, so the picture moves
-            // and turns the other way: the host derives where it stands.
-            cairo_translate(cr, finite_or(s.sprite_centre_x, e->offset.x), finite_or(s.sprite_centre_y, e->offset.y));
-            cairo_rotate(cr, finite_or(s.sprite_picture_turn_deg, 0) * radians_per_degree);
-            cairo_scale(cr, 1 / scale_x, 1 / scale_y);
-            paint_surface(cr, texture, -cairo_image_surface_get_width(texture) / 2.0,
-                          -cairo_image_surface_get_height(texture) / 2.0, filter);
-            cairo_pop_group_to_source(cr);
-            cairo_mask_surface(cr, mask, e->position.x, e->position.y);
-            break;
-        }
-        case ELEMENT_MOVING_IMAGE: {
-            const auto* m = reinterpret_cast<const ELEMENT_MOVING_IMAGE_RECORD*>(e);
-            cairo_surface_t* strip = bitmap(module, e->resource_id, look, lighting, flags);
-            cairo_surface_t* mask = bitmap(module, e->resource_id + 1, Variant::mask, lighting, flags);
-            if (strip == nullptr || mask == nullptr) break;
-            // At the minimum the strip's start lies under the window's, at
-            // the maximum its end under the window's end.
-            const double travel_x = cairo_image_surface_get_width(strip) - cairo_image_surface_get_width(mask);
-            const double travel_y = cairo_image_surface_get_height(strip) - cairo_image_surface_get_height(mask);
-            const double fx = fraction_between(s.moving_x, m->x.minimum, m->x.maximum);
-            const double fy = fraction_between(s.moving_y, m->y.minimum, m->y.maximum);
-            cairo_push_group(cr);
-            paint_surface(cr, strip, e->position.x - fx * travel_x, e->position.y - fy * travel_y, CAIRO_FILTER_NEAREST);
-            cairo_pop_group_to_source(cr);
-            cairo_mask_surface(cr, mask, e->position.x, e->position.y);
-            break;
-        }
-        case ELEMENT_STRING: {
-            const auto* str = reinterpret_cast<const ELEMENT_STRING_RECORD*>(e);
-            TextBox box;
-            box.x = e->position.x;
-            box.y = e->position.y;
-            box.width = str->box_width;
-            box.height = str->box_height;
-            box.foreground = str->fg_color;
-            box.background = str->bg_color;
-            box.fill_background = !((flags & IMAGE_USE_TRANSPARENCY) != 0 && (str->bg_color & 0xFFFFFF) == 0);
-            box.font_face = std::string(str->font_name, strnlen(str->font_name, sizeof str->font_name));
-            box.bold = str->font_weight >= 600;
-            box.draw_flags = str->draw_text_flags;
-            box.max_characters = str->max_string_length;
-            draw_text(cr, box, cp1251_to_utf8(s.text));
-            break;
-        }
-        default:
-            break;
-        }
-        cairo_restore(cr);
+        if (failure.empty()) continue;
+        note("drawing " + instance.name() + ": element " + std::to_string(element) + " (resource " +
+             std::to_string(s.element->resource_id) + ") left out: " + failure);
+        if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) cr = context_on(canvas.surface());
     }
-    const cairo_status_t status = cairo_status(cr);
-    cairo_destroy(cr);
-    check(status, ("drawing " + instance.name()).c_str());
+    cr.reset();
+    cairo_surface_flush(canvas.surface());
     return canvas;
 }
 
@@ -347,11 +460,35 @@ cairo_surface_t* Compositor::window_background(const InstalledPanel& panel, cons
     const fs::path file = fs::path(panel.config->path).parent_path() / window.background_file;
     auto it = backgrounds_.find(file.string());
     if (it != backgrounds_.end()) return it->second.surface();
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    auto fail = [&](const std::string& what) {
         throw PanelConfigError(panel.config->path, window.line,
-                               "[" + window.section + "] background file " + file.string() + " cannot be read");
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                               "[" + window.section + "] background file " + file.string() + " " + what);
+    };
+    // Only a regular file, and only up to largest_background_bytes: a
+    // device would never end and a FIFO would never answer. Opened without
+    // waiting, and checked on the opened file, not on its name.
+    const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) fail(std::string("cannot be read: ") + std::strerror(errno));
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        fail("is not a regular file");
+    }
+    if (st.st_size > largest_background_bytes) {
+        close(fd);
+        fail("is " + std::to_string(st.st_size) + " bytes, larger than the " + std::to_string(largest_background_bytes) +
+             " a background may be");
+    }
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    close(fd);
+    bytes.resize(got);
     // A .bmp file: the 14-byte file header, then the bitmap as a resource holds it.
     if (bytes.size() < 14 || bytes[0] != 'B' || bytes[1] != 'M')
         throw PanelConfigError(panel.config->path, window.line, "background " + file.string() + " is not a .bmp file");
@@ -366,37 +503,42 @@ cairo_surface_t* Compositor::window_background(const InstalledPanel& panel, cons
 
 Image Compositor::draw_window(const InstalledPanel& panel, const PanelWindow& window, Lighting lighting) {
     Image canvas(window.width, window.height);
-    cairo_t* cr = cairo_create(canvas.surface());
+    Context cr = context_on(canvas.surface());
     const double dim = lighting == Lighting::night ? night_dimmed.r : 1.0;
-    cairo_set_source_rgb(cr, ((window_without_background >> 16) & 0xFF) / 255.0 * dim,
+    cairo_set_source_rgb(cr.get(), ((window_without_background >> 16) & 0xFF) / 255.0 * dim,
                          ((window_without_background >> 8) & 0xFF) / 255.0 * dim, (window_without_background & 0xFF) / 255.0 * dim);
-    cairo_paint(cr);
+    cairo_paint(cr.get());
     if (cairo_surface_t* background = window_background(panel, window)) {
-        cairo_save(cr);
-        cairo_scale(cr, static_cast<double>(window.width) / cairo_image_surface_get_width(background),
+        const SavedState saved(cr.get());
+        cairo_scale(cr.get(), static_cast<double>(window.width) / cairo_image_surface_get_width(background),
                     static_cast<double>(window.height) / cairo_image_surface_get_height(background));
-        paint_surface(cr, background, 0, 0, CAIRO_FILTER_GOOD);
+        paint_surface(cr.get(), background, 0, 0, CAIRO_FILTER_GOOD);
         if (lighting == Lighting::night) {
-            cairo_set_source_rgba(cr, 0, 0, 0, 1 - night_dimmed.g);
-            cairo_paint(cr);
+            cairo_set_source_rgba(cr.get(), 0, 0, 0, 1 - night_dimmed.g);
+            cairo_paint(cr.get());
         }
-        cairo_restore(cr);
     }
     for (const PlacedGauge& placed : panel.gauges) {
         if (placed.window != &window) continue;
         Image gauge = draw_gauge(*placed.instance, lighting);
         const double gw = gauge.width(), gh = gauge.height();
-        const double w = placed.placement->width > 0 ? placed.placement->width : gw;
-        const double h = placed.placement->height > 0 ? placed.placement->height : w * gh / gw;
-        cairo_save(cr);
-        cairo_translate(cr, placed.placement->x, placed.placement->y);
-        cairo_scale(cr, w / gw, h / gh);
-        paint_surface(cr, gauge.surface(), 0, 0, w == gw && h == gh ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
-        cairo_restore(cr);
+        const double w = std::min<double>(placed.placement->width > 0 ? placed.placement->width : gw, coordinate_bound);
+        const double h = std::min<double>(placed.placement->height > 0 ? placed.placement->height : w * gh / gw,
+                                          coordinate_bound);
+        {
+            const SavedState saved(cr.get());
+            cairo_translate(cr.get(), bounded(placed.placement->x), bounded(placed.placement->y));
+            cairo_scale(cr.get(), w / gw, h / gh);
+            paint_surface(cr.get(), gauge.surface(), 0, 0, w == gw && h == gh ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_GOOD);
+        }
+        if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
+            note("drawing window " + window.section + ": " + placed.placement->key + " left out: " +
+                 cairo_status_to_string(cairo_status(cr.get())));
+            cr = context_on(canvas.surface());
+        }
     }
-    const cairo_status_t status = cairo_status(cr);
-    cairo_destroy(cr);
-    check(status, ("drawing window " + window.section).c_str());
+    cr.reset();
+    cairo_surface_flush(canvas.surface());
     return canvas;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 
 namespace bench::render {
 
@@ -41,6 +42,10 @@ void append_utf8(std::string& out, char32_t c) {
     }
 }
 
+struct FaceRelease {
+    void operator()(cairo_font_face_t* f) const { cairo_font_face_destroy(f); }
+};
+
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
     return s;
@@ -77,8 +82,10 @@ void draw_text(cairo_t* cr, const TextBox& box, const std::string& utf8) {
         cairo_paint(cr);
     }
     if (!utf8.empty()) {
-        cairo_select_font_face(cr, font_for(box.font_face).c_str(), CAIRO_FONT_SLANT_NORMAL,
-                               box.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+        // The face is ours until the context holds its own reference.
+        const std::unique_ptr<cairo_font_face_t, FaceRelease> face(cairo_toy_font_face_create(
+            font_for(box.font_face).c_str(), CAIRO_FONT_SLANT_NORMAL, box.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL));
+        cairo_set_font_face(cr, face.get());
         // The font is as large as lets the element's full capacity of
         // characters fill the box's width, and no taller than the box: a
         // gauge that stacks lines by centring them in taller boxes gets

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sstream>
 #include <functional>
 #include <map>
@@ -189,6 +193,122 @@ TEST_F(CompositorTest, NightDimsPlainElementsLightsLuminousOnesAndKeepsBrightOne
     const std::uint32_t lit = night.pixel(20, 25);
     EXPECT_GT((lit >> 16) & 0xFF, 200u);  // the luminous needle, warmly lit
     EXPECT_EQ(night.pixel(32, 32), argb(blue));  // bright: undimmed
+}
+
+TEST(HugeValues, TheVeskaHorizonAtAPitchOfABillionIsDrawnAsFarAsItGoes) {
+    const std::string built = GAUGE_BUILT_MODULES;
+    if (built.find("veska_mainpanel") == std::string::npos) GTEST_SKIP() << "veska_mainpanel not built";
+    Host host;
+    host.hold_time(true);
+    LoadedModule& module = host.load(std::string(GAUGE_MODULE_DIR) + "/" + module_file_name("veska_mainpanel"));
+    GaugeInstance& horizon = host.install(module, "Umjetni_Horizont_Mali");
+    Compositor compositor;
+    const Image level = compositor.draw_gauge(horizon, Lighting::day);
+    for (const double pitch : {1e9, -1e9, 1e300}) {
+        SCOPED_TRACE(pitch);
+        for (std::uint32_t token : {78u, 80u}) host.aircraft().set(token, pitch);  // pitch and bank
+        host.refresh(horizon);
+        Image image;
+        ASSERT_NO_THROW(image = compositor.draw_gauge(horizon, Lighting::day));
+        EXPECT_EQ(image.width(), level.width());
+        // The face's rim stays where it was drawn.
+        EXPECT_EQ(image.pixel(1, level.height() / 2), level.pixel(1, level.height() / 2));
+    }
+}
+
+// Run under LeakSanitizer: every failed drawing hands back all it made.
+TEST_F(CompositorTest, AnElementThatCannotBeDrawnIsLeftOutWithANoteAndLeaksNothing) {
+    pictures[400].resize(30);  // the icon's bitmap, cut inside its header
+    GaugeInstance instance(*module, &gauge, 0);
+    host.refresh(instance);
+    for (int i = 0; i < 100; ++i) {
+        std::vector<std::string> notes;
+        Compositor compositor([this](const LoadedModule&, std::uint32_t id) {
+            const auto& p = pictures.at(id);
+            return LoadedModule::Resource{p.data(), static_cast<std::uint32_t>(p.size())};
+        });
+        compositor.set_note_sink([&](const std::string& n) { notes.push_back(n); });
+        Image image;
+        ASSERT_NO_THROW(image = compositor.draw_gauge(instance, Lighting::day));
+        EXPECT_EQ(image.pixel(32, 32), argb(grey));  // the icon is left out
+        EXPECT_EQ(image.pixel(20, 25), argb(white));  // the needle is drawn
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_NE(notes[0].find("BITMAP 400"), std::string::npos) << notes[0];
+        compositor.draw_gauge(instance, Lighting::day);
+        EXPECT_EQ(compositor.notes().size(), 1u) << "a note is given once";
+    }
+}
+
+TEST_F(CompositorTest, AWindowWhoseBackgroundCannotBeReadFailsAndLeaksNothing) {
+    GaugeInstance instance(*module, &gauge, 0);
+    host.refresh(instance);
+    InstalledPanel panel;
+    panel.config = std::make_unique<PanelConfig>();
+    panel.config->path = "/nonexistent/panel.cfg";
+    panel.config->windows.resize(1);
+    PanelWindow& window = panel.config->windows[0];
+    window.section = "Window00";
+    window.width = 400;
+    window.height = 300;
+    window.line = 3;
+    window.background_file = "missing.bmp";
+    PanelGauge place;
+    panel.gauges.push_back({&window, &place, &instance});
+    Compositor compositor([this](const LoadedModule&, std::uint32_t id) {
+        const auto& p = pictures.at(id);
+        return LoadedModule::Resource{p.data(), static_cast<std::uint32_t>(p.size())};
+    });
+    for (int i = 0; i < 100; ++i) EXPECT_THROW(compositor.draw_window(panel, window, Lighting::night), PanelConfigError);
+}
+
+TEST_F(CompositorTest, ABackgroundIsReadOnlyFromARegularFileOfABoundedSize) {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "backgrounds-XXXXXX").string();
+    const fs::path folder = mkdtemp(pattern.data());
+    ASSERT_EQ(mkfifo((folder / "fifo.bmp").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", folder / "zero.bmp");
+    {
+        std::ofstream big(folder / "big.bmp", std::ios::binary);
+        big << "BM";
+        big.seekp((64ll << 20) + 1);
+        big << '\0';
+    }
+    GaugeInstance instance(*module, &gauge, 0);
+    host.refresh(instance);
+    InstalledPanel panel;
+    panel.config = std::make_unique<PanelConfig>();
+    panel.config->path = (folder / "panel.cfg").string();
+    panel.config->windows.resize(1);
+    PanelWindow& window = panel.config->windows[0];
+    window.section = "Window00";
+    window.width = 40;
+    window.height = 40;
+    window.line = 2;
+    for (const auto& [file, complaint] : {std::pair<const char*, const char*>{"fifo.bmp", "not a regular file"},
+                                          {"zero.bmp", "not a regular file"},
+                                          {"big.bmp", "larger than the 67108864"}}) {
+        SCOPED_TRACE(file);
+        window.background_file = file;
+        try {
+            Compositor().draw_window(panel, window, Lighting::day);
+            ADD_FAILURE() << "drawn";
+        } catch (const PanelConfigError& e) {
+            EXPECT_EQ(e.line(), 2);
+            EXPECT_NE(std::string(e.what()).find(complaint), std::string::npos) << e.what();
+        }
+    }
+    fs::remove_all(folder);
+}
+
+TEST_F(CompositorTest, AtNightALuminousPictureGlowsInItsMarkingsAndNotOnItsSurface) {
+    // The gauge's face itself luminous, as a panel's plate or a dial's
+    // face is: its grey paint stays as dark as the unlit cockpit, while
+    // the white needle glows.
+    background.header.image_flags = IMAGE_USE_LUMINOUS;
+    const Image night = draw(Lighting::night);
+    EXPECT_LT((night.pixel(5, 5) >> 16) & 0xFF, 40u);
+    EXPECT_GT((night.pixel(20, 25) >> 16) & 0xFF, 200u);
+    EXPECT_EQ(draw(Lighting::day).pixel(5, 5), argb(grey));
 }
 
 TEST_F(CompositorTest, TheViewerFindsTheGaugeUnderAPointOfItsWindow) {

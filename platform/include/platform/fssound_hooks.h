@@ -21,10 +21,14 @@
 
 #include "platform/winapi.h"
 
+// The convention the routines are declared with (a stand-in may be built
+// with another: the module's calls work under either).
+#if !defined(FSSOUND_CALL)
 #if defined(_WIN32) && !defined(_WIN64)
 #define FSSOUND_CALL __stdcall
 #else
 #define FSSOUND_CALL
+#endif
 #endif
 
 namespace platform::fssound {
@@ -64,6 +68,9 @@ std::uint32_t fssound_hooks_played_data_bytes(std::uint32_t n);
 // n-th (a release of a handle not loaded is not counted here).
 std::uint32_t fssound_hooks_release_count();
 std::uint32_t fssound_hooks_released_resource(std::uint32_t n);
+// The stack depth (low 32 bits of the frame address) at which the n-th
+// call of any ordinal since the last reset arrived.
+std::uint32_t fssound_hooks_call_frame(std::uint32_t n);
 // Loaded sounds not yet released.
 std::uint32_t fssound_hooks_handles_in_use();
 // Native build only: takes one ordinal out of the stand-in library (an

@@ -13,16 +13,17 @@
 #include <vector>
 
 #include "gauge/abi.h"
+#include "gauge/vocabulary.h"
 
 namespace bench {
 
 inline constexpr int ticks_per_second = 18;
 
 // Token variables the bench itself keeps moving.
-inline constexpr std::uint32_t token_tick_count = 1;
-inline constexpr std::uint32_t token_clock_hour = 3;
-inline constexpr std::uint32_t token_clock_minute = 4;
-inline constexpr std::uint32_t token_clock_second = 5;
+inline constexpr std::uint32_t token_tick_count = gauge::token::tick_count;
+inline constexpr std::uint32_t token_clock_hour = gauge::token::clock_hour;
+inline constexpr std::uint32_t token_clock_minute = gauge::token::clock_minute;
+inline constexpr std::uint32_t token_clock_second = gauge::token::clock_second;
 
 struct KeyEvent {
     std::uint32_t id;
@@ -111,5 +112,7 @@ struct KeyEffect {
 };
 
 const std::vector<KeyEffect>& key_effects();
+// The effect of one key event, null when the bench gives it none.
+const KeyEffect* key_effect(std::uint32_t id);
 
 }  // namespace bench

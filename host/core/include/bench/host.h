@@ -21,6 +21,7 @@ class GaugeInstance;
 // What the host derived from one element at its last refresh.
 struct ElementState {
     ELEMENT_HEADER* element = nullptr;
+    std::uint32_t type = 0;        // the record's element type, read once
     int depth = 0;                 // 0 for the root
     bool refreshed = false;        // at least one refresh happened
     bool frozen = false;           // held by an active failure
@@ -49,7 +50,7 @@ struct ElementState {
     std::vector<char> text_buffer;
     std::string text;
 
-    std::uint32_t kind() const { return element->element_type; }
+    std::uint32_t kind() const { return type; }
     std::uint32_t bitmap() const { return element->resource_id; }
     bool hidden() const { return (element->image_flags & IMAGE_HIDDEN) != 0; }
     // The bitmap resource actually shown (icons: id + image), 0 for none.
@@ -89,8 +90,16 @@ private:
 
     LoadedModule* module_;
     GAUGEHDR* header_;
+    // The gauge's callback, read from its table once: the frame calls it six
+    // times a gauge and need not reach into the module's data to find it.
+    GAUGE_CALLBACK callback_;
     std::uint32_t window_;
     std::vector<ElementState> elements_;
+    // The elements that have something to refresh every frame (all but the
+    // static images), and whether the static ones stand as drawn: refreshed
+    // once, none held by a failure.
+    std::vector<std::size_t> live_elements_;
+    bool statics_settled_ = false;
 };
 
 enum class MouseButton { left, right };

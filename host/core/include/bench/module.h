@@ -13,7 +13,9 @@ namespace bench {
 
 enum class LoadMode {
     shared,      // the file itself: a second load shares its state
-    fresh_copy,  // a private copy, starting from the module's initial state
+    fresh_copy,  // a private copy, starting from the module's initial state;
+                 // copies live in a folder of this process's own, removed
+                 // when it ends (at exit, SIGINT, SIGTERM, SIGHUP)
 };
 
 class LoadedModule {
@@ -58,7 +60,12 @@ private:
     GAUGESLINKAGE* linkage_ = nullptr;
     const void* resource_blob_ = nullptr;
     std::uint32_t handle_ = 0;
+    bool initialised_ = false;  // module_init has run
 };
+
+// The folder this process keeps its module copies in; empty until the
+// first fresh copy is made.
+std::string module_copy_folder();
 
 // The file name of a module in a build's gauge folder: NAME.gau on win32,
 // NAME.so natively.

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "bench/panel_config.h"
 
 typedef struct _cairo_surface cairo_surface_t;
+typedef struct _cairo cairo_t;
 
 namespace bench::render {
 
@@ -57,14 +60,22 @@ public:
     // Where the bitmaps come from: the module's own BITMAP resources, or
     // pictures a test makes.
     using BitmapSource = std::function<LoadedModule::Resource(const LoadedModule&, std::uint32_t id)>;
+    // Where a note about something that could not be drawn goes (each
+    // distinct note once); by default one line on standard error.
+    using NoteSink = std::function<void(const std::string&)>;
     Compositor() = default;
     explicit Compositor(BitmapSource source) : source_(std::move(source)) {}
+    void set_note_sink(NoteSink sink) { note_sink_ = std::move(sink); }
+    // Every distinct note so far, in order.
+    const std::vector<std::string>& notes() const { return notes_; }
 
     // The size of a gauge as drawn: its background's (the root element's
     // bitmap), or the extent of its elements when the root has none.
     std::pair<int, int> gauge_size(const GaugeInstance& instance);
 
-    // The gauge at its background's size.
+    // The gauge at its background's size. An element that cannot be drawn
+    // (a bitmap that does not decode, a drawing cairo refuses) is left out
+    // with a note; the rest of the gauge is drawn.
     Image draw_gauge(const GaugeInstance& instance, Lighting lighting);
 
     // One panel window: its background file (if any), then each gauge in
@@ -77,10 +88,15 @@ private:
     cairo_surface_t* bitmap(const LoadedModule& module, std::uint32_t id, Variant variant, Lighting lighting,
                             std::uint32_t image_flags);
     cairo_surface_t* window_background(const InstalledPanel& panel, const PanelWindow& window);
+    void draw_element(cairo_t* cr, const LoadedModule& module, const ElementState& s, Lighting lighting);
+    void note(const std::string& what);
 
     BitmapSource source_;
     std::map<std::tuple<const LoadedModule*, std::uint32_t, int, int>, Image> bitmaps_;
     std::map<std::string, Image> backgrounds_;
+    NoteSink note_sink_ = [](const std::string& what) { std::cerr << "gaugebench: note: " << what << "\n"; };
+    std::vector<std::string> notes_;
+    std::set<std::string> noted_;
 };
 
 }  // namespace bench::render

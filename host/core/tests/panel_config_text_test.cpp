@@ -1,0 +1,142 @@
+// The panel.cfg editor: only the lines it is asked to change change.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "bench/panel_config.h"
+#include "bench/panel_config_text.h"
+
+namespace {
+
+using bench::PanelConfigText;
+
+const std::string panel =
+    "// Test aircraft: comments stay where they are.\r\n"
+    "\r\n"
+    "[Window Titles]\r\n"
+    "Window00=Main Panel\r\n"
+    "Window01=Overhead\r\n"
+    "\r\n"
+    "[Window00]\r\n"
+    "size_mm=800,600\r\n"
+    "visible=1\r\n"
+    "gauge00=mod!Background, 0, 0, 800, 600\r\n"
+    "gauge01=mod!Airspeed, 10, 20, 200, 200   // the big one\r\n"
+    "gauge02=mod!Clock,300,20\r\n"
+    "\r\n"
+    "[Window01]\r\n"
+    "size_mm=400,300\r\n"
+    "gauge00=mod!Switch, 5, 5\r\n";
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+// Every line but those named is byte for byte the same.
+void expect_only_changed(const std::string& before, const std::string& after, const std::map<std::size_t, std::string>& changed) {
+    const auto a = lines_of(before), b = lines_of(after);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto it = changed.find(i);
+        EXPECT_EQ(b[i], it == changed.end() ? a[i] : it->second) << "line " << i + 1;
+    }
+}
+
+TEST(PanelConfigText, UntouchedTextComesBackByteForByte) {
+    for (const std::string& text : {panel, std::string("[Window00]\nsize_mm=1,1"), std::string(""), std::string("\n\n")})
+        EXPECT_EQ(PanelConfigText(text).text(), text);
+}
+
+TEST(PanelConfigText, PlaceRewritesOnlyTheNumbersOfThatLine) {
+    struct Case {
+        const char* section;
+        const char* key;
+        int x, y, w, h;
+        std::size_t line;
+        const char* expected;
+    } cases[] = {
+        // The comment and its spacing stay; the section is found in any case.
+        {"Window00", "gauge01", 15, 25, 210, 220, 10, "gauge01=mod!Airspeed, 15, 25, 210, 220   // the big one\r"},
+        {"window00", "GAUGE01", 15, 25, 0, 0, 10, "gauge01=mod!Airspeed, 15, 25   // the big one\r"},
+        // A line written without spaces stays without them.
+        {"Window00", "gauge02", 301, 22, 0, 0, 11, "gauge02=mod!Clock,301,22\r"},
+        {"Window00", "gauge02", 301, 22, 90, 0, 11, "gauge02=mod!Clock,301,22,90\r"},
+        // The same key in another window is another gauge.
+        {"Window01", "gauge00", -4, 7, 40, 30, 15, "gauge00=mod!Switch, -4, 7, 40, 30\r"},
+    };
+    for (const Case& c : cases) {
+        PanelConfigText file(panel);
+        file.place(c.section, c.key, c.x, c.y, c.w, c.h);
+        expect_only_changed(panel, file.text(), {{c.line, c.expected}});
+    }
+}
+
+TEST(PanelConfigText, AddAndRemoveKeepEverythingElse) {
+    PanelConfigText file(panel);
+    EXPECT_EQ(file.add("Window00", "mod!Compass", 500, 300, 120, 0), "gauge03");
+    std::vector<std::string> expected = lines_of(panel);
+    expected.insert(expected.begin() + 12, "gauge03=mod!Compass, 500, 300, 120\r");
+    EXPECT_EQ(lines_of(file.text()), expected);
+
+    // Added to a last line without a line ending: that line gets one.
+    const std::string unended = panel.substr(0, panel.size() - 2);
+    PanelConfigText ending(unended);
+    EXPECT_EQ(ending.add("Window01", "mod!Lamp", 1, 2, 0, 0), "gauge01");
+    EXPECT_EQ(ending.text(), unended + "\r\ngauge01=mod!Lamp, 1, 2\r\n");
+
+    PanelConfigText removed(panel);
+    removed.remove("Window00", "gauge01");
+    std::vector<std::string> without = lines_of(panel);
+    without.erase(without.begin() + 10);
+    EXPECT_EQ(lines_of(removed.text()), without);
+}
+
+TEST(PanelConfigText, UnknownSectionsAndKeysAreErrors) {
+    PanelConfigText file(panel);
+    EXPECT_THROW(file.place("Window07", "gauge00", 1, 1, 0, 0), std::invalid_argument);
+    EXPECT_THROW(file.place("Window00", "gauge09", 1, 1, 0, 0), std::invalid_argument);
+    EXPECT_THROW(file.remove("Window Titles", "gauge00"), std::invalid_argument);
+    EXPECT_EQ(file.text(), panel);
+}
+
+// What the editor writes, the panel reader reads back as placed.
+TEST(PanelConfigText, TheReaderSeesTheNewPlacement) {
+    PanelConfigText file(panel);
+    file.place("Window00", "gauge01", 44, 55, 66, 77);
+    file.add("Window01", "mod!Lamp", 9, 8, 0, 0);
+    const bench::PanelConfig config = bench::parse_panel_config(file.text(), "edited/panel.cfg");
+    ASSERT_EQ(config.windows.size(), 2u);
+    const bench::PanelGauge& airspeed = config.windows[0].gauges.at(1);
+    EXPECT_EQ(airspeed.gauge, "Airspeed");
+    EXPECT_EQ(std::make_tuple(airspeed.x, airspeed.y, airspeed.width, airspeed.height), std::make_tuple(44, 55, 66, 77));
+    ASSERT_EQ(config.windows[1].gauges.size(), 2u);
+    EXPECT_EQ(config.windows[1].gauges[1].gauge, "Lamp");
+    EXPECT_EQ(config.windows[1].gauges[1].x, 9);
+}
+
+TEST(PanelConfigText, WritingReplacesTheFileWhole) {
+    const auto dir = std::filesystem::temp_directory_path() / ("panel_text_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "panel.cfg";
+    bench::write_panel_text(file.string(), panel);
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream back;
+    back << in.rdbuf();
+    EXPECT_EQ(back.str(), panel);
+    EXPECT_EQ(bench::panel_text_hash(back.str()), bench::panel_text_hash(panel));
+    EXPECT_NE(bench::panel_text_hash(panel + " "), bench::panel_text_hash(panel));
+    // Nothing is left beside it, and a folder that is not there is an error.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
+    EXPECT_THROW(bench::write_panel_text((dir / "missing" / "panel.cfg").string(), panel), std::runtime_error);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,940 @@
+#include "live.h"
+
+#include <cairo.h>
+#include <png.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <sstream>
+
+#include "bench/panel_config_text.h"
+#include "gauge/vocabulary.h"
+
+#if __has_include("platform/sound_hooks.h")
+#include "platform/sound_hooks.h"
+#define VIEWER_DIRECT_SOUND 1
+#endif
+#if __has_include("platform/fssound_hooks.h")
+#include "platform/fssound_hooks.h"
+#define VIEWER_FSSOUND 1
+#endif
+
+namespace fs = std::filesystem;
+
+namespace bench::web {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto tick_period = std::chrono::nanoseconds(1'000'000'000 / ticks_per_second);
+constexpr std::size_t kept_key_lines = 300;
+constexpr std::size_t folded_within = 24;  // a repeat folds into a line this close to the newest
+constexpr std::size_t kept_sounds = 32;
+
+std::string base64(const std::string& bytes) {
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        const unsigned v = static_cast<unsigned char>(bytes[i]) << 16 | static_cast<unsigned char>(bytes[i + 1]) << 8 |
+                           static_cast<unsigned char>(bytes[i + 2]);
+        out += digits[v >> 18];
+        out += digits[(v >> 12) & 63];
+        out += digits[(v >> 6) & 63];
+        out += digits[v & 63];
+    }
+    if (i < bytes.size()) {
+        unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
+        if (i + 1 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        out += digits[v >> 18];
+        out += digits[(v >> 12) & 63];
+        out += i + 1 < bytes.size() ? digits[(v >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+cairo_status_t append_png(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+std::string png_of(const render::Image& image) {
+    std::string png;
+    cairo_surface_write_to_png_stream(image.surface(), append_png, &png);
+    return png;
+}
+
+void append_png_data(png_structp png, png_bytep data, png_size_t length) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+// A gauge's picture as a PNG made for speed rather than size: it lives
+// for one trip over the loopback. Cairo's pixels are premultiplied; PNG's
+// are not.
+std::string fast_png_of(const render::Image& image) {
+    cairo_surface_t* surface = image.surface();
+    cairo_surface_flush(surface);
+    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (png == nullptr || info == nullptr || w <= 0 || h <= 0 || data == nullptr) {
+        png_destroy_write_struct(&png, &info);
+        return png_of(image);
+    }
+    std::vector<unsigned char> row(static_cast<std::size_t>(w) * 4);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return png_of(image);
+    }
+    png_set_write_fn(png, &out, append_png_data, nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_write_info(png, info);
+    for (int y = 0; y < h; ++y) {
+        const auto* px = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t p = px[x];
+            const unsigned a = p >> 24;
+            unsigned r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            if (a != 0 && a != 255) {
+                r = r * 255 / a;
+                g = g * 255 / a;
+                b = b * 255 / a;
+            }
+            unsigned char* o = &row[static_cast<std::size_t>(x) * 4];
+            o[0] = static_cast<unsigned char>(r);
+            o[1] = static_cast<unsigned char>(g);
+            o[2] = static_cast<unsigned char>(b);
+            o[3] = static_cast<unsigned char>(a);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+void put_le(std::string& out, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+std::string wav_of(unsigned channels, unsigned rate, unsigned bits, const std::vector<unsigned char>& samples) {
+    std::string out = "RIFF";
+    put_le(out, static_cast<std::uint32_t>(36 + samples.size()), 4);
+    out += "WAVEfmt ";
+    put_le(out, 16, 4);
+    put_le(out, 1, 2);
+    put_le(out, channels, 2);
+    put_le(out, rate, 4);
+    put_le(out, rate * channels * bits / 8, 4);
+    put_le(out, channels * bits / 8, 2);
+    put_le(out, bits, 2);
+    out += "data";
+    put_le(out, static_cast<std::uint32_t>(samples.size()), 4);
+    out.append(reinterpret_cast<const char*>(samples.data()), samples.size());
+    return out;
+}
+
+template <class T>
+void put_raw(std::string& out, const T& v) {
+    out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+// Everything of a gauge's elements that the drawing depends on.
+std::string signature(const GaugeInstance& instance) {
+    std::string s;
+    for (const ElementState& e : instance.elements()) {
+        put_raw(s, e.element->image_flags);
+        put_raw(s, e.shown_bitmap());
+        put_raw(s, e.needle_angle);
+        put_raw(s, e.icon_image);
+        put_raw(s, e.sprite_shift_x);
+        put_raw(s, e.sprite_shift_y);
+        put_raw(s, e.sprite_rotation_deg);
+        put_raw(s, e.moving_x);
+        put_raw(s, e.moving_y);
+        s += e.text;
+        s += '\0';
+    }
+    return s;
+}
+
+const char* css_cursor(std::int32_t cursor) {
+    switch (cursor) {
+    case CURSOR_UPARROW: return "n-resize";
+    case CURSOR_DOWNARROW: return "s-resize";
+    case CURSOR_LEFTARROW: return "w-resize";
+    case CURSOR_RIGHTARROW: return "e-resize";
+    case CURSOR_HAND: return "pointer";
+    default: return "default";
+    }
+}
+
+std::string key_name(std::uint32_t id) {
+    if (const char* name = gauge::key::name_of(id)) return name;
+    for (const KeyEffect& k : key_effects())
+        if (k.id == id) return k.name;
+    return "";
+}
+
+std::string hex(std::uint32_t v) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%X", v);
+    return text;
+}
+
+// What a variable is about, from its name, for grouping on the page.
+std::string group_of(const std::string& name) {
+    static const std::vector<std::pair<const char*, const char*>> groups = {
+        {"engine", "Engines"},      {"oil_", "Engines"},         {"fuel_pressure", "Engines"}, {"rotor", "Rotor"},
+        {"collective", "Controls"}, {"lever", "Controls"},       {"fuel", "Fuel"},              {"feed", "Fuel"},
+        {"battery", "Electrical"},  {"generator", "Electrical"}, {"bus_", "Electrical"},        {"avionics", "Electrical"},
+        {"adf", "Radios"},          {"com_", "Radios"},          {"nav", "Radios"},             {"gear", "Gear"},
+        {"clock", "Time"},          {"tick", "Time"},            {"heading", "Attitude and heading"},
+        {"pitch", "Attitude and heading"}, {"bank", "Attitude and heading"}, {"turn", "Attitude and heading"},
+        {"sideslip", "Attitude and heading"}, {"load_factor", "Attitude and heading"},
+        {"angle_of_attack", "Attitude and heading"}, {"latitude", "Position"}, {"longitude", "Position"},
+    };
+    for (const auto& [word, group] : groups)
+        if (name.find(word) != std::string::npos) return group;
+    return "Flight";
+}
+
+// The range a slider can offer, where the unit tells one.
+json range_of(const SimVariable& v) {
+    const std::string unit = v.unit != nullptr ? v.unit : "";
+    const std::string name = v.name;
+    auto r = [](double lo, double hi, double step) { return json{{"min", lo}, {"max", hi}, {"step", step}}; };
+    if (unit == "0/1") return r(0, 1, 1);
+    if (unit == "0..1") return r(0, 1, 0.01);
+    if (unit == "%") return r(0, 110, 0.5);
+    if (unit == "km/h") return name.find("sideways") != std::string::npos ? r(-100, 100, 1) : r(0, 400, 1);
+    if (unit == "m/s") return r(-30, 30, 0.1);
+    if (unit == "m") return r(0, 6000, 1);
+    if (unit == "V") return r(0, 32, 0.1);
+    if (unit == "A") return r(-200, 400, 1);
+    if (unit == "degC") return r(-50, 900, 1);
+    if (unit == "g") return r(-2, 4, 0.05);
+    if (unit == "gal") return r(0, 1000, 1);
+    if (unit == "lb/h") return r(0, 10000, 10);
+    if (unit == "deg/s") return r(-10, 10, 0.1);
+    if (unit == "kgf/cm2") return r(0, 10, 0.05);
+    if (unit == "inHg") return r(28, 31, 0.01);
+    if (unit == "deg") {
+        if (name.find("heading") != std::string::npos || name.find("bearing") != std::string::npos) return r(0, 360, 1);
+        if (name.find("pitch") != std::string::npos || name.find("sideslip") != std::string::npos) return r(-45, 45, 0.5);
+        if (name.find("bank") != std::string::npos) return r(-90, 90, 0.5);
+        if (name.find("attack") != std::string::npos) return r(-20, 30, 0.5);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// One run of the aircraft over the panels: made at the start and made anew
+// on restart. The members go in this order so that the panels and the
+// scenario are gone before the host that holds their gauges.
+struct LiveSession::Session {
+    explicit Session(const ViewerOptions& o) : loader(host, o.module_dir) {
+        for (const std::string& f : o.panel_files) {
+            const PanelConfig config = read_panel_config(f);
+            InstalledPanel p = o.strict ? loader.install(config) : loader.install_available(config);
+            for (const std::string& n : p.notes) std::cerr << "gaugebench: note: " << n << "\n";
+            if (!p.gauges.empty()) panels.push_back(std::move(p));
+        }
+        if (panels.empty()) throw std::runtime_error("no panel has a gauge this build can show");
+        if (o.scenario) runner.emplace(host, *o.scenario);
+        for (InstalledPanel& p : panels) {
+            std::ifstream in(p.config->path, std::ios::binary);
+            std::ostringstream text;
+            text << in.rdbuf();
+            file_hashes.push_back(panel_text_hash(text.str()));
+        }
+    }
+    Host host;
+    PanelLoader loader;
+    std::vector<InstalledPanel> panels;
+    std::vector<std::string> file_hashes;  // of each panel file as read
+    std::optional<ScenarioRunner> runner;
+    FlightModel model;
+    std::deque<PanelGauge> added;  // placements the editor added; a deque keeps them in place
+};
+
+LiveSession::LiveSession(ViewerOptions options) : options_(std::move(options)) {
+    auto built = built_.get_future();
+    thread_ = std::thread([this] { run(); });
+    try {
+        built.get();
+    } catch (...) {
+        stop();
+        throw;
+    }
+}
+
+LiveSession::~LiveSession() { stop(); }
+
+void LiveSession::stop() {
+    {
+        std::lock_guard lock(tasks_mutex_);
+        stopping_ = true;
+    }
+    tasks_ready_.notify_all();
+    {
+        std::lock_guard lock(board_.mutex);
+        board_.stopping = true;
+    }
+    board_.changed.notify_all();
+    if (thread_.joinable() && std::this_thread::get_id() != thread_.get_id()) thread_.join();
+}
+
+json LiveSession::call(const std::function<json()>& f) {
+    if (std::this_thread::get_id() == sim_thread_) return f();
+    auto task = std::make_shared<std::packaged_task<json()>>(f);
+    auto result = task->get_future();
+    {
+        std::lock_guard lock(tasks_mutex_);
+        if (stopping_) throw std::runtime_error("the viewer is stopping");
+        tasks_.push_back([task] { (*task)(); });
+    }
+    tasks_ready_.notify_one();
+    if (result.wait_for(std::chrono::seconds(5)) != std::future_status::ready)
+        throw std::runtime_error("the simulation did not answer in time");
+    return result.get();
+}
+
+void LiveSession::build() {
+    gauges_.clear();
+    backgrounds_.clear();
+    session_.reset();
+    compositor_ = std::make_unique<render::Compositor>();
+#ifdef VIEWER_DIRECT_SOUND
+    platform::sound_hooks::reset();
+    platform::sound_hooks::add_window("MSCFSMAIN");
+    platform::sound_hooks::add_window("FS98MAIN");
+#endif
+#ifdef VIEWER_FSSOUND
+    fssound_hooks_reset();
+#endif
+    session_ = std::make_unique<Session>(options_);
+    if (!session_->runner) session_->host.hold_time(false);
+    // Every key event as it happens: the aircraft's own log is bounded.
+    pending_keys_.clear();
+    session_->host.aircraft().set_key_listener([this](const KeyEvent& k) { pending_keys_.push_back(k); });
+    for (std::size_t p = 0; p < session_->panels.size(); ++p) {
+        InstalledPanel& panel = session_->panels[p];
+        for (const PlacedGauge& placed : panel.gauges) {
+            LiveGauge g;
+            g.id = static_cast<int>(gauges_.size());
+            g.panel = p;
+            g.window = static_cast<std::size_t>(placed.window - panel.config->windows.data());
+            g.placed = placed;
+            std::tie(g.width, g.height) = compositor_->gauge_size(*placed.instance);
+            gauges_.push_back(std::move(g));
+        }
+    }
+    timeline_seen_ = direct_sounds_seen_ = fssounds_seen_ = 0;
+    due_ = 0;
+    frames_ = 0;
+    window_visible_.clear();
+    for (const InstalledPanel& panel : session_->panels)
+        for (const PanelWindow& w : panel.config->windows) window_visible_[w.ident] = session_->host.window_visible(w.ident);
+    value_names_.clear();
+    std::set<std::string> seen;
+    for (const SimVariable& v : sim_variables())
+        if (std::string(v.name) != "token" && seen.insert(v.name).second) value_names_.push_back(v.name);
+    {
+        std::lock_guard lock(board_.mutex);
+        board_.pictures.assign(gauges_.size(), {});
+        board_.keys.clear();
+        board_.notes.clear();
+        board_.sounds.clear();
+        board_.wavs.clear();
+    }
+    bump_layout();
+}
+
+void LiveSession::bump_layout() {
+    std::lock_guard lock(board_.mutex);
+    board_.layout_seq = ++board_.seq;
+    board_.pictures.resize(gauges_.size());
+    board_.changed.notify_all();
+}
+
+void LiveSession::run() {
+    sim_thread_ = std::this_thread::get_id();
+    try {
+        build();
+        built_.set_value();
+    } catch (...) {
+        built_.set_exception(std::current_exception());
+        return;
+    }
+    auto next = Clock::now();
+    for (;;) {
+        std::deque<std::function<void()>> tasks;
+        {
+            std::unique_lock lock(tasks_mutex_);
+            tasks_ready_.wait_until(lock, next, [&] { return stopping_ || !tasks_.empty(); });
+            if (stopping_) break;
+            tasks.swap(tasks_);
+        }
+        for (auto& t : tasks) t();
+        const auto now = Clock::now();
+        if (now < next) continue;
+        next += tick_period;
+        // After a long stall, pick up the clock from now rather than
+        // running a burst of frames.
+        if (now - next > std::chrono::seconds(1)) next = now + tick_period;
+        try {
+            tick();
+        } catch (const std::exception& e) {
+            std::cerr << "gaugebench serve: " << e.what() << "\n";
+        }
+    }
+    session_.reset();
+}
+
+void LiveSession::frame() {
+    Session& s = *session_;
+    if (s.runner && !s.runner->finished()) {
+        s.runner->run_until(static_cast<double>(s.runner->frames() + 1) / ticks_per_second);
+    } else {
+        s.model.step(s.host.aircraft(), 1.0 / ticks_per_second);
+        s.host.frame();
+    }
+    ++frames_;
+}
+
+void LiveSession::tick() {
+    ++ticks_;
+    if (!paused_) {
+        due_ += speed_;
+        while (due_ >= 1) {
+            frame();
+            due_ -= 1;
+        }
+    }
+    for (; steps_ > 0; --steps_) frame();
+    collect(false, "");
+    if (streams_.load() > 0) draw();
+    publish_status();
+    if (ticks_ % 4 == 0) publish_values();
+}
+
+// Draws again each gauge of a shown window whose elements show something
+// new, and puts the pictures on the board.
+void LiveSession::draw() {
+    const render::Lighting lighting = night_ ? render::Lighting::night : render::Lighting::day;
+    std::vector<std::pair<int, render::Image>> drawn;
+    for (LiveGauge& g : gauges_) {
+        if (g.removed || !session_->host.window_visible(g.placed.window->ident)) continue;
+        std::string sig = signature(*g.placed.instance);
+        if (g.drawn && !lighting_changed_ && sig == g.signature) continue;
+        g.signature = std::move(sig);
+        g.drawn = true;
+        try {
+            drawn.emplace_back(g.id, compositor_->draw_gauge(*g.placed.instance, lighting));
+        } catch (const std::exception& e) {
+            std::cerr << "gaugebench serve: drawing " << g.placed.instance->name() << ": " << e.what() << "\n";
+        }
+    }
+    lighting_changed_ = false;
+    if (drawn.empty()) return;
+    // The pictures are drawn here, where the compositor lives; encoding
+    // them, the larger part, is shared among a few threads.
+    std::vector<std::pair<int, std::shared_ptr<const std::string>>> fresh(drawn.size());
+    const std::size_t workers = std::min<std::size_t>(drawn.size(), 4);
+    std::atomic<std::size_t> next{0};
+    auto encode = [&] {
+        for (std::size_t i; (i = next++) < drawn.size();)
+            fresh[i] = {drawn[i].first, std::make_shared<const std::string>(base64(fast_png_of(drawn[i].second)))};
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < workers; ++t) helpers.emplace_back(encode);
+    encode();
+    for (std::thread& t : helpers) t.join();
+    std::lock_guard lock(board_.mutex);
+    const std::uint64_t seq = ++board_.seq;
+    for (auto& [id, png] : fresh) board_.pictures.at(static_cast<std::size_t>(id)) = {seq, std::move(png)};
+    board_.changed.notify_all();
+}
+
+// Picks up what the modules did since the last look: key events (folding
+// repeats into one line), the scenario's steps, windows the modules showed
+// or hid, and the sounds they started.
+void LiveSession::collect(bool user, const std::string& sender) {
+    Session& s = *session_;
+    std::vector<json> lines;
+    for (const KeyEvent& k : pending_keys_) {
+        lines.push_back({{"t", static_cast<double>(k.frame) / ticks_per_second},
+                         {"id", hex(k.id)},
+                         {"name", key_name(k.id)},
+                         {"value", k.value},
+                         {"sender", sender},
+                         {"user", user},
+                         {"repeat", 1}});
+    }
+    pending_keys_.clear();
+    std::vector<json> notes;
+    if (s.runner) {
+        const auto& timeline = s.runner->timeline();
+        for (; timeline_seen_ < timeline.size(); ++timeline_seen_) {
+            const TimelineEntry& e = timeline[timeline_seen_];
+            notes.push_back({{"t", e.at_s}, {"text", e.text}, {"applied", e.applied}});
+        }
+    }
+    for (auto& [ident, visible] : window_visible_) {
+        const bool now = s.host.window_visible(ident);
+        if (now == visible) continue;
+        visible = now;
+        std::string title = std::to_string(ident);
+        for (const InstalledPanel& p : s.panels)
+            for (const PanelWindow& w : p.config->windows)
+                if (w.ident == ident) title = w.title;
+        notes.push_back({{"t", static_cast<double>(s.host.frame_number()) / ticks_per_second},
+                         {"text", "window \"" + title + "\" " + (now ? "shown" : "hidden") +
+                                      (user ? " by " + (sender.empty() ? std::string("the page") : sender) : " by a gauge")},
+                         {"applied", true}});
+    }
+    std::vector<std::pair<json, std::shared_ptr<const std::string>>> sounds;
+#ifdef VIEWER_DIRECT_SOUND
+    {
+        const auto plays = platform::sound_hooks::plays();
+        if (plays.size() < direct_sounds_seen_) direct_sounds_seen_ = 0;
+        for (; direct_sounds_seen_ < plays.size(); ++direct_sounds_seen_) {
+            const auto& p = plays[direct_sounds_seen_];
+            if ((p.format.wBitsPerSample != 8 && p.format.wBitsPerSample != 16) || p.format.nChannels < 1 ||
+                p.format.nChannels > 2)
+                continue;
+            sounds.emplace_back(json{{"source", "DirectSound buffer " + std::to_string(p.buffer)}, {"volume", p.volume}},
+                                std::make_shared<const std::string>(wav_of(p.format.nChannels, p.format.nSamplesPerSec,
+                                                                           p.format.wBitsPerSample, p.samples)));
+        }
+    }
+#endif
+#ifdef VIEWER_FSSOUND
+    {
+        const std::uint32_t count = fssound_hooks_play_count();
+        if (count < fssounds_seen_) fssounds_seen_ = 0;
+        for (; fssounds_seen_ < count; ++fssounds_seen_) {
+            const std::uint32_t id = fssound_hooks_played_resource(static_cast<std::uint32_t>(fssounds_seen_));
+            for (const auto& inst : s.host.instances()) {
+                const auto r = inst->module().resource("SOUND", id);
+                if (r && r.size >= 12 && std::memcmp(r.data, "RIFF", 4) == 0) {
+                    sounds.emplace_back(json{{"source", "FSSound, " + inst->module().name() + " sound " + std::to_string(id)},
+                                             {"volume", 0}},
+                                        std::make_shared<const std::string>(reinterpret_cast<const char*>(r.data), r.size));
+                    break;
+                }
+            }
+        }
+    }
+#endif
+    if (lines.empty() && notes.empty() && sounds.empty()) return;
+    std::lock_guard lock(board_.mutex);
+    const std::uint64_t seq = ++board_.seq;
+    for (json& line : lines) {
+        auto& keys = board_.keys;
+        const std::size_t from = keys.size() > folded_within ? keys.size() - folded_within : 0;
+        bool folded = false;
+        for (std::size_t i = keys.size(); i-- > from;) {
+            json& old = keys[i].body;
+            if (old["id"] == line["id"] && old["value"] == line["value"] && old["sender"] == line["sender"] &&
+                old["user"] == line["user"]) {
+                line["n"] = old["n"];
+                line["repeat"] = old["repeat"].get<int>() + 1;
+                keys.erase(keys.begin() + static_cast<std::ptrdiff_t>(i));
+                folded = true;
+                break;
+            }
+        }
+        if (!folded) line["n"] = ++board_.key_lines;
+        keys.push_back({seq, std::move(line)});
+        while (keys.size() > kept_key_lines) keys.pop_front();
+    }
+    for (json& n : notes) board_.notes.emplace_back(seq, std::move(n));
+    for (auto& [about, wav] : sounds) {
+        const std::uint64_t number = ++sound_count_;
+        about["n"] = number;
+        board_.sounds.emplace_back(seq, std::move(about));
+        board_.wavs[number] = std::move(wav);
+        while (board_.sounds.size() > kept_sounds) {
+            board_.wavs.erase(board_.sounds.front().second["n"].get<std::uint64_t>());
+            board_.sounds.pop_front();
+        }
+    }
+    board_.changed.notify_all();
+}
+
+void LiveSession::publish_status() {
+    Session& s = *session_;
+    const double clock = s.host.aircraft().clock_seconds_of_day();
+    char hms[16];
+    const int c = static_cast<int>(clock);
+    std::snprintf(hms, sizeof hms, "%02d:%02d:%02d", c / 3600 % 24, c / 60 % 60, c % 60);
+    json windows = json::object();
+    for (const auto& [ident, visible] : window_visible_) windows[std::to_string(ident)] = visible;
+    json failures = json::array();
+    for (const LiveGauge& g : gauges_)
+        for (const ElementState& e : g.placed.instance->elements())
+            for (const FAILURE_RECORD* f = e.element->failure_records; f != nullptr && f->key != 0; ++f)
+                if (s.host.aircraft().failure_active(f->key) && std::find(failures.begin(), failures.end(), f->key) == failures.end())
+                    failures.push_back(f->key);
+    json status = {{"frame", frames_.load()},
+                   {"t", s.runner ? s.runner->time_s() : static_cast<double>(frames_.load()) / ticks_per_second},
+                   {"clock", hms},
+                   {"paused", paused_},
+                   {"speed", speed_},
+                   {"night", night_},
+                   {"windows", windows},
+                   {"failures", failures},
+                   {"finished", s.runner ? s.runner->finished() : false}};
+    std::lock_guard lock(board_.mutex);
+    board_.status = status.dump();
+    ++board_.seq;
+    board_.changed.notify_all();
+}
+
+void LiveSession::publish_values() {
+    json values = json::array();
+    for (const std::string& name : value_names_) {
+        const auto rows = find_variable(name);
+        const double v = rows.empty() ? 0 : get_variable(session_->host.aircraft(), rows.front());
+        values.push_back(std::isfinite(v) ? json(std::round(v * 1000) / 1000) : json(nullptr));
+    }
+    std::lock_guard lock(board_.mutex);
+    board_.values = values.dump();
+    board_.values_seq = ++board_.seq;
+    board_.changed.notify_all();
+}
+
+LiveSession::LiveGauge& LiveSession::gauge(int id) {
+    if (id < 0 || static_cast<std::size_t>(id) >= gauges_.size() || gauges_[static_cast<std::size_t>(id)].removed)
+        throw std::invalid_argument("no gauge " + std::to_string(id));
+    return gauges_[static_cast<std::size_t>(id)];
+}
+
+// --- requests ---------------------------------------------------------------
+
+json LiveSession::layout() {
+    Session& s = *session_;
+    json out;
+    {
+        std::lock_guard lock(board_.mutex);
+        out["seq"] = board_.layout_seq;
+    }
+    out["panels"] = json::array();
+    for (std::size_t p = 0; p < s.panels.size(); ++p) {
+        const PanelConfig& c = *s.panels[p].config;
+        json windows = json::array();
+        for (std::size_t w = 0; w < c.windows.size(); ++w) {
+            const PanelWindow& win = c.windows[w];
+            windows.push_back({{"index", w},
+                               {"section", win.section},
+                               {"title", win.title.empty() ? win.section : win.title},
+                               {"width", win.width},
+                               {"height", win.height},
+                               {"ident", win.ident}});
+        }
+        out["panels"].push_back({{"name", c.name}, {"path", c.path}, {"hash", s.file_hashes[p]}, {"windows", windows}});
+    }
+    out["gauges"] = json::array();
+    std::map<std::uint32_t, std::vector<std::string>> failures;
+    for (const LiveGauge& g : gauges_) {
+        if (g.removed) continue;
+        const PanelGauge& at = *g.placed.placement;
+        const double w = at.width > 0 ? at.width : g.width;
+        const double h = at.height > 0 ? at.height : w * g.height / std::max(1, g.width);
+        json areas = json::array();
+        for (const MouseArea& a : g.placed.instance->mouse_areas()) {
+            const MOUSERECT& r = *a.record;
+            if (r.rect_type != MOUSE_RECT_CHILD) continue;
+            areas.push_back({{"x", r.x},
+                             {"y", r.y},
+                             {"w", r.width},
+                             {"h", r.height},
+                             {"cursor", css_cursor(r.cursor)},
+                             {"left", (r.mouse_flags & MOUSE_LEFTSINGLE) != 0},
+                             {"right", (r.mouse_flags & MOUSE_RIGHTSINGLE) != 0},
+                             {"repeat", (r.mouse_flags & MOUSE_DOWN_REPEAT) != 0},
+                             {"drag", (r.mouse_flags & MOUSE_LEFTDRAG) != 0}});
+        }
+        for (const ElementState& e : g.placed.instance->elements())
+            for (const FAILURE_RECORD* f = e.element->failure_records; f != nullptr && f->key != 0; ++f) {
+                auto& names = failures[f->key];
+                if (std::find(names.begin(), names.end(), g.placed.instance->name()) == names.end())
+                    names.push_back(g.placed.instance->name());
+            }
+        out["gauges"].push_back({{"id", g.id},
+                                 {"panel", g.panel},
+                                 {"window", g.window},
+                                 {"key", at.key},
+                                 {"module", at.module},
+                                 {"gauge", at.gauge},
+                                 {"x", at.x},
+                                 {"y", at.y},
+                                 {"w", w},
+                                 {"h", h},
+                                 {"gw", g.width},
+                                 {"gh", g.height},
+                                 {"areas", areas},
+                                 {"tooltip", g.placed.instance->tooltip_record() != nullptr}});
+    }
+    out["failures"] = json::array();
+    for (const auto& [key, names] : failures) out["failures"].push_back({{"key", key}, {"gauges", names}});
+    out["variables"] = json::array();
+    for (const std::string& name : value_names_) {
+        const auto rows = find_variable(name);
+        const SimVariable& v = rows.front();
+        out["variables"].push_back({{"name", name},
+                                    {"unit", v.unit != nullptr ? v.unit : ""},
+                                    {"meaning", v.meaning != nullptr ? v.meaning : ""},
+                                    {"group", group_of(name)},
+                                    {"range", range_of(v)}});
+    }
+    json modules = json::object();
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(options_.module_dir, ec)) {
+        const std::string file = entry.path().filename().string();
+        const std::string stem = entry.path().stem().string();
+        if (module_file_name(stem) != file) continue;
+        try {
+            if (LoadedModule* m = s.loader.module(stem)) {
+                json names = json::array();
+                for (GAUGEHDR* g : m->gauges()) names.push_back(g->gauge_name);
+                modules[stem] = names;
+            }
+        } catch (const std::exception&) {
+            // A module that will not load is not offered.
+        }
+    }
+    out["modules"] = modules;
+    out["scenario"] = options_.scenario ? json{{"name", options_.scenario->name}, {"duration", options_.scenario->duration_s}}
+                                        : json(nullptr);
+    return out;
+}
+
+json LiveSession::tooltip(int id) {
+    LiveGauge& g = gauge(id);
+    const auto tip = session_->host.tooltip(*g.placed.instance);
+    return {{"gauge", g.placed.instance->name()}, {"tooltip", tip ? json(*tip) : json(nullptr)}};
+}
+
+json LiveSession::mouse(const json& body) {
+    Host& host = session_->host;
+    const std::string action = body.at("action").get<std::string>();
+    if (action == "release") {
+        host.release();
+        return {{"taken", true}};
+    }
+    LiveGauge& g = gauge(body.at("gauge").get<int>());
+    GaugeInstance& instance = *g.placed.instance;
+    const int x = body.at("x").get<int>(), y = body.at("y").get<int>();
+    const MouseButton button = body.value("button", std::string("left")) == "right" ? MouseButton::right : MouseButton::left;
+    collect(false, "");
+    std::optional<std::int32_t> result;
+    if (action == "press") result = host.press(instance, x, y, button);
+    else if (action == "drag") result = host.drag(instance, x, y);
+    else if (action == "click") result = host.click(instance, x, y, button);
+    else throw std::invalid_argument("no mouse action '" + action + "'");
+    collect(true, instance.name());
+    // While paused no frame follows, so the gauges show the click now.
+    if (paused_)
+        for (LiveGauge& other : gauges_)
+            if (!other.removed) host.refresh(*other.placed.instance);
+    return {{"taken", result.has_value()}};
+}
+
+json LiveSession::time(const json& body) {
+    const std::string action = body.value("action", std::string());
+    if (action == "pause") paused_ = true;
+    else if (action == "run") paused_ = false;
+    else if (action == "step") {
+        paused_ = true;
+        steps_ += std::clamp(body.value("frames", 1), 1, 1000);
+    } else if (action == "speed") {
+        const double speed = body.at("speed").get<double>();
+        if (!(speed >= 0.25 && speed <= 8)) throw std::invalid_argument("speed goes from 0.25 to 8");
+        speed_ = speed;
+    } else if (action == "restart") {
+        build();
+        paused_ = false;
+    } else {
+        throw std::invalid_argument("no time action '" + action + "'");
+    }
+    publish_status();
+    return {{"paused", paused_}, {"speed", speed_}};
+}
+
+json LiveSession::set_variable(const json& body) {
+    const std::string name = body.at("name").get<std::string>();
+    const auto rows = find_variable(name);
+    if (rows.empty()) throw std::invalid_argument("no variable '" + name + "'");
+    const double value = body.at("value").get<double>();
+    if (!std::isfinite(value)) throw std::invalid_argument("the value must be a finite number");
+    bench::set_variable(session_->host.aircraft(), rows, value);
+    publish_values();
+    return {{"name", name}, {"value", value}};
+}
+
+json LiveSession::set_failure(const json& body) {
+    const std::uint32_t key = body.at("key").get<std::uint32_t>();
+    const bool active = body.at("active").get<bool>();
+    session_->host.aircraft().set_failure(key, active);
+    publish_status();
+    return {{"key", key}, {"active", active}};
+}
+
+json LiveSession::set_window(const json& body) {
+    const std::uint32_t ident = body.at("ident").get<std::uint32_t>();
+    if (window_visible_.count(ident) == 0) throw std::invalid_argument("no window " + std::to_string(ident));
+    session_->host.set_window_visible(ident, body.at("visible").get<bool>());
+    collect(true, "");
+    publish_status();
+    return {{"ident", ident}, {"visible", session_->host.window_visible(ident)}};
+}
+
+json LiveSession::set_night(const json& body) {
+    night_ = body.at("night").get<bool>();
+    lighting_changed_ = true;
+    publish_status();
+    return {{"night", night_}};
+}
+
+json LiveSession::add_gauge(const json& body) {
+    Session& s = *session_;
+    const std::size_t p = body.at("panel").get<std::size_t>();
+    const std::size_t w = body.at("window").get<std::size_t>();
+    if (p >= s.panels.size() || w >= s.panels[p].config->windows.size()) throw std::invalid_argument("no such window");
+    InstalledPanel& panel = s.panels[p];
+    const PanelWindow& window = panel.config->windows[w];
+    PanelGauge placement;
+    placement.module = body.at("module").get<std::string>();
+    placement.gauge = body.at("gauge").get<std::string>();
+    placement.x = body.value("x", 0);
+    placement.y = body.value("y", 0);
+    placement.width = std::max(0, body.value("w", 0));
+    placement.height = std::max(0, body.value("h", 0));
+    LoadedModule* module = s.loader.module(placement.module);
+    if (module == nullptr || module->gauge(placement.gauge) == nullptr)
+        throw std::invalid_argument("no gauge " + placement.module + "!" + placement.gauge);
+    GaugeInstance& instance = s.host.install(*module, placement.gauge, window.ident);
+    s.added.push_back(placement);
+    PlacedGauge placed{&window, &s.added.back(), &instance};
+    panel.gauges.push_back(placed);
+    LiveGauge g;
+    g.id = static_cast<int>(gauges_.size());
+    g.panel = p;
+    g.window = w;
+    g.placed = placed;
+    std::tie(g.width, g.height) = compositor_->gauge_size(instance);
+    gauges_.push_back(std::move(g));
+    s.host.refresh(instance);
+    bump_layout();
+    return {{"id", gauges_.back().id}};
+}
+
+json LiveSession::remove_gauge(const json& body) {
+    LiveGauge& g = gauge(body.at("id").get<int>());
+    InstalledPanel& panel = session_->panels[g.panel];
+    auto& list = panel.gauges;
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const PlacedGauge& pg) { return pg.instance == g.placed.instance; }),
+               list.end());
+    session_->host.kill(*g.placed.instance);
+    g.removed = true;
+    bump_layout();
+    return {{"removed", g.id}};
+}
+
+// Writes the gauges of one panel, as the page has laid them out, into its
+// panel.cfg (or a new file): lines of gauges that did not move stay as
+// they were, and every other line too.
+json LiveSession::save_layout(const json& body) {
+    Session& s = *session_;
+    const std::size_t p = body.at("panel").get<std::size_t>();
+    if (p >= s.panels.size()) throw std::invalid_argument("no such panel");
+    InstalledPanel& panel = s.panels[p];
+    const std::string source = panel.config->path;
+    const std::string target = body.value("path", std::string()).empty() ? source : body.at("path").get<std::string>();
+    const bool force = body.value("force", false);
+
+    std::ifstream in(source, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + source);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string now = text.str();
+    if (panel_text_hash(now) != s.file_hashes[p] && !force)
+        return {{"conflict", true}, {"error", source + " changed on disk since the viewer read it; reload it or save anyway"}};
+    if (target != source && fs::exists(target) && !force)
+        return {{"conflict", true}, {"error", target + " exists already; save anyway to replace it"}};
+
+    PanelConfigText file(now);
+    std::map<const PanelGauge*, LiveGauge*> live;
+    for (LiveGauge& g : gauges_)
+        if (g.panel == p) live[g.placed.placement] = &g;
+    // Gauges the page no longer has go first, then moves, then additions.
+    std::set<int> kept;
+    for (const json& item : body.at("gauges")) kept.insert(item.at("id").get<int>());
+    for (LiveGauge& g : gauges_)
+        if (g.panel == p && !g.placed.placement->key.empty() && (g.removed || kept.count(g.id) == 0))
+            file.remove(panel.config->windows[g.window].section, g.placed.placement->key);
+    std::vector<std::pair<PanelGauge*, PanelGauge>> updates;
+    for (const json& item : body.at("gauges")) {
+        LiveGauge& g = gauge(item.at("id").get<int>());
+        if (g.panel != p) throw std::invalid_argument("gauge " + std::to_string(g.id) + " is on another panel");
+        PanelGauge next = *g.placed.placement;
+        next.x = item.at("x").get<int>();
+        next.y = item.at("y").get<int>();
+        next.width = std::max(0, item.at("w").get<int>());
+        next.height = std::max(0, item.at("h").get<int>());
+        const std::string& section = panel.config->windows[g.window].section;
+        if (next.key.empty()) next.key = file.add(section, next.module + "!" + next.gauge, next.x, next.y, next.width, next.height);
+        else file.place(section, next.key, next.x, next.y, next.width, next.height);
+        updates.emplace_back(const_cast<PanelGauge*>(g.placed.placement), next);
+    }
+    write_panel_text(target, file.text());
+    if (target == source) {
+        for (auto& [at, next] : updates) *at = next;
+        // What the file no longer has leaves the live panel too.
+        for (LiveGauge& g : gauges_)
+            if (g.panel == p && !g.removed && kept.count(g.id) == 0) {
+                auto& list = panel.gauges;
+                list.erase(std::remove_if(list.begin(), list.end(),
+                                          [&](const PlacedGauge& pg) { return pg.instance == g.placed.instance; }),
+                           list.end());
+                s.host.kill(*g.placed.instance);
+                g.removed = true;
+            }
+        s.file_hashes[p] = panel_text_hash(file.text());
+        bump_layout();
+    }
+    return {{"saved", target}, {"hash", panel_text_hash(file.text())}};
+}
+
+std::string LiveSession::window_background(std::size_t p, std::size_t w, bool night) {
+    Session& s = *session_;
+    if (p >= s.panels.size() || w >= s.panels[p].config->windows.size()) throw std::invalid_argument("no such window");
+    auto key = std::make_tuple(p, w, night);
+    auto it = backgrounds_.find(key);
+    if (it != backgrounds_.end()) return it->second;
+    // The window with its background alone: the gauges come on top, live.
+    InstalledPanel bare;
+    bare.config = std::make_unique<PanelConfig>(*s.panels[p].config);
+    render::Image image = compositor_->draw_window(bare, bare.config->windows[w], night ? render::Lighting::night : render::Lighting::day);
+    return backgrounds_[key] = png_of(image);
+}
+
+}  // namespace bench::web

@@ -1,0 +1,147 @@
+// The viewer's live side: one simulation thread that owns the bench host
+// and everything the modules touch, and the board it publishes to, which
+// the request threads read under a lock and never wait on for long.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <future>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/flight.h"
+#include "bench/host.h"
+#include "bench/panel_config.h"
+#include "bench/render/compositor.h"
+#include "bench/scenario.h"
+#include "bench/web/viewer.h"
+
+namespace bench::web {
+
+using json = nlohmann::json;
+
+// What the simulation thread has published. Each change takes the next
+// sequence number, so a client sends just what is newer than what it has.
+struct Board {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::uint64_t seq = 0;
+    bool stopping = false;
+
+    std::uint64_t layout_seq = 0;  // the gauges, windows or session changed: the page reads the layout again
+    struct Picture {
+        std::uint64_t seq = 0;
+        std::shared_ptr<const std::string> png_base64;
+    };
+    std::vector<Picture> pictures;  // by gauge id
+
+    std::string status;  // JSON
+    std::string values;  // JSON array, in the layout's variable order
+    std::uint64_t values_seq = 0;
+
+    struct Line {
+        std::uint64_t seq = 0;
+        json body;  // {n, t, id, name, value, sender, user, repeat}
+    };
+    std::deque<Line> keys;
+    std::uint64_t key_lines = 0;  // every line ever made, for their numbers
+
+    std::vector<std::pair<std::uint64_t, json>> notes;
+    std::deque<std::pair<std::uint64_t, json>> sounds;
+    std::map<std::uint64_t, std::shared_ptr<const std::string>> wavs;  // by sound number
+};
+
+class LiveSession {
+public:
+    explicit LiveSession(ViewerOptions options);
+    ~LiveSession();
+
+    // Runs `f` on the simulation thread between frames and returns its
+    // result; throws std::runtime_error when the thread does not get to it
+    // within a few seconds.
+    json call(const std::function<json()>& f);
+
+    Board& board() { return board_; }
+    std::atomic<int>& streams() { return streams_; }
+    std::uint64_t frames() const { return frames_.load(); }
+    const ViewerOptions& options() const { return options_; }
+    void stop();
+
+    // --- the requests, run on the simulation thread ---
+    json layout();
+    json tooltip(int gauge);
+    json mouse(const json& body);
+    json time(const json& body);
+    json set_variable(const json& body);
+    json set_failure(const json& body);
+    json set_window(const json& body);
+    json set_night(const json& body);
+    json add_gauge(const json& body);
+    json remove_gauge(const json& body);
+    json save_layout(const json& body);
+    std::string window_background(std::size_t panel, std::size_t window, bool night);
+
+private:
+    struct Session;
+    struct LiveGauge {
+        int id = 0;
+        std::size_t panel = 0, window = 0;  // index in the panels, and in its windows
+        PlacedGauge placed{};
+        int width = 0, height = 0;  // the background's pixels
+        std::string signature;      // what its elements showed when last drawn
+        bool drawn = false, removed = false;
+    };
+
+    void run();
+    void build();
+    void tick();
+    void frame();
+    void draw();
+    void collect(bool user, const std::string& sender);
+    void publish_status();
+    void publish_values();
+    LiveGauge& gauge(int id);
+    void bump_layout();
+
+    ViewerOptions options_;
+    Board board_;
+    std::atomic<int> streams_{0};
+    std::atomic<std::uint64_t> frames_{0};
+
+    std::thread thread_;
+    std::mutex tasks_mutex_;
+    std::condition_variable tasks_ready_;
+    std::deque<std::function<void()>> tasks_;
+    bool stopping_ = false;
+    std::thread::id sim_thread_;
+    std::promise<void> built_;
+
+    // Owned by the simulation thread.
+    std::unique_ptr<Session> session_;
+    std::vector<LiveGauge> gauges_;
+    std::unique_ptr<render::Compositor> compositor_;
+    std::map<std::tuple<std::size_t, std::size_t, bool>, std::string> backgrounds_;
+    bool paused_ = false;
+    double speed_ = 1;
+    double due_ = 0;
+    int steps_ = 0;
+    bool night_ = false;
+    bool lighting_changed_ = false;
+    std::vector<KeyEvent> pending_keys_;
+    std::size_t timeline_seen_ = 0, direct_sounds_seen_ = 0, fssounds_seen_ = 0;
+    std::uint64_t sound_count_ = 0;
+    std::map<std::uint32_t, bool> window_visible_;
+    std::vector<std::string> value_names_;
+    std::uint64_t ticks_ = 0;
+};
+
+}  // namespace bench::web

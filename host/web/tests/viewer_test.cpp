@@ -1,0 +1,171 @@
+// The viewer's request handling, without a network: who may change
+// anything, what a bad request gets, and what the layout editor writes.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <thread>
+
+#include "bench/web/viewer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using bench::web::HttpRequest;
+using bench::web::Viewer;
+using json = nlohmann::json;
+
+const char* const panel_text =
+    "// A small Veska panel for the viewer's tests.\n"
+    "[Window Titles]\n"
+    "Window00=Main Panel\n"
+    "\n"
+    "[Window00]\n"
+    "size_mm=400,300\n"
+    "visible=1\n"
+    "gauge00=veska_mainpanel!Voltmetar_Akumulatora, 10, 10, 200, 200   // battery volts\n"
+    "gauge01=veska_mainpanel!Acumulator_Switch, 220, 10, 80, 256\n";
+
+class ViewerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("viewer_test_" + std::to_string(getpid()));
+        fs::create_directories(dir_);
+        panel_ = (dir_ / "panel.cfg").string();
+        std::ofstream(panel_, std::ios::binary) << panel_text;
+        bench::web::ViewerOptions o;
+        o.module_dir = MODULE_DIR;
+        o.panel_files = {panel_};
+        o.strict = true;
+        viewer_ = std::make_unique<Viewer>(o);
+        viewer_->set_authority("127.0.0.1:8018");
+    }
+    void TearDown() override {
+        viewer_.reset();
+        fs::remove_all(dir_);
+    }
+
+    bench::web::HttpReply get(const std::string& path, const std::map<std::string, std::string>& query = {}) {
+        HttpRequest r{"GET", path, query, {{"host", "127.0.0.1:8018"}}, ""};
+        return viewer_->handle(r);
+    }
+    bench::web::HttpReply post(const std::string& path, const std::string& body,
+                               std::map<std::string, std::string> headers = {{"host", "127.0.0.1:8018"},
+                                                                             {"origin", "http://127.0.0.1:8018"},
+                                                                             {"content-type", "application/json"}}) {
+        HttpRequest r{"POST", path, {}, std::move(headers), body};
+        return viewer_->handle(r);
+    }
+    std::string file() const {
+        std::ifstream in(panel_, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    fs::path dir_;
+    std::string panel_;
+    std::unique_ptr<Viewer> viewer_;
+};
+
+TEST_F(ViewerTest, OnlyTheViewersOwnPageChangesAnything) {
+    const std::string pause = R"({"action":"pause"})";
+    struct Case {
+        std::map<std::string, std::string> headers;
+        int status;
+    } cases[] = {
+        {{{"host", "127.0.0.1:8018"}, {"content-type", "application/json"}}, 403},  // no origin
+        {{{"host", "127.0.0.1:8018"}, {"origin", "http://evil.example"}, {"content-type", "application/json"}}, 403},
+        {{{"host", "127.0.0.1:8018"}, {"origin", "null"}, {"content-type", "application/json"}}, 403},
+        // A rebound name: the browser calls it same-origin, the Host tells.
+        {{{"host", "evil.example:8018"}, {"origin", "http://evil.example:8018"}, {"content-type", "application/json"}}, 421},
+        {{{"host", "127.0.0.1:8018"}, {"origin", "http://127.0.0.1:8018"}, {"content-type", "text/plain"}}, 415},
+        {{{"host", "localhost:8018"}, {"origin", "http://localhost:8018"}, {"content-type", "application/json"}}, 200},
+    };
+    for (const Case& c : cases) EXPECT_EQ(post("/api/time", pause, c.headers).status, c.status) << c.headers.begin()->second;
+    EXPECT_EQ(get("/api/time", {{"action", "pause"}}).status, 405);
+    EXPECT_EQ(get("/api/status").status, 200);
+    HttpRequest rebound{"GET", "/api/layout", {}, {{"host", "attacker.test"}}, ""};
+    EXPECT_EQ(viewer_->handle(rebound).status, 421);
+}
+
+TEST_F(ViewerTest, BadRequestsAreAnsweredNotObeyed) {
+    for (const char* body : {"", "[1]", "{", R"({"action":"fly"})", R"({"action":"speed","speed":9})",
+                             R"({"action":"speed","speed":"fast"})"})
+        EXPECT_EQ(post("/api/time", body).status, 400) << body;
+    EXPECT_EQ(post("/api/mouse", R"({"action":"click","gauge":99,"x":1,"y":1})").status, 400);
+    EXPECT_EQ(post("/api/mouse", R"({"action":"click","gauge":-1,"x":1,"y":1})").status, 400);
+    EXPECT_EQ(post("/api/variable", R"({"name":"no_such_variable","value":1})").status, 400);
+    EXPECT_EQ(post("/api/window", R"({"ident":12345,"visible":false})").status, 400);
+    EXPECT_EQ(get("/api/tooltip", {{"gauge", "1x"}}).status, 400);
+    EXPECT_EQ(get("/api/background", {{"panel", "0"}, {"window", "7"}}).status, 400);
+    EXPECT_EQ(get("/api/sound", {{"n", "5"}}).status, 404);
+    EXPECT_EQ(get("/no/such/page").status, 404);
+}
+
+TEST_F(ViewerTest, AClickReachesTheGaugeAndTheTooltipShowsIt) {
+    const json layout = json::parse(get("/api/layout").body);
+    ASSERT_EQ(layout["gauges"].size(), 2u);
+    const json& sw = layout["gauges"][1];
+    EXPECT_EQ(sw["gauge"], "Acumulator_Switch");
+    const json& area = sw["areas"][0];
+    const auto click = post("/api/mouse", json{{"action", "click"}, {"gauge", sw["id"]}, {"x", area["x"].get<int>() + 2},
+                                               {"y", area["y"].get<int>() + 2}}.dump());
+    EXPECT_EQ(click.status, 200);
+    EXPECT_EQ(json::parse(click.body)["taken"], true);
+    std::string tip;
+    // The needle and its tooltip follow within a few frames.
+    for (int i = 0; i < 100; ++i) {
+        tip = json::parse(get("/api/tooltip", {{"gauge", "0"}}).body)["tooltip"].get<std::string>();
+        if (tip.find("Voltage: 0 V") == std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_NE(tip.find("Acumulator Voltage:"), std::string::npos) << tip;
+    EXPECT_EQ(tip.find("Voltage: 0 V"), std::string::npos) << tip;
+}
+
+TEST_F(ViewerTest, SavingTheLayoutChangesOnlyTheMovedLineAndMindsTheDisk) {
+    const json layout = json::parse(get("/api/layout").body);
+    const std::string hash = layout["panels"][0]["hash"];
+    auto save = [&](int x, bool force) {
+        json body = {{"panel", 0}, {"force", force}, {"gauges", json::array()}};
+        body["gauges"].push_back({{"id", 0}, {"x", x}, {"y", 10}, {"w", 200}, {"h", 200}});
+        body["gauges"].push_back({{"id", 1}, {"x", 220}, {"y", 10}, {"w", 80}, {"h", 256}});
+        return json::parse(post("/api/layout/save", body.dump()).body);
+    };
+    EXPECT_TRUE(save(30, false).contains("saved"));
+    std::string expected = panel_text;
+    const std::string old_line = "gauge00=veska_mainpanel!Voltmetar_Akumulatora, 10, 10, 200, 200";
+    expected.replace(expected.find(old_line), old_line.size(), "gauge00=veska_mainpanel!Voltmetar_Akumulatora, 30, 10, 200, 200");
+    EXPECT_EQ(file(), expected);
+    EXPECT_NE(json::parse(get("/api/layout").body)["panels"][0]["hash"], hash);
+
+    // Someone else writes the file: the next save asks first.
+    std::ofstream(panel_, std::ios::binary | std::ios::app) << "// theirs\n";
+    const json refused = save(40, false);
+    EXPECT_EQ(refused["conflict"], true);
+    EXPECT_EQ(file(), expected + "// theirs\n");
+    EXPECT_TRUE(save(40, true).contains("saved"));
+    EXPECT_NE(file().find("Voltmetar_Akumulatora, 40, 10"), std::string::npos);
+    EXPECT_NE(file().find("// theirs\n"), std::string::npos);
+}
+
+TEST_F(ViewerTest, TheSimulationKeepsItsOwnClock) {
+    const auto first = viewer_->frames();
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_GT(viewer_->frames(), first);
+    EXPECT_EQ(post("/api/time", R"({"action":"pause"})").status, 200);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto held = viewer_->frames();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(viewer_->frames(), held);
+    EXPECT_EQ(post("/api/time", R"({"action":"step","frames":3})").status, 200);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(viewer_->frames(), held + 3);
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+#!/usr/bin/env python3
+"""Draws the panels' background pictures (background.bmp beside each
+panel.cfg): the cockpit's panel in its dark paint, with a raised plate
+under each group of instruments and a screw at each plate's corners.
+
+The pictures are drawn at half the window's size as 8-bit bitmaps (the
+bench scales a window's background to the window); run this again after
+moving a group. Plates are given in window units: x, y, width, height.
+"""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCALE = 2  # window units per picture pixel
+
+# The palette: panel paint, its shadowed edge, plate paint, plate edge,
+# screw head, screw slot.
+PALETTE = [
+    (0x26, 0x2b, 0x2d),
+    (0x16, 0x19, 0x1a),
+    (0x3a, 0x43, 0x46),
+    (0x55, 0x60, 0x63),
+    (0x8a, 0x90, 0x92),
+    (0x30, 0x33, 0x34),
+]
+PANEL, EDGE, PLATE, PLATE_EDGE, SCREW, SLOT = range(6)
+
+PANELS = {
+    "veska": ((1600, 770), [
+        (10, 10, 884, 320),     # flight instruments
+        (894, 30, 170, 244),    # battery and generator switches
+        (10, 330, 1060, 320),   # radio compass, fuel, drift
+        (1069, 10, 521, 749),   # electrical panel
+    ]),
+    "jet": ((1120, 800), [
+        (10, 10, 1100, 220),    # engine speeds, levers, gas temperature
+        (10, 240, 1100, 292),   # fuel flow meters
+        (10, 542, 1100, 248),   # flight instruments, engine 1, gear
+    ]),
+    "fuel": ((880, 500), [
+        (10, 10, 640, 320),     # quantity indicator and its selector
+        (650, 10, 220, 320),    # breaker, pump switches, warning light
+        (10, 330, 860, 160),    # pump lights, quantity readout
+    ]),
+    "navigation": ((660, 680), [
+        (10, 10, 320, 320),     # gyromagnetic compass
+        (330, 10, 320, 300),    # heading display, radio
+        (10, 330, 640, 340),    # direction finder and its key
+    ]),
+}
+
+
+def draw(size, plates):
+    w, h = size[0] // SCALE, size[1] // SCALE
+    px = [[PANEL] * w for _ in range(h)]
+
+    def fill(x0, y0, x1, y1, c):
+        for y in range(max(0, y0), min(h, y1)):
+            row = px[y]
+            for x in range(max(0, x0), min(w, x1)):
+                row[x] = c
+
+    # The panel's frame in shadow.
+    fill(0, 0, w, 2, EDGE)
+    fill(0, h - 2, w, h, EDGE)
+    fill(0, 0, 2, h, EDGE)
+    fill(w - 2, 0, w, h, EDGE)
+    for (x, y, pw, ph) in plates:
+        x0, y0, x1, y1 = x // SCALE, y // SCALE, (x + pw) // SCALE, (y + ph) // SCALE
+        fill(x0 + 1, y0 + 1, x1 + 1, y1 + 1, EDGE)  # its shadow
+        fill(x0, y0, x1, y1, PLATE_EDGE)
+        fill(x0 + 1, y0 + 1, x1 - 1, y1 - 1, PLATE)
+        for (cx, cy) in ((x0 + 4, y0 + 4), (x1 - 5, y0 + 4), (x0 + 4, y1 - 5), (x1 - 5, y1 - 5)):
+            for dy in range(-2, 3):
+                for dx in range(-2, 3):
+                    if dx * dx + dy * dy <= 5 and 0 <= cy + dy < h and 0 <= cx + dx < w:
+                        px[cy + dy][cx + dx] = SLOT if dy == dx else SCREW
+    return w, h, px
+
+
+def write_bmp(path, w, h, px):
+    stride = (w + 3) & ~3
+    pixels = bytearray()
+    for y in range(h - 1, -1, -1):  # bottom-up
+        pixels += bytes(px[y]) + bytes(stride - w)
+    palette = b"".join(struct.pack("<BBBB", b, g, r, 0) for (r, g, b) in PALETTE)
+    palette += bytes(4 * (256 - len(PALETTE)))
+    offset = 14 + 40 + len(palette)
+    header = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
+    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 8, 0, len(pixels), 2835, 2835, 256, 0)
+    with open(path, "wb") as f:
+        f.write(header + info + palette + pixels)
+
+
+if __name__ == "__main__":
+    for name, (size, plates) in PANELS.items():
+        w, h, px = draw(size, plates)
+        write_bmp(os.path.join(HERE, name, "background.bmp"), w, h, px)
+        print(os.path.join(name, "background.bmp"), w, "x", h)

@@ -1,0 +1,296 @@
+// The viewer end to end: `gaugebench serve` over copies of the project's
+// panels, driven through Debian's Chromium with Playwright.
+'use strict';
+
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const net = require('node:net');
+const { spawn, execFileSync } = require('node:child_process');
+const { chromium } = require('playwright-core');
+
+const root = path.resolve(__dirname, '..', '..');
+const gaugebench = process.env.GAUGEBENCH || path.join(root, 'build', 'native', 'host', 'cli', 'gaugebench');
+
+let server, base, port, browser, page, panels;
+
+function chromiumPath() {
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
+    } catch (e) { /* try the next name */ }
+  }
+  throw new Error('no chromium on PATH (scripts/bootstrap installs Debian\'s chromium)');
+}
+
+before(async () => {
+  // The editor saves into the panel files: it gets copies of its own.
+  panels = fs.mkdtempSync(path.join(os.tmpdir(), 'viewer-panels-'));
+  fs.cpSync(path.join(root, 'panels'), panels, { recursive: true });
+  const files = fs.readdirSync(panels).map((d) => path.join(panels, d, 'panel.cfg')).filter((f) => fs.existsSync(f)).sort();
+  server = spawn(gaugebench, ['serve', ...files, '--listen', '127.0.0.1:0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  base = await new Promise((resolve, reject) => {
+    let out = '';
+    server.stdout.on('data', (d) => {
+      out += d;
+      const m = out.match(/http:\/\/127\.0\.0\.1:(\d+)\//);
+      if (m) resolve(m[0].slice(0, -1));
+    });
+    server.on('exit', (code) => reject(new Error(`gaugebench serve exited with ${code}`)));
+  });
+  port = Number(base.split(':')[2]);
+  const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--no-first-run'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  browser = await chromium.launch({ executablePath: chromiumPath(), args });
+  page = await browser.newPage({ viewport: { width: 1600, height: 1200 } });
+  await page.goto(base + '/');
+  await page.waitForFunction(() => window.viewer.layout && window.viewer.stats.loads.size > 20, null, { timeout: 20000 });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.kill('SIGTERM');
+  fs.rmSync(panels, { recursive: true, force: true });
+});
+
+// Page coordinates of a point of a gauge's own pixels.
+async function gaugePoint(name, gx, gy) {
+  const box = page.locator(`.box[data-name="${name}"]`).first();
+  await box.scrollIntoViewIfNeeded();
+  const b = await box.boundingBox();
+  const { gw, gh, id } = await page.evaluate((n) => {
+    for (const [id, v] of window.viewer.gauges) if (`${v.g.module}!${v.g.gauge}` === n) return { gw: v.g.gw, gh: v.g.gh, id };
+    return null;
+  }, name);
+  return { x: b.x + ((gx + 0.5) * b.width) / gw, y: b.y + ((gy + 0.5) * b.height) / gh, id, gw, gh };
+}
+
+async function areaCentre(name, n) {
+  const a = await page.evaluate(([nm, i]) => {
+    for (const v of window.viewer.gauges.values()) if (`${v.g.module}!${v.g.gauge}` === nm) return v.g.areas[i];
+    return null;
+  }, [name, n]);
+  return gaugePoint(name, a.x + a.w / 2, a.y + a.h / 2);
+}
+
+const picture = (id) => page.evaluate((i) => window.viewer.gauges.get(i).img.src, id);
+const frame = () => page.evaluate(() => window.viewer.status.frame);
+const time = (action, extra) => page.evaluate(([a, e]) => fetch('/api/time', {
+  method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ action: a, ...e }),
+}).then((r) => r.json()), [action, extra || {}]);
+// Steps one frame and waits until the page shows it.
+async function step() {
+  const before = await frame();
+  await time('step');
+  await page.waitForFunction((f) => window.viewer.status.frame > f, before);
+}
+
+async function tooltipAt(p) {
+  await page.mouse.move(p.x - 3, p.y);
+  await page.mouse.move(p.x, p.y);
+  await page.waitForFunction(() => !document.getElementById('tip').hidden);
+  await page.waitForTimeout(300);
+  await page.mouse.move(p.x + 1, p.y);
+  await page.waitForTimeout(300);
+  return page.locator('#tip').innerText();
+}
+
+test('hovering the Toral airspeed indicator shows its tooltip at the pointer', async () => {
+  const p = await gaugePoint('toral_mainpanel!Brzinomjer', 128, 128);
+  const text = await tooltipAt(p);
+  assert.match(text, /Indicated Airspeed: \d+ km\/h/);
+  const box = await page.locator('#tip').boundingBox();
+  assert.ok(Math.abs(box.x - p.x) < 40 && Math.abs(box.y - p.y) < 40, 'the box sits at the pointer');
+});
+
+test('the Veska battery switch changes its picture, raises the voltmeter and is logged as the user\'s', async () => {
+  const sw = await areaCentre('veska_mainpanel!Acumulator_Switch', 0);
+  const volts = await gaugePoint('veska_mainpanel!Voltmetar_Akumulatora', 100, 100);
+  assert.match(await tooltipAt(volts), /Acumulator Voltage: 0 V/);
+  const before = await picture(sw.id);
+  await page.mouse.move(sw.x, sw.y);
+  await page.mouse.down();
+  await page.mouse.up();
+  await page.waitForFunction(([id, src]) => window.viewer.gauges.get(id).img.src !== src, [sw.id, before]);
+  await page.locator('#keys li.user', { hasText: 'Acumulator_Switch' }).first().waitFor();
+  await page.waitForTimeout(1500);
+  const reading = await tooltipAt(volts);
+  const v = Number(reading.match(/Acumulator Voltage: (\d+) V/)[1]);
+  assert.ok(v > 20, `the battery voltmeter reads ${v} V`);
+});
+
+test('holding a jet fuel counter\'s button steps it every 3 ticks', async () => {
+  await time('pause');
+  const name = 'jetgauges!RTMS_1';
+  let button = null;
+  for (const n of [3, 2, 0, 1]) {
+    const p = await areaCentre(name, n);
+    const start = await picture(p.id);
+    await page.mouse.move(p.x, p.y);
+    await page.mouse.down();
+    await step();
+    if ((await picture(p.id)) !== start) { button = p; break; }
+    await page.mouse.up();
+  }
+  assert.ok(button, 'one of the counter\'s buttons moves it');
+  // The press stepped it once; held, it steps again on every third frame.
+  const changed = [];
+  let last = await picture(button.id);
+  for (let i = 2; i <= 9; ++i) {
+    await step();
+    await page.waitForTimeout(50);
+    const now = await picture(button.id);
+    if (now !== last) changed.push(i);
+    last = now;
+  }
+  await page.mouse.up();
+  assert.deepEqual(changed, [3, 6, 9]);
+  await time('run');
+});
+
+test('dragging the Toral compass course knob turns the card', async () => {
+  const knob = await areaCentre('toral_mainpanel!Kompas', 0);
+  const before = await picture(knob.id);
+  await page.mouse.move(knob.x, knob.y - 12);
+  await page.mouse.down();
+  for (let i = 1; i <= 6; ++i) await page.mouse.move(knob.x, knob.y - 12 + i * 4);
+  await page.mouse.up();
+  await page.waitForFunction(([id, src]) => window.viewer.gauges.get(id).img.src !== src, [knob.id, before], { timeout: 5000 });
+});
+
+test('pause holds the frame and step moves it by one', async () => {
+  await time('run');
+  await page.waitForFunction(() => !window.viewer.status.paused);
+  await page.click('#run');
+  await page.waitForFunction(() => window.viewer.status.paused);
+  const held = await frame();
+  await page.waitForTimeout(400);
+  assert.equal(await frame(), held);
+  await page.click('#step');
+  await page.waitForFunction((f) => window.viewer.status.frame === f + 1, held);
+  await page.waitForTimeout(300);
+  assert.equal(await frame(), held + 1);
+  await page.click('#run');
+  await page.waitForFunction(() => !window.viewer.status.paused);
+});
+
+test('a failure freezes the gauges it names', async () => {
+  const id = (await gaugePoint('toral_mainpanel!Brzinomjer', 0, 0)).id;
+  const setSpeed = (v) => page.evaluate((s) => fetch('/api/variable', {
+    method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ name: 'airspeed_kmh', value: s }),
+  }), v);
+  await page.locator('summary', { hasText: 'Failures' }).click();
+  const failure = page.locator('#failures label', { hasText: 'Brzinomjer' }).locator('input');
+  await failure.check();
+  await page.waitForFunction(() => window.viewer.status.failures.length > 0);
+  await page.waitForTimeout(200);
+  const frozen = await picture(id);
+  await setSpeed(180);
+  await page.waitForTimeout(800);
+  assert.equal(await picture(id), frozen, 'the failed airspeed indicator keeps its picture');
+  await failure.uncheck();
+  await page.waitForFunction(([i, src]) => window.viewer.gauges.get(i).img.src !== src, [id, frozen], { timeout: 5000 });
+  await setSpeed(0);
+});
+
+test('the editor moves a gauge and saves it into panel.cfg, every other line as it was', async () => {
+  const file = path.join(panels, 'veska', 'panel.cfg');
+  const original = fs.readFileSync(file, 'utf8');
+  await page.check('#edit');
+  const g = await gaugePoint('veska_mainpanel!Kut_Snosa', 130, 130);
+  await page.mouse.move(g.x, g.y);
+  await page.mouse.down();
+  await page.mouse.move(g.x - 40, g.y + 20, { steps: 5 });
+  await page.mouse.up();
+  // Numbers typed in win over the drag; arrow keys nudge.
+  await page.fill('#gx', '1300');
+  await page.press('#gx', 'Enter');
+  await page.evaluate(() => document.activeElement.blur());
+  await page.keyboard.press('ArrowRight');
+  await page.fill('#gy', '310');
+  await page.press('#gy', 'Enter');
+  await page.evaluate(() => document.activeElement.blur());
+  await page.click('#save');
+  await page.waitForFunction(() => document.getElementById('savestate').textContent.startsWith('saved'));
+  const saved = fs.readFileSync(file, 'utf8');
+  const a = original.split('\n'), b = saved.split('\n');
+  assert.equal(b.length, a.length);
+  for (let i = 0; i < a.length; ++i) {
+    if (a[i].startsWith('gauge05=')) assert.equal(b[i], 'gauge05=veska_mainpanel!Kut_Snosa, 1301, 310, 260, 260');
+    else assert.equal(b[i], a[i], `line ${i + 1} is untouched`);
+  }
+  // A file changed on disk meanwhile is not written over silently.
+  fs.writeFileSync(file, saved + '// changed by someone else\n');
+  page.once('dialog', (d) => d.dismiss());
+  await page.keyboard.press('ArrowDown');
+  await page.click('#save');
+  await page.waitForFunction(() => /changed on disk/.test(document.getElementById('savestate').textContent));
+  assert.equal(fs.readFileSync(file, 'utf8'), saved + '// changed by someone else\n');
+  await page.uncheck('#edit');
+});
+
+test('with sound on, the fuel system\'s switch click plays in the browser', async () => {
+  await page.check('#sound');
+  const sw = await areaCentre('fuelsystem!Switch_Left_Tank', 0);
+  const played = page.waitForResponse((r) => r.url().includes('/api/sound?n=') && r.status() === 200, { timeout: 5000 });
+  await page.mouse.move(sw.x, sw.y);
+  await page.mouse.down();
+  await page.mouse.up();
+  const wav = await (await played).body();
+  assert.equal(wav.subarray(0, 4).toString(), 'RIFF');
+  assert.equal(wav.subarray(8, 12).toString(), 'WAVE');
+  await page.uncheck('#sound');
+});
+
+test('a page of another site cannot change anything', async () => {
+  const other = await browser.newPage();
+  await other.route('http://elsewhere.test/**', (r) => r.fulfill({ contentType: 'text/html', body: '<p>a page</p>' }));
+  await other.goto('http://elsewhere.test/');
+  const results = await other.evaluate(async (target) => {
+    const out = [];
+    for (const body of ['{"action":"pause"}', 'action=pause']) {
+      try {
+        await fetch(target + '/api/time', { method: 'POST', mode: 'no-cors', body, headers: { 'Content-Type': 'text/plain' } });
+        out.push('sent');
+      } catch (e) { out.push('blocked'); }
+    }
+    return out;
+  }, base);
+  assert.equal(results.length, 2);
+  await other.close();
+  // Straight from a client that claims another origin, or a GET that would change state.
+  const post = (headers) => fetch(base + '/api/time', { method: 'POST', headers: { 'Content-Type': 'application/json', ...headers }, body: '{"action":"pause"}' });
+  assert.equal((await post({ Origin: 'http://elsewhere.test' })).status, 403);
+  assert.equal((await post({})).status, 403);
+  assert.equal((await fetch(base + '/api/time?action=pause')).status, 405);
+  const status = await (await fetch(base + '/api/status')).json();
+  assert.equal(status.paused, false, 'nothing paused the simulation');
+});
+
+test('a client sending a byte every 1.5 s is dropped and holds up no one', async () => {
+  const slow = net.connect(port, '127.0.0.1');
+  await new Promise((r) => slow.on('connect', r));
+  let closed = false;
+  slow.on('close', () => { closed = true; });
+  slow.on('error', () => {});
+  const request = `GET /api/status HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\n\r\n`;
+  let sent = 0;
+  const drip = setInterval(() => { if (!closed && sent < request.length) slow.write(request[sent++]); }, 1500);
+  slow.write(request[sent++]);
+  const started = await (await fetch(base + '/api/status')).json();
+  // Meanwhile every other request is answered and the frames go on.
+  for (let i = 0; i < 5; ++i) {
+    const r = await fetch(base + '/api/layout');
+    assert.equal(r.status, 200);
+    await new Promise((res) => setTimeout(res, 300));
+  }
+  const later = await (await fetch(base + '/api/status')).json();
+  assert.ok(later.frame > started.frame, 'the simulation went on');
+  await new Promise((res) => { const t = setInterval(() => { if (closed) { clearInterval(t); res(); } }, 100); setTimeout(() => { clearInterval(t); res(); }, 8000); });
+  clearInterval(drip);
+  assert.ok(closed, 'the slow client was dropped');
+  assert.ok(sent < request.length, 'before it finished its request');
+  slow.destroy();
+});

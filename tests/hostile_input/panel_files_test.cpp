@@ -1,0 +1,38 @@
+// panel.cfg files far larger or stranger than a person writes.
+#include <string>
+
+#include "bench/panel_config.h"
+#include "bench_test.h"
+
+namespace bench::testing {
+namespace {
+
+TEST(LargePanelFiles, AWindowOfAHundredThousandGaugesIsReadAndItsDuplicateFound) {
+    std::string text = "[Window00]\nsize_mm=100,100\n";
+    constexpr int gauges = 100000;
+    for (int i = 0; i < gauges; ++i) text += "gauge" + std::to_string(i) + "=m!g, 1, 2\n";
+    const PanelConfig config = parse_panel_config(text, "big.cfg");
+    ASSERT_EQ(config.windows.size(), 1u);
+    EXPECT_EQ(config.windows[0].gauges.size(), static_cast<std::size_t>(gauges));
+
+    // The same key again, in another case: named with both lines.
+    text += "GAUGE17=m!h, 1, 2\n";
+    try {
+        parse_panel_config(text, "big.cfg");
+        FAIL() << "a duplicate key was accepted";
+    } catch (const PanelConfigError& e) {
+        EXPECT_EQ(e.line(), gauges + 3);
+        EXPECT_NE(std::string(e.what()).find("first on line 20"), std::string::npos) << e.what();
+    }
+    // Each window has keys of its own.
+    EXPECT_NO_THROW(parse_panel_config("[Window00]\nsize_mm=1,1\ngauge00=m!g,1,2\n[Window01]\nsize_mm=1,1\ngauge00=m!g,1,2\n", "two.cfg"));
+}
+
+#if !defined(_WIN32)
+TEST(LargePanelFiles, APanelFileThatIsNotARegularFileIsRefused) {
+    EXPECT_THROW(read_panel_config("/dev/zero"), PanelConfigError);
+}
+#endif
+
+}  // namespace
+}  // namespace bench::testing
