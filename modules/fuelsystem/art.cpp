@@ -37,8 +37,8 @@ void quantity_scales(Canvas& c) {
     scale(cr, calibrated(quantity_pivot, total_points), {0, 200, 400, 600, 1000, 1200, 1400, 1600, 1800, 2000, 2500, 3000},
           steps(0, 3000, 100), [](double v) {
               const int h = static_cast<int>(v) / 100;
-              return (h <= 6 && h % 2 == 0) || h == 10 || h == 14 || h == 18 || h == 25 || h == 30 ? whole(h)
-                                                                                                 : std::string();
+              // 2500 and 3000 stand 13 px apart: only the scale's end is numbered.
+              return (h <= 6 && h % 2 == 0) || h == 10 || h == 14 || h == 18 || h == 30 ? whole(h) : std::string();
           },
           outer);
     ScaleStyle inner = luminous_style(11, 9, 5);

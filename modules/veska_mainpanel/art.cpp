@@ -120,10 +120,12 @@ const Pt compass_centre{190, 195};
 void compass_case(Canvas& c) {
     plate(c, paint::panel_dark, 6);
     round_face(c, compass_centre, 175, 156);
-    text(c.cr(), {49, 296}, "КАНАЛ", 12, paint::marking, Align::centre, true);
-    text(c.cr(), {308, 300}, "КУРС", 12, paint::marking, Align::centre, true);
-    text(c.cr(), {188, 440}, "ЗК", 12, paint::marking, Align::centre, true);
-    text(c.cr(), {188, 478}, "◄   ►", 14, paint::marking);
+    // Beneath the knobs (at 10, 310 and 268, 314), clear of them and of
+    // the bezel, large enough for the panel's 0.6 scale.
+    text(c.cr(), {49, 420}, "КАНАЛ", 20, paint::marking, Align::centre, true);
+    text(c.cr(), {308, 420}, "КУРС", 20, paint::marking, Align::centre, true);
+    text(c.cr(), {188, 448}, "ЗК", 20, paint::marking, Align::centre, true);
+    text(c.cr(), {188, 482}, "◄   ►", 18, paint::marking);
 }
 
 void channel_label(Canvas& c, int channel) {

@@ -84,6 +84,10 @@ const NeedleDial needle_dials[] = {
          host.aircraft().set(80, 0);
      },
      token(73, 1)},
+    // "Visinomjer": the long hand turns once in 1000 m, the short hand once
+    // in 10 km, both over the one ring of numerals (hundreds of metres).
+    {"toral_mainpanel", "Visinomjer", 2400, {}, nullptr, token(token::indicated_altitude_m, 1)},
+    {"toral_mainpanel", "Visinomjer", 2300, {}, nullptr, token(token::indicated_altitude_m, 10)},
     {"toral_mainpanel", "Brojac_Okretaja_Motora", 3100, {}, nullptr, token(136, 1 / 0.0061035)},
     {"toral_mainpanel", "Brojac_Okretaja_Motora", 3200, {}, nullptr, token(136, 1 / 0.0061035)},
     {"toral_mainpanel", "Brojac_Okretaja_Rotora", 3400, {}, nullptr, token(136, 1 / 0.0061035)},
