@@ -235,14 +235,14 @@ void instrument_cover(Canvas& c) { cover(c, {128, 128}, 126, 114); }
 void electrical_panel(Canvas& c) {
     plate(c, paint::panel, 8);
     cairo_t* cr = c.cr();
-    // The panel is shown at well under half its size (220 × 320 on the
-    // panel): words large enough to read there, each on its own placard.
-    text(cr, {250, 46}, "ЭЛЕКТРОПИТАНИЕ", 44, paint::marking, Align::centre, true, 460);
+    // Each meter (84 × 84, at 209 and 124 + 130 i in the panel) sits just
+    // under its word's placard; the words as large as the gap above allows.
+    text(cr, {250, 42}, "ЭЛЕКТРОПИТАНИЕ", 30, paint::marking, Align::centre, true, 460);
     const char* labels[] = {"АККУМУЛЯТОР", "ГЕНЕРАТОР", "АККУМ. А", "ГЕН. 1 А", "ГЕН. 2 А"};
     for (int i = 0; i < 5; ++i) {
-        const double y = 150.0 + i * 122;
-        rounded_rect(cr, 40, y - 38, 421, 76, 8, paint::panel_dark);
-        text(cr, {250, y}, labels[i], 40, paint::marking, Align::centre, true, 400);
+        const double y = 104.0 + i * 130;
+        rounded_rect(cr, 110, y - 14, 280, 28, 5, paint::panel_dark);
+        text(cr, {250, y}, labels[i], 21, paint::marking, Align::centre, true, 270);
     }
 }
 
