@@ -42,7 +42,7 @@ struct DrawnPicture {
 
 // The records of one module of this build, by picture id.
 inline std::map<std::uint32_t, DrawnPicture> drawn_pictures(const std::string& module) {
-    const std::string path = std::string(GAUGE_DRAWN_ART_DIR) + "/" + module + "/" + module + "_art.json";
+    const std::string path = std::string(GAUGE_ART_OUTPUT_DIR) + "/" + module + "/" + module + "_art.json";
     std::ifstream file(path);
     if (!file) throw std::runtime_error(path + ": no picture records");
     const nlohmann::json records = nlohmann::json::parse(file);
@@ -87,7 +87,7 @@ struct DrawnBitmap {
 
 inline DrawnBitmap drawn_bitmap(const std::string& module, std::uint32_t id) {
     const std::string path =
-        std::string(GAUGE_DRAWN_ART_DIR) + "/" + module + "/" + std::to_string(id) + ".bmp";
+        std::string(GAUGE_ART_OUTPUT_DIR) + "/" + module + "/" + std::to_string(id) + ".bmp";
     std::ifstream file(path, std::ios::binary);
     if (!file) throw std::runtime_error(path + ": no picture");
     const std::vector<unsigned char> b((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

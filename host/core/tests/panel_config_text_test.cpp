@@ -130,6 +130,7 @@ TEST(PanelConfigText, WritingReplacesTheFileWhole) {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream back;
     back << in.rdbuf();
+    in.close();  // Windows removes no file that is still open
     EXPECT_EQ(back.str(), panel);
     EXPECT_EQ(bench::panel_text_hash(back.str()), bench::panel_text_hash(panel));
     EXPECT_NE(bench::panel_text_hash(panel + " "), bench::panel_text_hash(panel));
