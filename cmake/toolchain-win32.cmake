@@ -19,8 +19,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # rounds every double to 53 bits whatever the host set. The simulator calls
 # us with the stack only 4-byte aligned, so functions that keep SSE values
 # on the stack align it themselves.
-set(CMAKE_C_FLAGS_INIT   "-msse2 -mfpmath=sse -mincoming-stack-boundary=2")
-set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse -mincoming-stack-boundary=2")
+# Functions are not split into hot and cold parts: this compiler's unwind
+# tables lose an exception thrown from a cold part (a parse error thrown
+# through a [[noreturn]] helper ends the program instead of reaching its
+# handler).
+set(CMAKE_C_FLAGS_INIT   "-msse2 -mfpmath=sse -mincoming-stack-boundary=2 -fno-reorder-blocks-and-partition")
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse -mincoming-stack-boundary=2 -fno-reorder-blocks-and-partition")
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT    "-static -static-libgcc -static-libstdc++")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
