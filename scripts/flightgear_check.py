@@ -50,8 +50,7 @@ def main():
                 sys.exit("flightgear_check: FlightGear or the viewer never answered")
             time.sleep(2)
     layout = viewer(viewer_port, "/api/layout")
-    airspeed_id = next(g["id"] for p in layout["panels"] for w in p["windows"] for g in w["gauges"]
-                       if g["gauge"] == "Brzinomjer")
+    airspeed_id = next(g["id"] for g in layout["gauges"] if g["gauge"] == "Brzinomjer")
     live = samples = airspeed_ok = right = left = 0
     end = time.monotonic() + seconds
     while time.monotonic() < end:

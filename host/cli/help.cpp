@@ -44,7 +44,8 @@ const char* const render =
     "  --modules DIR  a folder of native module builds (default: this build's)\n";
 
 const char* const serve =
-    "usage: gaugebench serve [PANEL.cfg...] [--flight | --scenario FILE] [--listen ADDR:PORT | --port N] [--modules DIR]\n"
+    "usage: gaugebench serve [PANEL.cfg...] [--flight | --scenario FILE] [--listen ADDR:PORT | --port N]\n"
+    "                        [--flightgear [ADDR:]PORT] [--modules DIR]\n"
     "  Serves the panels (default: every panel of the project, leaving out what\n"
     "  this build lacks) at http://127.0.0.1:8018/ as the simulated aircraft runs\n"
     "  at 18 frames a second: every window live and scalable, the mouse as the\n"
@@ -56,6 +57,10 @@ const char* const serve =
     "  --listen ADDR:PORT  listen elsewhere than 127.0.0.1:8018 (port 0: any free\n"
     "                      one); an address beyond this machine is warned about\n"
     "  --port N            the port on 127.0.0.1\n"
+    "  --flightgear [ADDR:]PORT  fly with FlightGear: listen (on 127.0.0.1 unless an\n"
+    "                      address is given) for the stream FlightGear sends through\n"
+    "                      panels/flightgear/gaugebench.xml; the status line says\n"
+    "                      whether it is live, stopped, jumped or garbage\n"
     "  Stop it with Ctrl-C.\n";
 
 const char* const run =

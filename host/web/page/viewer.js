@@ -491,6 +491,14 @@ function applyStatus(s) {
   view.status = s;
   $('time').textContent = `t = ${s.t.toFixed(1)} s, frame ${s.frame}`;
   $('clock').textContent = s.clock + (s.finished ? ' (scenario over)' : '');
+  // FlightGear's stream, when the viewer flies with it: never a held
+  // reading shown as live.
+  const fg = $('flightgear');
+  fg.hidden = !s.flightgear;
+  if (s.flightgear) {
+    fg.textContent = `FlightGear: ${s.flightgear.message}`;
+    fg.className = s.flightgear.state === 'live' ? 'fg-live' : 'fg-warn';
+  }
   $('run').textContent = s.paused ? 'Run' : 'Pause';
   $('speed').value = String(s.speed);
   $('night').checked = s.night;

@@ -330,6 +330,17 @@ void LiveSession::build() {
 #endif
     session_ = std::make_unique<Session>(options_);
     if (!session_->runner) session_->host.hold_time(false);
+    if (!options_.flightgear.empty()) {
+        if (!flightgear_link_) {
+            flightgear_link_ = std::make_unique<flightgear::UdpReceiver>(options_.flightgear);
+            flightgear_ = std::make_unique<flightgear::ExternalFlight>();
+            if (!flightgear_link_->loopback())
+                std::cerr << "gaugebench serve: warning: listening for FlightGear on " << flightgear_link_->where()
+                          << ", beyond this machine\n";
+        }
+        if (session_->runner)
+            session_->runner->drive_after_model([this](SimulatedAircraft& a, double) { drive_from_flightgear(a); });
+    }
     // Every key event as it happens: the aircraft's own log is bounded.
     pending_keys_.clear();
     session_->host.aircraft().set_key_listener([this](const KeyEvent& k) { pending_keys_.push_back(k); });
@@ -413,9 +424,20 @@ void LiveSession::frame() {
         s.runner->run_until(static_cast<double>(s.runner->frames() + 1) / ticks_per_second);
     } else {
         s.model.step(s.host.aircraft(), 1.0 / ticks_per_second);
+        drive_from_flightgear(s.host.aircraft());
         s.host.frame();
     }
     ++frames_;
+}
+
+// FlightGear's newest sample over the model's values; its status goes with
+// every status the page gets. Its clock is the wall clock: a stream that
+// stops is stale whether the viewer runs, pauses or steps.
+void LiveSession::drive_from_flightgear(SimulatedAircraft& aircraft) {
+    if (!flightgear_) return;
+    const double now_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - flightgear_epoch_).count();
+    flightgear_link_->poll(*flightgear_, now_s);
+    flightgear_->apply(aircraft, now_s);
 }
 
 void LiveSession::tick() {
@@ -604,6 +626,14 @@ void LiveSession::publish_status() {
                    {"windows", windows},
                    {"failures", failures},
                    {"finished", s.runner ? s.runner->finished() : false}};
+    if (flightgear_) {
+        const flightgear::LinkStatus& link = flightgear_->status();
+        status["flightgear"] = {{"state", flightgear::link_state_name(link.state)},
+                                {"message", link.message},
+                                {"samples", link.samples},
+                                {"refused", link.refused},
+                                {"bank_deg", flightgear_->value("bank_deg").value_or(0)}};
+    }
     std::lock_guard lock(board_.mutex);
     board_.status = status.dump();
     ++board_.seq;

@@ -23,6 +23,7 @@
 #include "bench/panel_config.h"
 #include "bench/render/compositor.h"
 #include "bench/scenario.h"
+#include "bench/flightgear.h"
 #include "bench/web/viewer.h"
 
 namespace bench::web {
@@ -92,6 +93,12 @@ public:
 
 private:
     struct Session;
+    // FlightGear's stream, when the viewer listens for one: it outlives a
+    // restart, so the link and its status stay.
+    void drive_from_flightgear(SimulatedAircraft& aircraft);
+    std::unique_ptr<flightgear::UdpReceiver> flightgear_link_;
+    std::unique_ptr<flightgear::ExternalFlight> flightgear_;
+    std::chrono::steady_clock::time_point flightgear_epoch_ = std::chrono::steady_clock::now();
     struct LiveGauge {
         int id = 0;
         std::size_t panel = 0, window = 0;  // index in the panels, and in its windows

@@ -180,6 +180,7 @@ int serve_command(const std::vector<std::string>& args, const ServeDefaults& def
                 options.port = port_of(value());
                 if (options.port == 0) throw UsageError("--port wants 1 to 65535; got '0' (--listen 127.0.0.1:0 takes any free port)");
             }
+            else if (a == "--flightgear") options.flightgear = value();
             else if (a == "--listen") {
                 const std::string& v = value();
                 const auto colon = v.rfind(':');

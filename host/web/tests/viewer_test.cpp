@@ -1,8 +1,12 @@
 // The viewer's request handling, without a network: who may change
 // anything, what a bad request gets, and what the layout editor writes.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include "bench/flightgear.h"
 #include "bench/web/viewer.h"
 
 namespace {
@@ -182,6 +187,72 @@ TEST_F(ViewerTest, TheSimulationKeepsItsOwnClock) {
     EXPECT_EQ(post("/api/time", R"({"action":"step","frames":3})").status, 200);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(viewer_->frames(), held + 3);
+}
+
+// A free UDP port on loopback, for a stream the test sends itself.
+std::uint16_t free_udp_port() {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t n = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+// FlightGear's stream reaches the gauges, and the status says live, then
+// stale when it stops: a held reading is never shown as live.
+TEST(ViewerFlightGear, TheStreamDrivesTheAircraftAndItsStatusNeverLies) {
+    const fs::path dir = fs::temp_directory_path() / ("viewer_fg_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::string panel = (dir / "panel.cfg").string();
+    std::ofstream(panel, std::ios::binary) << panel_text;
+    const std::uint16_t port = free_udp_port();
+    bench::web::ViewerOptions o;
+    o.module_dir = MODULE_DIR;
+    o.panel_files = {panel};
+    o.strict = true;
+    o.flightgear = "127.0.0.1:" + std::to_string(port);
+    auto viewer = std::make_unique<Viewer>(o);
+    viewer->set_authority("127.0.0.1:8018");
+    auto status = [&] {
+        HttpRequest r{"GET", "/api/status", {}, {{"host", "127.0.0.1:8018"}}, ""};
+        return nlohmann::json::parse(viewer->handle(r).body).at("flightgear");
+    };
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the first frames publish a status
+    EXPECT_EQ(status().at("state"), "waiting");
+
+    // One sample in a right bank of 20 degrees, as FlightGear sends it.
+    std::vector<double> v(bench::flightgear::protocol_fields().size(), 0.0);
+    const auto index = [](const char* f) {
+        const auto& names = bench::flightgear::protocol_fields();
+        return static_cast<std::size_t>(std::find(names.begin(), names.end(), f) - names.begin());
+    };
+    v[index("time_s")] = 10;
+    v[index("roll_deg")] = 20;
+    v[index("airspeed_kt")] = 80;
+    std::string line;
+    for (std::size_t i = 0; i < v.size(); ++i) line += (i ? "," : "") + std::to_string(v[i]);
+    line += "\n";
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::sendto(fd, line.data(), line.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    ::close(fd);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    const auto live = status();
+    EXPECT_EQ(live.at("state"), "live") << live.dump();
+    EXPECT_DOUBLE_EQ(live.at("bank_deg").get<double>(), -20);  // left wing down positive
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    const auto stale = status();
+    EXPECT_EQ(stale.at("state"), "stale") << stale.dump();
+    EXPECT_NE(stale.at("message").get<std::string>().find("no data from FlightGear"), std::string::npos);
+    viewer.reset();
+    fs::remove_all(dir);
 }
 
 }  // namespace

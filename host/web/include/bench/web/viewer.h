@@ -41,6 +41,7 @@ struct ViewerOptions {
     std::vector<std::string> panel_files;
     bool strict = false;                 // every module and gauge a panel names must exist
     std::optional<Scenario> scenario;    // none: the aircraft sits cold and dark
+    std::string flightgear;              // [ADDR:]PORT FlightGear streams to; empty: no FlightGear
 };
 
 // One HTTP request as the viewer's handler sees it, whatever server read it.
