@@ -217,8 +217,10 @@ test('the editor moves a gauge and saves it into panel.cfg, every other line as 
   const saved = fs.readFileSync(file, 'utf8');
   const a = original.split('\n'), b = saved.split('\n');
   assert.equal(b.length, a.length);
+  // The gauge keeps the size the panel gives it.
+  const size = a.find((l) => l.startsWith('gauge05=')).split(',').slice(3).map((v) => v.trim()).join(', ');
   for (let i = 0; i < a.length; ++i) {
-    if (a[i].startsWith('gauge05=')) assert.equal(b[i], 'gauge05=veska_mainpanel!Kut_Snosa, 1301, 310, 260, 260');
+    if (a[i].startsWith('gauge05=')) assert.equal(b[i], 'gauge05=veska_mainpanel!Kut_Snosa, 1301, 310, ' + size);
     else assert.equal(b[i], a[i], `line ${i + 1} is untouched`);
   }
   // A file changed on disk meanwhile is not written over silently.
