@@ -23,6 +23,14 @@ void begin_recording() {
     recording = true;
 }
 
+void record_scale(ScaleRecord record) {
+    if (recording && !record.marks.empty()) recorded.scales.push_back(std::move(record));
+}
+
+void record_needle(Pt pivot, double direction_deg) {
+    if (recording) recorded.needle = {true, pivot, direction_deg};
+}
+
 Recording end_recording() {
     recording = false;
     return std::move(recorded);

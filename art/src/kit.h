@@ -81,6 +81,10 @@ struct Recording {
     NeedleRecord needle;
 };
 void begin_recording();
+// Records marks laid out by hand (a bar's scale), as a scale would.
+void record_scale(ScaleRecord record);
+// Records a needle drawn by hand: its pivot and the direction its tip points.
+void record_needle(Pt pivot, double direction_deg);
 Recording end_recording();
 
 enum class Align { left, centre, right };

@@ -126,7 +126,7 @@ struct MaskCase {
 TEST(Masks, AreBlackWhereTheMovingBitmapShowsAndOnlyBlackOrWhite) {
     const MaskCase cases[] = {
         {"toral_mainpanel", 1301, 512, 521, 260, 256, 5, 5},      // horizon card window
-        {"toral_mainpanel", 4201, 512, 512, 272, 300, 272, 200},  // forward bar below its start line
+        {"toral_mainpanel", 4201, 512, 512, 272, 200, 272, 300},  // forward bar above its start line
         {"veska_mainpanel", 1021, 512, 512, 238, 255, 5, 5},
         {"navcompass", 9286, 150, 150, 75, 75, 2, 2},
         {"navcompass", 14086, 115, 115, 57, 57, 1, 1},

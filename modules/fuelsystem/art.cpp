@@ -37,8 +37,8 @@ void quantity_scales(Canvas& c) {
     scale(cr, calibrated(quantity_pivot, total_points), {0, 200, 400, 600, 1000, 1200, 1400, 1600, 1800, 2000, 2500, 3000},
           steps(0, 3000, 100), [](double v) {
               const int h = static_cast<int>(v) / 100;
-              return (h <= 6 && h % 2 == 0) || h == 10 || h == 14 || h == 18 || h == 25 || h == 30 ? whole(h)
-                                                                                                 : std::string();
+              // 2500 and 3000 stand 13 px apart: only the scale's end is numbered.
+              return (h <= 6 && h % 2 == 0) || h == 10 || h == 14 || h == 18 || h == 30 ? whole(h) : std::string();
           },
           outer);
     ScaleStyle inner = luminous_style(11, 9, 5);
@@ -108,7 +108,7 @@ void selector_knob(Canvas& c, int position, bool luminous) {
 void breaker_plate(Canvas& c) {
     plate(c, paint::panel, 0);
     text(c.cr(), {15, 8}, "АЗС", 8, paint::marking, Align::centre, true);
-    text(c.cr(), {15, 58}, "СКЭС", 7, paint::marking, Align::centre, true);
+    text(c.cr(), {15, 58}, "СКЭС", 8, paint::marking, Align::centre, true, 28);
 }
 
 void breaker_lever(Canvas& c, bool on) {
@@ -135,7 +135,8 @@ void lit(Canvas& c, Colour light, const std::vector<std::string>& label) {
 
 void pump_switch_plate(Canvas& c) {
     plate(c, paint::panel, 0);
-    text(c.cr(), {8.5, 6}, "ВКЛ", 5, paint::marking, Align::centre, true);
+    // As large as the narrow plate allows: above the knob's up position.
+    text(c.cr(), {8.5, 6}, "ВКЛ", 8, paint::marking, Align::centre, true, 16);
 }
 
 void pump_lever(Canvas& c, bool up) { toggle(c.cr(), {8.5, 34}, 20, 6, up); }

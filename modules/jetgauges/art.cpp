@@ -24,6 +24,14 @@ void case_and_face(Canvas& c) {
         screw(c.cr(), p, 4);
 }
 
+// The AUASP's case: the warning lamp's dark glass in its lower left
+// corner, where the lit lamp (4528 at 1, 190) shows over it.
+void auasp_case(Canvas& c) {
+    case_and_face(c);
+    disc(c.cr(), {20, 209}, 20, paint::bezel_light);
+    lamp_dark(c.cr(), 2, 191, 36, 36, {"α  n"}, 9, true);
+}
+
 ScaleStyle dial_style(double label_size = 13) {
     ScaleStyle s = luminous_style(label_size, 10, 5);
     s.label_inset = label_size * 0.8;
@@ -91,20 +99,30 @@ void slim_needle(Canvas& c, Pt pivot, double width) {
 
 const Pt auasp_pivot{116, 116};
 constexpr double aoa_limit_deg = 9.5;
-// The host turns the marker clockwise by -(limit × 12 - 180) = 66°; drawn at
-// the limit's angle less that turn, it stands on the limit.
 double aoa_angle(double aoa) { return aoa * 12 + 90; }
+double load_factor_angle(double n) { return 45 - n * 45; }
+// The host turns the marker's picture counterclockwise by the element's
+// rotation, -(limit × 12 - 180) = 66°; drawn that far clockwise of the
+// limit's angle, it comes to stand on the limit.
+constexpr double aoa_marker_turn_deg = 180 - aoa_limit_deg * 12;
 
+// Both scales meet at the top (15° and n = 3) and at the bottom (0° and
+// n = -1): the angle of attack is read on the outer ring, the load factor
+// on an inner one, so their numerals never share a place.
 void auasp_face(Canvas& c) {
     scale(c.cr(), turning(auasp_pivot, 100, 0, aoa_angle), steps(0, 15, 5), steps(-1, 15, 1),
-          [](double a) { return whole(a); }, dial_style(14));
-    scale(c.cr(), turning(auasp_pivot, 100, 0, [](double n) { return 45 - n * 45; }), steps(-1, 3, 1),
-          steps(-1, 3, 0.25), [](double n) { return whole(n); }, dial_style(14));
+          [](double a) { return whole(a); }, dial_style(15));
+    ScaleStyle inner = dial_style(14);
+    inner.major_length = 8;
+    inner.minor_length = 4;
+    inner.label_inset = 11;
+    scale(c.cr(), turning(auasp_pivot, 66, 0, load_factor_angle), steps(-1, 3, 1), steps(-1, 3, 0.25),
+          [](double n) { return whole(n); }, inner);
 }
 
 void limit_marker(Canvas& c) {
     const Pt centre{128, 128};
-    const double a = (aoa_angle(aoa_limit_deg) - (180 - aoa_limit_deg * 12)) * M_PI / 180;
+    const double a = (aoa_angle(aoa_limit_deg) + aoa_marker_turn_deg) * M_PI / 180;
     auto at = [&](double r, double side) {
         return Pt{centre.x + std::cos(a) * r - std::sin(a) * side, centre.y + std::sin(a) * r + std::cos(a) * side};
     };
@@ -127,9 +145,9 @@ void auasp_cover(Canvas& c) {
 }
 
 void auasp_labels(Canvas& c) {
-    text(c.cr(), {70, 116}, "α°", 16, paint::luminous, Align::centre, true);
-    text(c.cr(), {165, 116}, "n", 16, paint::luminous, Align::centre, true);
-    text(c.cr(), {116, 165}, "АУАСП", 11, paint::luminous, Align::centre, true);
+    text(c.cr(), {68, 116}, "α°", 16, paint::luminous, Align::centre, true);
+    text(c.cr(), {145, 128}, "n", 15, paint::luminous, Align::centre, true);
+    text(c.cr(), {84, 170}, "АУАСП", 11, paint::luminous, Align::centre, true);
 }
 
 // --- turn and slip indicator ------------------------------------------------
@@ -235,10 +253,13 @@ void emi_face(Canvas& c) {
           [](double p) { return whole(p); }, small);
     scale(cr, turning(emi_right, 45, 0, [](double t) { return t * 0.6 + 140; }), steps(-50, 150, 50),
           steps(-50, 150, 10), [](double t) { return whole(t); }, small);
+    // The large scale's ends reach down between the small dials: 0 and 100
+    // are marked there but carry no numeral, which would run into the
+    // small dials' own.
     scale(cr, turning(emi_large, 70, 0, [](double p) { return p * 2.7 - 225; }), steps(0, 100, 20), steps(0, 100, 5),
-          [](double p) { return whole(p); }, dial_style(11));
-    text(cr, {106, 52}, "ТОПЛИВО", 8, paint::luminous, Align::centre, true);
-    text(cr, {106, 66}, "кгс/см²", 9, paint::luminous, Align::centre, true);
+          [](double p) { return p > 0 && p < 100 ? whole(p) : std::string(); }, dial_style(12));
+    text(cr, {106, 60}, "ТОПЛИВО", 9, paint::luminous, Align::centre, true);
+    text(cr, {106, 71}, "кгс/см²", 9, paint::luminous, Align::centre, true);
 }
 
 void emi_hubs(Canvas& c) {
@@ -292,7 +313,7 @@ const PictureTable& jetgauges_pictures() {
         {4432, 113, 13, 8, P, [](Canvas& c) { numbered_needle(c, "4"); }},
         {4437, 113, 13, 8, P, [](Canvas& c) { numbered_needle(c, "3"); }},
         {4448, 38, 38, 8, P, pivot_cap},
-        {4464, 232, 232, 8, P, case_and_face},
+        {4464, 232, 232, 8, P, auasp_case},
         {4469, 232, 232, 8, P, auasp_face},
         {4480, 256, 256, 8, P, limit_marker},
         {4481, 232, 232, 8, M, limit_mask},
@@ -367,9 +388,9 @@ const PreviewTable& jetgauges_previews() {
         {"ITG_1_Eng1", 226, 226, {{4544, 0, 0}, {4549, 0, 0}},
          {{4560, 112, 110, 0, 5, turns_at_points(itg_pivot, itg_points)}}, {{4565, 0, 0}}},
         {"AUASP_Pelmo", 232, 232, {{4464, 0, 0}, {4469, 0, 0}},
-         {{4480, 116, 116, 128, 128, {66}},
-          {4485, 116, 116, 9, 9, turns_of({0, 9.5, 15}, [](double a) { return a * 12 + 90; })},
-          {4533, 116, 116, 9, 9, turns_of({-1, 1, 3}, [](double n) { return 45 - n * 45; })}},
+         {{4480, 116, 116, 128, 128, {-aoa_marker_turn_deg}},
+          {4485, 116, 116, 9, 9, turns_of({0, 9.5, 15}, aoa_angle)},
+          {4533, 116, 116, 9, 9, turns_of({-1, 1, 3}, load_factor_angle)}},
          {{4496, 0, 0}, {4517, 0, 0}}},
         {"EUP_R", 229, 228, {{4576, 0, 0}, {4581, 0, 0}, {4613, 0, 0}},
          {{4592, 115, 32, 128, 128, {0}},

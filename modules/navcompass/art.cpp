@@ -74,7 +74,9 @@ void pult_panel(Canvas& c) {
     plate(c, paint::panel, 4);
     disc(c.cr(), latitude_window, 57, paint::face);
     for (Pt p : {Pt{58, 28}, Pt{57, 132}, Pt{222, 30}, Pt{223, 134}}) disc(c.cr(), p, 19, paint::panel_dark);
+    // The lamp's housing and its dark glass, where the lit lamp shows.
     rect(c.cr(), 123, 8, 31, 29, paint::panel_dark);
+    lamp_dark(c.cr(), 126, 10, 25, 24, {}, 8, true);
 }
 
 void latitude_dial(Canvas& c) {

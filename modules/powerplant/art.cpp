@@ -77,21 +77,36 @@ void instrument_needle(Canvas& c, Pt pivot, double width, const std::string& fig
 }
 
 // The revolution needles' pivot lies near the bitmap's lower edge: the
-// needle's body widens above its axis and narrows to the tip on it.
+// needle's body widens above its axis and narrows to the tip on it. Behind
+// the pivot only a short, dark, blunt counterweight, under a cap, so the
+// tail never reads as a second pointer.
 void revolution_needle(Canvas& c, const std::string& figure) {
     cairo_t* cr = c.cr();
     const Pt pivot{41, 12};
+    constexpr double tail = 11;
+    rounded_rect(cr, pivot.x - tail, pivot.y - 4.5, tail + 2, 6, 2.5, paint::metal_dark);
     cairo_new_path(cr);
-    cairo_move_to(cr, 1, pivot.y - 4);
-    cairo_line_to(cr, pivot.x, pivot.y - 6);
+    cairo_move_to(cr, pivot.x, pivot.y - 6);
     cairo_line_to(cr, c.width() - 1.0, pivot.y);
     cairo_line_to(cr, pivot.x, pivot.y + 1.5);
-    cairo_line_to(cr, 1, pivot.y + 1.5);
     cairo_close_path(cr);
     set(cr, paint::needle);
     cairo_fill(cr);
-    disc(cr, pivot, 1.8, paint::metal_dark);
-    if (!figure.empty()) text(cr, {16, 7.5}, figure, 8, paint::face, Align::centre, true);
+    // The lower flank a shade darker: a ridge along the axis.
+    cairo_new_path(cr);
+    cairo_move_to(cr, pivot.x, pivot.y - 1);
+    cairo_line_to(cr, c.width() - 1.0, pivot.y);
+    cairo_line_to(cr, pivot.x, pivot.y + 1.5);
+    cairo_close_path(cr);
+    set(cr, {paint::needle.r * 0.72, paint::needle.g * 0.72, paint::needle.b * 0.72});
+    cairo_fill(cr);
+    disc(cr, pivot, 4.5, paint::bezel);
+    disc(cr, pivot, 3.2, paint::metal);
+    if (!figure.empty()) {
+        disc(cr, {70, 8}, 5.5, paint::needle);
+        text(cr, {70, 8}, figure, 8, paint::face, Align::centre, true);
+    }
+    record_needle(pivot, 0);
 }
 
 // --- breakers and electrical switches ---------------------------------------
@@ -117,9 +132,13 @@ void start_panel(Canvas& c) {
     cairo_t* cr = c.cr();
     rect(cr, 92, 71, 67, 33, paint::bezel);
     lamp_dark(cr, 95, 74, 61, 27, {"АВТОМАТ", "ВКЛЮЧЕН"}, 7);
-    for (Pt b : {Pt{123.5, 229.5}, Pt{205.5, 229.5}}) {
+    // The lit buttons' dark glass: green for ЗАПУСК, red for СТОП, both
+    // unlit until the module shows their lit pictures over them.
+    const std::pair<Pt, Colour> buttons[] = {{{123.5, 229.5}, {0.05, 0.14, 0.07}}, {{205.5, 229.5}, {0.18, 0.05, 0.04}}};
+    for (const auto& [b, glass] : buttons) {
         disc(cr, b, 29, paint::bezel);
-        disc(cr, b, 24, {0.35, 0.10, 0.08});
+        disc(cr, b, 24, glass);
+        disc(cr, {b.x - 7, b.y - 8}, 6, {glass.r + 0.06, glass.g + 0.06, glass.b + 0.06});
     }
     // The levers' centre positions, which show when neither end picture does.
     toggle_horizontal(cr, {123, 174}, 1, 10, true);
@@ -186,24 +205,39 @@ void valve_guard(Canvas& c, bool open) {
 
 // --- stop cocks -------------------------------------------------------------
 
+// The two stop cocks: each lever turns about its pivot between open (knob
+// up) and closed (knob down). The words stand beside the knobs' two
+// places, never under a knob or a lever at either of them.
+struct StopLever {
+    Pt pivot;
+    double length;
+};
+constexpr StopLever left_stop{{95, 66}, 50}, right_stop{{160, 76}, 40};
+constexpr double stop_lever_swing_deg = 35;
+
+Pt stop_knob(const StopLever& lever, bool open) {
+    const double a = (open ? -stop_lever_swing_deg : stop_lever_swing_deg) * M_PI / 180;
+    return {lever.pivot.x - std::cos(a) * lever.length, lever.pivot.y + std::sin(a) * lever.length};
+}
+
 void stop_panel(Canvas& c) {
     plate(c, paint::panel, 0);
     cairo_t* cr = c.cr();
     rect(cr, 96, 0, 72, 17, paint::panel_dark);
-    text(cr, {132, 9}, "ЗАКРЫТЬ", 8, paint::marking, Align::centre, true);
-    text(cr, {64, 30}, "ЛЕВ.", 11, paint::marking, Align::centre, true);
-    text(cr, {140, 36}, "ПРАВ.", 11, paint::marking, Align::centre, true);
-    text(cr, {10, 60}, "ОТКР.", 6, paint::marking, Align::left);
-    text(cr, {10, 94}, "ЗАКР.", 6, paint::marking, Align::left);
+    text(cr, {132, 9}, "ЗАКРЫТЬ", 9, paint::marking, Align::centre, true);
+    text(cr, {80, 22}, "ЛЕВ.", 11, paint::marking, Align::centre, true);
+    text(cr, {150, 30}, "ПРАВ.", 11, paint::marking, Align::centre, true);
+    const Pt open = stop_knob(left_stop, true), closed = stop_knob(left_stop, false);
+    text(cr, {3, open.y}, "ОТКР.", 9, paint::marking, Align::left, true);
+    text(cr, {3, closed.y}, "ЗАКР.", 9, paint::marking, Align::left, true);
 }
 
-void stop_lever(Canvas& c, Pt pivot, double length, bool open) {
+void stop_lever(Canvas& c, const StopLever& lever, bool open) {
     cairo_t* cr = c.cr();
-    const double a = (open ? -35.0 : 35.0) * M_PI / 180;
-    const Pt tip{pivot.x - std::cos(a) * length, pivot.y + std::sin(a) * length};
-    line(cr, pivot, tip, 8, paint::metal);
+    const Pt tip = stop_knob(lever, open);
+    line(cr, lever.pivot, tip, 8, paint::metal);
     disc(cr, tip, 8, paint::red);
-    disc(cr, pivot, 8, paint::metal_dark);
+    disc(cr, lever.pivot, 8, paint::metal_dark);
 }
 
 void variable_panel(Canvas& c) {
@@ -238,7 +272,7 @@ const PictureTable& powerplant_pictures() {
         {4640, 55, 55, 8, P, [](Canvas& c) { button_light(c, paint::red, "СТОП"); }, "lit"},
         {4656, 61, 27, 8, P, [](Canvas& c) {
              lamp_lit(c.cr(), 0, 0, 61, 27, paint::yellow, {"АВТОМАТ", "ВКЛЮЧЕН"}, 7);
-         }},
+         }, "lit"},
         {4672, 88, 20, 8, P, [](Canvas& c) { selector_lever(c, false); }, "left"},
         {4673, 88, 20, 8, P, [](Canvas& c) { selector_lever(c, true); }, "right"},
         {4688, 22, 89, 8, P, [](Canvas& c) { mode_lever(c, false); }, "up"},
@@ -249,10 +283,10 @@ const PictureTable& powerplant_pictures() {
         {4736, 97, 226, 8, P, [](Canvas& c) { valve_guard(c, false); }, "guard closed"},
         {4737, 97, 226, 8, P, [](Canvas& c) { valve_guard(c, true); }, "guard open"},
         {4752, 168, 104, 8, P, stop_panel},
-        {4864, 168, 104, 8, P, [](Canvas& c) { stop_lever(c, {95, 66}, 50, false); }, "closed"},
-        {4865, 168, 104, 8, P, [](Canvas& c) { stop_lever(c, {95, 66}, 50, true); }, "open"},
-        {4880, 168, 104, 8, P, [](Canvas& c) { stop_lever(c, {160, 76}, 40, false); }, "closed"},
-        {4881, 168, 104, 8, P, [](Canvas& c) { stop_lever(c, {160, 76}, 40, true); }, "open"},
+        {4864, 168, 104, 8, P, [](Canvas& c) { stop_lever(c, left_stop, false); }, "closed"},
+        {4865, 168, 104, 8, P, [](Canvas& c) { stop_lever(c, left_stop, true); }, "open"},
+        {4880, 168, 104, 8, P, [](Canvas& c) { stop_lever(c, right_stop, false); }, "closed"},
+        {4881, 168, 104, 8, P, [](Canvas& c) { stop_lever(c, right_stop, true); }, "open"},
         {10640, 120, 20, 8, P, variable_panel},
     };
     return table;

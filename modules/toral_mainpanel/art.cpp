@@ -259,17 +259,28 @@ void radio_altimeter_needle(Canvas& c) {
 
 void radio_altimeter_bezel(Canvas& c) { cover(c, {184, 182}, 180, 160); }
 
+// A toggle's plate: the title at the top, the on position's word above the
+// lever's knob when it stands up, the off word below it when it stands
+// down. The lever (toggle_icon) is kept short enough that neither word
+// ever lies under its knob.
+constexpr double toggle_length_of_height = 0.17;
+double toggle_knob_radius(double w, double h) { return std::min(w, h) * 0.16 * 0.32; }
+
 void switch_plate(Canvas& c, const std::string& title, const std::string& on, const std::string& off) {
     plate(c, paint::panel, c.width() > 100 ? 6 : 4);
     const double w = c.width(), h = c.height();
-    text(c.cr(), {w / 2, h * 0.1}, title, 16, paint::marking, Align::centre, true, w * 0.86);
-    text(c.cr(), {w / 2, h * 0.24}, on, 15, paint::marking, Align::centre, false, w * 0.86);
-    text(c.cr(), {w / 2, h * 0.86}, off, 15, paint::marking, Align::centre, false, w * 0.86);
+    const double size = std::min(15.0, h * 0.1);
+    const double knob_up = h / 2 - h * toggle_length_of_height - toggle_knob_radius(w, h);
+    const double knob_down = h / 2 + h * toggle_length_of_height + toggle_knob_radius(w, h);
+    text(c.cr(), {w / 2, h * 0.08}, title, std::min(16.0, h * 0.1), paint::marking, Align::centre, true, w * 0.86);
+    text(c.cr(), {w / 2, knob_up - size * 0.55 - 3}, on, size, paint::marking, Align::centre, true, w * 0.86);
+    text(c.cr(), {w / 2, std::max(knob_down + size * 0.55 + 3, h * 0.86)}, off, size, paint::marking, Align::centre,
+         true, w * 0.86);
 }
 
 void toggle_icon(Canvas& c, bool up) {
     const double w = c.width(), h = c.height();
-    toggle(c.cr(), {w / 2, h / 2}, h * 0.26, std::min(w, h) * 0.16, up);
+    toggle(c.cr(), {w / 2, h / 2}, h * toggle_length_of_height, std::min(w, h) * 0.16, up);
 }
 
 void tachometer_face(Canvas& c, const std::string& title, const std::vector<CalPoint>& points) {
@@ -306,7 +317,7 @@ void engine_selector_lever(Canvas& c, bool right) {
 
 void cranking_switch(Canvas& c) {
     switch_plate(c, "", "ЗАПУСК", "ПРОКРУТ.");
-    toggle(c.cr(), {33, 64}, 30, 12, true);
+    toggle(c.cr(), {33, 64}, 128 * toggle_length_of_height, 66 * 0.16, true);
 }
 
 void rotor_pitch_face(Canvas& c) {
@@ -329,46 +340,70 @@ void rotor_pitch_needle(Canvas& c) {
 }
 
 // The low-speed indicator: vertical-speed scale on the left, and the cross
-// of bars, each growing from its start line as the host shifts it by 3.6
-// pixels per km/h.
+// of bars about the centre, each growing from its start line. The host
+// shifts a bar's window by 3.6 pixels per km/h, so its picture moves the
+// other way: each bar's texture holds its paint on the side that slides
+// into its window (DESIGN.md, sprites). Forward grows up from y 279,
+// rearward down from y 320, left from x 244 and right from x 301.
 constexpr double bar_pixels_per_kmh = 3.6;
+constexpr double forward_start_y = 279, rearward_start_y = 320, left_start_x = 244, right_start_x = 301;
+
+// A bar's painted marks, recorded as a scale whose pivot is the bar's start
+// point, for the reading check.
+void bar_marks(cairo_t* cr, Pt start, Pt step_per_kmh, Pt tick_across, const std::vector<double>& kmh,
+               double labelled_every, Pt label_offset, double label_size) {
+    std::vector<MarkRecord> marks;
+    for (double v : kmh) {
+        const Pt at{start.x + step_per_kmh.x * v, start.y + step_per_kmh.y * v};
+        const bool labelled = std::fmod(v, labelled_every) < 1e-9;
+        const double reach = labelled ? 1.0 : 0.6;
+        line(cr, at, {at.x + tick_across.x * reach, at.y + tick_across.y * reach}, labelled ? 2.5 : 1.6,
+             paint::marking);
+        const std::string words = labelled ? number(v) : std::string();
+        if (labelled)
+            text(cr, {at.x + label_offset.x, at.y + label_offset.y}, words, label_size, paint::marking, Align::centre,
+                 true);
+        marks.push_back({v, words, at.x, at.y, 0});
+    }
+    record_scale({start, marks});
+}
 
 void low_speed_face(Canvas& c) {
     cairo_t* cr = c.cr();
     round_face(c, {256, 256}, 254, 236);
     const ScaleGeometry g = calibrated(low_speed_pivot, low_speed_vs_points);
     ScaleStyle s;
-    s.label_size = 18;
+    s.label_size = 22;
     s.major_length = 18;
-    s.label_inset = 16;
+    s.label_inset = 18;
     scale(cr, g, steps(-10, 10, 5), steps(-10, 10, 1), [](double v) { return magnitude(v); }, s);
-    text(cr, {125, 256}, "м/с", 16, paint::marking);
-    // Fore-aft marks: the forward bar grows from y 279, the rearward bar
-    // from y 320; sideways bars from x 244 and x 301.
-    for (int kmh = 10; kmh <= 50; kmh += 10) {
-        const double y = 279 + kmh * bar_pixels_per_kmh;
-        line(cr, {296, y}, {312, y}, 2, paint::marking);
-        text(cr, {330, y}, number(kmh), 14, paint::marking);
-    }
-    for (int kmh = 5; kmh <= 25; kmh += 5) {
-        const double y = 320 - kmh * bar_pixels_per_kmh;
-        line(cr, {232, y}, {244, y}, 2, paint::marking);
-        text(cr, {216, y}, number(kmh), 12, paint::marking);
-        const double xr = 244 + kmh * bar_pixels_per_kmh, xl = 301 - kmh * bar_pixels_per_kmh;
-        line(cr, {xr, 320}, {xr, 330}, 2, paint::marking);
-        line(cr, {xl, 256}, {xl, 266}, 2, paint::marking);
-    }
-    text(cr, {272, 482}, "км/ч", 16, paint::marking);
+    // Clear of the needle's sweep, above its highest reading.
+    text(cr, {150, 136}, "м/с", 20, paint::marking, Align::centre, true);
+    // The channels the bars run in, a shade lighter than the face.
+    const Colour channel{0.13, 0.13, 0.14};
+    rect(cr, 256, forward_start_y - 50 * bar_pixels_per_kmh, 32, 50 * bar_pixels_per_kmh, channel);
+    rect(cr, 250, rearward_start_y, 45, 25 * bar_pixels_per_kmh, channel);
+    rect(cr, left_start_x - 25 * bar_pixels_per_kmh, 271, 25 * bar_pixels_per_kmh, 44, channel);
+    rect(cr, right_start_x, 266, 25 * bar_pixels_per_kmh, 50, channel);
+    // Marks at every 5 (forward: 10) km/h, numerals where there is room
+    // for a size a pilot reads at the panel's scale.
+    bar_marks(cr, {288, forward_start_y}, {0, -bar_pixels_per_kmh}, {14, 0}, steps(10, 50, 10), 10, {32, 0}, 22);
+    bar_marks(cr, {295, rearward_start_y}, {0, bar_pixels_per_kmh}, {12, 0}, steps(5, 25, 5), 10, {30, 0}, 22);
+    // Sideways numerals only at 20: at 10 they would meet the rearward ones.
+    bar_marks(cr, {left_start_x, 315}, {-bar_pixels_per_kmh, 0}, {0, 12}, steps(5, 25, 5), 20, {0, 26}, 22);
+    bar_marks(cr, {right_start_x, 316}, {bar_pixels_per_kmh, 0}, {0, 12}, steps(5, 25, 5), 20, {0, 26}, 22);
+    text(cr, {256, 482}, "км/ч", 20, paint::marking, Align::centre, true);
 }
 
-void bar_texture(Canvas& c, bool vertical, bool coloured_first_half) {
+// A bar texture: paint on one half, which the host slides into the window.
+enum class BarPaint { top, bottom, left, right };
+void bar_texture(Canvas& c, BarPaint half) {
     const double w = c.width(), h = c.height();
-    if (vertical) {
-        const double y = coloured_first_half ? 0 : h / 2;
-        rect(c.cr(), w * 0.25, y, w * 0.5, h / 2, paint::needle_orange);
-    } else {
-        const double x = coloured_first_half ? 0 : w / 2;
-        rect(c.cr(), x, h * 0.3, w / 2, h * 0.4, paint::needle_orange);
+    switch (half) {
+    case BarPaint::top: rect(c.cr(), w * 0.25, 0, w * 0.5, h / 2, paint::needle_orange); break;
+    case BarPaint::bottom: rect(c.cr(), w * 0.25, h / 2, w * 0.5, h / 2, paint::needle_orange); break;
+    case BarPaint::left: rect(c.cr(), 0, h * 0.3, w / 2, h * 0.4, paint::needle_orange); break;
+    case BarPaint::right: rect(c.cr(), w / 2, h * 0.3, w / 2, h * 0.4, paint::needle_orange); break;
     }
 }
 
@@ -570,14 +605,18 @@ const PictureTable& toral_mainpanel_pictures() {
         {3900, 256, 256, 8, P, rotor_pitch_face},
         {4000, 109, 31, 8, P, rotor_pitch_needle},
         {4100, 512, 512, 8, P, low_speed_face},
-        {4200, 32, 464, 8, P, [](Canvas& c) { bar_texture(c, true, true); }},
-        {4201, 512, 512, 8, M, [](Canvas& c) { window_mask(c, 256, 279, 32, 190); }},
-        {4210, 45, 305, 8, P, [](Canvas& c) { bar_texture(c, true, false); }},
-        {4211, 512, 512, 8, M, [](Canvas& c) { window_mask(c, 250, 228, 45, 92); }},
-        {4220, 240, 44, 8, P, [](Canvas& c) { bar_texture(c, false, true); }},
-        {4221, 512, 512, 8, M, [](Canvas& c) { window_mask(c, 244, 271, 92, 44); }},
-        {4230, 244, 50, 8, P, [](Canvas& c) { bar_texture(c, false, false); }},
-        {4231, 512, 512, 8, M, [](Canvas& c) { window_mask(c, 209, 266, 92, 50); }},
+        // Forward bar: grows up from y 279 as its texture rises.
+        {4200, 32, 464, 8, P, [](Canvas& c) { bar_texture(c, BarPaint::bottom); }},
+        {4201, 512, 512, 8, M, [](Canvas& c) { window_mask(c, 256, forward_start_y - 190, 32, 190); }},
+        // Rearward bar: grows down from y 320.
+        {4210, 45, 305, 8, P, [](Canvas& c) { bar_texture(c, BarPaint::top); }},
+        {4211, 512, 512, 8, M, [](Canvas& c) { window_mask(c, 250, rearward_start_y, 45, 92); }},
+        // Left bar: grows left from x 244.
+        {4220, 240, 44, 8, P, [](Canvas& c) { bar_texture(c, BarPaint::right); }},
+        {4221, 512, 512, 8, M, [](Canvas& c) { window_mask(c, left_start_x - 92, 271, 92, 44); }},
+        // Right bar: grows right from x 301.
+        {4230, 244, 50, 8, P, [](Canvas& c) { bar_texture(c, BarPaint::left); }},
+        {4231, 512, 512, 8, M, [](Canvas& c) { window_mask(c, right_start_x, 266, 92, 50); }},
         {4300, 512, 512, 8, P, low_speed_cover},
         {4400, 245, 34, 8, P, vertical_speed_needle},
         {4500, 512, 512, 8, P, turn_face},

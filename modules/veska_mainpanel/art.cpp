@@ -120,10 +120,12 @@ const Pt compass_centre{190, 195};
 void compass_case(Canvas& c) {
     plate(c, paint::panel_dark, 6);
     round_face(c, compass_centre, 175, 156);
-    text(c.cr(), {49, 296}, "КАНАЛ", 12, paint::marking, Align::centre, true);
-    text(c.cr(), {308, 300}, "КУРС", 12, paint::marking, Align::centre, true);
-    text(c.cr(), {188, 440}, "ЗК", 12, paint::marking, Align::centre, true);
-    text(c.cr(), {188, 478}, "◄   ►", 14, paint::marking);
+    // Beneath the knobs (at 10, 310 and 268, 314), clear of them and of
+    // the bezel, large enough for the panel's 0.6 scale.
+    text(c.cr(), {49, 420}, "КАНАЛ", 20, paint::marking, Align::centre, true);
+    text(c.cr(), {308, 420}, "КУРС", 20, paint::marking, Align::centre, true);
+    text(c.cr(), {188, 448}, "ЗК", 20, paint::marking, Align::centre, true);
+    text(c.cr(), {188, 482}, "◄   ►", 18, paint::marking);
 }
 
 void channel_label(Canvas& c, int channel) {
@@ -233,9 +235,15 @@ void instrument_cover(Canvas& c) { cover(c, {128, 128}, 126, 114); }
 void electrical_panel(Canvas& c) {
     plate(c, paint::panel, 8);
     cairo_t* cr = c.cr();
-    text(cr, {250, 30}, "ЭЛЕКТРОПИТАНИЕ", 24, paint::marking, Align::centre, true);
+    // Each meter (84 × 84, at 209 and 124 + 130 i in the panel) sits just
+    // under its word's placard; the words as large as the gap above allows.
+    text(cr, {250, 42}, "ЭЛЕКТРОПИТАНИЕ", 30, paint::marking, Align::centre, true, 460);
     const char* labels[] = {"АККУМУЛЯТОР", "ГЕНЕРАТОР", "АККУМ. А", "ГЕН. 1 А", "ГЕН. 2 А"};
-    for (int i = 0; i < 5; ++i) text(cr, {250, 110.0 + i * 130}, labels[i], 18, paint::marking, Align::centre, true);
+    for (int i = 0; i < 5; ++i) {
+        const double y = 104.0 + i * 130;
+        rounded_rect(cr, 110, y - 14, 280, 28, 5, paint::panel_dark);
+        text(cr, {250, y}, labels[i], 21, paint::marking, Align::centre, true, 270);
+    }
 }
 
 void switch_plate(Canvas& c, const std::string& title) {

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <iterator>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -65,6 +67,55 @@ inline std::map<std::uint32_t, DrawnPicture> drawn_pictures(const std::string& m
             }
         }
         out[d.id] = std::move(d);
+    }
+    return out;
+}
+
+// A picture as the generator wrote it (build/native/art/<module>/<id>.bmp,
+// the very bytes the module carries): which pixels are pure black, and
+// their colours.
+struct DrawnBitmap {
+    int width = 0, height = 0;
+    std::vector<std::array<std::uint8_t, 3>> rgb;  // top row first
+    bool black(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) return true;
+        const auto& c = rgb[static_cast<std::size_t>(y) * width + x];
+        return c[0] == 0 && c[1] == 0 && c[2] == 0;
+    }
+    const std::array<std::uint8_t, 3>& at(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
+};
+
+inline DrawnBitmap drawn_bitmap(const std::string& module, std::uint32_t id) {
+    const std::string path =
+        std::string(GAUGE_ART_OUTPUT_DIR) + "/" + module + "/" + std::to_string(id) + ".bmp";
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw std::runtime_error(path + ": no picture");
+    const std::vector<unsigned char> b((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    auto u32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(b.at(at) | b.at(at + 1) << 8 | b.at(at + 2) << 16 | b.at(at + 3) << 24);
+    };
+    const std::uint32_t pixels_at = u32(10), header = u32(14);
+    DrawnBitmap out;
+    out.width = static_cast<int>(u32(18));
+    const auto signed_height = static_cast<std::int32_t>(u32(22));
+    out.height = signed_height < 0 ? -signed_height : signed_height;
+    const int bits = b.at(28);
+    const std::size_t row = ((static_cast<std::size_t>(out.width) * bits / 8) + 3) & ~std::size_t{3};
+    out.rgb.resize(static_cast<std::size_t>(out.width) * out.height);
+    for (int y = 0; y < out.height; ++y) {
+        const int stored = signed_height < 0 ? y : out.height - 1 - y;
+        const std::size_t start = pixels_at + stored * row;
+        for (int x = 0; x < out.width; ++x) {
+            std::array<std::uint8_t, 3> c;
+            if (bits == 8) {
+                const std::size_t entry = 14 + header + 4 * std::size_t{b.at(start + x)};
+                c = {b.at(entry + 2), b.at(entry + 1), b.at(entry)};
+            } else {
+                const std::size_t at = start + 3 * x;
+                c = {b.at(at + 2), b.at(at + 1), b.at(at)};
+            }
+            out.rgb[static_cast<std::size_t>(y) * out.width + x] = c;
+        }
     }
     return out;
 }

@@ -42,7 +42,36 @@ struct NeedleDial {
     std::vector<const char*> before;   // gauges installed first, whose state this one reads
     std::function<void(Host&)> setup;  // what the dial needs to read at all
     Drive drive;                       // the aircraft at a dial value
+    std::size_t nth_needle = 0;        // among needles of the same bitmap
+    std::size_t nth_scale = 0;         // among the scales about the needle's pivot
+    // The values the instrument can show at all: a numeral outside them
+    // (below a needle's resting stop) is not read.
+    double lowest = -1e300, highest = 1e300;
 };
+
+// Powered through the start panel and with the breaker (installed second)
+// on: what the power plant's pitch and twin revolution indicators need.
+void power_plant_supply_and_breaker(Host& host) {
+    host.aircraft().set(token::bus_volts, 27);
+    host.frame();
+    host.click(*host.instances().at(1), 10, 10);
+}
+
+// "ITE-1" shows its sensor's curve of the engine speed, not the speed
+// itself: the speed at which it shows a reading (on the rising side).
+Drive single_revolutions_showing() {
+    return [](Host& host, double shown) {
+        auto curve = [](double p) { return -0.0292 * p * p + 5.9415 * p - 204.05; };
+        double low = 43.0, high = 101.7;
+        for (int i = 0; i < 60; ++i) {
+            const double mid = (low + high) / 2;
+            (curve(mid) < shown ? low : high) = mid;
+        }
+        host.aircraft().set(token::engine_1_speed_frac16384, low / 100 * 16384);
+    };
+}
+
+constexpr double celsius_per_rankine = 0.556;
 
 const NeedleDial needle_dials[] = {
     // Toral main panel.
@@ -55,6 +84,10 @@ const NeedleDial needle_dials[] = {
          host.aircraft().set(80, 0);
      },
      token(73, 1)},
+    // "Visinomjer": the long hand turns once in 1000 m, the short hand once
+    // in 10 km, both over the one ring of numerals (hundreds of metres).
+    {"toral_mainpanel", "Visinomjer", 2400, {}, nullptr, token(token::indicated_altitude_m, 1)},
+    {"toral_mainpanel", "Visinomjer", 2300, {}, nullptr, token(token::indicated_altitude_m, 10)},
     {"toral_mainpanel", "Brojac_Okretaja_Motora", 3100, {}, nullptr, token(136, 1 / 0.0061035)},
     {"toral_mainpanel", "Brojac_Okretaja_Motora", 3200, {}, nullptr, token(136, 1 / 0.0061035)},
     {"toral_mainpanel", "Brojac_Okretaja_Rotora", 3400, {}, nullptr, token(136, 1 / 0.0061035)},
@@ -79,6 +112,32 @@ const NeedleDial needle_dials[] = {
      token(558, 1 / 210.0, -500 / 210.0)},
     {"veska_mainpanel", "Temperature", 1070, {}, [](Host& host) { host.aircraft().set(136, 100 / 0.0061035); },
      token(558, 1 / 210.0, -500 / 210.0)},
+    // The four-engine aircraft.
+    {"jetgauges", "ITE_2", 4373, {}, nullptr, token(token::engine_1_speed_pct, 1)},
+    {"jetgauges", "ITE_2", 4368, {}, nullptr, token(token::engine_2_speed_pct, 1)},
+    {"jetgauges", "UPRT_2_12", 4421, {}, nullptr, token(token::engine_1_lever, 0.01)},
+    // The gas temperature needle rests at 180 °C: the 0 numeral below it
+    // marks the scale's start, not a reading.
+    {"jetgauges", "ITG_1_Eng1", 4560, {}, nullptr,
+     token(token::engine_1_gas_temp_rankine, 1 / celsius_per_rankine, 273 / celsius_per_rankine), 0, 0, 180},
+    {"jetgauges", "AUASP_Pelmo", 4485, {}, nullptr, token(token::angle_of_attack_rad, 1 / 57.29578), 0, 0},
+    {"jetgauges", "AUASP_Pelmo", 4533, {}, nullptr, token(token::load_factor_g620, 620), 0, 1},
+    {"jetgauges", "RTMS_1", 4709, {}, nullptr, token(token::engine_1_fuel_flow_pph, 1 / 0.453592)},
+    {"jetgauges", "EMI_3R_Eng1", 4752, {}, nullptr, token(token::engine_1_oil_pressure_kgf2048, 2048), 0},
+    {"jetgauges", "EMI_3R_Eng1", 4752, {}, nullptr,
+     token(token::engine_1_oil_temp_rankine, 1 / celsius_per_rankine, 273 / celsius_per_rankine), 1},
+    {"jetgauges", "EMI_3R_Eng1", 4773, {}, nullptr, token(token::engine_1_fuel_pressure_kgf2048, 2048)},
+    // The power plant's engine instruments.
+    {"powerplant", "ITG-1K_L", 4240, {}, nullptr, token(token::engine_1_gas_temp_c16384, 16384)},
+    {"powerplant", "USHV-1K", 4400, {"Panel_Zapuska", "AZS_USHV"}, power_plant_supply_and_breaker,
+     token(token::collective, 1)},
+    // Its sensor's curve tops out at 98.2 %: the needle never reaches 100.
+    {"powerplant", "ITE-1", 4448, {"Panel_Zapuska"}, [](Host& host) { host.aircraft().set(token::bus_volts, 27); },
+     single_revolutions_showing(), 0, 0, -1e300, 98.18},
+    {"powerplant", "ITE-2", 4480, {"Panel_Zapuska", "AZS_KTA-5"}, power_plant_supply_and_breaker,
+     token(token::engine_2_speed_frac16384, 163.84)},
+    {"powerplant", "ITE-2", 4464, {"Panel_Zapuska", "AZS_KTA-5"}, power_plant_supply_and_breaker,
+     token(token::engine_1_speed_frac16384, 163.84)},
 };
 
 // The scale on the gauge whose pivot is the needle's: the gauge's static
@@ -112,15 +171,17 @@ TEST(ReadingCheck, EveryNeedleStandsOnEachPaintedNumeralAtItsValue) {
         for (const char* first : dial.before) host.install(module, first);
         if (dial.setup) dial.setup(host);
         GaugeInstance& gauge = host.install(module, dial.gauge);
-        const ElementState& needle = gauge.element_with_bitmap(dial.needle);
+        const ElementState& needle = gauge.element_with_bitmap(dial.needle, dial.nth_needle);
         const DrawnPicture& needle_picture = drawn.at(dial.needle);
         ASSERT_TRUE(needle_picture.needle) << "the needle bitmap records no direction";
         const double pivot_x = needle.element->position.x, pivot_y = needle.element->position.y;
-        const PlacedScale* read = nullptr;
+        std::vector<const PlacedScale*> around;
         const auto placed = scales_on(gauge, drawn);
         for (const PlacedScale& p : placed)
-            if (std::hypot(p.left + p.scale->pivot_x - pivot_x, p.top + p.scale->pivot_y - pivot_y) < 2.5) read = &p;
-        ASSERT_NE(read, nullptr) << "no painted scale around the needle's pivot";
+            if (std::hypot(p.left + p.scale->pivot_x - pivot_x, p.top + p.scale->pivot_y - pivot_y) < 2.5)
+                around.push_back(&p);
+        ASSERT_GT(around.size(), dial.nth_scale) << "no painted scale around the needle's pivot";
+        const PlacedScale* read = around[dial.nth_scale];
         // The numerals; on a dial without any (a turn indicator), its main
         // marks.
         bool any_numeral = false;
@@ -128,6 +189,7 @@ TEST(ReadingCheck, EveryNeedleStandsOnEachPaintedNumeralAtItsValue) {
         int numerals = 0;
         for (const DrawnMark& mark : read->scale->marks) {
             if (any_numeral && mark.label.empty()) continue;
+            if (mark.value < dial.lowest || mark.value > dial.highest) continue;
             ++numerals;
             dial.drive(host, mark.value);
             host.frame(updates_to_settle);

@@ -5,6 +5,7 @@
 // The records are written by the native generator into the native build
 // tree; the win32 programs have none to read.
 #ifndef _WIN32
+#include <algorithm>
 #include <functional>
 
 #include "artwork_records.h"
@@ -18,6 +19,10 @@ Act click(int x, int y, MouseButton button = MouseButton::left) {
     return [=](Host& host, GaugeInstance& gauge) { host.click(gauge, x, y, button); };
 }
 const Act as_installed = [](Host&, GaugeInstance&) {};
+Act set(std::uint32_t variable, double value) {
+    return [=](Host& host, GaugeInstance&) { host.aircraft().set(variable, value); };
+}
+constexpr double radians_per_degree = 1 / 57.29578;
 
 // Nothing drawn: an icon at image -1 (an unlit lamp over its dark glass).
 constexpr const char* nothing = "";
@@ -75,6 +80,12 @@ const Control controls[] = {
     {"navcompass", "ADF", 8976,
      {{as_installed, "down: output off"}, {click(22, 95), "up: output on"}, {click(22, 95), "down: output off"}}},
     {"navcompass", "PultGMK", 14128, {{as_installed, nothing}, {click(40, 120), "lit"}}},
+    // The four-engine aircraft's angle-of-attack warning: lit above either
+    // limit (9.5°, 2.4 g), hidden below both.
+    {"jetgauges", "AUASP_Pelmo", 4528,
+     {{as_installed, nothing}, {set(token::angle_of_attack_rad, 12 * radians_per_degree), "lit"},
+      {set(token::angle_of_attack_rad, 5 * radians_per_degree), nothing},
+      {set(token::load_factor_g620, 3 * 620), "lit"}, {set(token::load_factor_g620, 620), nothing}}},
 };
 
 std::string state_shown(const ElementState& icon, const std::map<std::uint32_t, DrawnPicture>& drawn) {
@@ -99,6 +110,66 @@ TEST(StateCheck, EveryControlShowsTheImageDrawnForItsState) {
                                                                          << icon.icon_image << ")";
         }
     }
+}
+
+// How much light a colour gives, 0 (none) to 1: its strongest channel, so
+// that a red lamp counts as bright as a white one.
+double brightness(const std::array<std::uint8_t, 3>& c) { return std::max({c[0], c[1], c[2]}) / 255.0; }
+
+// A lamp a pilot can read at a glance: its lit image glows, and where the
+// module hides it (image -1) the picture beneath shows dark glass, not a
+// bare plate or a screw. Every icon image drawn as "lit", in every gauge
+// of every module, over the gauge's static pictures beneath it.
+TEST(StateCheck, EveryLampGlowsWhenLitAndShowsDarkGlassWhenNot) {
+    constexpr double lit_at_least = 0.6, dark_at_most = 0.25;
+    int lamps = 0;
+    for (const std::string& name : built_modules()) {
+        const auto drawn = drawn_pictures(name);
+        Host host;
+        LoadedModule& module = host.load(module_path(name));
+        for (GAUGEHDR* header : module.gauges()) {
+            const std::string gauge_name = header->gauge_name;
+            GaugeInstance& gauge = host.install(module, gauge_name);
+            std::vector<const ElementState*> beneath;
+            for (const ElementState& e : gauge.elements()) {
+                if (e.kind() == ELEMENT_STATIC_IMAGE) beneath.push_back(&e);
+                if (e.kind() != ELEMENT_ICON) continue;
+                const auto* icon = reinterpret_cast<const ELEMENT_ICON_RECORD*>(e.element);
+                for (std::uint32_t i = 0; i < std::max<std::uint32_t>(icon->picture_count, 1); ++i) {
+                    auto it = drawn.find(e.bitmap() + i);
+                    if (it == drawn.end() || it->second.state != "lit") continue;
+                    SCOPED_TRACE(name + "!" + gauge_name + " lamp " + std::to_string(e.bitmap() + i));
+                    ++lamps;
+                    const DrawnBitmap lamp = drawn_bitmap(name, e.bitmap() + i);
+                    std::vector<DrawnBitmap> under;
+                    for (const ElementState* b : beneath) under.push_back(drawn_bitmap(name, b->bitmap()));
+                    double lit = 0, dark = 0;
+                    int glass = 0, covered = 0;
+                    for (int y = 0; y < lamp.height; ++y)
+                        for (int x = 0; x < lamp.width; ++x) {
+                            if (lamp.black(x, y)) continue;
+                            ++glass;
+                            lit += brightness(lamp.at(x, y));
+                            // The topmost static picture painted at this pixel.
+                            for (std::size_t k = under.size(); k-- > 0;) {
+                                const int ux = e.element->position.x + x - beneath[k]->element->position.x;
+                                const int uy = e.element->position.y + y - beneath[k]->element->position.y;
+                                if (under[k].black(ux, uy)) continue;
+                                dark += brightness(under[k].at(ux, uy));
+                                ++covered;
+                                break;
+                            }
+                        }
+                    ASSERT_GT(glass, 0);
+                    EXPECT_GE(lit / glass, lit_at_least) << "the lit image does not glow";
+                    EXPECT_GT(covered, glass * 0.9) << "nothing beneath the lamp where it is hidden";
+                    if (covered > 0) EXPECT_LE(dark / covered, dark_at_most) << "the glass beneath is not dark";
+                }
+            }
+            host.kill(gauge);
+        }
+    }
+    EXPECT_GT(lamps, 0);
 }
 
 // Every image of a multi-image icon says what it shows, so that the

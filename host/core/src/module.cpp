@@ -116,7 +116,8 @@ std::string private_copy_of(const fs::path& source) {
 // can enter (mkdtemp, mode 0700) under TMPDIR, so that no one else can
 // plant a link where a copy goes or swap a library between its copy and
 // its load. It is removed when the process ends: at exit, and on SIGINT,
-// SIGTERM and SIGHUP, after which the signal takes its usual course.
+// SIGTERM, SIGHUP and SIGABRT (an uncaught exception ends in abort), after
+// which the signal takes its usual course.
 //
 // The signal handler may use only async-signal-safe calls, so the folder's
 // path and descriptor are kept in plain static storage.
@@ -124,7 +125,7 @@ char copy_folder_path[4096];
 volatile sig_atomic_t copy_folder_fd = -1;
 // The process that made the folder: a forked child that exits leaves it.
 volatile pid_t copy_folder_owner = 0;
-constexpr int cleanup_signals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int cleanup_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGABRT};
 struct sigaction previous_actions[std::size(cleanup_signals)];
 
 // Removes every file in the folder, then the folder. Async-signal-safe.

@@ -21,7 +21,8 @@ enum class LoadMode {
     shared,      // the file itself: a second load shares its state
     fresh_copy,  // a private copy, starting from the module's initial state;
                  // copies live in a folder of this process's own, removed
-                 // when it ends (at exit, SIGINT, SIGTERM, SIGHUP)
+                 // when it ends (at exit, SIGINT, SIGTERM, SIGHUP, and
+                 // SIGABRT, where an uncaught exception ends)
 };
 
 class LoadedModule {
