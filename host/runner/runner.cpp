@@ -27,11 +27,22 @@ HANDLE pipe_in, pipe_out;
 Channel* channel = nullptr;  // after the load
 std::uint32_t seen_from_bench = 0;
 
-// Long waits give the processor away; the pipe watcher ends the program
-// when the bench goes away.
-void yield_processor(std::uint64_t round) {
-    if (round < 20000) SwitchToThread();
-    else Sleep(1);
+// The Linux futex call, straight to the kernel (the 32-bit system call
+// gate): the bench wakes us on the channel's sequence number.
+long linux_futex(std::uint32_t* address, int operation, std::uint32_t value, const void* timeout) {
+    long result;
+    __asm__ volatile("int $0x80"
+                     : "=a"(result)
+                     : "0"(240), "b"(address), "c"(operation), "d"(value), "S"(timeout)
+                     : "memory");
+    return result;
+}
+
+void wake_bench(std::uint32_t* sequence) { linux_futex(sequence, 1, 1, nullptr); }
+
+void wait_for_bench(std::uint32_t* sequence, std::uint32_t seen) {
+    const std::int32_t timeout[2] = {0, 100 * 1000 * 1000};  // a tenth of a second
+    linux_futex(sequence, 0, seen, timeout);
 }
 
 DWORD WINAPI watch_the_bench(LPVOID) {
@@ -61,14 +72,14 @@ std::vector<unsigned char> read_pipe_message() {
 
 std::vector<unsigned char> read_message() {
     if (channel == nullptr) return read_pipe_message();
-    return take_from_slot(channel->to_runner, seen_from_bench, yield_processor, [] {});
+    return take_from_slot(channel->to_runner, seen_from_bench, wait_for_bench, [] {});
 }
 
 void send_on_pipe(const Writer& w);
 
 void send(const Writer& w) {
     if (channel != nullptr) {
-        put_in_slot(channel->to_bench, w.data());
+        put_in_slot(channel->to_bench, w.data(), wake_bench);
         return;
     }
     send_on_pipe(w);

@@ -12,7 +12,8 @@ bool is_shipped_module_file(const std::string&) { return false; }
 #else
 
 #include <fcntl.h>
-#include <sched.h>
+#include <linux/futex.h>
+#include <sys/syscall.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -281,7 +282,9 @@ void RemoteModule::fail(const std::string& what) const { throw std::runtime_erro
 
 void RemoteModule::send(const Writer& w) {
     if (channel_ != nullptr) {
-        remote::put_in_slot(channel_->to_runner, w.data());
+        remote::put_in_slot(channel_->to_runner, w.data(), [](std::uint32_t* sequence) {
+            syscall(SYS_futex, sequence, FUTEX_WAKE, 1, nullptr, nullptr, 0);
+        });
         return;
     }
     const std::uint32_t length = static_cast<std::uint32_t>(w.data().size());
@@ -301,9 +304,9 @@ std::vector<unsigned char> RemoteModule::receive() {
     if (channel_ != nullptr) {
         return remote::take_from_slot(
             channel_->to_bench, seen_from_runner_,
-            [](std::uint64_t round) {
-                if (round < 20000) sched_yield();
-                else usleep(50);
+            [](std::uint32_t* sequence, std::uint32_t seen) {
+                const timespec tenth_of_a_second = {0, 100 * 1000 * 1000};
+                syscall(SYS_futex, sequence, FUTEX_WAIT, seen, &tenth_of_a_second, nullptr, 0);
             },
             [this] {
                 int status = 0;

@@ -141,25 +141,31 @@ struct Channel {
 
 inline constexpr std::size_t channel_bytes = sizeof(Channel);
 
-inline void put_in_slot(ChannelSlot& slot, const std::vector<unsigned char>& message) {
+// The waiting side sleeps in the kernel on the sequence number (a Linux
+// futex: the runner under Wine is a Linux process all the same, and the
+// mapping is the same file in both), so that neither side burns the
+// processor while the other works.
+template <typename Wake>
+void put_in_slot(ChannelSlot& slot, const std::vector<unsigned char>& message, Wake wake) {
     if (message.size() > sizeof slot.data) throw std::runtime_error("gauge runner: a message too large for the channel");
     std::memcpy(slot.data, message.data(), message.size());
     slot.length = static_cast<std::uint32_t>(message.size());
     __atomic_store_n(&slot.sequence, slot.sequence + 1, __ATOMIC_RELEASE);
+    wake(&slot.sequence);
 }
 
-// Waits for the slot's next message: a short spin, then yielding the
-// processor, with `idle` called now and then while nothing comes (to see
-// whether the other side is still there).
-template <typename Yield, typename Idle>
-std::vector<unsigned char> take_from_slot(ChannelSlot& slot, std::uint32_t& seen, Yield yield, Idle idle) {
+// Waits for the slot's next message: a short spin, then sleeping on the
+// sequence number a while at a time, with `idle` called between sleeps
+// (to see whether the other side is still there).
+template <typename Wait, typename Idle>
+std::vector<unsigned char> take_from_slot(ChannelSlot& slot, std::uint32_t& seen, Wait wait, Idle idle) {
     for (std::uint64_t round = 0;; ++round) {
         if (__atomic_load_n(&slot.sequence, __ATOMIC_ACQUIRE) != seen) break;
         if (round < 256) {
             __builtin_ia32_pause();
         } else {
-            yield(round);
-            if (round % 4096 == 0) idle();
+            wait(&slot.sequence, seen);
+            idle();
         }
     }
     seen = slot.sequence;
