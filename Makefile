@@ -1,6 +1,8 @@
-# make demo   build everything and fly the default flight over every panel
-#             into out/demo/ (open out/demo/index.html)
+# make demo   build what the demo needs (modules, .gau files, gaugebench) and
+#             fly the default flight over every panel into out/demo/
+#             (open out/demo/index.html)
 # make test   every test: native, native under ASan+UBSan, win32 under Wine
+# make bench  the performance benchmarks (logic frame, drawing, images, memory)
 #
 # BUILD=dir keeps a build tree apart (its .gau files go to dir/dist/gauges);
 # TESTS=regex runs only the matching test programs;
@@ -26,8 +28,9 @@ FUZZ   := $(BUILD)/fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_SMOKE_SECONDS ?= 3
 ART    := $(abspath $(NATIVE))/art/gauge_art
-# The native tree draws every module's artwork once; the sanitizer and
-# win32 trees embed those very files instead of drawing them again.
+# The native tree draws every module's artwork once; the other trees
+# (sanitizer, win32, clang, fuzzing) embed those very files instead of
+# drawing them again.
 ART_FLAGS := -DGAUGE_ART_TOOL=$(ART) -DGAUGE_ART_DIR=$(abspath $(NATIVE))/art
 
 # Ninja when present (it schedules the whole tree at once; make recurses
@@ -43,15 +46,21 @@ export CCACHE_BASEDIR ?= $(CURDIR)
 define configure
 	@if [ -f $(1)/CMakeCache.txt ] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=$(GENERATOR)' $(1)/CMakeCache.txt; then \
 	  rm -rf $(1)/CMakeCache.txt $(1)/CMakeFiles; fi
-	@cmake -S . -B $(1) -G '$(GENERATOR)' $(LAUNCHER) $(MODULE_FLAG) $(2) >/dev/null
+	@cmake -S . -B $(1) -G '$(GENERATOR)' $(LAUNCHER) $(2) >/dev/null
 endef
-NATIVE_ARGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo
-ASAN_ARGS   := -DCMAKE_BUILD_TYPE=Debug -DGAUGE_SANITIZE=ON $(ART_FLAGS)
+NATIVE_ARGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo $(MODULE_FLAG)
+ASAN_ARGS   := -DCMAKE_BUILD_TYPE=Debug -DGAUGE_SANITIZE=ON $(ART_FLAGS) $(MODULE_FLAG)
 WIN32_ARGS  := -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-win32.cmake -DCMAKE_BUILD_TYPE=Release \
-               -DGAUGE_DIST_DIR=$(DIST) $(ART_FLAGS)
+               -DGAUGE_DIST_DIR=$(DIST) $(ART_FLAGS) $(MODULE_FLAG)
+CLANG_ARGS  := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+               $(ART_FLAGS) $(MODULE_FLAG)
+# The fuzzing tree builds every module: it reuses the native artwork only
+# when the native tree drew all of it.
+FUZZ_ARGS   := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+               -DGAUGE_FUZZ=ON $(if $(MODULES),-DGAUGE_ART_TOOL=$(ART) -DGAUGE_ART_DIR=,$(ART_FLAGS))
 
-.PHONY: all bootstrap native asan win32 demo-native demo-win32 test test-native test-asan test-win32 test-browser demo clean \
-        clang test-clang fuzzers fuzz test-fuzz soak
+.PHONY: all bootstrap native asan win32 demo-native demo-win32 test test-native test-asan test-win32 test-browser demo bench clean \
+        clang test-clang fuzzers fuzz test-fuzz soak test-flightgear
 
 all: native win32
 
@@ -100,8 +109,7 @@ test-browser: native
 
 # The same sources built by clang, with their tests.
 clang: native
-	@cmake -S . -B $(CLANG) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-	  -DGAUGE_ART_TOOL=$(ART) $(MODULE_FLAG) >/dev/null
+	$(call configure,$(CLANG),$(CLANG_ARGS))
 	@cmake --build $(CLANG) -j$(JOBS)
 
 test-clang: clang
@@ -111,8 +119,7 @@ test-clang: clang
 # libFuzzer harnesses (fuzz/): make fuzz runs each for FUZZ_SECONDS, and
 # make test runs each for FUZZ_SMOKE_SECONDS over its seed corpus.
 fuzzers: native
-	@cmake -S . -B $(FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-	  -DGAUGE_FUZZ=ON -DGAUGE_ART_TOOL=$(ART) >/dev/null
+	$(call configure,$(FUZZ),$(FUZZ_ARGS))
 	@cmake --build $(FUZZ) -j$(JOBS) --target fuzzers soak
 
 fuzz: fuzzers
@@ -134,5 +141,13 @@ demo: demo-native demo-win32
 	@rm -rf out/demo
 	@$(NATIVE)/host/cli/gaugebench run --out out/demo
 
+bench: native
+	@cmake --build $(NATIVE) -j$(JOBS) --target gauge_benchmarks
+	@$(NATIVE)/benchmarks/gauge_benchmarks $(BENCH_ARGS)
+
 clean:
 	rm -rf $(BUILD) dist
+
+# The gauges on a real FlightGear flight (installs FlightGear; not in make test).
+test-flightgear: native
+	@./scripts/test-flightgear $(NATIVE)

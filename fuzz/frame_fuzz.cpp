@@ -73,6 +73,7 @@ struct World {
 
     void build() {
         gauges.clear();
+        host.reset();  // one bench host at a time
         host = std::make_unique<Host>();
         host->hold_time(false);
         std::stringstream list(GAUGE_BUILT_MODULES);

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the panels' background pictures (background.bmp beside each
-panel.cfg): the cockpit's panel in its dark paint, with a raised plate
+"""Draws the panels' background pictures (background.bmp, or the file a
+window names, beside each panel.cfg): the cockpit's panel in its dark paint, with a raised plate
 under each group of instruments and a screw at each plate's corners.
 
 The pictures are drawn at half the window's size as 8-bit bitmaps (the
@@ -25,7 +25,15 @@ PALETTE = [
 ]
 PANEL, EDGE, PLATE, PLATE_EDGE, SCREW, SLOT = range(6)
 
+# Each picture: its panel folder and file, the window's size, the plates.
 PANELS = {
+    ("toral", "power_plant.bmp"): ((1190, 490), [
+        (5, 5, 1180, 236),      # gas temperatures, rotor pitch, engine speeds
+        (5, 245, 700, 238),     # breakers, fuel valves, stop levers, switches
+    ]),
+    ("toral", "start_panel.bmp"): ((320, 330), [
+        (2, 2, 316, 326),       # the start panel, its breaker and readout
+    ]),
     "veska": ((1600, 770), [
         (10, 10, 884, 320),     # flight instruments
         (894, 30, 170, 244),    # battery and generator switches
@@ -94,6 +102,7 @@ def write_bmp(path, w, h, px):
 
 if __name__ == "__main__":
     for name, (size, plates) in PANELS.items():
+        folder, file = name if isinstance(name, tuple) else (name, "background.bmp")
         w, h, px = draw(size, plates)
-        write_bmp(os.path.join(HERE, name, "background.bmp"), w, h, px)
-        print(os.path.join(name, "background.bmp"), w, "x", h)
+        write_bmp(os.path.join(HERE, folder, file), w, h, px)
+        print(os.path.join(folder, file), w, "x", h)

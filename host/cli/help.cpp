@@ -59,7 +59,8 @@ const char* const serve =
     "  Stop it with Ctrl-C.\n";
 
 const char* const run =
-    "usage: gaugebench run [SCENARIO.json] [--panel PANEL.cfg]... [--out DIR] [--force] [--video-fps N] [--modules DIR]\n"
+    "usage: gaugebench run [SCENARIO.json | --flightgear-log FILE] [--panel PANEL.cfg]... [--out DIR] [--force]\n"
+    "                      [--video-fps N] [--modules DIR]\n"
     "       gaugebench run --print-default [AIRCRAFT|PANEL] | --variables | --keys\n"
     "  Runs the scenario (default: each panel's aircraft's built-in flight) faster than real\n"
     "  time over each panel, each in a simulated aircraft of its own, and writes\n"
@@ -73,6 +74,10 @@ const char* const run =
     "  Without --panel it runs over every panel in the project's panels/ folder,\n"
     "  leaving out the gauges of modules this build lacks (with a note); a panel\n"
     "  named with --panel must have every module and gauge it names.\n"
+    "  --flightgear-log FILE  fly a recording FlightGear wrote through\n"
+    "                   panels/flightgear/gaugebench.xml instead of a scenario: FlightGear\n"
+    "                   gives the attitude, speeds, heights, engine and radios (converted to\n"
+    "                   the classic simulator's units and signs), the bench's model the rest\n"
     "  --print-default  the default flight of an aircraft (helicopter, jet, twin)\n"
     "                   or of a panel's aircraft (toral, veska, jet, fuel, navigation)\n"
     "                   as a scenario file\n"

@@ -12,6 +12,7 @@
 #include "bench/default_flight.h"
 #include "bench/placement_check.h"
 #include "bench/flight.h"
+#include "bench/flightgear.h"
 #include "bench/format.h"
 #include "bench/host.h"
 #include "bench/panel_config.h"
@@ -89,6 +90,7 @@ struct RunSettings {
     bool strict;
     std::string modules;
     double video_fps;
+    const flightgear::Recording* flightgear = nullptr;  // --flightgear-log: the recording that flies the aircraft
 };
 
 // One panel through the whole scenario; its files go into `dir`, named
@@ -124,6 +126,11 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
             windows.push_back(&w);
 
     ScenarioRunner runner(host, scenario);
+    std::optional<flightgear::RecordingPlayer> player;
+    if (settings.flightgear) {
+        player.emplace(*settings.flightgear);
+        runner.drive_after_model([&player](SimulatedAircraft& a, double t) { (*player)(a, t); });
+    }
     render::Compositor compositor;
     KeyLog keys(dir / "key_events.jsonl");
     SoundMix mix(dir / "sounds.wav");
@@ -201,13 +208,16 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
         report.video_fps = ticks_per_second / static_cast<double>(frames_per_picture);
     }
     report.timeline = rows.rows();
+    // What the FlightGear stream did, in the report's notes for this panel.
+    if (player)
+        for (const std::string& change : player->status_changes()) report.notes.push_back("FlightGear at " + change);
     return report;
 }
 
 }  // namespace
 
 int run_command(const std::vector<std::string>& args) {
-    const Options o = parse_options(args, {"--panel", "--out", "--modules", "--video-fps"},
+    const Options o = parse_options(args, {"--panel", "--out", "--modules", "--video-fps", "--flightgear-log"},
                                     {"--print-default", "--variables", "--keys", "--force"});
     exclusive(o, {"--print-default", "--variables", "--keys"});
     for (const char* listing : {"--print-default", "--variables", "--keys"}) {
@@ -234,9 +244,16 @@ int run_command(const std::vector<std::string>& args) {
         if (end == v->c_str() || *end != '\0' || !(fps >= 0) || fps > ticks_per_second)
             throw UsageError("--video-fps wants 0 to 18 frames a second; got '" + *v + "'");
     }
-    // Without a scenario file each panel flies its own aircraft's default flight.
-    const bool own_flights = o.positional.empty();
-    Scenario scenario = scenario_from(own_flights ? std::nullopt : std::optional<std::string>(o.positional[0]));
+    // A FlightGear recording flies every panel; without it and without a
+    // scenario file each panel flies its own aircraft's default flight.
+    std::optional<flightgear::Recording> recording;
+    if (auto log = o.value("--flightgear-log")) {
+        if (!o.positional.empty()) throw UsageError("--flightgear-log flies the recording: it takes no SCENARIO file");
+        recording = flightgear::read_recording(*log);
+    }
+    const bool own_flights = o.positional.empty() && !recording;
+    Scenario scenario = recording ? flightgear::replay_scenario(*recording)
+                                  : scenario_from(own_flights ? std::nullopt : std::optional<std::string>(o.positional[0]));
     const bool strict = o.has("--panel");
     const std::vector<std::string> panel_files = strict ? o.all("--panel") : project_panels();
     if (panel_files.empty()) throw std::runtime_error(std::string("no panel files in ") + GAUGE_PANEL_DIR);
@@ -267,7 +284,7 @@ int run_command(const std::vector<std::string>& args) {
     std::vector<PanelReport> reports;
     std::vector<std::string> notes;
     std::map<std::string, int> names_used;
-    const RunSettings settings{strict, module_dir(o), fps};
+    const RunSettings settings{strict, module_dir(o), fps, recording ? &*recording : nullptr};
     for (std::size_t i = 0; i < configs.size(); ++i) {
         const PanelConfig& config = configs[i];
         const int n = names_used[config.name]++;

@@ -184,6 +184,10 @@ std::uint32_t fssound_hooks_call_frame(std::uint32_t n) {
     return n < standin().call_frames.size() ? static_cast<std::uint32_t>(standin().call_frames[n]) : 0;
 }
 
+void fssound_hooks_record_play(std::uint32_t resource_id, std::uint32_t data_bytes) {
+    standin().started.push_back({resource_id, data_bytes});
+}
+
 std::uint32_t fssound_hooks_handles_in_use() { return static_cast<std::uint32_t>(standin().sounds.size()); }
 
 }  // extern "C"

@@ -218,7 +218,7 @@ test('the editor moves a gauge and saves it into panel.cfg, every other line as 
   const a = original.split('\n'), b = saved.split('\n');
   assert.equal(b.length, a.length);
   for (let i = 0; i < a.length; ++i) {
-    if (a[i].startsWith('gauge05=')) assert.equal(b[i], 'gauge05=veska_mainpanel!Kut_Snosa, 1301, 310, 260, 260');
+    if (a[i].includes('!Kut_Snosa,')) assert.equal(b[i], a[i].replace(/!Kut_Snosa,\s*-?\d+,\s*-?\d+/, '!Kut_Snosa, 1301, 310'));
     else assert.equal(b[i], a[i], `line ${i + 1} is untouched`);
   }
   // A file changed on disk meanwhile is not written over silently.
@@ -228,6 +228,38 @@ test('the editor moves a gauge and saves it into panel.cfg, every other line as 
   await page.click('#save');
   await page.waitForFunction(() => /changed on disk/.test(document.getElementById('savestate').textContent));
   assert.equal(fs.readFileSync(file, 'utf8'), saved + '// changed by someone else\n');
+  await page.uncheck('#edit');
+});
+
+test('the editor adds a gauge from the module list, deletes one, undoes, and saves both', async () => {
+  const file = path.join(panels, 'fuel', 'panel.cfg');
+  const original = fs.readFileSync(file, 'utf8');
+  await page.check('#edit');
+  const panel = await page.evaluate(() => window.viewer.layout.panels.findIndex((p) => p.name === 'fuel'));
+  await page.selectOption('#savepanel', String(panel));
+  await page.selectOption('#addmodule', 'fuelsystem');
+  await page.selectOption('#addgauge', 'AZS-SKES-2027');
+  const before = await page.locator('.box[data-name="fuelsystem!AZS-SKES-2027"]').count();
+  await page.click('#add');
+  await page.waitForFunction((n) => document.querySelectorAll('.box[data-name="fuelsystem!AZS-SKES-2027"]').length === n + 1, before);
+  // Delete a gauge, take it back, then delete another.
+  const kran = await gaugePoint('fuelsystem!Kran-SKES-2027', 20, 20);
+  await page.mouse.click(kran.x, kran.y);
+  await page.click('#delete');
+  assert.equal(await page.locator('.box[data-name="fuelsystem!Kran-SKES-2027"]').isHidden(), true);
+  await page.click('#undo');
+  assert.equal(await page.locator('.box[data-name="fuelsystem!Kran-SKES-2027"]').isHidden(), false);
+  const tank = await gaugePoint('fuelsystem!Switch_Right_Tank', 5, 5);
+  await page.mouse.click(tank.x, tank.y);
+  await page.keyboard.press('Delete');
+  await page.click('#save');
+  await page.waitForFunction(() => document.getElementById('savestate').textContent.startsWith('saved'));
+  const a = original.split('\n'), b = fs.readFileSync(file, 'utf8').split('\n');
+  const removed = a.filter((l) => !b.includes(l)), added = b.filter((l) => !a.includes(l));
+  assert.equal(removed.length, 1);
+  assert.match(removed[0], /^gauge\d+=fuelsystem!Switch_Right_Tank,/);
+  assert.equal(added.length, 1);
+  assert.match(added[0], /^gauge\d+=fuelsystem!AZS-SKES-2027, 0, 0\b/);
   await page.uncheck('#edit');
 });
 

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <exception>
+#include <stdexcept>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -117,11 +119,12 @@ TEST(ModuleCopies, GoToAFolderOfTheirOwnThatNoOneElseCanPrepare) {
 TEST(ModuleCopies, TheirFolderIsRemovedOnEveryWayTheProcessEnds) {
     struct Case {
         const char* name;
-        int signal;     // 0: the process exits by itself
-        int exit_code;  // its exit code then
+        int signal;     // sent to the process; 0: it ends by itself
+        int exit_code;  // its exit code then, or -1: it throws and no one catches
     };
-    for (const Case& c : {Case{"normal exit", 0, 0}, Case{"exit after an error", 0, 2}, Case{"SIGINT", SIGINT, 0},
-                          Case{"SIGTERM", SIGTERM, 0}, Case{"SIGHUP", SIGHUP, 0}}) {
+    for (const Case& c : {Case{"normal exit", 0, 0}, Case{"exit after an error", 0, 2},
+                          Case{"an uncaught exception", 0, -1}, Case{"SIGINT", SIGINT, 0}, Case{"SIGTERM", SIGTERM, 0},
+                          Case{"SIGHUP", SIGHUP, 0}}) {
         SCOPED_TRACE(c.name);
         TempFolder tmp;
         int pipe_fds[2];
@@ -139,6 +142,11 @@ TEST(ModuleCopies, TheirFolderIsRemovedOnEveryWayTheProcessEnds) {
             const std::string folder = module_copy_folder() + "\n";
             require(write(pipe_fds[1], folder.data(), folder.size()) == static_cast<ssize_t>(folder.size()), "pipe");
             close(pipe_fds[1]);
+            // Thrown where nothing may throw: straight to std::terminate.
+            if (c.exit_code < 0) {
+                void (*volatile thrower)() = [] { throw std::runtime_error("no one catches this"); };
+                [thrower]() noexcept { thrower(); }();
+            }
             if (c.signal == 0) std::exit(c.exit_code);
             for (;;) pause();
         }
@@ -154,8 +162,9 @@ TEST(ModuleCopies, TheirFolderIsRemovedOnEveryWayTheProcessEnds) {
         }
         int status = 0;
         waitpid(pid, &status, 0);
-        if (c.signal != 0) {
-            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << "status " << status;
+        if (c.signal != 0 || c.exit_code < 0) {
+            const int ended_by = c.signal != 0 ? c.signal : SIGABRT;
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == ended_by) << "status " << status;
         } else {
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exit_code) << "status " << status;
         }

@@ -123,6 +123,8 @@ TEST_F(CliTest, EachBadInputGivesOneLineAndANonZeroExit) {
         {"inspect " + std::string(FIRST_MODULE) + "!No_Such_Gauge", 1, "has no gauge named \"No_Such_Gauge\""},
         {"list " + bad_cfg, 1, "gaugebench list:"},
         {"serve --port 70000", 2, "a port goes from 0 to 65535"},
+        {"run --flightgear-log no/such.csv", 1, "no/such.csv: No such file or directory"},
+        {"run --flightgear-log " + bad_cfg, 1, "no FlightGear sample"},
         {"serve " + unknown_gauge, 1, "has no gauge named"},
     };
     for (const Case& c : cases) {

@@ -1,4 +1,5 @@
 #include "bench/module.h"
+#include "bench/remote_module.h"
 
 #include <atomic>
 #include <cstring>
@@ -115,7 +116,8 @@ std::string private_copy_of(const fs::path& source) {
 // can enter (mkdtemp, mode 0700) under TMPDIR, so that no one else can
 // plant a link where a copy goes or swap a library between its copy and
 // its load. It is removed when the process ends: at exit, and on SIGINT,
-// SIGTERM and SIGHUP, after which the signal takes its usual course.
+// SIGTERM, SIGHUP and SIGABRT (an uncaught exception ends in abort), after
+// which the signal takes its usual course.
 //
 // The signal handler may use only async-signal-safe calls, so the folder's
 // path and descriptor are kept in plain static storage.
@@ -123,7 +125,7 @@ char copy_folder_path[4096];
 volatile sig_atomic_t copy_folder_fd = -1;
 // The process that made the folder: a forked child that exits leaves it.
 volatile pid_t copy_folder_owner = 0;
-constexpr int cleanup_signals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int cleanup_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGABRT};
 struct sigaction previous_actions[std::size(cleanup_signals)];
 
 // Removes every file in the folder, then the folder. Async-signal-safe.
@@ -318,6 +320,12 @@ std::unique_ptr<LoadedModule> LoadedModule::load(const std::string& path, LoadMo
     m->path_ = path;
     m->name_ = fs::path(path).stem().string();
     if (!fs::exists(path)) throw std::runtime_error(path + ": no such module file");
+
+    // Natively a shipped .gau runs in the gauge runner under Wine.
+    if (is_shipped_module_file(path)) {
+        m->remote_ = attach_remote_module(*m, path, panels);
+        return m;
+    }
 
     // A bare file name is the file in the current folder, as the user
     // means it, not a library found on the library search path.

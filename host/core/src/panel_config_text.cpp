@@ -1,6 +1,9 @@
 #include "bench/panel_config_text.h"
 
 #include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -182,8 +185,15 @@ void write_panel_text(const std::string& path, const std::string& text) {
             throw std::runtime_error("cannot write " + temporary);
         }
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const std::string error = std::strerror(errno);
+#ifdef _WIN32
+    // Windows renames onto an existing file only when asked to.
+    const bool moved = MoveFileExA(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    const std::string error = moved ? "" : "error " + std::to_string(GetLastError());
+#else
+    const bool moved = std::rename(temporary.c_str(), path.c_str()) == 0;
+    const std::string error = moved ? "" : std::strerror(errno);
+#endif
+    if (!moved) {
         std::remove(temporary.c_str());
         throw std::runtime_error("cannot write " + path + ": " + error);
     }

@@ -317,8 +317,9 @@ Scenario default_flight() { return parse_scenario(default_flight_json(), "defaul
 
 // --- running ----------------------------------------------------------------
 
-void step_world(FlightModel& model, Host& host) {
+void step_world(FlightModel& model, Host& host, const AfterModel& after_model, double time_s) {
     model.step(host.aircraft(), 1.0 / ticks_per_second);
+    if (after_model) after_model(host.aircraft(), time_s);
     host.frame();
 }
 
@@ -434,7 +435,7 @@ void ScenarioRunner::run_until(double t_s, const std::function<void()>& after_fr
         while (next_step_ < scenario_.steps.size() && scenario_.steps[next_step_].at_s <= time_s() + 1e-9)
             apply(scenario_.steps[next_step_++]);
         apply_ramps();
-        step_world(model_, host_);
+        step_world(model_, host_, after_model_, time_s());
         ++frames_;
         if (after_frame) after_frame();
     }

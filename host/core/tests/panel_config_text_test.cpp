@@ -126,13 +126,16 @@ TEST(PanelConfigText, WritingReplacesTheFileWhole) {
     const auto dir = std::filesystem::temp_directory_path() / ("panel_text_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto file = dir / "panel.cfg";
+    auto read = [&] {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream back;
+        back << in.rdbuf();
+        return back.str();
+    };
+    bench::write_panel_text(file.string(), "an older file\n");
     bench::write_panel_text(file.string(), panel);
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream back;
-    back << in.rdbuf();
-    in.close();  // Windows removes no file that is still open
-    EXPECT_EQ(back.str(), panel);
-    EXPECT_EQ(bench::panel_text_hash(back.str()), bench::panel_text_hash(panel));
+    EXPECT_EQ(read(), panel);
+    EXPECT_EQ(bench::panel_text_hash(read()), bench::panel_text_hash(panel));
     EXPECT_NE(bench::panel_text_hash(panel + " "), bench::panel_text_hash(panel));
     // Nothing is left beside it, and a folder that is not there is an error.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);

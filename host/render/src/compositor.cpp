@@ -15,6 +15,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "bench/render/png.h"
 #include "bench/render/text.h"
 
 namespace fs = std::filesystem;
@@ -217,9 +218,7 @@ std::uint32_t Image::pixel(int x, int y) const {
     return a << 24 | unmultiply((p >> 16) & 0xFF) << 16 | unmultiply((p >> 8) & 0xFF) << 8 | unmultiply(p & 0xFF);
 }
 
-void Image::write_png(const std::string& path) const {
-    check(cairo_surface_write_to_png(surface_, path.c_str()), ("cannot write " + path).c_str());
-}
+void Image::write_png(const std::string& path) const { write_png_file(surface_, path); }
 
 // --- bitmaps -----------------------------------------------------------------
 
@@ -502,6 +501,7 @@ cairo_surface_t* Compositor::window_background(const InstalledPanel& panel, cons
 }
 
 Image Compositor::draw_window(const InstalledPanel& panel, const PanelWindow& window, Lighting lighting) {
+    if (caching_) return draw_window_cached(panel, window, lighting);
     Image canvas(window.width, window.height);
     Context cr = context_on(canvas.surface());
     const double dim = lighting == Lighting::night ? night_dimmed.r : 1.0;
@@ -538,6 +538,187 @@ Image Compositor::draw_window(const InstalledPanel& panel, const PanelWindow& wi
         }
     }
     cr.reset();
+    cairo_surface_flush(canvas.surface());
+    return canvas;
+}
+
+// --- cached windows ----------------------------------------------------------
+//
+// A window is drawn from layers kept between draws: its base (the fill, the
+// background file at the window's size, and the leading gauges that did not
+// change, typically the panel's own background gauge), then every later gauge
+// as a picture at its placed size. A gauge is drawn again only when what it
+// shows changed; the result is the picture the uncached path draws.
+
+namespace {
+
+// Where a gauge lands on its window: its top-left corner and its size.
+struct Place {
+    int x, y;
+    double width, height;
+};
+
+Place place_of(const PlacedGauge& placed, double gauge_width, double gauge_height) {
+    const double w = std::min<double>(placed.placement->width > 0 ? placed.placement->width : gauge_width, largest_bitmap_side);
+    const double h = std::min<double>(placed.placement->height > 0 ? placed.placement->height : w * gauge_height / gauge_width,
+                                      largest_bitmap_side);
+    return {static_cast<int>(bounded(placed.placement->x)), static_cast<int>(bounded(placed.placement->y)), w, h};
+}
+
+// Scaling a gauge down by less than half, bilinear sampling looks as
+// GOOD's box filter does at a fraction of its cost (6 to 11 ms a gauge);
+// by half or more it would skip pixels, and enlarging, GOOD is cheap.
+cairo_filter_t scaling_filter(double scale_x, double scale_y) {
+    if (scale_x == 1 && scale_y == 1) return CAIRO_FILTER_NEAREST;
+    const bool mildly_down = scale_x < 1 && scale_y < 1 && scale_x >= 0.5 && scale_y >= 0.5;
+    return mildly_down ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_GOOD;
+}
+
+Image copy_of(const Image& source) {
+    Image out(source.width(), source.height());
+    cairo_surface_flush(source.surface());
+    const int stride = cairo_image_surface_get_stride(source.surface());
+    if (stride == cairo_image_surface_get_stride(out.surface())) {
+        std::memcpy(cairo_image_surface_get_data(out.surface()), cairo_image_surface_get_data(source.surface()),
+                    static_cast<std::size_t>(stride) * source.height());
+        cairo_surface_mark_dirty(out.surface());
+    } else {
+        Context cr = context_on(out.surface());
+        cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr.get(), source.surface(), 0, 0);
+        cairo_paint(cr.get());
+    }
+    return out;
+}
+
+}  // namespace
+
+void Compositor::appearance_of(const GaugeInstance& instance, Appearance& out) {
+    out.values.clear();
+    out.text.clear();
+    for (const ElementState& s : instance.elements()) {
+        const ELEMENT_HEADER* e = s.element;
+        out.values.push_back(e->image_flags);
+        out.values.push_back(e->position.x);
+        out.values.push_back(e->position.y);
+        if (s.hidden()) continue;
+        switch (s.kind()) {
+        case ELEMENT_STATIC_IMAGE:
+        case ELEMENT_ICON:
+            out.values.push_back(s.shown_bitmap());
+            break;
+        case ELEMENT_NEEDLE:
+            out.values.push_back(s.needle_angle);
+            break;
+        case ELEMENT_SPRITE:
+            out.values.push_back(s.sprite_centre_x);
+            out.values.push_back(s.sprite_centre_y);
+            out.values.push_back(s.sprite_picture_turn_deg);
+            break;
+        case ELEMENT_MOVING_IMAGE:
+            out.values.push_back(s.moving_x);
+            out.values.push_back(s.moving_y);
+            break;
+        case ELEMENT_STRING: {
+            const auto* str = reinterpret_cast<const ELEMENT_STRING_RECORD*>(e);
+            out.values.push_back(str->fg_color);
+            out.values.push_back(str->bg_color);
+            out.text += s.text;
+            out.text.push_back('\0');
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+const Compositor::PlacedPicture& Compositor::placed_picture(const PlacedGauge& placed, Lighting lighting) {
+    PlacedPicture& cached = placed_[{placed.instance, static_cast<int>(lighting)}];
+    appearance_of(*placed.instance, scratch_);
+    if (cached.valid && cached.header == placed.instance->header() && cached.shown == scratch_) return cached;
+    std::swap(cached.shown, scratch_);
+    cached.header = placed.instance->header();
+    const Image gauge = draw_gauge(*placed.instance, lighting);
+    ++gauges_drawn_;
+    const double gw = gauge.width(), gh = gauge.height();
+    const Place at = place_of(placed, gw, gh);
+    const int pw = std::clamp(static_cast<int>(std::ceil(at.width)), 1, largest_bitmap_side);
+    const int ph = std::clamp(static_cast<int>(std::ceil(at.height)), 1, largest_bitmap_side);
+    if (!cached.picture || cached.picture.width() != pw || cached.picture.height() != ph) cached.picture = Image(pw, ph);
+    Context cr = context_on(cached.picture.surface());
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr.get(), 0, 0, 0, 0);
+    cairo_paint(cr.get());
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_OVER);
+    cairo_scale(cr.get(), at.width / gw, at.height / gh);
+    paint_surface(cr.get(), gauge.surface(), 0, 0, scaling_filter(at.width / gw, at.height / gh));
+    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
+        note("drawing " + placed.instance->name() + " at its place: " + cairo_status_to_string(cairo_status(cr.get())));
+    cached.x = at.x;
+    cached.y = at.y;
+    cached.valid = true;
+    ++cached.version;
+    return cached;
+}
+
+void Compositor::paint_window_background(cairo_t* cr, const InstalledPanel& panel, const PanelWindow& window,
+                                         Lighting lighting) {
+    const double dim = lighting == Lighting::night ? night_dimmed.r : 1.0;
+    cairo_set_source_rgb(cr, ((window_without_background >> 16) & 0xFF) / 255.0 * dim,
+                         ((window_without_background >> 8) & 0xFF) / 255.0 * dim, (window_without_background & 0xFF) / 255.0 * dim);
+    cairo_paint(cr);
+    if (cairo_surface_t* background = window_background(panel, window)) {
+        const SavedState saved(cr);
+        cairo_scale(cr, static_cast<double>(window.width) / cairo_image_surface_get_width(background),
+                    static_cast<double>(window.height) / cairo_image_surface_get_height(background));
+        paint_surface(cr, background, 0, 0, CAIRO_FILTER_GOOD);
+        if (lighting == Lighting::night) {
+            cairo_set_source_rgba(cr, 0, 0, 0, 1 - night_dimmed.g);
+            cairo_paint(cr);
+        }
+    }
+}
+
+Image Compositor::draw_window_cached(const InstalledPanel& panel, const PanelWindow& window, Lighting lighting) {
+    std::vector<std::pair<const PlacedGauge*, const PlacedPicture*>> layers;
+    for (const PlacedGauge& placed : panel.gauges)
+        if (placed.window == &window) layers.emplace_back(&placed, &placed_picture(placed, lighting));
+
+    // The base holds the leading gauges whose pictures it was made with;
+    // it is made again (with every leading gauge that did not change since
+    // the last draw) when one of them changed.
+    WindowBase& base = bases_[{&window, static_cast<int>(lighting)}];
+    bool base_valid = base.picture && base.picture.width() == window.width && base.picture.height() == window.height &&
+                      base.versions.size() <= layers.size();
+    for (std::size_t i = 0; base_valid && i < base.versions.size(); ++i)
+        base_valid = layers[i].second->version == base.versions[i];
+    if (!base_valid) {
+        // Made aside: a background that cannot be read leaves no base.
+        Image picture(window.width, window.height);
+        std::vector<std::uint64_t> versions;
+        Context cr = context_on(picture.surface());
+        paint_window_background(cr.get(), panel, window, lighting);
+        // Gauges that have been drawn once only have not changed yet.
+        for (const auto& layer : layers) {
+            const PlacedPicture& p = *layer.second;
+            if (p.version != 1) break;
+            paint_surface(cr.get(), p.picture.surface(), p.x, p.y, CAIRO_FILTER_NEAREST);
+            versions.push_back(p.version);
+        }
+        check(cairo_status(cr.get()), ("drawing window " + window.section).c_str());
+        base.picture = std::move(picture);
+        base.versions = std::move(versions);
+    }
+
+    Image canvas = copy_of(base.picture);
+    {
+        Context cr = context_on(canvas.surface());
+        for (std::size_t i = base.versions.size(); i < layers.size(); ++i)
+            paint_surface(cr.get(), layers[i].second->picture.surface(), layers[i].second->x, layers[i].second->y,
+                          CAIRO_FILTER_NEAREST);
+        check(cairo_status(cr.get()), ("drawing window " + window.section).c_str());
+    }
     cairo_surface_flush(canvas.surface());
     return canvas;
 }

@@ -430,5 +430,68 @@ TEST(BitmapDecoding, PaletteIndexesBeyondThePaletteDrawBlack) {
     EXPECT_EQ(image.pixel(1, 0), 0xFF000000u);
 }
 
+// The cached window (each gauge kept at its placed size, redrawn only when
+// what it shows changed) draws what drawing every layer anew draws, and
+// follows a change of a gauge's value at once.
+TEST_F(CompositorTest, CachedWindowMatchesTheUncachedOneAndFollowsEveryChange) {
+    GaugeInstance native_size(*module, &gauge, 0), scaled(*module, &gauge, 0);
+    PanelConfig config;
+    config.windows.resize(1);
+    config.windows[0].width = 120;
+    config.windows[0].height = 70;
+    PanelGauge at_own_size, enlarged;
+    at_own_size.x = 2;
+    at_own_size.y = 3;
+    enlarged.x = 50;
+    enlarged.y = 5;
+    enlarged.width = 60;  // one and a half times the background
+    InstalledPanel panel;
+    panel.gauges.push_back({&config.windows[0], &at_own_size, &native_size});
+    panel.gauges.push_back({&config.windows[0], &enlarged, &scaled});
+    auto source = [this](const LoadedModule&, std::uint32_t id) {
+        auto it = pictures.find(id);
+        if (it == pictures.end()) return LoadedModule::Resource{};
+        return LoadedModule::Resource{it->second.data(), static_cast<std::uint32_t>(it->second.size())};
+    };
+    Compositor cached(source), uncached(source);
+    uncached.set_caching(false);
+    auto expect_same = [&](const Image& a, const Image& b) {
+        ASSERT_EQ(a.width(), b.width());
+        ASSERT_EQ(a.height(), b.height());
+        // Enlarging in one go, the filter bleeds a faint halo into the
+        // ring of pixels just outside the gauge; the cached picture ends
+        // at the gauge's edge.
+        auto on_ring = [](int x, int y) {
+            const bool across = x >= 49 && x <= 110, down = y >= 4 && y <= 65;
+            return ((x == 49 || x == 110) && down) || ((y == 4 || y == 65) && across);
+        };
+        int worst = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                for (int shift : {0, 8, 16, 24})
+                    if (!on_ring(x, y))
+                        worst = std::max(worst, std::abs(static_cast<int>((a.pixel(x, y) >> shift) & 0xFF) -
+                                                     static_cast<int>((b.pixel(x, y) >> shift) & 0xFF)));
+        EXPECT_LE(worst, 2);
+    };
+    host.refresh(native_size);
+    host.refresh(scaled);
+    for (Lighting light : {Lighting::day, Lighting::night, Lighting::day}) {
+        SCOPED_TRACE(light == Lighting::day ? "day" : "night");
+        expect_same(cached.draw_window(panel, config.windows[0], light), uncached.draw_window(panel, config.windows[0], light));
+    }
+    EXPECT_EQ(cached.gauges_drawn(), 4u) << "unchanged gauges are drawn once per lighting";
+    EXPECT_EQ(cached.draw_window(panel, config.windows[0], Lighting::day).pixel(2 + 20, 3 + 25), argb(white));
+
+    host.aircraft().set(900, 0);  // the needle turns to point right
+    host.refresh(native_size);
+    host.refresh(scaled);
+    const Image after = cached.draw_window(panel, config.windows[0], Lighting::day);
+    expect_same(after, uncached.draw_window(panel, config.windows[0], Lighting::day));
+    EXPECT_EQ(after.pixel(2 + 20, 3 + 25), argb(grey));
+    EXPECT_EQ(after.pixel(2 + 25, 3 + 20), argb(white));
+    EXPECT_EQ(cached.gauges_drawn(), 6u);
+}
+
 }  // namespace
 }  // namespace bench::render

@@ -34,7 +34,15 @@ function placement(id) {
 
 // --- the windows ------------------------------------------------------------
 
-async function loadLayout() {
+// Layout loads go one at a time; a change the stream announces is loaded
+// only when this page has not loaded it already.
+let layoutChain = Promise.resolve();
+function loadLayout(seq) {
+  layoutChain = layoutChain.then(() => (seq !== undefined && view.layout && view.layout.seq >= seq ? null : buildLayout()));
+  return layoutChain;
+}
+
+async function buildLayout() {
   const layout = await (await fetch('/api/layout')).json();
   view.layout = layout;
   const old = new Map(view.gauges);
@@ -362,7 +370,7 @@ function editorSetup() {
       const r = await post('/api/gauge/add', { panel, window: win.index, module: $('addmodule').value, gauge: $('addgauge').value, x: 0, y: 0 });
       remember();
       view.deleted.delete(r.id);
-      await loadLayout();
+      await loadLayout(r.seq);
       // Undo of an addition takes the gauge away again.
       view.undo[view.undo.length - 1].deleted.add(r.id);
       select(r.id);
@@ -560,7 +568,7 @@ function connect() {
     audio.volume = Math.min(1, Math.pow(10, (s.volume || 0) / 2000));
     audio.play().catch(() => {});
   });
-  es.addEventListener('layout', () => loadLayout());
+  es.addEventListener('layout', (e) => loadLayout(Number(e.data)));
 }
 
 function controls() {

@@ -588,11 +588,13 @@ void LiveSession::publish_status() {
     json windows = json::object();
     for (const auto& [ident, visible] : window_visible_) windows[std::to_string(ident)] = visible;
     json failures = json::array();
-    for (const LiveGauge& g : gauges_)
+    for (const LiveGauge& g : gauges_) {
+        if (g.removed) continue;  // its instance is gone
         for (const ElementState& e : g.placed.instance->elements())
             for (const FAILURE_RECORD* f = e.element->failure_records; f != nullptr && f->key != 0; ++f)
                 if (s.host.aircraft().failure_active(f->key) && std::find(failures.begin(), failures.end(), f->key) == failures.end())
                     failures.push_back(f->key);
+    }
     json status = {{"frame", frames_.load()},
                    {"t", s.runner ? s.runner->time_s() : static_cast<double>(frames_.load()) / ticks_per_second},
                    {"clock", hms},
@@ -844,7 +846,8 @@ json LiveSession::add_gauge(const json& body) {
     gauges_.push_back(std::move(g));
     s.host.refresh(instance);
     bump_layout();
-    return {{"id", gauges_.back().id}};
+    std::lock_guard lock(board_.mutex);
+    return {{"id", gauges_.back().id}, {"seq", board_.layout_seq}};
 }
 
 json LiveSession::remove_gauge(const json& body) {
@@ -882,14 +885,11 @@ json LiveSession::save_layout(const json& body) {
         return {{"conflict", true}, {"error", target + " exists already; save anyway to replace it"}};
 
     PanelConfigText file(now);
-    std::map<const PanelGauge*, LiveGauge*> live;
-    for (LiveGauge& g : gauges_)
-        if (g.panel == p) live[g.placed.placement] = &g;
     // Gauges the page no longer has go first, then moves, then additions.
     std::set<int> kept;
     for (const json& item : body.at("gauges")) kept.insert(item.at("id").get<int>());
     for (LiveGauge& g : gauges_)
-        if (g.panel == p && !g.placed.placement->key.empty() && (g.removed || kept.count(g.id) == 0))
+        if (g.panel == p && !g.line_gone && !g.placed.placement->key.empty() && (g.removed || kept.count(g.id) == 0))
             file.remove(panel.config->windows[g.window].section, g.placed.placement->key);
     std::vector<std::pair<PanelGauge*, PanelGauge>> updates;
     for (const json& item : body.at("gauges")) {
@@ -909,7 +909,8 @@ json LiveSession::save_layout(const json& body) {
     if (target == source) {
         for (auto& [at, next] : updates) *at = next;
         // What the file no longer has leaves the live panel too.
-        for (LiveGauge& g : gauges_)
+        for (LiveGauge& g : gauges_) {
+            if (g.panel == p && !g.placed.placement->key.empty() && (g.removed || kept.count(g.id) == 0)) g.line_gone = true;
             if (g.panel == p && !g.removed && kept.count(g.id) == 0) {
                 auto& list = panel.gauges;
                 list.erase(std::remove_if(list.begin(), list.end(),
@@ -918,6 +919,7 @@ json LiveSession::save_layout(const json& body) {
                 s.host.kill(*g.placed.instance);
                 g.removed = true;
             }
+        }
         s.file_hashes[p] = panel_text_hash(file.text());
         bump_layout();
     }

@@ -99,6 +99,7 @@ private:
         int width = 0, height = 0;  // the background's pixels
         std::string signature;      // what its elements showed when last drawn
         bool drawn = false, removed = false;
+        bool line_gone = false;     // a save took its line out of the panel file
     };
 
     void run();

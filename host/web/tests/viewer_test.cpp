@@ -128,6 +128,13 @@ TEST_F(ViewerTest, AClickReachesTheGaugeAndTheTooltipShowsIt) {
     EXPECT_EQ(tip.find("Voltage: 0 V"), std::string::npos) << tip;
 }
 
+TEST_F(ViewerTest, AGaugeRemovedFromTheLayoutIsNotReadAgain) {
+    // Under ASan: the status read every removed instance's elements.
+    EXPECT_EQ(post("/api/gauge/remove", R"({"id":0})").status, 200);
+    EXPECT_EQ(post("/api/failure", R"({"key":6,"active":true})").status, 200);
+    EXPECT_EQ(get("/api/status").status, 200);
+}
+
 TEST_F(ViewerTest, SavingTheLayoutChangesOnlyTheMovedLineAndMindsTheDisk) {
     const json layout = json::parse(get("/api/layout").body);
     const std::string hash = layout["panels"][0]["hash"];
@@ -152,6 +159,15 @@ TEST_F(ViewerTest, SavingTheLayoutChangesOnlyTheMovedLineAndMindsTheDisk) {
     EXPECT_TRUE(save(40, true).contains("saved"));
     EXPECT_NE(file().find("Voltmetar_Akumulatora, 40, 10"), std::string::npos);
     EXPECT_NE(file().find("// theirs\n"), std::string::npos);
+
+    // A gauge left out goes from the file and the panel; later saves go on.
+    json without = {{"panel", 0}, {"gauges", json::array({{{"id", 1}, {"x", 220}, {"y", 12}, {"w", 80}, {"h", 256}}})}};
+    EXPECT_TRUE(json::parse(post("/api/layout/save", without.dump()).body).contains("saved"));
+    EXPECT_EQ(file().find("Voltmetar_Akumulatora"), std::string::npos);
+    EXPECT_EQ(json::parse(get("/api/layout").body)["gauges"].size(), 1u);
+    without["gauges"][0]["y"] = 14;
+    EXPECT_TRUE(json::parse(post("/api/layout/save", without.dump()).body).contains("saved"));
+    EXPECT_NE(file().find("Acumulator_Switch, 220, 14, 80, 256"), std::string::npos);
 }
 
 TEST_F(ViewerTest, TheSimulationKeepsItsOwnClock) {

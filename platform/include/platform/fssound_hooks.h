@@ -73,6 +73,9 @@ std::uint32_t fssound_hooks_released_resource(std::uint32_t n);
 std::uint32_t fssound_hooks_call_frame(std::uint32_t n);
 // Loaded sounds not yet released.
 std::uint32_t fssound_hooks_handles_in_use();
+// Adds a start to the record that happened elsewhere: the bench running a
+// .gau in the gauge runner reports the sounds that module started there.
+void fssound_hooks_record_play(std::uint32_t resource_id, std::uint32_t data_bytes);
 // Native build only: takes one ordinal out of the stand-in library (an
 // incomplete FSSound.dll) or puts it back.
 void fssound_hooks_withhold_ordinal(std::uint32_t ordinal, int withheld);

@@ -11,11 +11,18 @@
 
 namespace bench {
 
+class RemoteModule;
+struct RemoteModuleDeleter {
+    void operator()(RemoteModule* remote) const;
+};
+using RemoteModulePtr = std::unique_ptr<RemoteModule, RemoteModuleDeleter>;
+
 enum class LoadMode {
     shared,      // the file itself: a second load shares its state
     fresh_copy,  // a private copy, starting from the module's initial state;
                  // copies live in a folder of this process's own, removed
-                 // when it ends (at exit, SIGINT, SIGTERM, SIGHUP)
+                 // when it ends (at exit, SIGINT, SIGTERM, SIGHUP, and
+                 // SIGABRT, where an uncaught exception ends)
 };
 
 class LoadedModule {
@@ -50,6 +57,7 @@ public:
     Resource resource(const std::string& type, std::uint32_t id) const;
 
 private:
+    friend class RemoteModule;  // fills a module run by the gauge runner
     LoadedModule() = default;
 
     std::string name_;
@@ -61,6 +69,7 @@ private:
     const void* resource_blob_ = nullptr;
     std::uint32_t handle_ = 0;
     bool initialised_ = false;  // module_init has run
+    RemoteModulePtr remote_;  // a shipped .gau, run by the gauge runner
 };
 
 // The folder this process keeps its module copies in; empty until the

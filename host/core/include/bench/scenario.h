@@ -93,7 +93,11 @@ Scenario default_flight();
 // One frame of the simulated world: the flight model moves the aircraft,
 // then the host runs the gauges' frame. Every driver of a host (a run, the
 // viewer) steps the world through this.
-void step_world(FlightModel& model, Host& host);
+// A source that drives the aircraft beside the model (FlightGear's stream):
+// called after the model's step and before the host's frame, with the
+// world's time, so that what it sets is what the gauges read.
+using AfterModel = std::function<void(SimulatedAircraft& aircraft, double time_s)>;
+void step_world(FlightModel& model, Host& host, const AfterModel& after_model = {}, double time_s = 0);
 
 // What the runner did, for the report's timeline.
 struct TimelineEntry {
@@ -119,6 +123,8 @@ public:
     void run_until(double t_s, const std::function<void()>& after_frame = {});
     bool finished() const { return time_s() >= scenario_.duration_s; }
     const std::vector<TimelineEntry>& timeline() const { return timeline_; }
+    // Another source of the aircraft's state, applied every frame after the model.
+    void drive_after_model(AfterModel source) { after_model_ = std::move(source); }
 
 private:
     struct Ramp {
@@ -138,6 +144,7 @@ private:
     std::uint64_t frames_ = 0;
     std::vector<Ramp> ramps_;
     std::vector<TimelineEntry> timeline_;
+    AfterModel after_model_;
 };
 
 }  // namespace bench

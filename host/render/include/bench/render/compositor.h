@@ -82,6 +82,15 @@ public:
     // panel order, scaled to its place.
     Image draw_window(const InstalledPanel& panel, const PanelWindow& window, Lighting lighting);
 
+    // With caching on (the default) a window keeps what does not change
+    // between draws: its background at the window's size with the gauges
+    // that do not move, and each gauge at its placed size, drawn again only
+    // when what it shows changed. Off, every layer is drawn anew (the
+    // reference the cached pictures must match).
+    void set_caching(bool on) { caching_ = on; }
+    // How many gauges were drawn (not reused) since the compositor was made.
+    std::uint64_t gauges_drawn() const { return gauges_drawn_; }
+
 private:
     enum class Variant { plain, transparent, mask };
     // The bitmap of a module, decoded and lit; null when absent.
@@ -90,6 +99,37 @@ private:
     cairo_surface_t* window_background(const InstalledPanel& panel, const PanelWindow& window);
     void draw_element(cairo_t* cr, const LoadedModule& module, const ElementState& s, Lighting lighting);
     void note(const std::string& what);
+
+    // --- caches of draw_window ---
+    // What a gauge shows, as far as drawing goes: equal appearances draw
+    // equal pictures.
+    struct Appearance {
+        std::vector<double> values;
+        std::string text;
+        bool operator==(const Appearance&) const = default;
+    };
+    struct PlacedPicture {
+        const GAUGEHDR* header = nullptr;
+        Appearance shown;
+        Image picture;  // at its placed size, transparent around it
+        int x = 0, y = 0;  // where it lands on its window
+        std::uint64_t version = 0;
+        bool valid = false;
+    };
+    struct WindowBase {
+        Image picture;  // the window's fill and background, then its leading unchanging gauges
+        std::vector<std::uint64_t> versions;  // of the gauges drawn into it
+    };
+    static void appearance_of(const GaugeInstance& instance, Appearance& out);
+    const PlacedPicture& placed_picture(const PlacedGauge& placed, Lighting lighting);
+    void paint_window_background(cairo_t* cr, const InstalledPanel& panel, const PanelWindow& window, Lighting lighting);
+    Image draw_window_cached(const InstalledPanel& panel, const PanelWindow& window, Lighting lighting);
+
+    bool caching_ = true;
+    std::uint64_t gauges_drawn_ = 0;
+    std::map<std::pair<const GaugeInstance*, int>, PlacedPicture> placed_;
+    std::map<std::pair<const PanelWindow*, int>, WindowBase> bases_;
+    Appearance scratch_;
 
     BitmapSource source_;
     std::map<std::tuple<const LoadedModule*, std::uint32_t, int, int>, Image> bitmaps_;

@@ -1,0 +1,806 @@
+#include "bench/remote_module.h"
+
+#if defined(_WIN32)
+
+namespace bench {
+class RemoteModule {};
+void RemoteModuleDeleter::operator()(RemoteModule* remote) const { delete remote; }
+RemoteModulePtr attach_remote_module(LoadedModule&, const std::string&, PANELS*) { return nullptr; }
+bool is_shipped_module_file(const std::string&) { return false; }
+}  // namespace bench
+
+#else
+
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "bench/remote_protocol.h"
+#include "platform/fssound_hooks.h"
+#include "platform/resource_blob.h"
+#include "platform/winapi.h"
+
+namespace fs = std::filesystem;
+
+namespace bench {
+
+using remote::Kind;
+using remote::Reader;
+using remote::Routine;
+using remote::Service;
+using remote::Slot;
+using remote::Writer;
+
+namespace {
+
+// Every element record the mirror may hold, zeroed.
+union AnyRecord {
+    ELEMENT_HEADER header;
+    ELEMENT_STATIC_IMAGE_RECORD static_image;
+    ELEMENT_NEEDLE_RECORD needle;
+    ELEMENT_ICON_RECORD icon;
+    ELEMENT_ICON_2BC_RECORD icon_2bc;
+    ELEMENT_SPRITE_RECORD sprite;
+    ELEMENT_MOVING_IMAGE_RECORD moving;
+    ELEMENT_STRING_RECORD string;
+};
+
+struct Owner {
+    RemoteModule* module;
+    std::uint32_t index;   // element or gauge
+    std::uint32_t area;    // mouse areas and tooltips
+};
+
+std::map<const void*, Owner>& owners() {
+    static std::map<const void*, Owner> map;
+    return map;
+}
+
+// Mouse handlers receive only the point and the flags: each mirrored area
+// gets a routine of its own from this pool.
+constexpr std::size_t mouse_slot_count = 2048;
+std::array<Owner, mouse_slot_count> mouse_slot_owner{};
+std::array<bool, mouse_slot_count> mouse_slot_used{};
+
+}  // namespace
+
+class RemoteModule {
+public:
+    RemoteModule(const std::string& path, PANELS* panels) : path_(path), panels_(panels) { start(); }
+    ~RemoteModule();
+
+    void describe(LoadedModule& module);
+    void call_module_init();
+
+    // What the trampolines do.
+    FLOAT64 element_update(std::uint32_t index, Slot slot, ELEMENT_HEADER* e);
+    void gauge_callback(std::uint32_t gauge, std::int32_t service, std::uint32_t extra);
+    std::int32_t mouse(std::uint32_t gauge, std::uint32_t area, PIXPOINT* point, std::uint32_t flags);
+    FLOAT64 tooltip(std::uint32_t gauge, std::uint32_t area, FLOAT64 number, std::uint32_t id, MODULE_VAR* var);
+
+private:
+    void start();
+    void send(const Writer& w);
+    std::vector<unsigned char> receive();
+    Reader exchange(const Writer& w);
+    void answer_service(Reader& r);
+    void apply_changes(Reader& r);
+    [[noreturn]] void fail(const std::string& what) const;
+
+    std::string path_;
+    std::string channel_path_;
+    remote::Channel* mapped_channel_ = nullptr;
+    PANELS* panels_;
+    pid_t child_ = -1;
+    int to_child_ = -1, from_child_ = -1;
+    remote::Channel* channel_ = nullptr;  // once the module is described
+    std::uint32_t seen_from_runner_ = 0;
+    bool has_deinit_ = false;
+
+    // The mirror.
+    GAUGESIMPORT import_{};
+    std::vector<unsigned char> linkage_bytes_;
+    std::deque<GAUGEHDR> gauges_;
+    std::deque<std::array<ELEMENT_HEADER*, 2>> element_lists_;
+    std::vector<std::unique_ptr<AnyRecord>> elements_;
+    std::deque<std::vector<ELEMENT_HEADER*>> children_;
+    std::deque<std::vector<FAILURE_RECORD>> failures_;
+    std::deque<std::vector<NONLINEARITY>> tables_;
+    std::deque<std::vector<MOUSERECT>> areas_;
+    std::deque<MOUSE_TOOLTIP_ARGS> tooltip_args_;
+    std::deque<std::string> texts_;
+    std::vector<std::size_t> mouse_slots_;
+    std::vector<unsigned char> resource_blob_;
+};
+
+namespace {
+
+std::int32_t mouse_in_slot(std::size_t slot, PIXPOINT* point, std::uint32_t flags) {
+    const Owner& o = mouse_slot_owner[slot];
+    return o.module->mouse(o.index, o.area, point, flags);
+}
+
+template <std::size_t N>
+std::int32_t FSAPI mouse_slot(PIXPOINT* point, std::uint32_t flags) {
+    return mouse_in_slot(N, point, flags);
+}
+
+template <std::size_t... N>
+constexpr std::array<MOUSE_FUNCTION, sizeof...(N)> make_mouse_slots(std::index_sequence<N...>) {
+    return {&mouse_slot<N>...};
+}
+
+const std::array<MOUSE_FUNCTION, mouse_slot_count> mouse_slots = make_mouse_slots(std::make_index_sequence<mouse_slot_count>{});
+
+const Owner& owner_of(const void* record) {
+    auto it = owners().find(record);
+    if (it == owners().end()) throw std::logic_error("gauge runner: a call for a record it did not describe");
+    return it->second;
+}
+
+template <typename Record, Slot slot>
+FLOAT64 FSAPI update_trampoline(Record* record) {
+    auto* e = reinterpret_cast<ELEMENT_HEADER*>(record);
+    const Owner& o = owner_of(e);
+    return o.module->element_update(o.index, slot, e);
+}
+
+void FSAPI gauge_trampoline(GAUGEHDR* gauge, std::int32_t service, std::uint32_t extra) {
+    const Owner& o = owner_of(gauge);
+    o.module->gauge_callback(o.index, service, extra);
+}
+
+FLOAT64 FSAPI tooltip_trampoline(FLOAT64 number, std::uint32_t id, const char*, MODULE_VAR* source_var, GAUGEHDR*) {
+    const Owner& o = owner_of(source_var);  // the first field of its tooltip record
+    return o.module->tooltip(o.index, o.area, number, id, source_var);
+}
+
+void put_var(Writer& w, const MODULE_VAR& v) {
+    w.u64(v.var_value.raw);
+    w.u64(v.var_old.raw);
+}
+
+}  // namespace
+
+// --- the runner process ----------------------------------------------------------
+
+namespace {
+
+std::string runner_for(const std::string& module_path) {
+    if (const char* env = std::getenv("GAUGEBENCH_RUNNER"); env != nullptr && *env != '\0') return env;
+    const fs::path dir = fs::absolute(module_path).parent_path();
+    return (dir.parent_path() / "runner" / "gauge_runner.exe").string();
+}
+
+}  // namespace
+
+void RemoteModule::start() {
+    const std::string runner = runner_for(path_);
+    if (!fs::exists(runner))
+        throw std::runtime_error(path_ + ": no gauge runner at " + runner + " to run it (make win32 builds it)");
+    // A null sound card for the runner, unless one is given: DirectSound
+    // under Wine then works, silently and without ALSA's complaints.
+    std::string alsa_config;
+    if (std::getenv("ALSA_CONFIG_PATH") == nullptr) {
+        alsa_config = (fs::temp_directory_path() / "gaugebench-alsa-null.conf").string();
+        if (FILE* f = std::fopen(alsa_config.c_str(), "w")) {
+            std::fputs("pcm.!default { type null }\nctl.!default { type hw card 0 }\n", f);
+            std::fclose(f);
+        }
+    }
+    int down[2], up[2];
+    if (pipe(down) != 0 || pipe(up) != 0) throw std::runtime_error(path_ + ": cannot open a pipe to the gauge runner");
+    child_ = fork();
+    if (child_ < 0) throw std::runtime_error(path_ + ": cannot start the gauge runner");
+    if (child_ == 0) {
+        dup2(down[0], 0);
+        dup2(up[1], 1);
+        close(down[0]);
+        close(down[1]);
+        close(up[0]);
+        close(up[1]);
+        setenv("WINEDEBUG", "-all", 0);
+        if (!alsa_config.empty()) setenv("ALSA_CONFIG_PATH", alsa_config.c_str(), 1);
+        setenv("WINEARCH", "win32", 0);
+        setenv("WINEDLLOVERRIDES", "mscoree,mshtml=;winedbg.exe=d", 0);
+        // The runner finds the FSSound stand-in beside it.
+        const std::string dir = fs::path(runner).parent_path().string();
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        execlp("wine", "wine", runner.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(down[0]);
+    close(up[1]);
+    to_child_ = down[1];
+    from_child_ = up[0];
+    signal(SIGPIPE, SIG_IGN);
+
+    // The channel: a file both map. It is unlinked once the runner has
+    // it mapped (when the description arrives).
+    static unsigned counter = 0;
+    channel_path_ = (fs::temp_directory_path() /
+                     ("gaugebench-channel-" + std::to_string(getpid()) + "-" + std::to_string(counter++))).string();
+    const int fd = open(channel_path_.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0 || ftruncate(fd, static_cast<off_t>(remote::channel_bytes)) != 0)
+        throw std::runtime_error(path_ + ": cannot make the channel to the gauge runner");
+    void* view = mmap(nullptr, remote::channel_bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    close(fd);
+    if (view == MAP_FAILED) throw std::runtime_error(path_ + ": cannot map the channel to the gauge runner");
+    mapped_channel_ = static_cast<remote::Channel*>(view);
+
+    Writer w(Kind::load);
+    w.str(fs::absolute(path_).string());
+    w.str(channel_path_);
+    send(w);
+}
+
+RemoteModule::~RemoteModule() {
+    try {
+        if (has_deinit_) {
+            Writer w(Kind::call);
+            w.u32(static_cast<std::uint32_t>(Routine::module_deinit));
+            Reader r = exchange(w);
+            apply_changes(r);
+        }
+        send(Writer(Kind::quit));
+    } catch (const std::exception&) {
+        // The runner is gone already; nothing is left to stop.
+    }
+    if (to_child_ >= 0) close(to_child_);
+    if (from_child_ >= 0) close(from_child_);
+    if (child_ > 0) {
+        int status = 0;
+        waitpid(child_, &status, 0);
+    }
+    if (mapped_channel_ != nullptr) munmap(mapped_channel_, remote::channel_bytes);
+    if (!channel_path_.empty()) unlink(channel_path_.c_str());
+    for (std::size_t slot : mouse_slots_) mouse_slot_used[slot] = false;
+    for (auto it = owners().begin(); it != owners().end();) {
+        if (it->second.module == this) it = owners().erase(it);
+        else ++it;
+    }
+}
+
+void RemoteModule::fail(const std::string& what) const { throw std::runtime_error(path_ + ": gauge runner: " + what); }
+
+void RemoteModule::send(const Writer& w) {
+    if (channel_ != nullptr) {
+        remote::put_in_slot(channel_->to_runner, w.data());
+        return;
+    }
+    const std::uint32_t length = static_cast<std::uint32_t>(w.data().size());
+    std::vector<unsigned char> frame(4 + length);
+    std::memcpy(frame.data(), &length, 4);
+    std::memcpy(frame.data() + 4, w.data().data(), length);
+    std::size_t at = 0;
+    while (at < frame.size()) {
+        const ssize_t n = write(to_child_, frame.data() + at, frame.size() - at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) fail("the runner stopped");
+        at += static_cast<std::size_t>(n);
+    }
+}
+
+std::vector<unsigned char> RemoteModule::receive() {
+    if (channel_ != nullptr) {
+        return remote::take_from_slot(
+            channel_->to_bench, seen_from_runner_,
+            [](std::uint64_t round) {
+                if (round < 20000) sched_yield();
+                else usleep(50);
+            },
+            [this] {
+                int status = 0;
+                if (waitpid(child_, &status, WNOHANG) == child_) {
+                    child_ = -1;
+                    fail("the runner stopped");
+                }
+            });
+    }
+    auto read_exactly = [this](void* to, std::size_t n) {
+        auto* p = static_cast<unsigned char*>(to);
+        while (n > 0) {
+            const ssize_t got = read(from_child_, p, n);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) fail("the runner stopped");
+            p += got;
+            n -= static_cast<std::size_t>(got);
+        }
+    };
+    std::uint32_t length = 0;
+    read_exactly(&length, 4);
+    std::vector<unsigned char> data(length);
+    if (length > 0) read_exactly(data.data(), length);
+    return data;
+}
+
+// Sends a call and answers the services the routine asks for until it
+// returns; the reader stands after the reply's kind.
+Reader RemoteModule::exchange(const Writer& w) {
+    send(w);
+    for (;;) {
+        Reader r(receive());
+        const Kind kind = r.kind();
+        if (kind == Kind::reply) return r;
+        if (kind == Kind::service) {
+            answer_service(r);
+            continue;
+        }
+        if (kind == Kind::failure) fail(r.str());
+        fail("an unexpected message");
+    }
+}
+
+void RemoteModule::answer_service(Reader& r) {
+    const Service service = static_cast<Service>(r.u32());
+    Writer w(Kind::service_reply);
+    switch (service) {
+    case Service::element_list: {
+        const std::uint32_t operation = r.u32();
+        const std::uint32_t index = r.u32();
+        const std::uint32_t argument = r.u32();
+        ELEMENT_HEADER* root = index < elements_.size() ? &elements_[index]->header : nullptr;
+        std::int32_t result = 0;
+        switch (operation) {
+        case 0: result = panels_->element_list_query(root); break;
+        case 1: result = panels_->element_list_install(root, argument); break;
+        case 2: result = panels_->element_list_initialize(root); break;
+        case 3: result = panels_->element_list_update(root); break;
+        case 4: result = panels_->element_list_generate(root, argument); break;
+        case 5: result = panels_->element_list_plot(root); break;
+        case 6: result = panels_->element_list_erase(root); break;
+        default: result = panels_->element_list_kill(root); break;
+        }
+        w.i32(result);
+        break;
+    }
+    case Service::window_toggle: {
+        const std::uint32_t ident = r.u32();
+        w.i32(panels_->panel_window_toggle(ident));
+        break;
+    }
+    case Service::close_window: {
+        const std::uint32_t ident = r.u32();
+        w.i32(panels_->close_panel_window(ident));
+        break;
+    }
+    case Service::key_event: {
+        const std::uint32_t id = r.u32();
+        const std::uint32_t value = r.u32();
+        w.i32(panels_->trigger_key_event(id, value));
+        break;
+    }
+    case Service::lookup_var: {
+        MODULE_VAR var{};
+        var.id = r.u32();
+        var.var_value.raw = r.u64();
+        var.var_old.raw = r.u64();
+        panels_->lookup_var(&var);
+        w.u64(var.var_value.raw);
+        w.u64(var.var_old.raw);
+        break;
+    }
+    case Service::units_enum: {
+        const std::string name = r.str();
+        w.u32(panels_->get_units_enum(name.c_str()));
+        break;
+    }
+    case Service::aircraft_var: {
+        const std::uint32_t id = r.u32();
+        const std::uint32_t units = r.u32();
+        const std::uint32_t index = r.u32();
+        w.f64(panels_->aircraft_varget(id, units, index));
+        break;
+    }
+    default:
+        fail("an unknown service");
+    }
+    send(w);
+}
+
+void RemoteModule::apply_changes(Reader& r) {
+    const std::uint32_t flags = r.u32();
+    for (std::uint32_t n = 0; n < flags; ++n) {
+        const std::uint32_t index = r.u32();
+        const std::uint32_t value = r.u32();
+        if (index < elements_.size()) elements_[index]->header.image_flags = value;
+    }
+    const std::uint32_t sounds = r.u32();
+    for (std::uint32_t n = 0; n < sounds; ++n) {
+        const std::uint32_t resource = r.u32();
+        const std::uint32_t bytes = r.u32();
+        fssound_hooks_record_play(resource, bytes);
+    }
+}
+
+// --- the calls -------------------------------------------------------------------
+
+void RemoteModule::call_module_init() {
+    Writer w(Kind::call);
+    w.u32(static_cast<std::uint32_t>(Routine::module_init));
+    Reader r = exchange(w);
+    apply_changes(r);
+}
+
+FLOAT64 RemoteModule::element_update(std::uint32_t index, Slot slot, ELEMENT_HEADER* e) {
+    Writer w(Kind::call);
+    w.u32(static_cast<std::uint32_t>(Routine::element_update));
+    w.u32(index);
+    w.u32(static_cast<std::uint32_t>(slot));
+    AnyRecord* record = reinterpret_cast<AnyRecord*>(e);
+    switch (slot) {
+    case Slot::needle: put_var(w, record->needle.source_var); break;
+    case Slot::icon: put_var(w, record->icon.source_var); break;
+    case Slot::sprite_x:
+    case Slot::sprite_y:
+    case Slot::sprite_rotation:
+        put_var(w, record->sprite.x.source_var);
+        put_var(w, record->sprite.y.source_var);
+        put_var(w, record->sprite.rotation.source_var);
+        break;
+    case Slot::moving_x:
+    case Slot::moving_y:
+        put_var(w, record->moving.x.source_var);
+        put_var(w, record->moving.y.source_var);
+        break;
+    case Slot::string: {
+        for (const MODULE_VAR& v : record->string.source_var) put_var(w, v);
+        const std::size_t capacity = record->string.max_string_length + 1;
+        w.bytes(record->string.string, record->string.string != nullptr ? capacity : 0);
+        break;
+    }
+    }
+    Reader r = exchange(w);
+    const FLOAT64 result = r.f64();
+    if (slot == Slot::string) {
+        const std::vector<unsigned char> text = r.bytes();
+        if (record->string.string != nullptr) {
+            const std::size_t capacity = record->string.max_string_length + 1;
+            std::memcpy(record->string.string, text.data(), std::min(capacity, text.size()));
+        }
+    }
+    apply_changes(r);
+    return result;
+}
+
+void RemoteModule::gauge_callback(std::uint32_t gauge, std::int32_t service, std::uint32_t extra) {
+    Writer w(Kind::call);
+    w.u32(static_cast<std::uint32_t>(Routine::gauge_callback));
+    w.u32(gauge);
+    w.i32(service);
+    w.u32(extra);
+    Reader r = exchange(w);
+    apply_changes(r);
+}
+
+std::int32_t RemoteModule::mouse(std::uint32_t gauge, std::uint32_t area, PIXPOINT* point, std::uint32_t flags) {
+    Writer w(Kind::call);
+    w.u32(static_cast<std::uint32_t>(Routine::mouse));
+    w.u32(gauge);
+    w.u32(area);
+    w.i32(point != nullptr ? point->x : 0);
+    w.i32(point != nullptr ? point->y : 0);
+    w.u32(flags);
+    Reader r = exchange(w);
+    const std::int32_t result = r.i32();
+    apply_changes(r);
+    return result;
+}
+
+FLOAT64 RemoteModule::tooltip(std::uint32_t gauge, std::uint32_t area, FLOAT64 number, std::uint32_t id, MODULE_VAR* var) {
+    Writer w(Kind::call);
+    w.u32(static_cast<std::uint32_t>(Routine::tooltip));
+    w.u32(gauge);
+    w.u32(area);
+    w.f64(number);
+    w.u32(id);
+    put_var(w, *var);
+    Reader r = exchange(w);
+    const FLOAT64 result = r.f64();
+    apply_changes(r);
+    return result;
+}
+
+// --- the mirror ------------------------------------------------------------------
+
+void RemoteModule::describe(LoadedModule& module) {
+    Reader r(receive());
+    const Kind kind = r.kind();
+    if (kind == Kind::failure) fail(r.str());
+    if (kind != Kind::description) fail("no description of the module");
+    // The runner has the channel mapped: calls go through it from now on.
+    unlink(channel_path_.c_str());
+    channel_path_.clear();
+    channel_ = mapped_channel_;
+
+    const std::uint32_t handle = r.u32();
+    (void)handle;
+    import_.PANELSentry.fnID = r.u32();
+    const std::uint32_t module_id = r.u32();
+    const std::uint32_t flags = r.u32();
+    const std::uint32_t status = r.u32();
+    const std::uint32_t version = r.u32();
+    const bool has_init = r.u32() != 0;
+    has_deinit_ = r.u32() != 0;
+    const std::uint32_t gauge_count = r.u32();
+
+    struct AreaDescription {
+        std::vector<MOUSERECT> rects;
+        std::vector<int> handler_kind;  // 0 none, 1 routine, 2 text
+        std::vector<std::size_t> text_index;
+        std::vector<int> args;          // -1 none, else index into tooltip_args_
+    };
+    std::vector<std::uint32_t> roots(gauge_count);
+    std::vector<AreaDescription> areas(gauge_count);
+    for (std::uint32_t g = 0; g < gauge_count; ++g) {
+        GAUGEHDR& h = gauges_.emplace_back();
+        std::memset(&h, 0, sizeof h);
+        texts_.push_back(r.str());
+        h.gauge_name = texts_.back().c_str();
+        h.gauge_header_version = r.u32();
+        h.size_x_mm = r.u32();
+        h.size_y_mm = r.u32();
+        h.x_adjust = r.f32();
+        h.y_adjust = r.f32();
+        h.position.x = r.i32();
+        h.position.y = r.i32();
+        h.user_data = r.u32();
+        h.gauge_callback = r.u32() != 0 ? gauge_trampoline : nullptr;
+        roots[g] = r.u32();
+        owners()[&h] = {this, g, 0};
+        const std::uint32_t area_count = r.u32();
+        AreaDescription& d = areas[g];
+        for (std::uint32_t a = 0; a < area_count; ++a) {
+            MOUSERECT m{};
+            m.rect_type = r.u32();
+            m.x = r.i32();
+            m.y = r.i32();
+            m.width = r.i32();
+            m.height = r.i32();
+            m.cursor = r.i32();
+            m.help_id = r.u32();
+            m.mouse_flags = r.u32();
+            m.event_id = r.u32();
+            const int handler = static_cast<int>(r.u32());
+            d.handler_kind.push_back(handler);
+            d.text_index.push_back(texts_.size());
+            if (handler == 2) texts_.push_back(r.str());
+            int args = -1;
+            if (r.u32() != 0) {
+                MOUSE_TOOLTIP_ARGS& t = tooltip_args_.emplace_back();
+                std::memset(&t, 0, sizeof t);
+                t.source_var.id = r.u32();
+                t.scale = r.f64();
+                t.callback = r.u32() != 0 ? tooltip_trampoline : nullptr;
+                owners()[&t] = {this, g, a};
+                args = static_cast<int>(tooltip_args_.size() - 1);
+            }
+            d.args.push_back(args);
+            d.rects.push_back(m);
+        }
+    }
+
+    const std::uint32_t element_count = r.u32();
+    std::vector<std::vector<std::uint32_t>> child_indices(element_count);
+    for (std::uint32_t i = 0; i < element_count; ++i) {
+        auto record = std::make_unique<AnyRecord>();
+        std::memset(record.get(), 0, sizeof(AnyRecord));
+        ELEMENT_HEADER& e = record->header;
+        const std::uint32_t gauge = r.u32();
+        e.gauge_header = gauge < gauges_.size() ? &gauges_[gauge] : nullptr;
+        e.element_type = r.u32();
+        e.resource_id = r.u32();
+        e.position.x = r.i32();
+        e.position.y = r.i32();
+        e.offset.x = r.i32();
+        e.offset.y = r.i32();
+        e.image_flags = r.u32();
+        e.special_instrumentation_flags = r.u32();
+        const std::uint32_t failure_count = r.u32();
+        if (failure_count > 0) {
+            std::vector<FAILURE_RECORD>& f = failures_.emplace_back();
+            for (std::uint32_t n = 0; n < failure_count; ++n) {
+                FAILURE_RECORD fr{};
+                fr.key = r.u32();
+                fr.action = r.u32();
+                f.push_back(fr);
+            }
+            f.push_back(FAILURE_RECORD{});
+            e.failure_records = f.data();
+        }
+        const std::uint32_t child_count = r.u32();
+        for (std::uint32_t n = 0; n < child_count; ++n) child_indices[i].push_back(r.u32());
+
+        switch (e.element_type) {
+        case ELEMENT_NEEDLE: {
+            ELEMENT_NEEDLE_RECORD& n = record->needle;
+            n.source_var.id = r.u32();
+            const std::uint32_t points = r.u32();
+            if (points > 0) {
+                std::vector<NONLINEARITY>& t = tables_.emplace_back(points);
+                for (NONLINEARITY& p : t) {
+                    p.point.x = r.i32();
+                    p.point.y = r.i32();
+                    p.value = r.f64();
+                }
+                n.nonlinearity_table = t.data();
+                n.nonlinearity_entries = points;
+            }
+            n.max_degrees_per_tick = r.u32();
+            n.update_cb = r.u32() != 0 ? update_trampoline<ELEMENT_NEEDLE_RECORD, Slot::needle> : nullptr;
+            break;
+        }
+        case ELEMENT_ICON: {
+            ELEMENT_ICON_RECORD& icon = record->icon;
+            icon.source_var.id = r.u32();
+            icon.switch_type = r.u32();
+            icon.picture_count = r.u32();
+            const bool has = r.u32() != 0;
+            if (e.gauge_header != nullptr && e.gauge_header->gauge_header_version == GAUGE_HEADER_VERSION_700)
+                record->icon_2bc.update_cb = has ? update_trampoline<ELEMENT_ICON_2BC_RECORD, Slot::icon> : nullptr;
+            else
+                icon.update_cb = has ? update_trampoline<ELEMENT_ICON_RECORD, Slot::icon> : nullptr;
+            break;
+        }
+        case ELEMENT_SPRITE: {
+            ELEMENT_SPRITE_RECORD& s = record->sprite;
+            for (SPRITE_AXIS* a : {&s.x, &s.y, &s.rotation}) {
+                a->source_var.id = r.u32();
+                a->scale = r.f64();
+            }
+            s.texture_scale_x = r.f32();
+            s.texture_scale_y = r.f32();
+            s.update_x = r.u32() != 0 ? update_trampoline<ELEMENT_SPRITE_RECORD, Slot::sprite_x> : nullptr;
+            s.update_y = r.u32() != 0 ? update_trampoline<ELEMENT_SPRITE_RECORD, Slot::sprite_y> : nullptr;
+            s.update_rotation = r.u32() != 0 ? update_trampoline<ELEMENT_SPRITE_RECORD, Slot::sprite_rotation> : nullptr;
+            break;
+        }
+        case ELEMENT_MOVING_IMAGE: {
+            ELEMENT_MOVING_IMAGE_RECORD& m = record->moving;
+            for (MOVING_IMAGE_AXIS* a : {&m.x, &m.y}) {
+                a->source_var.id = r.u32();
+                a->minimum = r.f64();
+                a->maximum = r.f64();
+            }
+            m.update_x = r.u32() != 0 ? update_trampoline<ELEMENT_MOVING_IMAGE_RECORD, Slot::moving_x> : nullptr;
+            m.update_y = r.u32() != 0 ? update_trampoline<ELEMENT_MOVING_IMAGE_RECORD, Slot::moving_y> : nullptr;
+            break;
+        }
+        case ELEMENT_STRING: {
+            ELEMENT_STRING_RECORD& s = record->string;
+            for (MODULE_VAR& v : s.source_var) v.id = r.u32();
+            s.box_width = r.i32();
+            s.box_height = r.i32();
+            s.fg_color = r.u32();
+            s.bg_color = r.u32();
+            s.hilite_color = r.u32();
+            const std::string font = r.str();
+            std::strncpy(s.font_name, font.c_str(), sizeof s.font_name - 1);
+            s.font_weight = r.u32();
+            s.font_charset = r.u32();
+            s.draw_text_flags = r.u32();
+            s.max_string_length = r.u32();
+            s.update_cb = r.u32() != 0 ? update_trampoline<ELEMENT_STRING_RECORD, Slot::string> : nullptr;
+            break;
+        }
+        default:
+            break;
+        }
+        owners()[&record->header] = {this, i, 0};
+        elements_.push_back(std::move(record));
+    }
+    for (std::uint32_t i = 0; i < element_count; ++i) {
+        if (child_indices[i].empty()) continue;
+        std::vector<ELEMENT_HEADER*>& c = children_.emplace_back();
+        for (std::uint32_t k : child_indices[i])
+            if (k < elements_.size()) c.push_back(&elements_[k]->header);
+        c.push_back(nullptr);
+        elements_[i]->header.next_element = c.data();
+    }
+
+    for (std::uint32_t g = 0; g < gauge_count; ++g) {
+        GAUGEHDR& h = gauges_[g];
+        std::array<ELEMENT_HEADER*, 2>& list = element_lists_.emplace_back();
+        list = {roots[g] < elements_.size() ? &elements_[roots[g]]->header : nullptr, nullptr};
+        h.elements_list = list.data();
+        AreaDescription& d = areas[g];
+        std::vector<MOUSERECT>& rects = areas_.emplace_back(d.rects);
+        rects.push_back(MOUSERECT{});  // the end of the list
+        for (std::size_t a = 0; a < d.rects.size(); ++a) {
+            if (d.handler_kind[a] == 1) {
+                std::size_t slot = 0;
+                while (slot < mouse_slot_count && mouse_slot_used[slot]) ++slot;
+                if (slot == mouse_slot_count) fail("more mouse areas than the bench can mirror");
+                mouse_slot_used[slot] = true;
+                mouse_slot_owner[slot] = {this, g, static_cast<std::uint32_t>(a)};
+                mouse_slots_.push_back(slot);
+                rects[a].handler.handler = mouse_slots[slot];
+            } else if (d.handler_kind[a] == 2) {
+                rects[a].handler.tooltip_text = texts_[d.text_index[a]].c_str();
+            }
+            if (d.args[a] >= 0) rects[a].tooltip_args = &tooltip_args_[static_cast<std::size_t>(d.args[a])];
+        }
+        h.mouse_rect = rects.data();
+    }
+
+    // Linkage: the fixed fields, then the headers closed by a null pointer.
+    linkage_bytes_.assign(sizeof(GAUGESLINKAGE) + gauge_count * sizeof(GAUGEHDR*), 0);
+    auto* linkage = reinterpret_cast<GAUGESLINKAGE*>(linkage_bytes_.data());
+    linkage->ModuleID = module_id;
+    linkage->flags = flags;
+    linkage->module_status = status;
+    linkage->module_version = version;
+    for (std::uint32_t g = 0; g < gauge_count; ++g) linkage->gauge_table[g] = &gauges_[g];
+    linkage->gauge_table[gauge_count] = nullptr;
+
+    // The resources, in the container the native platform layer reads.
+    struct Item {
+        std::string type;
+        std::uint32_t id;
+        std::vector<unsigned char> bytes;
+    };
+    std::vector<Item> items;
+    for (int list = 0; list < 3; ++list) {
+        const std::string type = r.str();
+        const std::uint32_t count = r.u32();
+        for (std::uint32_t n = 0; n < count; ++n) {
+            const std::uint32_t id = r.u32();
+            items.push_back({type, id, r.bytes()});
+        }
+    }
+    std::size_t offset = sizeof(platform::ResourceBlobHeader) + items.size() * sizeof(platform::ResourceBlobEntry);
+    std::size_t total = offset;
+    for (const Item& item : items) total += (item.bytes.size() + 15) & ~std::size_t{15};
+    resource_blob_.assign(total, 0);
+    platform::ResourceBlobHeader header{};
+    std::memcpy(header.magic, platform::resource_blob_magic, 4);
+    header.count = static_cast<std::uint32_t>(items.size());
+    std::memcpy(resource_blob_.data(), &header, sizeof header);
+    for (std::size_t n = 0; n < items.size(); ++n) {
+        platform::ResourceBlobEntry entry{};
+        std::memcpy(entry.type, items[n].type.c_str(), std::min(items[n].type.size(), sizeof entry.type));
+        entry.id = items[n].id;
+        entry.offset = static_cast<std::uint32_t>(offset);
+        entry.size = static_cast<std::uint32_t>(items[n].bytes.size());
+        std::memcpy(resource_blob_.data() + sizeof header + n * sizeof entry, &entry, sizeof entry);
+        if (!items[n].bytes.empty()) std::memcpy(resource_blob_.data() + offset, items[n].bytes.data(), items[n].bytes.size());
+        offset += (items[n].bytes.size() + 15) & ~std::size_t{15};
+    }
+
+    module.import_ = &import_;
+    module.linkage_ = linkage;
+    module.resource_blob_ = resource_blob_.data();
+    module.handle_ = platform::register_module(module.resource_blob_);
+    import_.PANELSentry.fnptr = panels_;
+    if (has_init) call_module_init();
+}
+
+void RemoteModuleDeleter::operator()(RemoteModule* remote) const { delete remote; }
+
+RemoteModulePtr attach_remote_module(LoadedModule& module, const std::string& path, PANELS* panels) {
+    RemoteModulePtr remote(new RemoteModule(path, panels));
+    remote->describe(module);
+    return remote;
+}
+
+bool is_shipped_module_file(const std::string& path) { return fs::path(path).extension() == ".gau"; }
+
+}  // namespace bench
+
+#endif

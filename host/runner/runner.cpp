@@ -1,0 +1,623 @@
+// gauge_runner: a shipped .gau run for the bench. Under Wine it loads the
+// module with the system's own loader, gives it a PANELS table whose every
+// service is answered by the bench over the pipe (standard input and
+// output), describes the module's records and resources to the bench, and
+// then calls the module's routines as the bench asks: module init and
+// deinit, element update callbacks, gauge callbacks, mouse handlers and
+// tooltip callbacks. After each call it tells the bench what the module
+// changed in the records the bench mirrors (image flags, the text of a
+// string element) and which FSSound sounds it started.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/remote_protocol.h"
+#include "gauge/abi.h"
+
+using namespace bench::remote;
+
+namespace {
+
+HANDLE pipe_in, pipe_out;
+Channel* channel = nullptr;  // after the load
+std::uint32_t seen_from_bench = 0;
+
+// Long waits give the processor away; the pipe watcher ends the program
+// when the bench goes away.
+void yield_processor(std::uint64_t round) {
+    if (round < 20000) SwitchToThread();
+    else Sleep(1);
+}
+
+DWORD WINAPI watch_the_bench(LPVOID) {
+    char byte;
+    DWORD got = 0;
+    while (ReadFile(pipe_in, &byte, 1, &got, nullptr) && got != 0) {
+    }
+    ExitProcess(0);
+}
+
+std::vector<unsigned char> read_pipe_message() {
+    auto read_exactly = [](void* to, DWORD n) {
+        auto* p = static_cast<char*>(to);
+        while (n > 0) {
+            DWORD got = 0;
+            if (!ReadFile(pipe_in, p, n, &got, nullptr) || got == 0) ExitProcess(0);  // the bench is gone
+            p += got;
+            n -= got;
+        }
+    };
+    std::uint32_t length = 0;
+    read_exactly(&length, 4);
+    std::vector<unsigned char> data(length);
+    if (length > 0) read_exactly(data.data(), length);
+    return data;
+}
+
+std::vector<unsigned char> read_message() {
+    if (channel == nullptr) return read_pipe_message();
+    return take_from_slot(channel->to_runner, seen_from_bench, yield_processor, [] {});
+}
+
+void send_on_pipe(const Writer& w);
+
+void send(const Writer& w) {
+    if (channel != nullptr) {
+        put_in_slot(channel->to_bench, w.data());
+        return;
+    }
+    send_on_pipe(w);
+}
+
+void send_on_pipe(const Writer& w) {
+    const std::uint32_t length = static_cast<std::uint32_t>(w.data().size());
+    DWORD put = 0;
+    WriteFile(pipe_out, &length, 4, &put, nullptr);
+    const unsigned char* p = w.data().data();
+    DWORD left = length;
+    while (left > 0) {
+        if (!WriteFile(pipe_out, p, left, &put, nullptr)) ExitProcess(0);
+        p += put;
+        left -= put;
+    }
+}
+
+// --- the loaded module ---------------------------------------------------------
+
+struct Module {
+    HMODULE library = nullptr;
+    GAUGESLINKAGE* linkage = nullptr;
+    std::vector<GAUGEHDR*> gauges;
+    std::vector<ELEMENT_HEADER*> elements;
+    std::vector<std::uint32_t> element_gauge;
+    std::map<ELEMENT_HEADER*, std::uint32_t> element_index;
+    std::vector<std::uint32_t> flags_sent;
+    std::vector<std::vector<char>> text_buffers;  // per element; strings only
+    std::vector<std::vector<MOUSERECT*>> areas;   // per gauge
+    std::uint32_t bench_handle = 0;               // the handle the bench gives for service 2
+};
+
+Module module;
+PANELS panels{};
+
+// FSSound, when the module loaded the stand-in that sits beside this
+// program: its record of started sounds.
+using CountHook = std::uint32_t (*)();
+using NthHook = std::uint32_t (*)(std::uint32_t);
+CountHook fssound_play_count = nullptr;
+NthHook fssound_played_resource = nullptr;
+NthHook fssound_played_data_bytes = nullptr;
+std::uint32_t fssound_seen = 0;
+
+void find_fssound_record() {
+    if (fssound_play_count != nullptr) return;
+    HMODULE library = GetModuleHandleA("FSSound.dll");
+    if (library == nullptr) return;
+    using any_routine = void (*)();
+    fssound_play_count = reinterpret_cast<CountHook>(reinterpret_cast<any_routine>(GetProcAddress(library, "fssound_hooks_play_count")));
+    fssound_played_resource = reinterpret_cast<NthHook>(reinterpret_cast<any_routine>(GetProcAddress(library, "fssound_hooks_played_resource")));
+    fssound_played_data_bytes = reinterpret_cast<NthHook>(reinterpret_cast<any_routine>(GetProcAddress(library, "fssound_hooks_played_data_bytes")));
+    if (fssound_played_resource == nullptr || fssound_played_data_bytes == nullptr) fssound_play_count = nullptr;
+}
+
+// What the call changed: image flags of any element, and the sounds started.
+void put_changes(Writer& w) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> changed;
+    for (std::uint32_t i = 0; i < module.elements.size(); ++i)
+        if (module.elements[i]->image_flags != module.flags_sent[i]) {
+            module.flags_sent[i] = module.elements[i]->image_flags;
+            changed.emplace_back(i, module.flags_sent[i]);
+        }
+    w.u32(static_cast<std::uint32_t>(changed.size()));
+    for (auto [i, f] : changed) {
+        w.u32(i);
+        w.u32(f);
+    }
+    find_fssound_record();
+    const std::uint32_t count = fssound_play_count != nullptr ? fssound_play_count() : 0;
+    w.u32(count > fssound_seen ? count - fssound_seen : 0);
+    for (; fssound_seen < count; ++fssound_seen) {
+        w.u32(fssound_played_resource(fssound_seen));
+        w.u32(fssound_played_data_bytes(fssound_seen));
+    }
+}
+
+// --- PANELS: every service asked of the bench -------------------------------------
+
+Reader ask(const Writer& w) {
+    send(w);
+    Reader r(read_message());
+    if (r.kind() != Kind::service_reply) ExitProcess(2);
+    return r;
+}
+
+std::uint32_t index_of(ELEMENT_HEADER* e) {
+    auto it = module.element_index.find(e);
+    return it == module.element_index.end() ? 0xFFFFFFFFu : it->second;
+}
+
+std::int32_t element_list(std::uint32_t operation, ELEMENT_HEADER* root, std::uint32_t argument) {
+    Writer w(Kind::service);
+    w.u32(static_cast<std::uint32_t>(Service::element_list));
+    w.u32(operation);
+    w.u32(index_of(root));
+    w.u32(argument);
+    return ask(w).i32();
+}
+
+std::int32_t FSAPI list_query(ELEMENT_HEADER* root) { return element_list(0, root, 0); }
+std::int32_t FSAPI list_install(ELEMENT_HEADER* root, std::uint32_t arg) { return element_list(1, root, arg); }
+std::int32_t FSAPI list_initialize(ELEMENT_HEADER* root) { return element_list(2, root, 0); }
+std::int32_t FSAPI list_update(ELEMENT_HEADER* root) { return element_list(3, root, 0); }
+std::int32_t FSAPI list_generate(ELEMENT_HEADER* root, std::uint32_t arg) { return element_list(4, root, arg); }
+std::int32_t FSAPI list_plot(ELEMENT_HEADER* root) { return element_list(5, root, 0); }
+std::int32_t FSAPI list_erase(ELEMENT_HEADER* root) { return element_list(6, root, 0); }
+std::int32_t FSAPI list_kill(ELEMENT_HEADER* root) { return element_list(7, root, 0); }
+
+std::int32_t one_value_service(Service s, std::uint32_t a, std::uint32_t b = 0) {
+    Writer w(Kind::service);
+    w.u32(static_cast<std::uint32_t>(s));
+    w.u32(a);
+    w.u32(b);
+    return ask(w).i32();
+}
+
+std::int32_t FSAPI window_toggle(std::uint32_t ident) { return one_value_service(Service::window_toggle, ident); }
+std::int32_t FSAPI close_window(std::uint32_t ident) { return one_value_service(Service::close_window, ident); }
+std::int32_t FSAPI key_event(std::uint32_t id, std::uint32_t value) { return one_value_service(Service::key_event, id, value); }
+
+void FSAPI lookup_var(MODULE_VAR* var) {
+    Writer w(Kind::service);
+    w.u32(static_cast<std::uint32_t>(Service::lookup_var));
+    w.u32(var->id);
+    w.u64(var->var_value.raw);
+    w.u64(var->var_old.raw);
+    Reader r = ask(w);
+    var->var_value.raw = r.u64();
+    var->var_old.raw = r.u64();
+}
+
+std::uint32_t FSAPI units_enum(const char* name) {
+    Writer w(Kind::service);
+    w.u32(static_cast<std::uint32_t>(Service::units_enum));
+    w.str(name != nullptr ? name : "");
+    return ask(w).u32();
+}
+
+FLOAT64 FSAPI aircraft_var(std::uint32_t id, std::uint32_t units, std::uint32_t index) {
+    Writer w(Kind::service);
+    w.u32(static_cast<std::uint32_t>(Service::aircraft_var));
+    w.u32(id);
+    w.u32(units);
+    w.u32(index);
+    return ask(w).f64();
+}
+
+// --- describing the module ---------------------------------------------------------
+
+void collect(ELEMENT_HEADER* e, std::uint32_t gauge) {
+    if (e == nullptr || module.element_index.count(e) != 0) return;
+    module.element_index[e] = static_cast<std::uint32_t>(module.elements.size());
+    module.elements.push_back(e);
+    module.element_gauge.push_back(gauge);
+    if (e->next_element != nullptr)
+        for (ELEMENT_HEADER** c = e->next_element; *c != nullptr; ++c) collect(*c, gauge);
+}
+
+void put_var(Writer& w, const MODULE_VAR& v) { w.u32(v.id); }
+
+void put_element(Writer& w, std::uint32_t i) {
+    ELEMENT_HEADER* e = module.elements[i];
+    const GAUGEHDR* g = module.gauges[module.element_gauge[i]];
+    w.u32(module.element_gauge[i]);
+    w.u32(e->element_type);
+    w.u32(e->resource_id);
+    w.i32(e->position.x);
+    w.i32(e->position.y);
+    w.i32(e->offset.x);
+    w.i32(e->offset.y);
+    w.u32(e->image_flags);
+    w.u32(e->special_instrumentation_flags);
+    std::vector<FAILURE_RECORD> failures;
+    if (e->failure_records != nullptr)
+        for (const FAILURE_RECORD* f = e->failure_records; f->key != 0; ++f) failures.push_back(*f);
+    w.u32(static_cast<std::uint32_t>(failures.size()));
+    for (const FAILURE_RECORD& f : failures) {
+        w.u32(f.key);
+        w.u32(f.action);
+    }
+    std::vector<std::uint32_t> children;
+    if (e->next_element != nullptr)
+        for (ELEMENT_HEADER** c = e->next_element; *c != nullptr; ++c) children.push_back(index_of(*c));
+    w.u32(static_cast<std::uint32_t>(children.size()));
+    for (std::uint32_t c : children) w.u32(c);
+
+    switch (e->element_type) {
+    case ELEMENT_NEEDLE: {
+        auto* n = reinterpret_cast<ELEMENT_NEEDLE_RECORD*>(e);
+        put_var(w, n->source_var);
+        w.u32(n->nonlinearity_table != nullptr ? n->nonlinearity_entries : 0);
+        for (std::uint32_t k = 0; n->nonlinearity_table != nullptr && k < n->nonlinearity_entries; ++k) {
+            w.i32(n->nonlinearity_table[k].point.x);
+            w.i32(n->nonlinearity_table[k].point.y);
+            w.f64(n->nonlinearity_table[k].value);
+        }
+        w.u32(n->max_degrees_per_tick);
+        w.u32(n->update_cb != nullptr);
+        break;
+    }
+    case ELEMENT_ICON: {
+        auto* icon = reinterpret_cast<ELEMENT_ICON_RECORD*>(e);
+        put_var(w, icon->source_var);
+        w.u32(icon->switch_type);
+        w.u32(icon->picture_count);
+        const bool old = g->gauge_header_version == GAUGE_HEADER_VERSION_700;
+        w.u32(old ? reinterpret_cast<ELEMENT_ICON_2BC_RECORD*>(e)->update_cb != nullptr : icon->update_cb != nullptr);
+        break;
+    }
+    case ELEMENT_SPRITE: {
+        auto* s = reinterpret_cast<ELEMENT_SPRITE_RECORD*>(e);
+        for (const SPRITE_AXIS* a : {&s->x, &s->y, &s->rotation}) {
+            put_var(w, a->source_var);
+            w.f64(a->scale);
+        }
+        w.f32(s->texture_scale_x);
+        w.f32(s->texture_scale_y);
+        w.u32(s->update_x != nullptr);
+        w.u32(s->update_y != nullptr);
+        w.u32(s->update_rotation != nullptr);
+        break;
+    }
+    case ELEMENT_MOVING_IMAGE: {
+        auto* m = reinterpret_cast<ELEMENT_MOVING_IMAGE_RECORD*>(e);
+        for (const MOVING_IMAGE_AXIS* a : {&m->x, &m->y}) {
+            put_var(w, a->source_var);
+            w.f64(a->minimum);
+            w.f64(a->maximum);
+        }
+        w.u32(m->update_x != nullptr);
+        w.u32(m->update_y != nullptr);
+        break;
+    }
+    case ELEMENT_STRING: {
+        auto* s = reinterpret_cast<ELEMENT_STRING_RECORD*>(e);
+        for (const MODULE_VAR& v : s->source_var) put_var(w, v);
+        w.i32(s->box_width);
+        w.i32(s->box_height);
+        w.u32(s->fg_color);
+        w.u32(s->bg_color);
+        w.u32(s->hilite_color);
+        w.str(std::string(s->font_name, strnlen(s->font_name, sizeof s->font_name)));
+        w.u32(s->font_weight);
+        w.u32(s->font_charset);
+        w.u32(s->draw_text_flags);
+        w.u32(s->max_string_length);
+        w.u32(s->update_cb != nullptr);
+        module.text_buffers[i].assign(s->max_string_length + 1, '\0');
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void put_area(Writer& w, const MOUSERECT* r) {
+    w.u32(r->rect_type);
+    w.i32(r->x);
+    w.i32(r->y);
+    w.i32(r->width);
+    w.i32(r->height);
+    w.i32(r->cursor);
+    w.u32(r->help_id);
+    w.u32(r->mouse_flags);
+    w.u32(r->event_id);
+    const bool text = r->rect_type == MOUSE_RECT_USER;
+    w.u32(text ? 2 : (r->handler.handler != nullptr ? 1 : 0));
+    if (text) w.str(r->handler.tooltip_text != nullptr ? r->handler.tooltip_text : "");
+    w.u32(r->tooltip_args != nullptr);
+    if (r->tooltip_args != nullptr) {
+        w.u32(r->tooltip_args->source_var.id);
+        w.f64(r->tooltip_args->scale);
+        w.u32(r->tooltip_args->callback != nullptr);
+    }
+}
+
+// Every bitmap and sound the module carries, for the bench's renderer and
+// sound record.
+struct ResourceList {
+    const char* type_name;
+    std::vector<std::pair<std::uint32_t, std::vector<unsigned char>>> items;
+};
+
+BOOL CALLBACK add_resource(HMODULE library, LPCSTR type, LPSTR name, LONG_PTR list_address) {
+    if (!IS_INTRESOURCE(name)) return TRUE;
+    auto* list = reinterpret_cast<ResourceList*>(list_address);
+    HRSRC found = FindResourceA(library, name, type);
+    HGLOBAL loaded = found != nullptr ? LoadResource(library, found) : nullptr;
+    const auto* bytes = static_cast<const unsigned char*>(loaded != nullptr ? LockResource(loaded) : nullptr);
+    if (bytes == nullptr) return TRUE;
+    list->items.emplace_back(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(name)),
+                             std::vector<unsigned char>(bytes, bytes + SizeofResource(library, found)));
+    return TRUE;
+}
+
+std::string windows_path(std::string p) {
+    if (!p.empty() && p[0] == '/') p = "Z:" + p;
+    for (char& c : p)
+        if (c == '/') c = '\\';
+    return p;
+}
+
+Channel* open_channel(const std::string& path) {
+    HANDLE file = CreateFileA(windows_path(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return nullptr;
+    HANDLE mapping = CreateFileMappingA(file, nullptr, PAGE_READWRITE, 0, 0, nullptr);
+    if (mapping == nullptr) return nullptr;
+    void* view = MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, channel_bytes);
+    if (view == nullptr) return nullptr;
+    auto* mapped = static_cast<Channel*>(view);
+    seen_from_bench = mapped->to_runner.sequence;
+    return mapped;
+}
+
+void load(const std::string& path, const std::string& channel_path) {
+    Channel* mapped_channel = open_channel(channel_path);
+    if (mapped_channel == nullptr) ExitProcess(3);
+    module.library = LoadLibraryA(windows_path(path).c_str());
+    if (module.library == nullptr) {
+        Writer w(Kind::failure);
+        w.str("LoadLibrary failed with error " + std::to_string(GetLastError()));
+        send(w);
+        return;
+    }
+    using any = void (*)();
+    auto* import = reinterpret_cast<GAUGESIMPORT*>(reinterpret_cast<any>(GetProcAddress(module.library, "ImportTable")));
+    module.linkage = reinterpret_cast<GAUGESLINKAGE*>(reinterpret_cast<any>(GetProcAddress(module.library, "Linkage")));
+    if (import == nullptr || module.linkage == nullptr) {
+        Writer w(Kind::failure);
+        w.str("not a gauge module (no ImportTable or Linkage export)");
+        send(w);
+        return;
+    }
+    import->PANELSentry.fnptr = &panels;
+
+    for (GAUGEHDR* const* g = module.linkage->gauge_table; *g != nullptr; ++g) module.gauges.push_back(*g);
+    for (std::uint32_t g = 0; g < module.gauges.size(); ++g)
+        if (module.gauges[g]->elements_list != nullptr) collect(module.gauges[g]->elements_list[0], g);
+    module.flags_sent.resize(module.elements.size());
+    module.text_buffers.resize(module.elements.size());
+    for (std::uint32_t i = 0; i < module.elements.size(); ++i) module.flags_sent[i] = module.elements[i]->image_flags;
+
+    Writer w(Kind::description);
+    w.u32(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(module.library)));
+    w.u32(import->PANELSentry.fnID);
+    w.u32(module.linkage->ModuleID);
+    w.u32(module.linkage->flags);
+    w.u32(module.linkage->module_status);
+    w.u32(module.linkage->module_version);
+    w.u32(module.linkage->module_init != nullptr);
+    w.u32(module.linkage->module_deinit != nullptr);
+    w.u32(static_cast<std::uint32_t>(module.gauges.size()));
+    for (GAUGEHDR* g : module.gauges) {
+        w.str(g->gauge_name != nullptr ? g->gauge_name : "");
+        w.u32(g->gauge_header_version);
+        w.u32(g->size_x_mm);
+        w.u32(g->size_y_mm);
+        w.f32(g->x_adjust);
+        w.f32(g->y_adjust);
+        w.i32(g->position.x);
+        w.i32(g->position.y);
+        w.u32(g->user_data);
+        w.u32(g->gauge_callback != nullptr);
+        w.u32(g->elements_list != nullptr ? index_of(g->elements_list[0]) : 0xFFFFFFFFu);
+        std::vector<MOUSERECT*> areas;
+        if (g->mouse_rect != nullptr)
+            for (MOUSERECT* r = g->mouse_rect; r->rect_type != MOUSE_RECT_EOL; ++r) areas.push_back(r);
+        w.u32(static_cast<std::uint32_t>(areas.size()));
+        for (MOUSERECT* r : areas) put_area(w, r);
+        module.areas.push_back(areas);
+    }
+    w.u32(static_cast<std::uint32_t>(module.elements.size()));
+    for (std::uint32_t i = 0; i < module.elements.size(); ++i) put_element(w, i);
+
+    ResourceList lists[] = {{"BITMAP", {}}, {"WAVE", {}}, {"SOUND", {}}};
+    for (ResourceList& list : lists) {
+        LPCSTR type = std::string(list.type_name) == "BITMAP" ? MAKEINTRESOURCEA(2) : list.type_name;
+        EnumResourceNamesA(module.library, type, add_resource, reinterpret_cast<LONG_PTR>(&list));
+        w.str(list.type_name);
+        w.u32(static_cast<std::uint32_t>(list.items.size()));
+        for (auto& [id, bytes] : list.items) {
+            w.u32(id);
+            w.bytes(bytes.data(), bytes.size());
+        }
+    }
+    send(w);
+    // From here on the calls come through the shared channel.
+    channel = mapped_channel;
+    CreateThread(nullptr, 0, watch_the_bench, nullptr, 0, nullptr);
+}
+
+// --- calls ------------------------------------------------------------------------
+
+void read_vars(Reader& r, std::initializer_list<MODULE_VAR*> vars) {
+    for (MODULE_VAR* v : vars) {
+        v->var_value.raw = r.u64();
+        v->var_old.raw = r.u64();
+    }
+}
+
+void call(Reader& r) {
+    const Routine routine = static_cast<Routine>(r.u32());
+    Writer w(Kind::reply);
+    switch (routine) {
+    case Routine::module_init:
+        if (module.linkage->module_init != nullptr) module.linkage->module_init();
+        break;
+    case Routine::module_deinit:
+        if (module.linkage->module_deinit != nullptr) module.linkage->module_deinit();
+        break;
+    case Routine::element_update: {
+        const std::uint32_t index = r.u32();
+        const Slot slot = static_cast<Slot>(r.u32());
+        ELEMENT_HEADER* e = module.elements.at(index);
+        const bool old = module.gauges[module.element_gauge[index]]->gauge_header_version == GAUGE_HEADER_VERSION_700;
+        FLOAT64 result = 0;
+        switch (slot) {
+        case Slot::needle: {
+            auto* n = reinterpret_cast<ELEMENT_NEEDLE_RECORD*>(e);
+            read_vars(r, {&n->source_var});
+            result = n->update_cb(n);
+            break;
+        }
+        case Slot::icon:
+            if (old) {
+                auto* icon = reinterpret_cast<ELEMENT_ICON_2BC_RECORD*>(e);
+                read_vars(r, {&icon->source_var});
+                result = icon->update_cb(icon);
+            } else {
+                auto* icon = reinterpret_cast<ELEMENT_ICON_RECORD*>(e);
+                read_vars(r, {&icon->source_var});
+                result = icon->update_cb(icon);
+            }
+            break;
+        case Slot::sprite_x:
+        case Slot::sprite_y:
+        case Slot::sprite_rotation: {
+            auto* s = reinterpret_cast<ELEMENT_SPRITE_RECORD*>(e);
+            read_vars(r, {&s->x.source_var, &s->y.source_var, &s->rotation.source_var});
+            result = slot == Slot::sprite_x ? s->update_x(s) : slot == Slot::sprite_y ? s->update_y(s) : s->update_rotation(s);
+            break;
+        }
+        case Slot::moving_x:
+        case Slot::moving_y: {
+            auto* m = reinterpret_cast<ELEMENT_MOVING_IMAGE_RECORD*>(e);
+            read_vars(r, {&m->x.source_var, &m->y.source_var});
+            result = slot == Slot::moving_x ? m->update_x(m) : m->update_y(m);
+            break;
+        }
+        case Slot::string: {
+            auto* s = reinterpret_cast<ELEMENT_STRING_RECORD*>(e);
+            read_vars(r, {&s->source_var[0], &s->source_var[1], &s->source_var[2]});
+            std::vector<char>& buffer = module.text_buffers[index];
+            const std::vector<unsigned char> text = r.bytes();
+            std::fill(buffer.begin(), buffer.end(), '\0');
+            if (!text.empty() && !buffer.empty()) std::memcpy(buffer.data(), text.data(), std::min(text.size(), buffer.size()));
+            s->string = buffer.data();
+            result = s->update_cb(s);
+            break;
+        }
+        }
+        w.f64(result);
+        if (slot == Slot::string) w.bytes(module.text_buffers[index].data(), module.text_buffers[index].size());
+        break;
+    }
+    case Routine::gauge_callback: {
+        GAUGEHDR* g = module.gauges.at(r.u32());
+        const std::int32_t service = r.i32();
+        std::uint32_t extra = r.u32();
+        // The module handle the bench passes stands for this program's.
+        if (service == PANEL_SERVICE_PRE_INSTALL)
+            extra = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(module.library));
+        g->gauge_callback(g, service, extra);
+        break;
+    }
+    case Routine::mouse: {
+        const std::uint32_t gauge = r.u32();
+        MOUSERECT* area = module.areas.at(gauge).at(r.u32());
+        PIXPOINT point;
+        point.x = r.i32();
+        point.y = r.i32();
+        const std::uint32_t flags = r.u32();
+        w.i32(area->handler.handler(&point, flags));
+        break;
+    }
+    case Routine::tooltip: {
+        const std::uint32_t gauge = r.u32();
+        MOUSERECT* area = module.areas.at(gauge).at(r.u32());
+        const FLOAT64 number = r.f64();
+        const std::uint32_t id = r.u32();
+        MOUSE_TOOLTIP_ARGS* args = area->tooltip_args;
+        read_vars(r, {&args->source_var});
+        w.f64(args->callback(number, id, area->handler.tooltip_text, &args->source_var, module.gauges[gauge]));
+        break;
+    }
+    }
+    put_changes(w);
+    send(w);
+}
+
+}  // namespace
+
+int main() {
+    pipe_in = GetStdHandle(STD_INPUT_HANDLE);
+    pipe_out = GetStdHandle(STD_OUTPUT_HANDLE);
+    panels.element_list_query = list_query;
+    panels.element_list_install = list_install;
+    panels.element_list_initialize = list_initialize;
+    panels.element_list_update = list_update;
+    panels.element_list_generate = list_generate;
+    panels.element_list_plot = list_plot;
+    panels.element_list_erase = list_erase;
+    panels.element_list_kill = list_kill;
+    panels.panel_window_toggle = window_toggle;
+    panels.close_panel_window = close_window;
+    panels.trigger_key_event = key_event;
+    panels.lookup_var = lookup_var;
+    panels.get_units_enum = units_enum;
+    panels.aircraft_varget = aircraft_var;
+
+    // The windows the sound player looks for, as the simulator has them.
+    WNDCLASSA window_class{};
+    window_class.lpfnWndProc = DefWindowProcA;
+    window_class.hInstance = GetModuleHandleA(nullptr);
+    for (const char* name : {"FS98MAIN", "MSCFSMAIN"}) {
+        window_class.lpszClassName = name;
+        RegisterClassA(&window_class);
+        CreateWindowA(name, "", 0, 0, 0, 1, 1, nullptr, nullptr, window_class.hInstance, nullptr);
+    }
+
+    for (;;) {
+        Reader r(read_message());
+        switch (r.kind()) {
+        case Kind::load: {
+            const std::string path = r.str();
+            load(path, r.str());
+            break;
+        }
+        case Kind::call:
+            call(r);
+            break;
+        case Kind::quit:
+            if (module.library != nullptr) FreeLibrary(module.library);
+            return 0;
+        default:
+            return 2;
+        }
+    }
+}
