@@ -230,11 +230,12 @@ void flow_face(Canvas& c) {
           steps(0, 1200, 50), [](double kgh) { return whole(kgh / 100); }, dial_style(14));
     text(c.cr(), {125, 85}, "РТМС", 12, paint::luminous, Align::centre, true);
     text(c.cr(), {125, 142}, "кг/ч ×100", 9, paint::luminous, Align::centre, true);
-    text(c.cr(), {176, 166}, "кг", 9, paint::luminous, Align::centre, true);
-    text(c.cr(), {106, 200}, "-100", 7, paint::luminous, Align::centre, true);
-    text(c.cr(), {144, 200}, "+100", 7, paint::luminous, Align::centre, true);
-    text(c.cr(), {106, 245}, "-1", 8, paint::luminous, Align::centre, true);
-    text(c.cr(), {143, 245}, "+1", 8, paint::luminous, Align::centre, true);
+    text(c.cr(), {177, 166}, "кг", 11, paint::luminous, Align::centre, true);
+    // The counter's buttons: hundreds above, single kilograms below.
+    text(c.cr(), {106, 201}, "−100", 10, paint::luminous, Align::centre, true);
+    text(c.cr(), {144, 201}, "+100", 10, paint::luminous, Align::centre, true);
+    text(c.cr(), {106, 251}, "−1", 12, paint::luminous, Align::centre, true);
+    text(c.cr(), {143, 251}, "+1", 12, paint::luminous, Align::centre, true);
 }
 
 void flow_drum(Canvas& c) { drum_strip(c, 25, flow_drum_digits, 17); }
@@ -283,14 +284,17 @@ void gear_panel(Canvas& c) {
                               {85, 14, 9, 15}, {109, 29, 15, 10}, {11, 26, 38, 22}, {130, 26, 40, 22},
                               {130, 55, 40, 22}})
         rect(cr, x - 1, y - 1, w + 2, h + 2, paint::lamp_off);
+    // The labelled lamps' dark glass shows its engraving faintly.
+    lamp_dark(cr, 11, 26, 38, 22, {"ШАССИ"}, 7);
+    lamp_dark(cr, 130, 26, 40, 22, {"ЗАКРЫЛ."}, 7);
     disc(cr, {89, 79}, 17, paint::metal_dark);
     disc(cr, {89, 79}, 13, paint::metal);
 }
 
 void gear_labels(Canvas& c) {
-    text(c.cr(), {30, 56}, "ШАССИ", 7, paint::luminous, Align::centre, true);
+    text(c.cr(), {30, 57}, "ШАССИ", 8, paint::luminous, Align::centre, true);
     text(c.cr(), {150, 85}, "", 7, paint::luminous);
-    text(c.cr(), {89, 99}, "КОНТРОЛЬ", 6, paint::luminous, Align::centre, true);
+    text(c.cr(), {89, 99.5}, "КОНТРОЛЬ", 7.5, paint::luminous, Align::centre, true);
 }
 
 void lamp(Canvas& c, Colour light, const std::vector<std::string>& label) {

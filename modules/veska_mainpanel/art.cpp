@@ -122,7 +122,7 @@ void compass_case(Canvas& c) {
     round_face(c, compass_centre, 175, 156);
     // Beneath the knobs (at 10, 310 and 268, 314), clear of them and of
     // the bezel, large enough for the panel's 0.6 scale.
-    text(c.cr(), {49, 420}, "КАНАЛ", 20, paint::marking, Align::centre, true);
+    text(c.cr(), {34, 420}, "КАНАЛ", 16, paint::marking, Align::centre, true, 52);  // left of the channel label
     text(c.cr(), {308, 420}, "КУРС", 20, paint::marking, Align::centre, true);
     text(c.cr(), {188, 448}, "ЗК", 20, paint::marking, Align::centre, true);
     text(c.cr(), {188, 482}, "◄   ►", 18, paint::marking);
