@@ -42,8 +42,8 @@ inline constexpr std::uint32_t sideslip_deg10 = 69;  // sideslip (ball deflectio
 // Turn rate: one degree a second is 5 * 57.296 units (the turn needle's
 // 5 degrees of deflection per degree a second, in 1/57.296 degree).
 inline constexpr std::uint32_t turn_rate = 70;
-inline constexpr std::uint32_t pitch_deg = 78;             // pitch attitude, nose up positive
-inline constexpr std::uint32_t bank_deg = 80;              // bank attitude, right wing down positive
+inline constexpr std::uint32_t pitch_deg = 78;             // pitch attitude, nose down positive
+inline constexpr std::uint32_t bank_deg = 80;              // bank attitude, left wing down positive
 inline constexpr std::uint32_t magnetic_heading_deg = 81;  // magnetic heading
 inline constexpr std::uint32_t heading_deg = 86;           // heading, 0 to 360
 inline constexpr std::uint32_t load_factor_g620 = 351;     // load factor, 620 per g
