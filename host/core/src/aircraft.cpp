@@ -131,8 +131,7 @@ void SimulatedAircraft::set_bits(std::uint32_t token, std::uint32_t value) {
     *token_slot(token) = v;
 }
 
-VAR_VALUE SimulatedAircraft::raw(std::uint32_t token) const {
-    if (token < dense_tokens) return dense_[token];
+VAR_VALUE SimulatedAircraft::sparse_raw(std::uint32_t token) const {
     auto it = sparse_.find(token);
     if (it == sparse_.end()) {
         VAR_VALUE zero{};

@@ -104,6 +104,120 @@ std::string insert_argument(const std::string& text, FLOAT64 value) {
     return text.substr(0, at) + std::to_string(gauge::trunc_to_int(value)) + text.substr(at + placeholder.size());
 }
 
+// One element: refresh its source variables, call its update callbacks,
+// derive what is drawn. File-local so that the frame's loop over the
+// elements compiles into one piece.
+void refresh_element(const SimulatedAircraft& aircraft, ElementState& s, bool failures) {
+    ELEMENT_HEADER* e = s.element;
+    const std::uint32_t action = failures ? active_failure_action(e, aircraft) : FAIL_ACTION_NONE;
+    // A frozen element keeps what it showed; its callbacks still run so
+    // that the values the module stores for other gauges stay live.
+    const bool freeze = action == FAIL_ACTION_FREEZE && s.refreshed;
+    const bool zero = action == FAIL_ACTION_ZERO;
+    auto refresh_var = [&](MODULE_VAR& v) {
+        if (v.id != 0) {
+            v.var_old = v.var_value;
+            v.var_value = aircraft.raw(v.id);
+        }
+    };
+    auto value_of = [&](MODULE_VAR& source, auto callback, auto* record) -> FLOAT64 {
+        if (callback != nullptr) return callback(record);
+        return source.id != 0 ? source.var_value.n : 0.0;
+    };
+
+    switch (s.type) {
+    case ELEMENT_NEEDLE: {
+        auto* n = as<ELEMENT_NEEDLE_RECORD>(e);
+        refresh_var(n->source_var);
+        FLOAT64 v = value_of(n->source_var, n->update_cb, n);
+        if (freeze) break;
+        if (zero) v = 0;
+        // The same value on a needle that stands at its target draws the
+        // same angle: nothing to derive.
+        if (s.refreshed && !s.frozen && v == s.value && s.needle_angle == s.needle_target) break;
+        s.value = v;
+        const FLOAT64 target = s.calibration.empty() ? v : interpolate(s.calibration, v);
+        s.needle_target = target;
+        if (n->max_degrees_per_tick != 0 && s.refreshed) {
+            const FLOAT64 limit = n->max_degrees_per_tick;
+            s.needle_angle += gauge::clamp_between(target - s.needle_angle, -limit, limit);
+        } else {
+            s.needle_angle = target;
+        }
+        break;
+    }
+    case ELEMENT_ICON: {
+        auto* icon = as<ELEMENT_ICON_RECORD>(e);
+        refresh_var(icon->source_var);
+        FLOAT64 v;
+        if (is_old_header(s)) {
+            auto* old = as<ELEMENT_ICON_2BC_RECORD>(e);
+            v = value_of(old->source_var, old->update_cb, old);
+        } else {
+            v = value_of(icon->source_var, icon->update_cb, icon);
+        }
+        if (freeze) break;
+        if (zero) v = 0;
+        s.value = v;
+        s.icon_image = gauge::trunc_to_int(v);
+        break;
+    }
+    case ELEMENT_SPRITE: {
+        auto* sp = as<ELEMENT_SPRITE_RECORD>(e);
+        refresh_var(sp->x.source_var);
+        refresh_var(sp->y.source_var);
+        refresh_var(sp->rotation.source_var);
+        FLOAT64 x = value_of(sp->x.source_var, sp->update_x, sp);
+        FLOAT64 y = value_of(sp->y.source_var, sp->update_y, sp);
+        FLOAT64 r = value_of(sp->rotation.source_var, sp->update_rotation, sp);
+        if (freeze) break;
+        if (zero) x = y = r = 0;
+        s.sprite_x_value = x;
+        s.sprite_y_value = y;
+        s.sprite_rotation_value = r;
+        s.sprite_shift_x = x * sp->x.scale;
+        s.sprite_shift_y = y * sp->y.scale;
+        s.sprite_rotation_deg = r * sp->rotation.scale;
+        // The values move the window, so the picture goes the other way.
+        s.sprite_centre_x = e->offset.x - s.sprite_shift_x;
+        s.sprite_centre_y = e->offset.y - s.sprite_shift_y;
+        s.sprite_picture_turn_deg = -s.sprite_rotation_deg;
+        s.value = r;
+        break;
+    }
+    case ELEMENT_MOVING_IMAGE: {
+        auto* m = as<ELEMENT_MOVING_IMAGE_RECORD>(e);
+        refresh_var(m->x.source_var);
+        refresh_var(m->y.source_var);
+        FLOAT64 x = value_of(m->x.source_var, m->update_x, m);
+        FLOAT64 y = value_of(m->y.source_var, m->update_y, m);
+        if (freeze) break;
+        if (zero) x = y = 0;
+        s.moving_x = x;
+        s.moving_y = y;
+        s.value = x;
+        break;
+    }
+    case ELEMENT_STRING: {
+        auto* str = as<ELEMENT_STRING_RECORD>(e);
+        for (MODULE_VAR& v : str->source_var) refresh_var(v);
+        // The buffer is the host's: each instance has its own, handed to
+        // the callback through the element's text field.
+        str->string = s.text_buffer.data();
+        FLOAT64 v = str->update_cb != nullptr ? str->update_cb(str) : 0.0;
+        s.text_buffer.back() = '\0';
+        if (freeze) break;
+        s.value = zero ? 0 : v;
+        s.text.assign(s.text_buffer.data());  // into the string's own room
+        break;
+    }
+    default:
+        break;
+    }
+    s.frozen = freeze;
+    s.refreshed = true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -234,7 +348,6 @@ void Host::kill(GaugeInstance& instance) {
     }
 }
 
-bool Host::updates(const GaugeInstance& instance) const { return window_visible(instance.window()); }
 
 void Host::frame(int count) {
     for (int i = 0; i < count; ++i) {
@@ -246,11 +359,16 @@ void Host::frame(int count) {
         std::vector<GaugeInstance*>& order = frame_order_;
         order.clear();
         for (auto& inst : instances_)
-            if (updates(*inst)) order.push_back(inst.get());
-        for (GaugeInstance* inst : order) send_service(*inst, PANEL_SERVICE_PRE_UPDATE);
-        for (GaugeInstance* inst : order) refresh(*inst);
+            if (inst->window_ == 0 || window_visible(inst->window_)) order.push_back(inst.get());
+        // The services straight through each gauge's callback, read once.
         for (GaugeInstance* inst : order)
-            for (std::int32_t s = PANEL_SERVICE_POST_UPDATE; s <= PANEL_SERVICE_POST_DRAW; ++s) send_service(*inst, s);
+            if (inst->callback_ != nullptr) inst->callback_(inst->header_, PANEL_SERVICE_PRE_UPDATE, 0);
+        for (GaugeInstance* inst : order) refresh(*inst);
+        for (GaugeInstance* inst : order) {
+            const GAUGE_CALLBACK callback = inst->callback_;
+            if (callback == nullptr) continue;
+            for (std::int32_t s = PANEL_SERVICE_POST_UPDATE; s <= PANEL_SERVICE_POST_DRAW; ++s) callback(inst->header_, s, 0);
+        }
     }
 }
 
@@ -258,121 +376,18 @@ void Host::refresh(GaugeInstance& instance) {
     // A static image has nothing to refresh after its first refresh, unless
     // a failure may freeze it (or has, and now lets it go).
     const bool failures = aircraft_.any_failure_active();
+    ElementState* elements = instance.elements_.data();
     if (instance.statics_settled_ && !failures) {
-        for (std::size_t i : instance.live_elements_) refresh_element(instance, instance.elements_[i]);
+        for (std::size_t i : instance.live_elements_) refresh_element(aircraft_, elements[i], false);
         return;
     }
-    for (ElementState& state : instance.elements()) refresh_element(instance, state);
+    for (ElementState& state : instance.elements_) refresh_element(aircraft_, state, failures);
     instance.statics_settled_ = !failures;
 }
 
 void Host::lookup_var(MODULE_VAR* var) {
     var->var_old = var->var_value;
     var->var_value = aircraft_.raw(var->id);
-}
-
-void Host::refresh_element(GaugeInstance&, ElementState& s) {
-    ELEMENT_HEADER* e = s.element;
-    const std::uint32_t action = aircraft_.any_failure_active() ? active_failure_action(e, aircraft_) : FAIL_ACTION_NONE;
-    // A frozen element keeps what it showed; its callbacks still run so
-    // that the values the module stores for other gauges stay live.
-    const bool freeze = action == FAIL_ACTION_FREEZE && s.refreshed;
-    const bool zero = action == FAIL_ACTION_ZERO;
-    auto refresh_var = [&](MODULE_VAR& v) {
-        if (v.id != 0) lookup_var(&v);
-    };
-    auto value_of = [&](MODULE_VAR& source, auto callback, auto* record) -> FLOAT64 {
-        if (callback != nullptr) return callback(record);
-        return source.id != 0 ? source.var_value.n : 0.0;
-    };
-
-    switch (s.type) {
-    case ELEMENT_NEEDLE: {
-        auto* n = as<ELEMENT_NEEDLE_RECORD>(e);
-        refresh_var(n->source_var);
-        FLOAT64 v = value_of(n->source_var, n->update_cb, n);
-        if (freeze) break;
-        if (zero) v = 0;
-        s.value = v;
-        const FLOAT64 target = s.calibration.empty() ? v : interpolate(s.calibration, v);
-        if (n->max_degrees_per_tick != 0 && s.refreshed) {
-            const FLOAT64 limit = n->max_degrees_per_tick;
-            s.needle_angle += gauge::clamp_between(target - s.needle_angle, -limit, limit);
-        } else {
-            s.needle_angle = target;
-        }
-        break;
-    }
-    case ELEMENT_ICON: {
-        auto* icon = as<ELEMENT_ICON_RECORD>(e);
-        refresh_var(icon->source_var);
-        FLOAT64 v;
-        if (is_old_header(s)) {
-            auto* old = as<ELEMENT_ICON_2BC_RECORD>(e);
-            v = value_of(old->source_var, old->update_cb, old);
-        } else {
-            v = value_of(icon->source_var, icon->update_cb, icon);
-        }
-        if (freeze) break;
-        if (zero) v = 0;
-        s.value = v;
-        s.icon_image = gauge::trunc_to_int(v);
-        break;
-    }
-    case ELEMENT_SPRITE: {
-        auto* sp = as<ELEMENT_SPRITE_RECORD>(e);
-        refresh_var(sp->x.source_var);
-        refresh_var(sp->y.source_var);
-        refresh_var(sp->rotation.source_var);
-        FLOAT64 x = value_of(sp->x.source_var, sp->update_x, sp);
-        FLOAT64 y = value_of(sp->y.source_var, sp->update_y, sp);
-        FLOAT64 r = value_of(sp->rotation.source_var, sp->update_rotation, sp);
-        if (freeze) break;
-        if (zero) x = y = r = 0;
-        s.sprite_x_value = x;
-        s.sprite_y_value = y;
-        s.sprite_rotation_value = r;
-        s.sprite_shift_x = x * sp->x.scale;
-        s.sprite_shift_y = y * sp->y.scale;
-        s.sprite_rotation_deg = r * sp->rotation.scale;
-        // The values move the window, so the picture goes the other way.
-        s.sprite_centre_x = e->offset.x - s.sprite_shift_x;
-        s.sprite_centre_y = e->offset.y - s.sprite_shift_y;
-        s.sprite_picture_turn_deg = -s.sprite_rotation_deg;
-        s.value = r;
-        break;
-    }
-    case ELEMENT_MOVING_IMAGE: {
-        auto* m = as<ELEMENT_MOVING_IMAGE_RECORD>(e);
-        refresh_var(m->x.source_var);
-        refresh_var(m->y.source_var);
-        FLOAT64 x = value_of(m->x.source_var, m->update_x, m);
-        FLOAT64 y = value_of(m->y.source_var, m->update_y, m);
-        if (freeze) break;
-        if (zero) x = y = 0;
-        s.moving_x = x;
-        s.moving_y = y;
-        s.value = x;
-        break;
-    }
-    case ELEMENT_STRING: {
-        auto* str = as<ELEMENT_STRING_RECORD>(e);
-        for (MODULE_VAR& v : str->source_var) refresh_var(v);
-        // The buffer is the host's: each instance has its own, handed to
-        // the callback through the element's text field.
-        str->string = s.text_buffer.data();
-        FLOAT64 v = str->update_cb != nullptr ? str->update_cb(str) : 0.0;
-        s.text_buffer.back() = '\0';
-        if (freeze) break;
-        s.value = zero ? 0 : v;
-        s.text.assign(s.text_buffer.data());  // into the string's own room
-        break;
-    }
-    default:
-        break;
-    }
-    s.frozen = freeze;
-    s.refreshed = true;
 }
 
 // --- element-list services ------------------------------------------------------

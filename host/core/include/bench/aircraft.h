@@ -44,7 +44,9 @@ public:
     void set_bits(std::uint32_t token, std::uint32_t value);
     FLOAT64 get(std::uint32_t token) const;
     std::uint32_t get_bits(std::uint32_t token) const;
-    VAR_VALUE raw(std::uint32_t token) const;
+    // Inline for the ids most variables have: the host reads several
+    // hundred of them a frame.
+    VAR_VALUE raw(std::uint32_t token) const { return token < dense_tokens ? dense_[token] : sparse_raw(token); }
     // The storage of a token variable, stable for the aircraft's life:
     // the model resolves its variables to these once and then reads and
     // writes them without a look-up.
@@ -87,6 +89,7 @@ public:
 
 private:
     void publish_time();
+    VAR_VALUE sparse_raw(std::uint32_t token) const;
 
     // Token ids below this live in one array; the rest (the bench's own
     // variables, raw ids a scenario names) in a node map, whose values

@@ -29,6 +29,7 @@ struct ElementState {
 
     // Needle: clockwise turn of the bitmap, degrees.
     FLOAT64 needle_angle = 0;
+    FLOAT64 needle_target = 0;  // where the calibration puts the value
     std::vector<std::pair<FLOAT64, FLOAT64>> calibration;  // value -> angle
 
     // Icon: image index shown, -1 for none.
@@ -181,10 +182,8 @@ public:
     void lookup_var(MODULE_VAR* var);
 
 private:
-    void refresh_element(GaugeInstance& instance, ElementState& state);
     std::int32_t call_area(GaugeInstance& instance, const MouseArea& area, int x, int y, std::uint32_t event);
     void repeat_held_area();
-    bool updates(const GaugeInstance& instance) const;
 
     PANELS panels_{};
     SimulatedAircraft aircraft_;
