@@ -104,22 +104,41 @@ std::string insert_argument(const std::string& text, FLOAT64 value) {
     return text.substr(0, at) + std::to_string(gauge::trunc_to_int(value)) + text.substr(at + placeholder.size());
 }
 
+void refresh_var(const SimulatedAircraft& aircraft, MODULE_VAR& v) {
+    if (v.id != 0) {
+        v.var_old = v.var_value;
+        v.var_value = aircraft.raw(v.id);
+    }
+}
+
+// A string element, apart: its text copy would weigh on every other
+// element's refresh.
+[[gnu::noinline]] void refresh_string(const SimulatedAircraft& aircraft, ElementState& s, bool freeze, bool zero) {
+    auto* str = as<ELEMENT_STRING_RECORD>(s.element);
+    for (MODULE_VAR& v : str->source_var) refresh_var(aircraft, v);
+    // The buffer is the host's: each instance has its own, handed to
+    // the callback through the element's text field.
+    str->string = s.text_buffer.data();
+    FLOAT64 v = str->update_cb != nullptr ? str->update_cb(str) : 0.0;
+    s.text_buffer.back() = '\0';
+    if (freeze) return;
+    s.value = zero ? 0 : v;
+    s.text.assign(s.text_buffer.data());  // into the string's own room
+}
+
 // One element: refresh its source variables, call its update callbacks,
 // derive what is drawn. File-local so that the frame's loop over the
-// elements compiles into one piece.
-void refresh_element(const SimulatedAircraft& aircraft, ElementState& s, bool failures) {
+// elements compiles into one piece; without an active failure anywhere
+// (`Failures` false) the failure actions drop out.
+template <bool Failures>
+[[gnu::always_inline]] inline void refresh_element(const SimulatedAircraft& aircraft, ElementState& s) {
     ELEMENT_HEADER* e = s.element;
-    const std::uint32_t action = failures ? active_failure_action(e, aircraft) : FAIL_ACTION_NONE;
+    const std::uint32_t action = Failures ? active_failure_action(e, aircraft) : FAIL_ACTION_NONE;
     // A frozen element keeps what it showed; its callbacks still run so
     // that the values the module stores for other gauges stay live.
     const bool freeze = action == FAIL_ACTION_FREEZE && s.refreshed;
     const bool zero = action == FAIL_ACTION_ZERO;
-    auto refresh_var = [&](MODULE_VAR& v) {
-        if (v.id != 0) {
-            v.var_old = v.var_value;
-            v.var_value = aircraft.raw(v.id);
-        }
-    };
+    auto refresh = [&](MODULE_VAR& v) { refresh_var(aircraft, v); };
     auto value_of = [&](MODULE_VAR& source, auto callback, auto* record) -> FLOAT64 {
         if (callback != nullptr) return callback(record);
         return source.id != 0 ? source.var_value.n : 0.0;
@@ -128,7 +147,7 @@ void refresh_element(const SimulatedAircraft& aircraft, ElementState& s, bool fa
     switch (s.type) {
     case ELEMENT_NEEDLE: {
         auto* n = as<ELEMENT_NEEDLE_RECORD>(e);
-        refresh_var(n->source_var);
+        refresh(n->source_var);
         FLOAT64 v = value_of(n->source_var, n->update_cb, n);
         if (freeze) break;
         if (zero) v = 0;
@@ -148,7 +167,7 @@ void refresh_element(const SimulatedAircraft& aircraft, ElementState& s, bool fa
     }
     case ELEMENT_ICON: {
         auto* icon = as<ELEMENT_ICON_RECORD>(e);
-        refresh_var(icon->source_var);
+        refresh(icon->source_var);
         FLOAT64 v;
         if (is_old_header(s)) {
             auto* old = as<ELEMENT_ICON_2BC_RECORD>(e);
@@ -164,9 +183,9 @@ void refresh_element(const SimulatedAircraft& aircraft, ElementState& s, bool fa
     }
     case ELEMENT_SPRITE: {
         auto* sp = as<ELEMENT_SPRITE_RECORD>(e);
-        refresh_var(sp->x.source_var);
-        refresh_var(sp->y.source_var);
-        refresh_var(sp->rotation.source_var);
+        refresh(sp->x.source_var);
+        refresh(sp->y.source_var);
+        refresh(sp->rotation.source_var);
         FLOAT64 x = value_of(sp->x.source_var, sp->update_x, sp);
         FLOAT64 y = value_of(sp->y.source_var, sp->update_y, sp);
         FLOAT64 r = value_of(sp->rotation.source_var, sp->update_rotation, sp);
@@ -187,8 +206,8 @@ void refresh_element(const SimulatedAircraft& aircraft, ElementState& s, bool fa
     }
     case ELEMENT_MOVING_IMAGE: {
         auto* m = as<ELEMENT_MOVING_IMAGE_RECORD>(e);
-        refresh_var(m->x.source_var);
-        refresh_var(m->y.source_var);
+        refresh(m->x.source_var);
+        refresh(m->y.source_var);
         FLOAT64 x = value_of(m->x.source_var, m->update_x, m);
         FLOAT64 y = value_of(m->y.source_var, m->update_y, m);
         if (freeze) break;
@@ -198,19 +217,9 @@ void refresh_element(const SimulatedAircraft& aircraft, ElementState& s, bool fa
         s.value = x;
         break;
     }
-    case ELEMENT_STRING: {
-        auto* str = as<ELEMENT_STRING_RECORD>(e);
-        for (MODULE_VAR& v : str->source_var) refresh_var(v);
-        // The buffer is the host's: each instance has its own, handed to
-        // the callback through the element's text field.
-        str->string = s.text_buffer.data();
-        FLOAT64 v = str->update_cb != nullptr ? str->update_cb(str) : 0.0;
-        s.text_buffer.back() = '\0';
-        if (freeze) break;
-        s.value = zero ? 0 : v;
-        s.text.assign(s.text_buffer.data());  // into the string's own room
+    case ELEMENT_STRING:
+        refresh_string(aircraft, s, freeze, zero);
         break;
-    }
     default:
         break;
     }
@@ -378,10 +387,11 @@ void Host::refresh(GaugeInstance& instance) {
     const bool failures = aircraft_.any_failure_active();
     ElementState* elements = instance.elements_.data();
     if (instance.statics_settled_ && !failures) {
-        for (std::size_t i : instance.live_elements_) refresh_element(aircraft_, elements[i], false);
+        for (std::size_t i : instance.live_elements_) refresh_element<false>(aircraft_, elements[i]);
         return;
     }
-    for (ElementState& state : instance.elements_) refresh_element(aircraft_, state, failures);
+    for (ElementState& state : instance.elements_)
+        failures ? refresh_element<true>(aircraft_, state) : refresh_element<false>(aircraft_, state);
     instance.statics_settled_ = !failures;
 }
 
