@@ -34,7 +34,13 @@ std::int32_t FSAPI panels_window_toggle(std::uint32_t ident) { return Host::curr
 std::int32_t FSAPI panels_trigger_key_event(std::uint32_t id, std::uint32_t value) {
     return Host::current().trigger_key_event(id, value);
 }
-void FSAPI panels_lookup_var(MODULE_VAR* var) { Host::current().lookup_var(var); }
+// Modules read variables through this several times a frame: straight to
+// the aircraft's store, as Host::lookup_var does.
+void FSAPI panels_lookup_var(MODULE_VAR* var) {
+    const SimulatedAircraft& aircraft = Host::current().aircraft();
+    var->var_old = var->var_value;
+    var->var_value = aircraft.raw(var->id);
+}
 std::int32_t FSAPI panels_close_window(std::uint32_t ident) { return Host::current().close_window(ident); }
 std::uint32_t FSAPI panels_get_units_enum(const char* name) {
     return Host::current().aircraft().units_id(name == nullptr ? "" : name);
@@ -246,7 +252,7 @@ GaugeInstance::GaugeInstance(LoadedModule& module, GAUGEHDR* header, std::uint32
     : module_(&module), header_(header), callback_(header->gauge_callback), window_(window) {
     if (header->elements_list != nullptr && header->elements_list[0] != nullptr) build_tree(header->elements_list[0], 0);
     for (std::size_t i = 0; i < elements_.size(); ++i)
-        if (elements_[i].type != ELEMENT_STATIC_IMAGE) live_elements_.push_back(i);
+        if (elements_[i].type != ELEMENT_STATIC_IMAGE) live_elements_.push_back(&elements_[i]);
 }
 
 void GaugeInstance::build_tree(ELEMENT_HEADER* element, int depth) {
@@ -385,9 +391,8 @@ void Host::refresh(GaugeInstance& instance) {
     // A static image has nothing to refresh after its first refresh, unless
     // a failure may freeze it (or has, and now lets it go).
     const bool failures = aircraft_.any_failure_active();
-    ElementState* elements = instance.elements_.data();
     if (instance.statics_settled_ && !failures) {
-        for (std::size_t i : instance.live_elements_) refresh_element<false>(aircraft_, elements[i]);
+        for (ElementState* state : instance.live_elements_) refresh_element<false>(aircraft_, *state);
         return;
     }
     for (ElementState& state : instance.elements_)

@@ -67,6 +67,9 @@ struct MouseArea {
 class GaugeInstance {
 public:
     GaugeInstance(LoadedModule& module, GAUGEHDR* header, std::uint32_t window);
+    // The element list points into itself: an instance stays where it was made.
+    GaugeInstance(const GaugeInstance&) = delete;
+    GaugeInstance& operator=(const GaugeInstance&) = delete;
 
     LoadedModule& module() const { return *module_; }
     GAUGEHDR* header() const { return header_; }
@@ -97,9 +100,10 @@ private:
     std::uint32_t window_;
     std::vector<ElementState> elements_;
     // The elements that have something to refresh every frame (all but the
-    // static images), and whether the static ones stand as drawn: refreshed
+    // static images; `elements_` never grows after construction, so they
+    // stay put), and whether the static ones stand as drawn: refreshed
     // once, none held by a failure.
-    std::vector<std::size_t> live_elements_;
+    std::vector<ElementState*> live_elements_;
     bool statics_settled_ = false;
 };
 
