@@ -226,11 +226,14 @@ void flow_case(Canvas& c) {
 }
 
 void flow_face(Canvas& c) {
+    // 0 and 12 stand beside the counter's frame, not against it.
+    ScaleStyle s = dial_style(14);
+    s.label_places = {{0, {68, 178}}, {1200, {183, 181}}};
     scale(c.cr(), turning(flow_pivot, 100, 0, [](double kgh) { return kgh * 0.24 + 126; }), steps(0, 1200, 200),
-          steps(0, 1200, 50), [](double kgh) { return whole(kgh / 100); }, dial_style(14));
+          steps(0, 1200, 50), [](double kgh) { return whole(kgh / 100); }, s);
     text(c.cr(), {125, 85}, "РТМС", 12, paint::luminous, Align::centre, true);
     text(c.cr(), {125, 142}, "кг/ч ×100", 9, paint::luminous, Align::centre, true);
-    text(c.cr(), {177, 166}, "кг", 11, paint::luminous, Align::centre, true);
+    text(c.cr(), {180, 161}, "кг", 11, paint::luminous, Align::centre, true);
     // The counter's buttons: hundreds above, single kilograms below.
     text(c.cr(), {106, 201}, "−100", 10, paint::luminous, Align::centre, true);
     text(c.cr(), {144, 201}, "+100", 10, paint::luminous, Align::centre, true);

@@ -82,24 +82,35 @@ void temperature_face(Canvas& c) {
     for (Pt main : {Pt{139, 232}, Pt{372, 232}}) {
         disc(cr, main, 118, paint::face);
         ring(cr, main, 116, 120, paint::bezel_light);
+        // The panel shows this face at a little over half size: numerals
+        // and marks are drawn large enough to read there.
         ScaleStyle s;
-        s.label_size = 15;
+        s.label_size = 20;
+        s.label_inset = 15;
+        s.major_length = 14;
+        s.major_width = 3.5;
+        s.minor_length = 7;
+        s.minor_width = 2.2;
         // Main needle, drawn pointing up: 0 °C at -135°, 1200 °C at +135°.
         scale(cr, turning(main, 108, -90, [](double t) { return t * 0.225 - 135; }), steps(0, 1200, 100),
               steps(0, 1200, 50), [](double t) { return whole(t / 100); }, s);
-        text(cr, {main.x, main.y - 40}, "t°C ×100", 12, paint::marking);
+        text(cr, {main.x, main.y - 36}, "t°C ×100", 15, paint::marking, Align::centre, true);
     }
     for (Pt fine : {Pt{138, 350}, Pt{370, 350}}) {
         disc(cr, fine, 70, paint::face);
         ring(cr, fine, 68, 71, paint::bezel_light);
         ScaleStyle s;
-        s.label_size = 11;
-        s.major_length = 8;
-        s.minor_length = 4;
-        s.label_inset = 8;
-        // Fine needle: one turn per 100 °C, 0 at the bottom.
-        scale(cr, turning(fine, 66, -90, [](double t) { return t * 3.6 - 180; }), steps(0, 90, 10), steps(0, 98, 2),
-              [](double t) { return whole(t); }, s);
+        s.label_size = 19;
+        s.major_length = 11;
+        s.major_width = 3.2;
+        s.minor_length = 6;
+        s.minor_width = 2.2;
+        s.label_inset = 12;
+        // Fine needle: one turn per 100 °C, 0 at the bottom. Every ten
+        // degrees marked, every twenty numbered, fives between: finer
+        // would not read at the panel's size.
+        scale(cr, turning(fine, 66, -90, [](double t) { return t * 3.6 - 180; }), steps(0, 90, 10), steps(0, 95, 5),
+              [](double t) { return static_cast<int>(t) % 20 == 0 ? whole(t) : std::string(); }, s);
     }
     text(cr, {256, 40}, "ТЕМПЕРАТУРА ГАЗОВ", 18, paint::marking, Align::centre, true);
     text(cr, {139, 490}, "ЛЕВ.", 16, paint::marking, Align::centre, true);
