@@ -116,6 +116,10 @@ void auasp_face(Canvas& c) {
     inner.major_length = 8;
     inner.minor_length = 4;
     inner.label_inset = 11;
+    // -1 beside its mark, on the side where the load factor scale has no
+    // marks: straight below the pivot it would lie under the angle of
+    // attack needle resting at 0°.
+    inner.label_places = {{-1, {102, 176}}};
     scale(c.cr(), turning(auasp_pivot, 66, 0, load_factor_angle), steps(-1, 3, 1), steps(-1, 3, 0.25),
           [](double n) { return whole(n); }, inner);
 }
@@ -147,7 +151,7 @@ void auasp_cover(Canvas& c) {
 void auasp_labels(Canvas& c) {
     text(c.cr(), {68, 116}, "α°", 16, paint::luminous, Align::centre, true);
     text(c.cr(), {145, 128}, "n", 15, paint::luminous, Align::centre, true);
-    text(c.cr(), {84, 170}, "АУАСП", 11, paint::luminous, Align::centre, true);
+    text(c.cr(), {86, 82}, "АУАСП", 11, paint::luminous, Align::centre, true);
 }
 
 // --- turn and slip indicator ------------------------------------------------
@@ -274,8 +278,10 @@ void emi_hubs(Canvas& c) {
 }
 
 void emi_labels(Canvas& c) {
-    text(c.cr(), {60, 180}, "МАСЛО", 8, paint::luminous, Align::centre, true);
-    text(c.cr(), {152, 180}, "°C", 9, paint::luminous, Align::centre, true);
+    // Each on the side of its dial's pivot its needle never sweeps: below
+    // the pivots they lay over the needles resting at the low stops.
+    text(c.cr(), {41, 155}, "МАСЛО", 8, paint::luminous, Align::centre, true);
+    text(c.cr(), {181, 150}, "°C", 9, paint::luminous, Align::centre, true);
 }
 
 // --- gear indicator ---------------------------------------------------------
