@@ -214,23 +214,36 @@ const std::vector<CalPoint> voltmeter_points = calibration_points(veska::voltmet
 const Pt ammeter_pivot{128, 127};
 const std::vector<CalPoint> ammeter_points = calibration_points(veska::ammeter_scale_a);
 
+// The panel shows these 256-pixel faces at 84 pixels, a third: numerals,
+// marks and words are drawn three times the size they must read at, and
+// only as many as fit at that size.
+ScaleStyle electrical_style(double label_size, double label_inset) {
+    ScaleStyle s;
+    s.label_size = label_size;
+    s.label_inset = label_inset;
+    s.major_length = 22;
+    s.major_width = 6;
+    s.minor_length = 11;
+    s.minor_width = 3.5;
+    return s;
+}
+
 void voltmeter_face(Canvas& c) {
     round_face(c, {128, 128}, 126, 116);
-    ScaleStyle s;
-    s.label_size = 15;
     scale(c.cr(), calibrated(voltmeter_pivot, voltmeter_points), steps(0, 30, 5), steps(0, 30, 1),
-          [](double v) { return whole(v); }, s);
-    text(c.cr(), {128, 170}, "V", 20, paint::marking, Align::centre, true);
+          [](double v) { return static_cast<int>(v) % 10 == 0 ? whole(v) : std::string(); },
+          electrical_style(32, 20));
+    text(c.cr(), {128, 182}, "V", 32, paint::marking, Align::centre, true);
 }
 
 void ammeter_face(Canvas& c, const std::string& title) {
     round_face(c, {128, 128}, 126, 116);
-    ScaleStyle s;
-    s.label_size = 14;
     scale(c.cr(), calibrated(ammeter_pivot, ammeter_points), steps(0, 400, 100), steps(0, 400, 20),
-          [](double v) { return whole(v); }, s);
-    text(c.cr(), {128, 90}, "A", 20, paint::marking, Align::centre, true);
-    text(c.cr(), {128, 220}, title, 13, paint::marking, Align::centre, true);
+          [](double v) { return whole(v); }, electrical_style(26, 24));
+    // Below the pivot, where the needle never goes (0 stands at the left,
+    // 400 low on the right).
+    text(c.cr(), {128, 172}, "A", 28, paint::marking, Align::centre, true);
+    text(c.cr(), {128, 214}, title, 24, paint::marking, Align::centre, true);
 }
 
 void instrument_needle(Canvas& c) {
