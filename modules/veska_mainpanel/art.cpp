@@ -1,4 +1,5 @@
 // Pictures of the Veska main instrument panel.
+#include <array>
 #include <cmath>
 
 #include "calibration.h"
@@ -202,9 +203,11 @@ void radio_compass_panel(Canvas& c) {
             const double x = 158 + digit * 93;
             text(cr, {x, top + 14}, "▲", 16, paint::marking);
             text(cr, {x, top + (top < 100 ? 140 : 134)}, "▼", 16, paint::marking);
+            // The step each pair of buttons sets, beside its upper button:
+            // large enough for the panel's 0.625 scale.
+            text(cr, {x + 16, top + 14}, std::array{"100", "10", "1"}[digit], 18, paint::marking, Align::left, true);
         }
     }
-    text(cr, {60, 145}, "100 10 1", 12, paint::marking);
 }
 
 // --- electrical instruments -------------------------------------------------
