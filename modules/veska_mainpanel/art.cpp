@@ -34,8 +34,8 @@ void horizon_disc(Canvas& c) {
         const double y = 256 + pitch * 5, half = pitch % 10 == 0 ? 45 : 22;
         line(cr, {256 - half, y}, {256 + half, y}, 2, paint::marking);
         if (pitch % 10 == 0) {
-            text(cr, {256 - half - 16, y}, number(std::abs(pitch)), 14, paint::marking);
-            text(cr, {256 + half + 16, y}, number(std::abs(pitch)), 14, paint::marking);
+            text(cr, {256 - half - 20, y}, number(std::abs(pitch)), 20, paint::marking, Align::centre, true);
+            text(cr, {256 + half + 20, y}, number(std::abs(pitch)), 20, paint::marking, Align::centre, true);
         }
     }
 }
@@ -67,12 +67,17 @@ void attitude_bezel(Canvas& c) {
     ring(c.cr(), {256, 256}, 200, 236, paint::bezel);
     // The bank scale the pointer stands on, ±30 degrees.
     ScaleStyle s;
+    // Numerals sized for the panel, which shows this 512-pixel picture at 300.
     s.major_length = 14;
-    s.label_size = 13;
+    s.major_width = 3.5;
+    s.minor_width = 2.2;
+    s.label_size = 19;
     s.outward = true;
-    s.label_inset = 10;
+    s.label_inset = 12;
     scale(c.cr(), turning(bank_pointer_pivot, 136, 90, [](double bank) { return bank; }), {-30, -20, -10, 0, 10, 20, 30},
-          steps(-30, 30, 5), [](double v) { return v == 0 ? std::string() : number(std::fabs(v)); }, s);
+          steps(-30, 30, 5),
+          // 10 and 30 numbered: at a size that reads, 20 would touch them.
+          [](double v) { return std::fabs(v) == 10 || std::fabs(v) == 30 ? number(std::fabs(v)) : std::string(); }, s);
 }
 
 // --- temperature gauge ------------------------------------------------------
