@@ -540,11 +540,14 @@ void clock_face(Canvas& c) {
           minute_style);
     // Chronograph: elapsed hours and minutes above, 30 seconds below.
     ring(cr, chrono_centre, 44, 46, paint::marking);
+    // The panel shows the clock at three quarters of its size: the small
+    // dials' numerals are drawn to read there.
     ScaleStyle small;
-    small.label_size = 10;
-    small.major_length = 6;
+    small.label_size = 14;
+    small.major_length = 7;
+    small.major_width = 2.5;
     small.minor_length = 3;
-    small.label_inset = 7;
+    small.label_inset = 9;
     scale(cr, turning(chrono_centre, 44, -90, [](double m) { return m * 6; }), steps(0, 55, 5), steps(0, 59, 1),
           [](double m) { return static_cast<int>(m) % 15 == 0 ? whole(m) : std::string(); }, small);
     ring(cr, chrono_seconds_centre, 44, 46, paint::marking);
