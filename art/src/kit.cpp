@@ -257,7 +257,9 @@ void scale(cairo_t* cr, const ScaleGeometry& g, const std::vector<double>& major
         const Pt end = along(g.pivot, a, s.outward ? inner : outer);
         record.marks.push_back({v, words, end.x, end.y, a});
         if (words.empty()) continue;
-        const Pt at = along(g.pivot, a, s.outward ? outer + s.label_inset : inner - s.label_inset);
+        Pt at = along(g.pivot, a, s.outward ? outer + s.label_inset : inner - s.label_inset);
+        for (const auto& [value, place] : s.label_places)
+            if (std::fabs(value - v) < 1e-9) at = place;
         if (s.upright_labels) text(cr, at, words, s.label_size, s.colour, Align::centre, s.bold);
         else text_rotated(cr, at, a + (s.feet_outward ? -90 : 90), words, s.label_size, s.colour, s.bold);
     }

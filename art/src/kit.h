@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,9 @@ struct ScaleStyle {
     bool bold = true;
     bool outward = false;                      // ticks from the point outwards, numerals outside
     bool feet_outward = false;                 // turned numerals read upright at the bottom of the dial
+    // Numerals set by hand (value, centre) where the usual place would run
+    // into another part of the face; the mark itself stays on the scale.
+    std::vector<std::pair<double, Pt>> label_places;
 };
 
 std::vector<double> steps(double from, double to, double step);

@@ -74,10 +74,18 @@ void selector_plate(Canvas& c) {
 }
 
 void selector_labels_picture(Canvas& c) {
+    cairo_t* cr = c.cr();
     for (int k = 0; k < 6; ++k) {
-        const double a = selector_angle(k) * M_PI / 180;
-        text(c.cr(), {selector_centre.x + std::cos(a) * 100, selector_centre.y + std::sin(a) * 100}, selector_labels[k],
-             k == 2 ? 22 : 17, paint::luminous, Align::centre, true);
+        const double a = selector_angle(k) * M_PI / 180, size = k == 2 ? 22 : k == 3 || k == 4 ? 17 : 16;
+        // Each word's near edge stands clear of its mark: the wide words at
+        // the sides go out by half their width.
+        cairo_select_font_face(cr, "DejaVu Sans Condensed", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+        cairo_set_font_size(cr, size);
+        cairo_text_extents_t e;
+        cairo_text_extents(cr, selector_labels[k], &e);
+        const double r = 86 + e.width / 2 * std::fabs(std::cos(a)) + 8 * std::fabs(std::sin(a));
+        text(cr, {selector_centre.x + std::cos(a) * r, selector_centre.y + std::sin(a) * r}, selector_labels[k], size,
+             paint::luminous, Align::centre, true);
         line(c.cr(), {selector_centre.x + std::cos(a) * 70, selector_centre.y + std::sin(a) * 70},
              {selector_centre.x + std::cos(a) * 80, selector_centre.y + std::sin(a) * 80}, 3, paint::luminous);
     }

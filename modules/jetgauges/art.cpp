@@ -116,6 +116,10 @@ void auasp_face(Canvas& c) {
     inner.major_length = 8;
     inner.minor_length = 4;
     inner.label_inset = 11;
+    // -1 beside its mark, on the side where the load factor scale has no
+    // marks: straight below the pivot it would lie under the angle of
+    // attack needle resting at 0°.
+    inner.label_places = {{-1, {102, 176}}};
     scale(c.cr(), turning(auasp_pivot, 66, 0, load_factor_angle), steps(-1, 3, 1), steps(-1, 3, 0.25),
           [](double n) { return whole(n); }, inner);
 }
@@ -147,7 +151,7 @@ void auasp_cover(Canvas& c) {
 void auasp_labels(Canvas& c) {
     text(c.cr(), {68, 116}, "α°", 16, paint::luminous, Align::centre, true);
     text(c.cr(), {145, 128}, "n", 15, paint::luminous, Align::centre, true);
-    text(c.cr(), {84, 170}, "АУАСП", 11, paint::luminous, Align::centre, true);
+    text(c.cr(), {86, 82}, "АУАСП", 11, paint::luminous, Align::centre, true);
 }
 
 // --- turn and slip indicator ------------------------------------------------
@@ -226,11 +230,14 @@ void flow_case(Canvas& c) {
 }
 
 void flow_face(Canvas& c) {
+    // 0 and 12 stand beside the counter's frame, not against it.
+    ScaleStyle s = dial_style(14);
+    s.label_places = {{0, {68, 178}}, {1200, {183, 181}}};
     scale(c.cr(), turning(flow_pivot, 100, 0, [](double kgh) { return kgh * 0.24 + 126; }), steps(0, 1200, 200),
-          steps(0, 1200, 50), [](double kgh) { return whole(kgh / 100); }, dial_style(14));
+          steps(0, 1200, 50), [](double kgh) { return whole(kgh / 100); }, s);
     text(c.cr(), {125, 85}, "РТМС", 12, paint::luminous, Align::centre, true);
     text(c.cr(), {125, 142}, "кг/ч ×100", 9, paint::luminous, Align::centre, true);
-    text(c.cr(), {177, 166}, "кг", 11, paint::luminous, Align::centre, true);
+    text(c.cr(), {180, 161}, "кг", 11, paint::luminous, Align::centre, true);
     // The counter's buttons: hundreds above, single kilograms below.
     text(c.cr(), {106, 201}, "−100", 10, paint::luminous, Align::centre, true);
     text(c.cr(), {144, 201}, "+100", 10, paint::luminous, Align::centre, true);
@@ -271,8 +278,10 @@ void emi_hubs(Canvas& c) {
 }
 
 void emi_labels(Canvas& c) {
-    text(c.cr(), {60, 180}, "МАСЛО", 8, paint::luminous, Align::centre, true);
-    text(c.cr(), {152, 180}, "°C", 9, paint::luminous, Align::centre, true);
+    // Each on the side of its dial's pivot its needle never sweeps: below
+    // the pivots they lay over the needles resting at the low stops.
+    text(c.cr(), {41, 155}, "МАСЛО", 8, paint::luminous, Align::centre, true);
+    text(c.cr(), {181, 150}, "°C", 9, paint::luminous, Align::centre, true);
 }
 
 // --- gear indicator ---------------------------------------------------------

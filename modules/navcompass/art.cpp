@@ -207,10 +207,13 @@ void adf_panel(Canvas& c) {
     }
     for (Pt dial : {left_dial, right_dial}) disc(cr, dial, 58, paint::panel_dark);
     for (Pt lamp : {Pt{57.5, 144}, Pt{242.5, 144}}) disc(cr, lamp, 12, paint::lamp_off);
+    // The mode words stand outside the knob's marks: inside them they lay
+    // under the knob.
     ScaleStyle s;
-    s.label_size = 8;
-    s.label_inset = 14;
+    s.label_size = 9;
+    s.label_inset = 20;
     s.major_length = 4;
+    s.outward = true;
     const char* modes[] = {"ВЫКЛ", "КОМП", "АНТ", "РАМ"};
     scale(cr, turning(mode_knob, 34, 0, [](double m) { return m * 30; }), steps(0, 3, 1), {},
           [modes](double m) { return std::string(modes[static_cast<int>(m)]); }, s);
@@ -224,11 +227,11 @@ void tuning_meter(Canvas& c) {
     s.colour = paint::luminous;
     s.major_length = 5;
     s.minor_length = 3;
-    s.label_size = 7;
+    s.label_size = 8.5;
     s.label_inset = 6;
     scale(c.cr(), turning(pivot, 40, 0, [](double m) { return m - 150; }), steps(0, 120, 40), steps(0, 120, 20),
           [](double m) { return whole(m / 40); }, s);
-    text(c.cr(), {pivot.x, pivot.y + 8}, "НАСТР.", 7, paint::luminous, Align::centre, true);
+    text(c.cr(), {pivot.x, pivot.y + 9}, "НАСТР.", 8.5, paint::luminous, Align::centre, true);
 }
 
 void hundreds_dial(Canvas& c) {
@@ -282,7 +285,8 @@ void dial_windows(Canvas& c, bool luminous) {
         }
         const Colour ink = luminous ? paint::luminous : paint::marking;
         line(cr, {dial.x, dial.y - 60}, {dial.x, dial.y - 57}, 2, ink);
-        text(cr, {dial.x + 48, dial.y + 50}, "кГц", 8, ink);
+        // Above the dial's right shoulder, clear of the turning dials.
+        text(cr, {dial.x + 61, dial.y - 63}, "кГц", 9, ink, Align::centre, true);
     }
 }
 

@@ -139,8 +139,9 @@ void airspeed_face(Canvas& c) {
         text(c.cr(), {airspeed_pivot.x + std::cos(a) * r, airspeed_pivot.y + std::sin(a) * r}, whole(value), s.label_size,
              s.colour, Align::centre, true);
     }
-    text(c.cr(), {125, 160}, "км/ч", 14, paint::marking);
-    text(c.cr(), {125, 80}, "СКОРОСТЬ", 11, paint::marking);
+    // Below the pivot: above it the needle resting at 0 lay over the word.
+    text(c.cr(), {125, 145}, "СКОРОСТЬ", 11, paint::marking);
+    text(c.cr(), {125, 162}, "км/ч", 14, paint::marking);
 }
 
 void long_needle(Canvas& c) {
@@ -214,8 +215,9 @@ void altimeter_face(Canvas& c) {
     ScaleStyle s;
     s.label_size = 17;
     scale(cr, g, steps(0, 900, 100), steps(0, 980, 20), [](double m) { return whole(m / 100); }, s);
-    text(cr, {137, 100}, "ВЫСОТА", 10, paint::marking);
-    text(cr, {137, 160}, "×100 м", 10, paint::marking);
+    // Both below the pivot: above it the hands at 0 lay over them.
+    text(cr, {137, 152}, "ВЫСОТА", 10, paint::marking);
+    text(cr, {137, 166}, "×100 м", 10, paint::marking);
     text(cr, {137, 245}, "мм рт. ст.", 9, paint::marking);
     bezel(c, altimeter_pivot, 122, 111);
 }
@@ -246,7 +248,9 @@ void radio_altimeter_face(Canvas& c) {
     for (double v : steps(50, 300, 10)) minors.push_back(v);
     scale(c.cr(), g, {0, 10, 20, 30, 40, 50, 100, 150, 200, 250, 300}, minors, [](double v) { return whole(v); }, s);
     text(c.cr(), {193, 230}, "м", 18, paint::marking);
-    text(c.cr(), {193, 120}, "РВ", 18, paint::marking, Align::centre, true);
+    // In the gap between 300 and 0 the needle never enters; straight
+    // above the pivot it lay under the needle resting at 0.
+    text(c.cr(), {165, 118}, "РВ", 18, paint::marking, Align::centre, true);
 }
 
 void radio_altimeter_needle(Canvas& c) {
@@ -536,11 +540,14 @@ void clock_face(Canvas& c) {
           minute_style);
     // Chronograph: elapsed hours and minutes above, 30 seconds below.
     ring(cr, chrono_centre, 44, 46, paint::marking);
+    // The panel shows the clock at three quarters of its size: the small
+    // dials' numerals are drawn to read there.
     ScaleStyle small;
-    small.label_size = 10;
-    small.major_length = 6;
+    small.label_size = 14;
+    small.major_length = 7;
+    small.major_width = 2.5;
     small.minor_length = 3;
-    small.label_inset = 7;
+    small.label_inset = 9;
     scale(cr, turning(chrono_centre, 44, -90, [](double m) { return m * 6; }), steps(0, 55, 5), steps(0, 59, 1),
           [](double m) { return static_cast<int>(m) % 15 == 0 ? whole(m) : std::string(); }, small);
     ring(cr, chrono_seconds_centre, 44, 46, paint::marking);

@@ -1,4 +1,5 @@
 // Pictures of the Veska main instrument panel.
+#include <array>
 #include <cmath>
 
 #include "calibration.h"
@@ -33,8 +34,8 @@ void horizon_disc(Canvas& c) {
         const double y = 256 + pitch * 5, half = pitch % 10 == 0 ? 45 : 22;
         line(cr, {256 - half, y}, {256 + half, y}, 2, paint::marking);
         if (pitch % 10 == 0) {
-            text(cr, {256 - half - 16, y}, number(std::abs(pitch)), 14, paint::marking);
-            text(cr, {256 + half + 16, y}, number(std::abs(pitch)), 14, paint::marking);
+            text(cr, {256 - half - 20, y}, number(std::abs(pitch)), 20, paint::marking, Align::centre, true);
+            text(cr, {256 + half + 20, y}, number(std::abs(pitch)), 20, paint::marking, Align::centre, true);
         }
     }
 }
@@ -66,12 +67,17 @@ void attitude_bezel(Canvas& c) {
     ring(c.cr(), {256, 256}, 200, 236, paint::bezel);
     // The bank scale the pointer stands on, ±30 degrees.
     ScaleStyle s;
+    // Numerals sized for the panel, which shows this 512-pixel picture at 300.
     s.major_length = 14;
-    s.label_size = 13;
+    s.major_width = 3.5;
+    s.minor_width = 2.2;
+    s.label_size = 19;
     s.outward = true;
-    s.label_inset = 10;
+    s.label_inset = 12;
     scale(c.cr(), turning(bank_pointer_pivot, 136, 90, [](double bank) { return bank; }), {-30, -20, -10, 0, 10, 20, 30},
-          steps(-30, 30, 5), [](double v) { return v == 0 ? std::string() : number(std::fabs(v)); }, s);
+          steps(-30, 30, 5),
+          // 10 and 30 numbered: at a size that reads, 20 would touch them.
+          [](double v) { return std::fabs(v) == 10 || std::fabs(v) == 30 ? number(std::fabs(v)) : std::string(); }, s);
 }
 
 // --- temperature gauge ------------------------------------------------------
@@ -82,24 +88,35 @@ void temperature_face(Canvas& c) {
     for (Pt main : {Pt{139, 232}, Pt{372, 232}}) {
         disc(cr, main, 118, paint::face);
         ring(cr, main, 116, 120, paint::bezel_light);
+        // The panel shows this face at a little over half size: numerals
+        // and marks are drawn large enough to read there.
         ScaleStyle s;
-        s.label_size = 15;
+        s.label_size = 20;
+        s.label_inset = 15;
+        s.major_length = 14;
+        s.major_width = 3.5;
+        s.minor_length = 7;
+        s.minor_width = 2.2;
         // Main needle, drawn pointing up: 0 °C at -135°, 1200 °C at +135°.
         scale(cr, turning(main, 108, -90, [](double t) { return t * 0.225 - 135; }), steps(0, 1200, 100),
               steps(0, 1200, 50), [](double t) { return whole(t / 100); }, s);
-        text(cr, {main.x, main.y - 40}, "t°C ×100", 12, paint::marking);
+        text(cr, {main.x, main.y - 36}, "t°C ×100", 15, paint::marking, Align::centre, true);
     }
     for (Pt fine : {Pt{138, 350}, Pt{370, 350}}) {
         disc(cr, fine, 70, paint::face);
         ring(cr, fine, 68, 71, paint::bezel_light);
         ScaleStyle s;
-        s.label_size = 11;
-        s.major_length = 8;
-        s.minor_length = 4;
-        s.label_inset = 8;
-        // Fine needle: one turn per 100 °C, 0 at the bottom.
-        scale(cr, turning(fine, 66, -90, [](double t) { return t * 3.6 - 180; }), steps(0, 90, 10), steps(0, 98, 2),
-              [](double t) { return whole(t); }, s);
+        s.label_size = 19;
+        s.major_length = 11;
+        s.major_width = 3.2;
+        s.minor_length = 6;
+        s.minor_width = 2.2;
+        s.label_inset = 12;
+        // Fine needle: one turn per 100 °C, 0 at the bottom. Every ten
+        // degrees marked, every twenty numbered, fives between: finer
+        // would not read at the panel's size.
+        scale(cr, turning(fine, 66, -90, [](double t) { return t * 3.6 - 180; }), steps(0, 90, 10), steps(0, 95, 5),
+              [](double t) { return static_cast<int>(t) % 20 == 0 ? whole(t) : std::string(); }, s);
     }
     text(cr, {256, 40}, "ТЕМПЕРАТУРА ГАЗОВ", 18, paint::marking, Align::centre, true);
     text(cr, {139, 490}, "ЛЕВ.", 16, paint::marking, Align::centre, true);
@@ -191,9 +208,11 @@ void radio_compass_panel(Canvas& c) {
             const double x = 158 + digit * 93;
             text(cr, {x, top + 14}, "▲", 16, paint::marking);
             text(cr, {x, top + (top < 100 ? 140 : 134)}, "▼", 16, paint::marking);
+            // The step each pair of buttons sets, beside its upper button:
+            // large enough for the panel's 0.625 scale.
+            text(cr, {x + 16, top + 14}, std::array{"100", "10", "1"}[digit], 18, paint::marking, Align::left, true);
         }
     }
-    text(cr, {60, 145}, "100 10 1", 12, paint::marking);
 }
 
 // --- electrical instruments -------------------------------------------------
@@ -203,23 +222,36 @@ const std::vector<CalPoint> voltmeter_points = calibration_points(veska::voltmet
 const Pt ammeter_pivot{128, 127};
 const std::vector<CalPoint> ammeter_points = calibration_points(veska::ammeter_scale_a);
 
+// The panel shows these 256-pixel faces at 84 pixels, a third: numerals,
+// marks and words are drawn three times the size they must read at, and
+// only as many as fit at that size.
+ScaleStyle electrical_style(double label_size, double label_inset) {
+    ScaleStyle s;
+    s.label_size = label_size;
+    s.label_inset = label_inset;
+    s.major_length = 22;
+    s.major_width = 6;
+    s.minor_length = 11;
+    s.minor_width = 3.5;
+    return s;
+}
+
 void voltmeter_face(Canvas& c) {
     round_face(c, {128, 128}, 126, 116);
-    ScaleStyle s;
-    s.label_size = 15;
     scale(c.cr(), calibrated(voltmeter_pivot, voltmeter_points), steps(0, 30, 5), steps(0, 30, 1),
-          [](double v) { return whole(v); }, s);
-    text(c.cr(), {128, 170}, "V", 20, paint::marking, Align::centre, true);
+          [](double v) { return static_cast<int>(v) % 10 == 0 ? whole(v) : std::string(); },
+          electrical_style(32, 20));
+    text(c.cr(), {128, 182}, "V", 32, paint::marking, Align::centre, true);
 }
 
 void ammeter_face(Canvas& c, const std::string& title) {
     round_face(c, {128, 128}, 126, 116);
-    ScaleStyle s;
-    s.label_size = 14;
     scale(c.cr(), calibrated(ammeter_pivot, ammeter_points), steps(0, 400, 100), steps(0, 400, 20),
-          [](double v) { return whole(v); }, s);
-    text(c.cr(), {128, 90}, "A", 20, paint::marking, Align::centre, true);
-    text(c.cr(), {128, 220}, title, 13, paint::marking, Align::centre, true);
+          [](double v) { return whole(v); }, electrical_style(26, 24));
+    // Below the pivot, where the needle never goes (0 stands at the left,
+    // 400 low on the right).
+    text(c.cr(), {128, 172}, "A", 28, paint::marking, Align::centre, true);
+    text(c.cr(), {128, 214}, title, 24, paint::marking, Align::centre, true);
 }
 
 void instrument_needle(Canvas& c) {
