@@ -205,6 +205,43 @@ void RemoteModule::start() {
             std::fclose(f);
         }
     }
+    // Everything the child needs is made before the fork: a process with
+    // threads may only call what is safe after a fork until it execs (an
+    // allocation there can wait forever on a lock another thread held).
+    std::string wine = "wine";
+    if (const char* path = std::getenv("PATH")) {
+        std::string dirs = path;
+        for (std::size_t at = 0; at <= dirs.size();) {
+            const std::size_t colon = std::min(dirs.find(':', at), dirs.size());
+            const fs::path candidate = fs::path(dirs.substr(at, colon - at)) / "wine";
+            if (colon > at && access(candidate.c_str(), X_OK) == 0) {
+                wine = candidate.string();
+                break;
+            }
+            at = colon + 1;
+        }
+    }
+    std::map<std::string, std::string> environment;
+    for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
+        const std::string entry = *e;
+        const auto eq = entry.find('=');
+        if (eq != std::string::npos) environment[entry.substr(0, eq)] = entry.substr(eq + 1);
+    }
+    environment.try_emplace("WINEDEBUG", "-all");
+    environment.try_emplace("WINEARCH", "win32");
+    environment.try_emplace("WINEDLLOVERRIDES", "mscoree,mshtml=;winedbg.exe=d");
+    if (!alsa_config.empty()) environment["ALSA_CONFIG_PATH"] = alsa_config;
+    std::vector<std::string> env_text;
+    for (const auto& [name, value] : environment) env_text.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& e : env_text) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string runner_arg = runner;
+    std::string wine_arg = "wine";
+    char* argv[] = {wine_arg.data(), runner_arg.data(), nullptr};
+    // The runner finds the FSSound stand-in beside it.
+    const std::string dir = fs::path(runner).parent_path().string();
+
     int down[2], up[2];
     if (pipe(down) != 0 || pipe(up) != 0) throw std::runtime_error(path_ + ": cannot open a pipe to the gauge runner");
     child_ = fork();
@@ -216,14 +253,8 @@ void RemoteModule::start() {
         close(down[1]);
         close(up[0]);
         close(up[1]);
-        setenv("WINEDEBUG", "-all", 0);
-        if (!alsa_config.empty()) setenv("ALSA_CONFIG_PATH", alsa_config.c_str(), 1);
-        setenv("WINEARCH", "win32", 0);
-        setenv("WINEDLLOVERRIDES", "mscoree,mshtml=;winedbg.exe=d", 0);
-        // The runner finds the FSSound stand-in beside it.
-        const std::string dir = fs::path(runner).parent_path().string();
         if (chdir(dir.c_str()) != 0) _exit(126);
-        execlp("wine", "wine", runner.c_str(), static_cast<char*>(nullptr));
+        execve(wine.c_str(), argv, envp.data());
         _exit(127);
     }
     close(down[0]);
