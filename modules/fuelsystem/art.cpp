@@ -50,10 +50,7 @@ void quantity_scales(Canvas& c) {
 }
 
 void quantity_needle(Canvas& c) {
-    NeedleStyle n;
-    n.width = 7;
-    n.tip_colour = paint::needle_orange;
-    needle(c, {0, 7}, Dir::right, n);
+    needle(c, {0, 7}, Dir::right, {.width = 7, .tip_colour = paint::needle_orange});
 }
 
 void pivot_cap(Canvas& c) {

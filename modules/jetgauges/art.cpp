@@ -57,10 +57,7 @@ void lever_face(Canvas& c) {
 }
 
 void numbered_needle(Canvas& c, const std::string& engine) {
-    NeedleStyle n;
-    n.width = 6;
-    n.hub = 6;
-    needle(c, {36, 6}, Dir::right, n);
+    needle(c, {36, 6}, Dir::right, {.width = 6, .hub = 6});
     disc(c.cr(), {86, 6}, 6, paint::needle);
     text(c.cr(), {86, 6.5}, engine, 10, paint::face, Align::centre, true);
 }
@@ -90,9 +87,7 @@ void itg_cover(Canvas& c) {
 }
 
 void slim_needle(Canvas& c, Pt pivot, double width) {
-    NeedleStyle n;
-    n.width = width;
-    needle(c, pivot, Dir::right, n);
+    needle(c, pivot, Dir::right, {.width = width});
 }
 
 // --- angle of attack and load factor ----------------------------------------
@@ -346,10 +341,7 @@ const PictureTable& jetgauges_pictures() {
         {4613, 229, 228, 8, P, eup_labels},
         {4624, 35, 32, 8, P, ball_marks},
         {4640, 133, 27, 8, P, [](Canvas& c) {
-             NeedleStyle n;
-             n.width = 10;
-             n.hub = 10;
-             needle(c, {12, 13}, Dir::right, n);
+             needle(c, {12, 13}, Dir::right, {.width = 10, .hub = 10});
          }},
         {4672, 250, 272, 8, P, flow_case},
         {4677, 250, 272, 8, P, flow_face},
@@ -360,10 +352,7 @@ const PictureTable& jetgauges_pictures() {
         {4704, 28, 275, 8, P, flow_drum},
         {4705, 28, 25, 8, M, flow_drum_mask},
         {4709, 95, 14, 8, P, [](Canvas& c) {
-             NeedleStyle n;
-             n.width = 6;
-             n.hub = 6;
-             needle(c, {7, 6}, Dir::right, n);
+             needle(c, {7, 6}, Dir::right, {.width = 6, .hub = 6});
          }},
         {4736, 215, 215, 8, P, case_and_face},
         {4741, 215, 215, 8, P, emi_face},
@@ -371,10 +360,7 @@ const PictureTable& jetgauges_pictures() {
         {4757, 215, 215, 8, P, emi_hubs},
         {4768, 215, 215, 8, P, emi_labels},
         {4773, 91, 12, 8, P, [](Canvas& c) {
-             NeedleStyle n;
-             n.width = 6;
-             n.hub = 5;
-             needle(c, {21, 6}, Dir::right, n);
+             needle(c, {21, 6}, Dir::right, {.width = 6, .hub = 5});
          }},
         {4800, 180, 104, 8, P, gear_panel},
         {4805, 180, 104, 8, P, gear_labels},

@@ -258,9 +258,7 @@ void tens_dial(Canvas& c) {
 }
 
 void meter_needle(Canvas& c) {
-    NeedleStyle n;
-    n.width = 3;
-    needle(c, {0, 5}, Dir::right, n);
+    needle(c, {0, 5}, Dir::right, {.width = 3});
 }
 
 void dial_windows(Canvas& c, bool luminous) {
@@ -389,19 +387,10 @@ const PictureTable& navcompass_pictures() {
         {9312, 150, 150, 8, P, [](Canvas& c) { gmk_cover(c, false); }},
         {9317, 150, 150, 8, P, [](Canvas& c) { gmk_cover(c, true); }},
         {9333, 95, 18, 8, P, [](Canvas& c) {
-             NeedleStyle n;
-             n.colour = paint::yellow;
-             n.width = 8;
-             n.hub = 5;
-             needle(c, {55, 9}, Dir::right, n);
+             needle(c, {55, 9}, Dir::right, {.colour = paint::yellow, .width = 8, .hub = 5});
          }},
         {9360, 108, 14, 8, P, [](Canvas& c) {
-             NeedleStyle n;
-             n.colour = paint::needle;
-             n.tip_colour = paint::needle_orange;
-             n.width = 6;
-             n.hub = 4;
-             needle(c, {54, 7}, Dir::right, n);
+             needle(c, {54, 7}, Dir::right, {.colour = paint::needle, .width = 6, .hub = 4, .tip_colour = paint::needle_orange});
          }},
         {14080, 287, 162, 8, P, pult_panel},
         {14085, 256, 256, 8, P, latitude_dial},

@@ -69,10 +69,7 @@ void revolutions_face(Canvas& c) {
 }
 
 void instrument_needle(Canvas& c, Pt pivot, double width, const std::string& figure) {
-    NeedleStyle n;
-    n.width = width;
-    n.hub = std::min(width, 8.0);
-    needle(c, pivot, Dir::right, n);
+    needle(c, pivot, Dir::right, {.width = width, .hub = std::min(width, 8.0)});
     if (!figure.empty()) text(c.cr(), {pivot.x + 45, pivot.y - 7}, figure, 9, paint::needle, Align::centre, true);
 }
 

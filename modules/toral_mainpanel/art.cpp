@@ -145,10 +145,7 @@ void airspeed_face(Canvas& c) {
 }
 
 void long_needle(Canvas& c) {
-    NeedleStyle n;
-    n.width = 7;
-    n.hub = 7;
-    needle(c, {42, 8}, Dir::right, n);
+    needle(c, {42, 8}, Dir::right, {.width = 7, .hub = 7});
 }
 
 void vsi_face(Canvas& c) {
@@ -223,18 +220,11 @@ void altimeter_face(Canvas& c) {
 }
 
 void altimeter_short_hand(Canvas& c) {
-    NeedleStyle n;
-    n.width = 12;
-    n.tip_width = 4;
-    n.hub = 9;
-    needle(c, {32, 15}, Dir::right, n);
+    needle(c, {32, 15}, Dir::right, {.width = 12, .tip_width = 4, .hub = 9});
 }
 
 void altimeter_long_hand(Canvas& c) {
-    NeedleStyle n;
-    n.width = 7;
-    n.hub = 7;
-    needle(c, {45, 9}, Dir::right, n);
+    needle(c, {45, 9}, Dir::right, {.width = 7, .hub = 7});
 }
 
 void radio_altimeter_face(Canvas& c) {
@@ -254,11 +244,7 @@ void radio_altimeter_face(Canvas& c) {
 }
 
 void radio_altimeter_needle(Canvas& c) {
-    NeedleStyle n;
-    n.width = 9;
-    n.hub = 20;
-    n.tail = 18;
-    needle(c, {22, 21}, Dir::right, n);
+    needle(c, {22, 21}, Dir::right, {.width = 9, .tail = 18, .hub = 20});
 }
 
 void radio_altimeter_bezel(Canvas& c) { cover(c, {184, 182}, 180, 160); }
@@ -299,10 +285,7 @@ void tachometer_face(Canvas& c, const std::string& title, const std::vector<CalP
 }
 
 void tachometer_needle(Canvas& c, Pt pivot, const std::string& figure) {
-    NeedleStyle n;
-    n.width = 6;
-    n.hub = 6;
-    needle(c, pivot, Dir::right, n);
+    needle(c, pivot, Dir::right, {.width = 6, .hub = 6});
     if (!figure.empty()) {
         disc(c.cr(), {pivot.x + 50, pivot.y}, 7, paint::needle);
         text(c.cr(), {pivot.x + 50, pivot.y}, figure, 11, paint::face, Align::centre, true);
@@ -336,11 +319,7 @@ void rotor_pitch_face(Canvas& c) {
 }
 
 void rotor_pitch_needle(Canvas& c) {
-    NeedleStyle n;
-    n.width = 8;
-    n.hub = 14;
-    n.tail = 16;
-    needle(c, {18, 16}, Dir::right, n);
+    needle(c, {18, 16}, Dir::right, {.width = 8, .tail = 16, .hub = 14});
 }
 
 // The low-speed indicator: vertical-speed scale on the left, and the cross
@@ -419,11 +398,7 @@ void low_speed_cover(Canvas& c) {
 }
 
 void vertical_speed_needle(Canvas& c) {
-    NeedleStyle n;
-    n.width = 8;
-    n.tail = 6;
-    n.hub = 7;
-    needle(c, {7, 16}, Dir::right, n);
+    needle(c, {7, 16}, Dir::right, {.width = 8, .tail = 6, .hub = 7});
 }
 
 void turn_face(Canvas& c) { round_face(c, {256, 256}, 254, 236); }
@@ -457,12 +432,7 @@ void turn_plate(Canvas& c) {
 }
 
 void turn_needle(Canvas& c) {
-    NeedleStyle n;
-    n.width = 14;
-    n.tip_width = 4;
-    n.hub = 26;
-    n.tail = 20;
-    needle(c, {30, 32}, Dir::right, n);
+    needle(c, {30, 32}, Dir::right, {.width = 14, .tip_width = 4, .tail = 20, .hub = 26});
 }
 
 void compass_face(Canvas& c) { round_face(c, compass_pivot, 236, 210); }
@@ -489,12 +459,7 @@ void compass_card(Canvas& c) {
 }
 
 void course_pointer(Canvas& c) {
-    NeedleStyle n;
-    n.colour = paint::yellow;
-    n.width = 10;
-    n.tip_width = 3;
-    n.hub = 12;
-    needle(c, {124, 30}, Dir::right, n);
+    needle(c, {124, 30}, Dir::right, {.colour = paint::yellow, .width = 10, .tip_width = 3, .hub = 12});
 }
 
 void compass_bezel(Canvas& c) {
@@ -519,9 +484,7 @@ void fuel_face(Canvas& c) {
 }
 
 void fuel_needle(Canvas& c) {
-    NeedleStyle n;
-    n.width = 6;
-    needle(c, {0, 4}, Dir::right, n);
+    needle(c, {0, 4}, Dir::right, {.width = 6});
 }
 
 void clock_face(Canvas& c) {
@@ -560,12 +523,7 @@ void clock_face(Canvas& c) {
 }
 
 void clock_hand(Canvas& c, Pt pivot, Colour colour, double width) {
-    NeedleStyle n;
-    n.colour = colour;
-    n.width = width;
-    n.tip_width = 2;
-    n.hub = std::min(width, 8.0);
-    needle(c, pivot, Dir::up, n);
+    needle(c, pivot, Dir::up, {.colour = colour, .width = width, .tip_width = 2, .hub = std::min(width, 8.0)});
 }
 
 void lever_icon(Canvas& c, bool up) { toggle_icon(c, up); }

@@ -124,10 +124,7 @@ void temperature_face(Canvas& c) {
 }
 
 void up_needle(Canvas& c, Pt pivot, double width) {
-    NeedleStyle n;
-    n.width = width;
-    n.hub = width;
-    needle(c, pivot, Dir::up, n);
+    needle(c, pivot, Dir::up, {.width = width, .hub = width});
 }
 
 // --- compass ----------------------------------------------------------------
@@ -170,12 +167,7 @@ void compass_card(Canvas& c, Pt pivot, double radius) {
 }
 
 void pointer(Canvas& c, Pt pivot, Colour colour, double width) {
-    NeedleStyle n;
-    n.colour = colour;
-    n.width = width;
-    n.tip_width = 3;
-    n.hub = width;
-    needle(c, pivot, Dir::right, n);
+    needle(c, pivot, Dir::right, {.colour = colour, .width = width, .tip_width = 3, .hub = width});
 }
 
 void compass_bezel(Canvas& c) {
@@ -255,11 +247,7 @@ void ammeter_face(Canvas& c, const std::string& title) {
 }
 
 void instrument_needle(Canvas& c) {
-    NeedleStyle n;
-    n.width = 6;
-    n.hub = 12;
-    n.tail = 16;
-    needle(c, {19, 19}, Dir::right, n);
+    needle(c, {19, 19}, Dir::right, {.width = 6, .tail = 16, .hub = 12});
 }
 
 void instrument_cover(Canvas& c) { cover(c, {128, 128}, 126, 114); }
@@ -322,10 +310,7 @@ void drift_face(Canvas& c) {
 }
 
 void long_pointer(Canvas& c) {
-    NeedleStyle n;
-    n.width = 8;
-    n.tip_colour = paint::needle_orange;
-    needle(c, {0, 8}, Dir::right, n);
+    needle(c, {0, 8}, Dir::right, {.width = 8, .tip_colour = paint::needle_orange});
 }
 
 void big_cover(Canvas& c) { cover(c, {256, 256}, 254, 234, 20); }
