@@ -1,6 +1,7 @@
 // Pictures of the Veska main instrument panel.
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "calibration.h"
 #include "kit.h"
@@ -17,65 +18,143 @@ std::string whole(double v) { return number(v); }
 
 // --- attitude indicator -----------------------------------------------------
 
+// The horizon window and the bank pointer turn about the gauge's (238, 255)
+// and (239, 258): face, bezel and window are centred there, not on the
+// bitmap's middle, so the window stands concentric in its bezel.
 const Pt horizon_centre{238, 255};
 const Pt bank_pointer_pivot{239, 258};
+const Pt attitude_centre{238, 256};
+constexpr double attitude_outer = 236, attitude_glass = 206, horizon_window = 176;
+// The bank scale lies on a fixed plate in the bottom of the window, from
+// just below the pointer's tip out to the bezel: the pitch ladder passes
+// behind the plate, so at no pitch and bank can a ladder numeral and a bank
+// numeral lie over each other.
+constexpr double bank_plate_inner = 136, bank_plate_half_deg = 44;
+// The pitch ladder: the horizon picture moves 5 pixels per degree.
+constexpr double pixels_per_pitch_deg = 5;
+// The aircraft symbol's wings begin beyond the ladder's numerals, so the
+// numeral of the line at the symbol is never under a wing.
+constexpr double ladder_half_ten = 30, ladder_half_five = 15, ladder_numeral_at = 52;
+constexpr double wing_from = 74, wing_to = 142;
 
-void attitude_face(Canvas& c) { round_face(c, {256, 256}, 254, 236); }
+void attitude_face(Canvas& c) { round_face(c, attitude_centre, attitude_outer, attitude_glass); }
 
 void horizon_disc(Canvas& c) {
     // Texture centre (256, 256) sits at the gauge's (238, 255); the host
-    // shifts it 5 pixels per degree of pitch and turns it with the bank.
+    // shifts it 5 pixels per degree of pitch (nose down: the picture rises)
+    // and turns it with the bank.
     cairo_t* cr = c.cr();
-    rect(cr, 0, 0, 512, 256, paint::sky);
-    rect(cr, 0, 256, 512, 256, paint::ground);
-    line(cr, {0, 256}, {512, 256}, 3, paint::marking);
+    // Sky lighter towards the horizon, earth darker below it.
+    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, 256);
+    cairo_pattern_add_color_stop_rgb(sky, 0, 0.16, 0.36, 0.66);
+    cairo_pattern_add_color_stop_rgb(sky, 1, 0.36, 0.60, 0.86);
+    cairo_rectangle(cr, 0, 0, 512, 256);
+    cairo_set_source(cr, sky);
+    cairo_fill(cr);
+    cairo_pattern_destroy(sky);
+    cairo_pattern_t* earth = cairo_pattern_create_linear(0, 256, 0, 512);
+    cairo_pattern_add_color_stop_rgb(earth, 0, 0.50, 0.33, 0.17);
+    cairo_pattern_add_color_stop_rgb(earth, 1, 0.30, 0.19, 0.09);
+    cairo_rectangle(cr, 0, 256, 512, 256);
+    cairo_set_source(cr, earth);
+    cairo_fill(cr);
+    cairo_pattern_destroy(earth);
+    line(cr, {0, 256}, {512, 256}, 4, paint::marking);
+    // Short lines every 5 degrees, numbered every 10 on both sides, close
+    // to the centre: the line at the symbol's dot is the pitch, and its
+    // numeral stands between the dot and the wings.
+    // Recorded as a scale about the texture's centre: each line's middle,
+    // the pitch it stands for (nose down positive, as the module's value).
+    ScaleRecord ladder{{256, 256}, {{0, "", 256, 256, 90}}};
     for (int pitch = -40; pitch <= 40; pitch += 5) {
         if (pitch == 0) continue;
-        const double y = 256 + pitch * 5, half = pitch % 10 == 0 ? 45 : 22;
-        line(cr, {256 - half, y}, {256 + half, y}, 2, paint::marking);
-        if (pitch % 10 == 0) {
-            text(cr, {256 - half - 20, y}, number(std::abs(pitch)), 20, paint::marking, Align::centre, true);
-            text(cr, {256 + half + 20, y}, number(std::abs(pitch)), 20, paint::marking, Align::centre, true);
+        const double y = 256 + pitch * pixels_per_pitch_deg;
+        ladder.marks.push_back({static_cast<double>(pitch), pitch % 10 == 0 ? number(std::abs(pitch)) : "", 256, y,
+                                pitch > 0 ? 90.0 : -90.0});
+        const bool ten = pitch % 10 == 0;
+        const double half = ten ? ladder_half_ten : ladder_half_five;
+        line(cr, {256 - half, y}, {256 + half, y}, ten ? 3 : 2.2, paint::marking);
+        if (ten) {
+            for (double side : {-1.0, 1.0})
+                text(cr, {256 + side * ladder_numeral_at, y}, number(std::abs(pitch)), 22, paint::marking,
+                     Align::centre, true);
         }
     }
+    record_scale(std::move(ladder));
 }
 
-void horizon_mask(Canvas& c) { disc(c.cr(), horizon_centre, 176, {0, 0, 0}); }
+void horizon_mask(Canvas& c) { disc(c.cr(), horizon_centre, horizon_window, {0, 0, 0}); }
 
 void aircraft_symbol(Canvas& c) {
     cairo_t* cr = c.cr();
-    rect(cr, 120, 252, 80, 7, paint::needle_orange);
-    rect(cr, 278, 252, 80, 7, paint::needle_orange);
-    disc(cr, horizon_centre, 8, paint::needle_orange);
+    const Pt o = horizon_centre;
+    auto wings = [&](double dx, double dy, Colour colour) {
+        for (double side : {-1.0, 1.0}) {
+            const double from = o.x + side * wing_from, to = o.x + side * wing_to;
+            rounded_rect(cr, std::min(from, to) + dx, o.y - 3.5 + dy, wing_to - wing_from, 7, 3, colour);
+        }
+        disc(cr, {o.x + dx, o.y + dy}, 8, colour);
+    };
+    wings(2, 3, paint::shadow);
+    wings(0, 0, paint::needle_orange);
+    disc(cr, o, 3, {0.55, 0.28, 0.05});
 }
 
 void bank_pointer(Canvas& c) {
     cairo_t* cr = c.cr();
-    // Hangs down from the pivot to the bank scale at the bottom.
-    line(cr, {23, 0}, {23, 110}, 3, paint::metal);
+    // Hangs down from the pivot to the bank scale: a slender dark stem and
+    // an orange triangle whose point touches the scale's ticks.
+    line(cr, {24, 1}, {24, 110}, 3, paint::shadow);
+    line(cr, {23, 0}, {23, 110}, 2.5, paint::metal);
+    auto triangle = [&](double dx, double dy, Colour colour) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, 23 + dx, 134 + dy);
+        cairo_line_to(cr, 9 + dx, 108 + dy);
+        cairo_line_to(cr, 37 + dx, 108 + dy);
+        cairo_close_path(cr);
+        set(cr, colour);
+        cairo_fill(cr);
+    };
+    triangle(1.5, 0, paint::shadow);
+    triangle(0, 0, paint::needle_orange);
+    record_needle({23, 0}, 90);
+}
+
+// The annular plate the bank scale is painted on: from bank_plate_inner
+// out past the window's edge, ±bank_plate_half_deg about straight down.
+void bank_plate_path(cairo_t* cr, double inner, double outer, double half_deg) {
+    const double a0 = (90 - half_deg) * M_PI / 180, a1 = (90 + half_deg) * M_PI / 180;
     cairo_new_path(cr);
-    cairo_move_to(cr, 23, 134);
-    cairo_line_to(cr, 8, 108);
-    cairo_line_to(cr, 38, 108);
+    cairo_arc(cr, bank_pointer_pivot.x, bank_pointer_pivot.y, outer, a0, a1);
+    cairo_arc_negative(cr, bank_pointer_pivot.x, bank_pointer_pivot.y, inner, a1, a0);
     cairo_close_path(cr);
-    set(cr, paint::needle_orange);
-    cairo_fill(cr);
 }
 
 void attitude_bezel(Canvas& c) {
-    cover(c, {256, 256}, 254, 200);
-    ring(c.cr(), {256, 256}, 200, 236, paint::bezel);
-    // The bank scale the pointer stands on, ±30 degrees.
+    cairo_t* cr = c.cr();
+    cover(c, attitude_centre, attitude_outer, attitude_glass);
+    // The window's rim: a dark step from the face down to the horizon.
+    ring(cr, horizon_centre, horizon_window - 1, horizon_window + 4, {0.05, 0.05, 0.055});
+    ring(cr, horizon_centre, horizon_window + 4, horizon_window + 6, paint::bezel_light);
+    // The bank plate, with a lit edge where it steps over the window.
+    bank_plate_path(cr, bank_plate_inner - 3, horizon_window + 6, bank_plate_half_deg + 1.5);
+    set(cr, paint::bezel_light);
+    cairo_fill(cr);
+    bank_plate_path(cr, bank_plate_inner, horizon_window + 8, bank_plate_half_deg);
+    set(cr, paint::face);
+    cairo_fill(cr);
+    // The bank scale the pointer stands on, ±30 degrees. Numerals sized
+    // for the panel, which shows this 512-pixel picture at 300.
     ScaleStyle s;
-    // Numerals sized for the panel, which shows this 512-pixel picture at 300.
-    s.major_length = 14;
+    s.major_length = 13;
     s.major_width = 3.5;
+    s.minor_length = 7;
     s.minor_width = 2.2;
-    s.label_size = 19;
+    s.label_size = 21;
     s.outward = true;
-    s.label_inset = 12;
-    scale(c.cr(), turning(bank_pointer_pivot, 136, 90, [](double bank) { return bank; }), {-30, -20, -10, 0, 10, 20, 30},
-          steps(-30, 30, 5),
+    s.label_inset = 11;
+    scale(cr, turning(bank_pointer_pivot, bank_plate_inner + 2, 90, [](double bank) { return bank; }),
+          {-30, -20, -10, 0, 10, 20, 30}, steps(-30, 30, 5),
           // 10 and 30 numbered: at a size that reads, 20 would touch them.
           [](double v) { return std::fabs(v) == 10 || std::fabs(v) == 30 ? number(std::fabs(v)) : std::string(); }, s);
 }
@@ -383,7 +462,9 @@ namespace art {
 const PreviewTable& veska_mainpanel_previews() {
     static const PreviewTable table{
         {"Umjetni_Horizont_Mali", 512, 512, {{1000, 0, 0}, {1030, 0, 0}},
-         {{1040, 239, 258, 23, 0, {-30, 0, 30}}}, {{1010, 0, 0}}},
+         {{1040, 239, 258, 23, 0, {-30, 0, 30}}}, {{1010, 0, 0}},
+         // The horizon at the same three banks: left wing down turns it clockwise.
+         {{1020, 238, 255, 1, 176, {30, 0, -30}}}},
         {"Temperature", 512, 512, {{1050, 0, 0}},
          {{1060, 139, 232, 20, 105, turns_of({0, 600, 1200}, [](double t) { return t * 0.225 - 135; })},
           {1070, 138, 350, 12, 66, turns_of({0, 25, 50}, [](double t) { return t * 3.6 - 180; })}},

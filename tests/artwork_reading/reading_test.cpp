@@ -96,6 +96,8 @@ const NeedleDial needle_dials[] = {
     {"toral_mainpanel", "Kutna_Brzina_Skretanja", 4530, {}, nullptr, token(70, 57.296)},
     {"toral_mainpanel", "Fuel", 4710, {}, nullptr, token(386, 1 / 3.785)},
     // Veska main panel.
+    // The bank pointer, up to its stops at ±30°.
+    {"veska_mainpanel", "Umjetni_Horizont_Mali", 1040, {}, nullptr, token(token::bank_deg, 1)},
     {"veska_mainpanel", "Voltmetar_Akumulatora", 1180, {}, nullptr, token(752, 1)},
     {"veska_mainpanel", "Voltmetar_Generatora", 1180, {}, nullptr, token(761, 1)},
     {"veska_mainpanel", "Ampermetar_Akumulatora", 1240, {}, [](Host& host) { host.aircraft().set(762, 0); },
