@@ -103,6 +103,9 @@ const NeedleDial needle_dials[] = {
     {"veska_mainpanel", "Ampermetar_Akumulatora", 1240, {}, [](Host& host) { host.aircraft().set(762, 0); },
      token(750, 1)},
     {"veska_mainpanel", "Ampermetar_Generatora_1", 1270, {"Ampermetar_Akumulatora"}, nullptr, token(762, 2)},
+    // The second generator's ammeter repeats the first's current.
+    {"veska_mainpanel", "Ampermetar_Generatora_2", 1300, {"Ampermetar_Akumulatora", "Ampermetar_Generatora_1"},
+     nullptr, token(762, 2)},
     {"veska_mainpanel", "Fuel", 1345, {}, nullptr, token(386, 1 / 3.785)},
     {"veska_mainpanel", "Kut_Snosa", 1360, {}, nullptr,
      [](Host& host, double drift_deg) {
@@ -117,7 +120,15 @@ const NeedleDial needle_dials[] = {
     // The four-engine aircraft.
     {"jetgauges", "ITE_2", 4373, {}, nullptr, token(token::engine_1_speed_pct, 1)},
     {"jetgauges", "ITE_2", 4368, {}, nullptr, token(token::engine_2_speed_pct, 1)},
+    {"jetgauges", "ITE_2_2", 4389, {}, nullptr, token(token::engine_3_speed_pct, 1)},
+    {"jetgauges", "ITE_2_2", 4384, {}, nullptr, token(token::engine_4_speed_pct, 1)},
     {"jetgauges", "UPRT_2_12", 4421, {}, nullptr, token(token::engine_1_lever, 0.01)},
+    {"jetgauges", "UPRT_2_12", 4416, {}, nullptr, token(token::engine_2_lever, 0.01)},
+    {"jetgauges", "UPRT_2_34", 4437, {}, nullptr, token(token::engine_3_lever, 0.01)},
+    {"jetgauges", "UPRT_2_34", 4432, {}, nullptr, token(token::engine_4_lever, 0.01)},
+    // The turn needle: 0.0245 degrees of turn per unit of the turn rate,
+    // its marks at the needle's turns.
+    {"jetgauges", "EUP_R", 4640, {}, nullptr, token(token::turn_rate, 1 / 0.0245)},
     // The gas temperature needle rests at 180 °C: the 0 numeral below it
     // marks the scale's start, not a reading.
     {"jetgauges", "ITG_1_Eng1", 4560, {}, nullptr,
@@ -125,12 +136,16 @@ const NeedleDial needle_dials[] = {
     {"jetgauges", "AUASP_Pelmo", 4485, {}, nullptr, token(token::angle_of_attack_rad, 1 / 57.29578), 0, 0},
     {"jetgauges", "AUASP_Pelmo", 4533, {}, nullptr, token(token::load_factor_g620, 620), 0, 1},
     {"jetgauges", "RTMS_1", 4709, {}, nullptr, token(token::engine_1_fuel_flow_pph, 1 / 0.453592)},
+    {"jetgauges", "RTMS_2", 4709, {}, nullptr, token(token::engine_2_fuel_flow_pph, 1 / 0.453592)},
+    {"jetgauges", "RTMS_3", 4709, {}, nullptr, token(token::engine_3_fuel_flow_pph, 1 / 0.453592)},
+    {"jetgauges", "RTMS_4", 4709, {}, nullptr, token(token::engine_4_fuel_flow_pph, 1 / 0.453592)},
     {"jetgauges", "EMI_3R_Eng1", 4752, {}, nullptr, token(token::engine_1_oil_pressure_kgf2048, 2048), 0},
     {"jetgauges", "EMI_3R_Eng1", 4752, {}, nullptr,
      token(token::engine_1_oil_temp_rankine, 1 / celsius_per_rankine, 273 / celsius_per_rankine), 1},
     {"jetgauges", "EMI_3R_Eng1", 4773, {}, nullptr, token(token::engine_1_fuel_pressure_kgf2048, 2048)},
     // The power plant's engine instruments.
     {"powerplant", "ITG-1K_L", 4240, {}, nullptr, token(token::engine_1_gas_temp_c16384, 16384)},
+    {"powerplant", "ITG-1K_R", 4240, {}, nullptr, token(token::engine_2_gas_temp_c16384, 16384)},
     {"powerplant", "USHV-1K", 4400, {"Panel_Zapuska", "AZS_USHV"}, power_plant_supply_and_breaker,
      token(token::collective, 1)},
     // Its sensor's curve tops out at 98.2 %: the needle never reaches 100.
