@@ -179,7 +179,6 @@ void temperature_face(Canvas& c) {
         // Main needle, drawn pointing up: 0 °C at -135°, 1200 °C at +135°.
         scale(cr, turning(main, 108, -90, [](double t) { return t * 0.225 - 135; }), steps(0, 1200, 100),
               steps(0, 1200, 50), [](double t) { return whole(t / 100); }, s);
-        text(cr, {main.x, main.y - 36}, "t°C ×100", 15, paint::marking, Align::centre, true);
     }
     for (Pt fine : {Pt{138, 350}, Pt{370, 350}}) {
         disc(cr, fine, 70, paint::face);
@@ -197,9 +196,12 @@ void temperature_face(Canvas& c) {
         scale(cr, turning(fine, 66, -90, [](double t) { return t * 3.6 - 180; }), steps(0, 90, 10), steps(0, 95, 5),
               [](double t) { return static_cast<int>(t) % 20 == 0 ? whole(t) : std::string(); }, s);
     }
-    text(cr, {256, 40}, "ТЕМПЕРАТУРА ГАЗОВ", 18, paint::marking, Align::centre, true);
-    text(cr, {139, 490}, "ЛЕВ.", 16, paint::marking, Align::centre, true);
-    text(cr, {372, 490}, "ПРАВ.", 16, paint::marking, Align::centre, true);
+    text(cr, {256, 40}, "ТЕМПЕРАТУРА ГАЗОВ", 20, paint::marking, Align::centre, true);
+    // The unit of both main dials, on the plate between their tops where
+    // no needle passes (above a pivot it lay under the needles' readings).
+    text(cr, {256, 72}, "t°C ×100", 19, paint::marking, Align::centre, true);
+    text(cr, {139, 490}, "ЛЕВ.", 19, paint::marking, Align::centre, true);
+    text(cr, {372, 490}, "ПРАВ.", 19, paint::marking, Align::centre, true);
 }
 
 void up_needle(Canvas& c, Pt pivot, double width) {
@@ -210,15 +212,46 @@ void up_needle(Canvas& c, Pt pivot, double width) {
 
 const Pt compass_centre{190, 195};
 
+// A knurled round knob seen from the front, lit from the top left, with a
+// white index line at angle_deg (clockwise from up).
+void round_knob(cairo_t* cr, Pt centre, double radius, double angle_deg) {
+    disc(cr, {centre.x + 1.5, centre.y + 2}, radius, paint::shadow);
+    disc(cr, centre, radius, paint::metal_dark);
+    for (int i = 0; i < 36; ++i) {
+        const double a = i * M_PI / 18;
+        line(cr, {centre.x + std::cos(a) * radius * 0.84, centre.y + std::sin(a) * radius * 0.84},
+             {centre.x + std::cos(a) * radius, centre.y + std::sin(a) * radius}, std::max(1.0, radius / 14),
+             paint::bezel);
+    }
+    cairo_pattern_t* dome = cairo_pattern_create_radial(centre.x - radius * 0.3, centre.y - radius * 0.3, 0, centre.x,
+                                                        centre.y, radius * 0.8);
+    cairo_pattern_add_color_stop_rgb(dome, 0, 0.42, 0.43, 0.45);
+    cairo_pattern_add_color_stop_rgb(dome, 1, 0.12, 0.12, 0.13);
+    cairo_new_path(cr);
+    cairo_arc(cr, centre.x, centre.y, radius * 0.78, 0, 2 * M_PI);
+    cairo_set_source(cr, dome);
+    cairo_fill(cr);
+    cairo_pattern_destroy(dome);
+    const double a = (angle_deg - 90) * M_PI / 180;
+    line(cr, {centre.x + std::cos(a) * radius * 0.15, centre.y + std::sin(a) * radius * 0.15},
+         {centre.x + std::cos(a) * radius * 0.74, centre.y + std::sin(a) * radius * 0.74}, radius / 6, paint::marking);
+}
+
 void compass_case(Canvas& c) {
     plate(c, paint::panel_dark, 6);
     round_face(c, compass_centre, 175, 156);
-    // Beneath the knobs (at 10, 310 and 268, 314), clear of them and of
-    // the bezel, large enough for the panel's 0.6 scale.
-    text(c.cr(), {34, 420}, "КАНАЛ", 16, paint::marking, Align::centre, true, 52);  // left of the channel label
-    text(c.cr(), {308, 420}, "КУРС", 20, paint::marking, Align::centre, true);
-    text(c.cr(), {188, 448}, "ЗК", 20, paint::marking, Align::centre, true);
-    text(c.cr(), {188, 482}, "◄   ►", 18, paint::marking);
+    cairo_t* cr = c.cr();
+    // Beneath the knobs (at 10, 310 and 268, 314), clear of them, of the
+    // channel window (61..184, 382..430) and of the bezel, large enough for
+    // the panel's 0.6 scale.
+    text(cr, {32, 446}, "КАНАЛ", 19, paint::marking, Align::centre, true, 54);
+    text(cr, {308, 424}, "КУРС", 22, paint::marking, Align::centre, true);
+    // The course setting knob, turned by dragging across it (172..236,
+    // 451..506): its name above it, the two ways beside it.
+    text(cr, {204, 444}, "ЗК", 22, paint::marking, Align::centre, true);
+    round_knob(cr, {204, 480}, 24, 0);
+    text(cr, {160, 480}, "◄", 20, paint::marking, Align::centre);
+    text(cr, {248, 480}, "►", 20, paint::marking, Align::centre);
 }
 
 void channel_label(Canvas& c, int channel) {
@@ -256,11 +289,7 @@ void compass_bezel(Canvas& c) {
 
 void knob(Canvas& c, bool turned) {
     const double w = c.width(), h = c.height();
-    const Pt centre{w / 2, h / 2};
-    disc(c.cr(), centre, std::min(w, h) * 0.45, paint::metal_dark);
-    disc(c.cr(), centre, std::min(w, h) * 0.36, paint::bezel);
-    const double a = (turned ? 45.0 : -45.0) * M_PI / 180 - M_PI / 2;
-    line(c.cr(), centre, {centre.x + std::cos(a) * w * 0.4, centre.y + std::sin(a) * h * 0.4}, 6, paint::marking);
+    round_knob(c.cr(), {w / 2, h / 2}, std::min(w, h) * 0.43, turned ? 45.0 : -45.0);
 }
 
 void radio_compass_panel(Canvas& c) {
@@ -311,18 +340,21 @@ void voltmeter_face(Canvas& c) {
     round_face(c, {128, 128}, 126, 116);
     scale(c.cr(), calibrated(voltmeter_pivot, voltmeter_points), steps(0, 30, 5), steps(0, 30, 1),
           [](double v) { return static_cast<int>(v) % 10 == 0 ? whole(v) : std::string(); },
-          electrical_style(32, 20));
-    text(c.cr(), {128, 182}, "V", 32, paint::marking, Align::centre, true);
+          electrical_style(38, 24));
+    text(c.cr(), {128, 190}, "V", 38, paint::marking, Align::centre, true);
 }
 
-void ammeter_face(Canvas& c, const std::string& title) {
+// Hundreds of amperes as single numerals, large enough to read at the
+// third size (three-figure numerals crowded each other there); which
+// meter it is, the panel's placard above it says.
+void ammeter_face(Canvas& c) {
     round_face(c, {128, 128}, 126, 116);
     scale(c.cr(), calibrated(ammeter_pivot, ammeter_points), steps(0, 400, 100), steps(0, 400, 20),
-          [](double v) { return whole(v); }, electrical_style(26, 24));
+          [](double v) { return whole(v / 100); }, electrical_style(38, 22));
     // Below the pivot, where the needle never goes (0 stands at the left,
     // 400 low on the right).
-    text(c.cr(), {128, 172}, "A", 28, paint::marking, Align::centre, true);
-    text(c.cr(), {128, 214}, title, 24, paint::marking, Align::centre, true);
+    text(c.cr(), {116, 180}, "A", 38, paint::marking, Align::centre, true);
+    text(c.cr(), {120, 222}, "×100", 30, paint::marking, Align::centre, true);
 }
 
 void instrument_needle(Canvas& c) {
@@ -347,9 +379,10 @@ void electrical_panel(Canvas& c) {
 
 void switch_plate(Canvas& c, const std::string& title) {
     plate(c, paint::panel, 4);
-    text(c.cr(), {40, 20}, title, 11, paint::marking, Align::centre, true);
-    text(c.cr(), {40, 50}, "ВКЛ.", 13, paint::marking);
-    text(c.cr(), {40, 220}, "ВЫКЛ.", 13, paint::marking);
+    // Sized for the panel's 0.875 scale.
+    text(c.cr(), {40, 22}, title, 15, paint::marking, Align::centre, true, 70);
+    text(c.cr(), {40, 50}, "ВКЛ.", 16, paint::marking, Align::centre, true);
+    text(c.cr(), {40, 222}, "ВЫКЛ.", 16, paint::marking, Align::centre, true);
 }
 
 void lever(Canvas& c, bool up) { toggle(c.cr(), {40, 135}, 62, 16, up); }
@@ -370,8 +403,8 @@ void fuel_face(Canvas& c) {
     s.label_inset = 20;
     scale(c.cr(), calibrated(fuel_pivot, fuel_points), steps(0, 2000, 200), steps(0, 2000, 50),
           [](double v) { return whole(v / 100); }, s);
-    text(c.cr(), {330, 380}, "ТОПЛИВО", 22, paint::marking, Align::centre, true);
-    text(c.cr(), {330, 410}, "×100 л", 18, paint::marking);
+    text(c.cr(), {330, 380}, "ТОПЛИВО", 26, paint::marking, Align::centre, true);
+    text(c.cr(), {330, 414}, "×100 л", 24, paint::marking, Align::centre, true);
 }
 
 void drift_face(Canvas& c) {
@@ -383,9 +416,12 @@ void drift_face(Canvas& c) {
     s.label_inset = 20;
     scale(c.cr(), calibrated(drift_pivot, drift_points), steps(-40, 40, 10), steps(-40, 40, 2),
           [](double v) { return whole(std::fabs(v)); }, s);
-    text(c.cr(), {256, 330}, "УГОЛ СНОСА", 22, paint::marking, Align::centre, true);
-    text(c.cr(), {150, 200}, "ЛЕВ.", 18, paint::marking);
-    text(c.cr(), {362, 200}, "ПРАВ.", 18, paint::marking);
+    // All below the pivot, where the needle never goes (-40 stands low on
+    // the left, +40 a little below the right): beside the scale they lay
+    // under the needle at drifts of 20 to 30 degrees.
+    text(c.cr(), {256, 330}, "УГОЛ СНОСА", 26, paint::marking, Align::centre, true);
+    text(c.cr(), {196, 384}, "◄ ЛЕВ.", 22, paint::marking, Align::centre, true);
+    text(c.cr(), {316, 384}, "ПРАВ. ►", 22, paint::marking, Align::centre, true);
 }
 
 void long_pointer(Canvas& c) {
@@ -427,13 +463,13 @@ const PictureTable& veska_mainpanel_pictures() {
         {1200, 256, 256, 8, P, voltmeter_face},
         {1210, 127, 40, 8, P, instrument_needle},
         {1220, 256, 256, 8, P, instrument_cover},
-        {1230, 256, 256, 8, P, [](Canvas& c) { ammeter_face(c, "АККУМ."); }},
+        {1230, 256, 256, 8, P, ammeter_face},
         {1240, 127, 40, 8, P, instrument_needle},
         {1250, 256, 256, 8, P, instrument_cover},
-        {1260, 256, 256, 8, P, [](Canvas& c) { ammeter_face(c, "ГЕН. 1"); }},
+        {1260, 256, 256, 8, P, ammeter_face},
         {1270, 127, 40, 8, P, instrument_needle},
         {1280, 256, 256, 8, P, instrument_cover},
-        {1290, 256, 256, 8, P, [](Canvas& c) { ammeter_face(c, "ГЕН. 2"); }},
+        {1290, 256, 256, 8, P, ammeter_face},
         {1300, 127, 40, 8, P, instrument_needle},
         {1310, 256, 256, 8, P, instrument_cover},
         {1320, 501, 729, 8, P, electrical_panel},
