@@ -52,8 +52,10 @@ void lever_face(Canvas& c) {
     // A lever at 0 stands at 125°, at 1 at 375°: 2.5° per percent.
     scale(c.cr(), turning(two_pointer_pivot, 88, 0, [](double pct) { return pct / 100 * 250 + 125; }),
           steps(0, 100, 10), steps(0, 100, 2), [](double pct) { return whole(pct); }, dial_style());
-    text(c.cr(), {99, 60}, "УПРТ", 12, paint::luminous, Align::centre, true);
-    text(c.cr(), {99, 140}, "%", 12, paint::luminous, Align::centre, true);
+    // Both in the lower right, between 100 and 0, where no needle goes
+    // (above the pivot the name lay under the needles at half travel).
+    text(c.cr(), {126, 130}, "УПРТ", 13, paint::luminous, Align::centre, true);
+    text(c.cr(), {108, 148}, "%", 13, paint::luminous, Align::centre, true);
 }
 
 void numbered_needle(Canvas& c, const std::string& engine) {
@@ -77,8 +79,10 @@ void itg_face(Canvas& c) {
     majors.push_back(1100);
     scale(c.cr(), calibrated(itg_pivot, itg_points), majors, steps(0, 1100, 50),
           [](double t) { return whole(t / 100); }, dial_style(14));
-    text(c.cr(), {112, 150}, "t°C ×100", 11, paint::luminous, Align::centre, true);
-    text(c.cr(), {112, 75}, "ИТГ", 12, paint::luminous, Align::centre, true);
+    // In the lower right, between 1100 and 0, where the needle never goes
+    // (above the pivot the name lay under the needle at 600 °C).
+    text(c.cr(), {140, 146}, "ИТГ", 14, paint::luminous, Align::centre, true);
+    text(c.cr(), {138, 166}, "t°C ×100", 11, paint::luminous, Align::centre, true);
 }
 
 void itg_cover(Canvas& c) {
@@ -190,7 +194,9 @@ void eup_turn_scale(Canvas& c) {
 void eup_labels(Canvas& c) {
     text(c.cr(), {45, 60}, "Л", 16, paint::luminous, Align::centre, true);
     text(c.cr(), {185, 60}, "П", 16, paint::luminous, Align::centre, true);
-    text(c.cr(), {115, 90}, "ЭУП", 11, paint::luminous, Align::centre, true);
+    // Low on the left, beside the pivot: above it the name lay under the
+    // needle standing upright with no turn.
+    text(c.cr(), {64, 178}, "ЭУП", 13, paint::luminous, Align::centre, true);
 }
 
 void ball_texture(Canvas& c) {
