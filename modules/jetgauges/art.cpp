@@ -221,13 +221,29 @@ const Pt flow_pivot{125, 121};
 // strip's travel, 100 for each digit.
 const std::vector<int> flow_drum_digits{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0};
 
+// A round push button lit from the top left, standing off the face.
+void push_button(cairo_t* cr, Pt centre, double radius) {
+    disc(cr, {centre.x + 1, centre.y + 1.5}, radius + 1, paint::shadow);
+    disc(cr, centre, radius + 1, paint::bezel);
+    cairo_pattern_t* top = cairo_pattern_create_radial(centre.x - radius * 0.35, centre.y - radius * 0.35, 0,
+                                                       centre.x, centre.y, radius);
+    cairo_pattern_add_color_stop_rgb(top, 0, 0.66, 0.67, 0.68);
+    cairo_pattern_add_color_stop_rgb(top, 1, 0.30, 0.31, 0.32);
+    cairo_new_path(cr);
+    cairo_arc(cr, centre.x, centre.y, radius, 0, 2 * M_PI);
+    cairo_set_source(cr, top);
+    cairo_fill(cr);
+    cairo_pattern_destroy(top);
+}
+
 void flow_case(Canvas& c) {
     fill_all(c, paint::bezel);
     round_face(c, {125, 125}, 124, 114);
     rect(c.cr(), 80, 151, 90, 31, paint::bezel_light);
     rect(c.cr(), 83, 154, 84, 25, paint::face);
-    for (Pt p : {Pt{106, 188}, Pt{144, 188}}) disc(c.cr(), p, 7, paint::metal_dark);
-    for (Pt p : {Pt{106, 227}, Pt{143, 227}}) disc(c.cr(), p, 15, paint::metal_dark);
+    // The counter's buttons, where the module takes their clicks.
+    for (Pt p : {Pt{106, 188}, Pt{144, 188}}) push_button(c.cr(), p, 7);
+    for (Pt p : {Pt{106, 227}, Pt{143, 227}}) push_button(c.cr(), p, 14);
 }
 
 void flow_face(Canvas& c) {
@@ -236,7 +252,9 @@ void flow_face(Canvas& c) {
     s.label_places = {{0, {68, 178}}, {1200, {183, 181}}};
     scale(c.cr(), turning(flow_pivot, 100, 0, [](double kgh) { return kgh * 0.24 + 126; }), steps(0, 1200, 200),
           steps(0, 1200, 50), [](double kgh) { return whole(kgh / 100); }, s);
-    text(c.cr(), {125, 85}, "РТМС", 12, paint::luminous, Align::centre, true);
+    // The name on the case below the face: above the pivot it lay under
+    // the needle at 600 kg/h.
+    text(c.cr(), {125, 264}, "РТМС", 12, paint::luminous, Align::centre, true);
     text(c.cr(), {125, 142}, "кг/ч ×100", 9, paint::luminous, Align::centre, true);
     text(c.cr(), {180, 161}, "кг", 11, paint::luminous, Align::centre, true);
     // The counter's buttons: hundreds above, single kilograms below.
@@ -255,13 +273,17 @@ const Pt emi_left{53, 136}, emi_right{159, 136}, emi_large{106, 89};
 
 void emi_face(Canvas& c) {
     cairo_t* cr = c.cr();
-    ScaleStyle small = dial_style(9);
-    small.major_length = 6;
-    small.minor_length = 3;
-    scale(cr, turning(emi_left, 45, 0, [](double p) { return 70 - p * 12; }), steps(0, 10, 2), steps(0, 10, 1),
+    // The small dials numbered at every other main mark, at a size that
+    // reads on the panel (numbered at each, they crowded at 9 pixels).
+    ScaleStyle small = dial_style(11);
+    small.major_length = 7;
+    small.minor_length = 3.5;
+    small.label_inset = 8;
+    scale(cr, turning(emi_left, 45, 0, [](double p) { return 70 - p * 12; }), steps(0, 10, 5), steps(0, 10, 1),
           [](double p) { return whole(p); }, small);
     scale(cr, turning(emi_right, 45, 0, [](double t) { return t * 0.6 + 140; }), steps(-50, 150, 50),
-          steps(-50, 150, 10), [](double t) { return whole(t); }, small);
+          steps(-50, 150, 10), [](double t) { return std::fmod(t + 50, 100) == 0 ? whole(t) : std::string(); },
+          small);
     // The large scale's ends reach down between the small dials: 0 and 100
     // are marked there but carry no numeral, which would run into the
     // small dials' own.
