@@ -497,8 +497,10 @@ namespace art {
 
 const PreviewTable& veska_mainpanel_previews() {
     static const PreviewTable table{
-        {"Umjetni_Horizont_Mali", 512, 512, {{1000, 0, 0}, {1030, 0, 0}},
-         {{1040, 239, 258, 23, 0, {-30, 0, 30}}}, {{1010, 0, 0}},
+        // The symbol over the horizon card, which the sheet draws over the
+        // under layers.
+        {"Umjetni_Horizont_Mali", 512, 512, {{1000, 0, 0}},
+         {{1040, 239, 258, 23, 0, {-30, 0, 30}}}, {{1030, 0, 0}, {1010, 0, 0}},
          // The horizon at the same three banks: left wing down turns it clockwise.
          {{1020, 238, 255, 1, 176, {30, 0, -30}}}},
         {"Temperature", 512, 512, {{1050, 0, 0}},
