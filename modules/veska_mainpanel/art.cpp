@@ -338,10 +338,13 @@ ScaleStyle electrical_style(double label_size, double label_inset) {
 
 void voltmeter_face(Canvas& c) {
     round_face(c, {128, 128}, 126, 116);
+    // The needle rests on 0 with the bus dead: its numeral beside the mark,
+    // below the needle, not under it.
+    ScaleStyle s = electrical_style(38, 24);
+    s.label_places = {{0, {84, 214}}};
     scale(c.cr(), calibrated(voltmeter_pivot, voltmeter_points), steps(0, 30, 5), steps(0, 30, 1),
-          [](double v) { return static_cast<int>(v) % 10 == 0 ? whole(v) : std::string(); },
-          electrical_style(38, 24));
-    text(c.cr(), {128, 190}, "V", 38, paint::marking, Align::centre, true);
+          [](double v) { return static_cast<int>(v) % 10 == 0 ? whole(v) : std::string(); }, s);
+    text(c.cr(), {122, 204}, "V", 38, paint::marking, Align::centre, true);
 }
 
 // Hundreds of amperes as single numerals, large enough to read at the
@@ -349,8 +352,12 @@ void voltmeter_face(Canvas& c) {
 // meter it is, the panel's placard above it says.
 void ammeter_face(Canvas& c) {
     round_face(c, {128, 128}, 126, 116);
+    // The needle rests on 0 with no current: its numeral below the mark,
+    // clear of the needle.
+    ScaleStyle s = electrical_style(38, 22);
+    s.label_places = {{0, {44, 160}}};
     scale(c.cr(), calibrated(ammeter_pivot, ammeter_points), steps(0, 400, 100), steps(0, 400, 20),
-          [](double v) { return whole(v / 100); }, electrical_style(38, 22));
+          [](double v) { return whole(v / 100); }, s);
     // Below the pivot, where the needle never goes (0 stands at the left,
     // 400 low on the right).
     text(c.cr(), {116, 180}, "A", 38, paint::marking, Align::centre, true);
