@@ -408,6 +408,9 @@ void fuel_face(Canvas& c) {
     s.major_length = 20;
     s.minor_length = 10;
     s.label_inset = 20;
+    // The needle rests on 0 with the tanks dry: its numeral beside the
+    // mark, on the side the needle never goes, not under it.
+    s.label_places = {{0, {207, 357}}};
     scale(c.cr(), calibrated(fuel_pivot, fuel_points), steps(0, 2000, 200), steps(0, 2000, 50),
           [](double v) { return whole(v / 100); }, s);
     text(c.cr(), {330, 380}, "ТОПЛИВО", 26, paint::marking, Align::centre, true);
