@@ -234,27 +234,35 @@ void tuning_meter(Canvas& c) {
     text(c.cr(), {pivot.x, pivot.y + 9}, "НАСТР.", 8.5, paint::luminous, Align::centre, true);
 }
 
+// A dial the host turns under a fixed window: its numerals stand round the
+// centre, each turned to read upright when it comes to the window at the
+// top, and recorded as the dial's marks (the numeral's centre) for the
+// reading check.
+void numeral_ring(cairo_t* cr, Pt centre, double radius, const std::vector<double>& values,
+                  double (*drawn_deg)(double), double size, Colour ink) {
+    ScaleRecord record{centre, {}};
+    for (double v : values) {
+        const double a = drawn_deg(v), r = a * M_PI / 180;
+        const Pt at{centre.x + std::cos(r) * radius, centre.y + std::sin(r) * radius};
+        text_rotated(cr, at, a + 90, number(v), size, ink, true);
+        record.marks.push_back({v, number(v), at.x, at.y, a});
+    }
+    record_scale(std::move(record));
+}
+
 void hundreds_dial(Canvas& c) {
-    // Turns 25° per hundred: the set hundreds come under the window at the top.
+    // Turns 25° clockwise per hundred: the set hundreds, drawn 25° a hundred
+    // anticlockwise of the top, come under the window there.
     const Pt centre{56, 56};
     disc(c.cr(), centre, 55, paint::face);
-    for (int k = 2; k <= 12; ++k) {
-        const double a = -90 - 25.0 * k;
-        const double r = a * M_PI / 180;
-        text_rotated(c.cr(), {centre.x + std::cos(r) * 48, centre.y + std::sin(r) * 48}, a + 90, number(k), 10,
-                     paint::marking, true);
-    }
+    numeral_ring(c.cr(), centre, 48, steps(2, 12, 1), [](double k) { return -90 - 25.0 * k; }, 11, paint::marking);
 }
 
 void tens_dial(Canvas& c) {
+    // Turns 30° clockwise per ten kilohertz.
     const Pt centre{41, 41};
     disc(c.cr(), centre, 39, paint::bezel);
-    for (int k = 0; k <= 9; ++k) {
-        const double a = -90 - 30.0 * k;
-        const double r = a * M_PI / 180;
-        text_rotated(c.cr(), {centre.x + std::cos(r) * 29, centre.y + std::sin(r) * 29}, a + 90, number(k), 10,
-                     paint::marking, true);
-    }
+    numeral_ring(c.cr(), centre, 29, steps(0, 9, 1), [](double k) { return -90 - 30.0 * k; }, 11, paint::marking);
 }
 
 void meter_needle(Canvas& c) {
@@ -288,7 +296,12 @@ void dial_windows(Canvas& c, bool luminous) {
     }
 }
 
-void units_pointer(Canvas& c) { rect(c.cr(), 0, 0.5, 9, 3, paint::luminous); }
+// The units pointer: a luminous bar left of its pivot, which stands 7 px
+// right of the bitmap.
+void units_pointer(Canvas& c) {
+    rect(c.cr(), 0, 0.5, 9, 3, paint::luminous);
+    record_needle({16, 2}, 180);
+}
 
 void tens_knob(Canvas& c) {
     const Pt pivot{39, 39};
@@ -302,6 +315,7 @@ void mode_knob_picture(Canvas& c) {
     disc(c.cr(), pivot, 21, paint::metal_dark);
     disc(c.cr(), pivot, 16, paint::metal);
     line(c.cr(), pivot, {pivot.x + 38, pivot.y}, 4, paint::marking);
+    record_needle(pivot, 0);
 }
 
 // A small lever in three positions along its long side: 0 at the start
