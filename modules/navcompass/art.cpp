@@ -356,7 +356,6 @@ void radio_panel(Canvas& c) {
     plate(c, paint::panel, 3);
     cairo_t* cr = c.cr();
     rect(cr, 68, 4, 62, 48, paint::face);
-    text(cr, {75, 28}, "1", 13, paint::marking, Align::centre, true);
     for (Pt knob : {Pt{48, 55}, Pt{156, 55}}) {
         disc(cr, knob, 17, paint::metal_dark);
         disc(cr, knob, 13, paint::metal);
@@ -366,17 +365,26 @@ void radio_panel(Canvas& c) {
     text(cr, {25, 12}, "УКВ", 10, paint::marking, Align::centre, true);
 }
 
+// Under the drums, at (77, 23): the fixed leading "1" left of the tens
+// drum (at 81) and the decimal point between the units and tenths drums
+// (at 102 and 105), painted as the drums' digits and lit with them at night.
+// The "1" is narrowed to the four pixels left of the tens drum.
 void reading_marks(Canvas& c) {
-    line(c.cr(), {0, 0.5}, {54, 0.5}, 1, paint::luminous);
-    line(c.cr(), {0, 12.5}, {54, 12.5}, 1, paint::luminous);
-    disc(c.cr(), {26, 11}, 1.5, paint::luminous);
+    cairo_t* cr = c.cr();
+    cairo_save(cr);
+    cairo_translate(cr, 2.2, 5.5);
+    cairo_scale(cr, 0.78, 1.0);
+    text(cr, {0, 0}, "1", 11, paint::marking, Align::centre, true);
+    cairo_restore(cr);
+    disc(cr, {26, 10.5}, 1.4, paint::marking);
 }
 
 void radio_drum(Canvas& c) { drum_strip(c, radio_cell, radio_drum_digits, 11); }
 void radio_drum_mask(Canvas& c) { rect(c.cr(), 0, radio_cell - 1, 11, radio_cell + 2, {0, 0, 0}); }
 
 void radio_window_frame(Canvas& c) {
-    frame(c.cr(), 78, 18, 50, 20, 2, paint::bezel_light);
+    // Round the leading "1" and the four drums.
+    frame(c.cr(), 74, 18, 55, 21, 2, paint::bezel_light);
 }
 
 void panel_switch(Canvas& c, bool up) { toggle(c.cr(), {9, 18}, 13, 7, up); }

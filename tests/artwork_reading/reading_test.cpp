@@ -292,6 +292,13 @@ const WindowDial window_dials[] = {
     {"navcompass", "ADF", 13589, 1, nullptr, adf_step_until({365, 190}, 25), window_at_top},
     {"navcompass", "ADF", 13605, 0, nullptr, adf_tens({140, 215}, {140, 160}), window_at_top},
     {"navcompass", "ADF", 13605, 1, nullptr, adf_tens({325, 215}, {325, 160}), window_at_top},
+    // "Visinomjer": the pressure set in millimetres of mercury shows at the
+    // window at the bottom of the face.
+    {"toral_mainpanel", "Visinomjer", 2500, 0, nullptr,
+     [](Host& host, GaugeInstance&, const ElementState&, double mm) {
+         host.aircraft().set(token::kohlsman_inhg, mm / 25.4);
+     },
+     window_at_bottom},
 };
 
 TEST(ReadingCheck, EveryDialTurnedUnderAWindowShowsEachNumeralThereAtItsValue) {
