@@ -206,7 +206,12 @@ void adf_panel(Canvas& c) {
               [](double d) { return whole(d); }, s);
     }
     for (Pt dial : {left_dial, right_dial}) disc(cr, dial, 58, paint::panel_dark);
-    for (Pt lamp : {Pt{57.5, 144}, Pt{242.5, 144}}) disc(cr, lamp, 12, paint::lamp_off);
+    // The sets' lamps unlit: a dark round lens in a metal rim, under the
+    // lit lens the module shows over it.
+    for (Pt lamp : {Pt{57.5, 144}, Pt{242.5, 144}}) {
+        disc(cr, lamp, 14, paint::metal_dark);
+        lamp_dark(cr, lamp.x - 12, lamp.y - 12, 24, 24, {}, 8, true);
+    }
     // The mode words stand outside the knob's marks: inside them they lay
     // under the knob.
     ScaleStyle s;

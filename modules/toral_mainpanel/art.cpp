@@ -158,8 +158,9 @@ void vsi_face(Canvas& c) {
     scale(c.cr(), g, {-30, -20, -10, -5, 0, 5, 10, 20, 30}, minors,
           [](double v) { return v == -30 ? std::string() : magnitude(v); }, s);
     text(c.cr(), {117, 150}, "м/с", 14, paint::marking);
-    text(c.cr(), {70, 100}, "ВВЕРХ", 10, paint::marking);
-    text(c.cr(), {70, 130}, "ВНИЗ", 10, paint::marking);
+    // Between the "0" numeral and the pivot, clear of both.
+    text(c.cr(), {84, 99}, "ВВЕРХ", 10, paint::marking);
+    text(c.cr(), {84, 128}, "ВНИЗ", 10, paint::marking);
 }
 
 void altimeter_back(Canvas& c) {
