@@ -111,7 +111,9 @@ void pult_labels(Canvas& c, bool luminous) {
         set(cr, paint::needle_orange);
         cairo_fill(cr);
     }
-    text(cr, {139.5, 158}, "ШИРОТА", 8, ink, Align::centre, true);
+    // Above the dial, left of the lamp: below it the dial's ring meets the
+    // panel's edge.
+    text(cr, {100, 12}, "ШИРОТА", 8, ink, Align::centre, true);
     text(cr, {25, 28}, "С", 10, ink, Align::centre, true);
     text(cr, {92, 28}, "Ю", 10, ink, Align::centre, true);
     text(cr, {182, 30}, "МК", 9, ink, Align::centre, true);

@@ -44,6 +44,18 @@ const Pt chrono_seconds_centre{198, 258};
 
 // --- painters ---------------------------------------------------------------
 
+// A knob's turning arrow beside it: a white triangle pointing left (-1) or
+// right (+1), size pixels long.
+void turn_arrow(cairo_t* cr, Pt centre, int side, double size) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, centre.x + side * size / 2, centre.y);
+    cairo_line_to(cr, centre.x - side * size / 2, centre.y - size * 0.45);
+    cairo_line_to(cr, centre.x - side * size / 2, centre.y + size * 0.45);
+    cairo_close_path(cr);
+    set(cr, paint::marking);
+    cairo_fill(cr);
+}
+
 void panel_background(Canvas& c) {
     plate(c, paint::panel, 9);
     cairo_t* cr = c.cr();
@@ -168,8 +180,8 @@ void altimeter_back(Canvas& c) {
     // The setting knob below the case.
     rounded_rect(c.cr(), 99, 256, 46, 42, 8, paint::metal_dark);
     for (double x = 103; x < 143; x += 5) line(c.cr(), {x, 258}, {x, 296}, 1.5, paint::bezel);
-    text(c.cr(), {88, 277}, "◄", 12, paint::marking);
-    text(c.cr(), {156, 277}, "►", 12, paint::marking);
+    turn_arrow(c.cr(), {88, 277}, -1, 9);
+    turn_arrow(c.cr(), {156, 277}, +1, 9);
 }
 
 // The pressure dial turns under a window at the bottom of the face; the
@@ -491,8 +503,10 @@ void compass_bezel(Canvas& c) {
     rect(c.cr(), 270, 20, 6, 44, paint::needle_orange);
     disc(c.cr(), {68, 397}, 34, paint::metal_dark);
     disc(c.cr(), {68, 397}, 24, paint::metal);
-    text(c.cr(), {30, 310}, "◄", 14, paint::marking);
-    text(c.cr(), {110, 310}, "►", 14, paint::marking);
+    // The course knob's turning arrows, under the knob and outside the
+    // bezel: above it the right one lay on the card.
+    turn_arrow(c.cr(), {34, 452}, -1, 20);
+    turn_arrow(c.cr(), {102, 452}, +1, 20);
 }
 
 void fuel_face(Canvas& c) {
