@@ -62,8 +62,21 @@ void gmk_cover(Canvas& c, bool luminous) {
         const double r = a * M_PI / 180;
         line(cr, {75 + std::cos(r) * 58, 75 + std::sin(r) * 58}, {75 + std::cos(r) * 66, 75 + std::sin(r) * 66}, 2, ink);
     }
-    text(cr, {8, 128}, "-", 12, ink, Align::centre, true);
-    text(cr, {24, 128}, "+", 12, ink, Align::centre, true);
+    // The course knob in the case's corner, clear of the bezel: its left
+    // half turns the course pointer down, its right half up.
+    const Pt knob{15, 137};
+    if (!luminous) {
+        disc(cr, knob, 11, paint::metal_dark);
+        disc(cr, knob, 8.5, {0.30, 0.31, 0.32});
+        for (int k = 0; k < 16; ++k) {
+            const double a = k * M_PI / 8;
+            line(cr, {knob.x + std::cos(a) * 8.8, knob.y + std::sin(a) * 8.8},
+                 {knob.x + std::cos(a) * 10.6, knob.y + std::sin(a) * 10.6}, 1, paint::metal);
+        }
+    } else {
+        text(cr, {knob.x - 4.5, knob.y}, "−", 10, paint::luminous, Align::centre, true);
+        text(cr, {knob.x + 4.5, knob.y}, "+", 10, paint::luminous, Align::centre, true);
+    }
 }
 
 // --- control panel "PultGMK" ------------------------------------------------
