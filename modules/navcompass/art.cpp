@@ -161,7 +161,10 @@ constexpr double strip_pixels_per_degree = 2.5;
 constexpr double strip_window_row = 25;
 
 void heading_panel(Canvas& c) {
-    plate(c, paint::panel_dark, 3);
+    // Screws only at the top corners: at the bottom ones they stood on the
+    // window's frame.
+    plate(c, paint::panel_dark, 0);
+    for (Pt p : {Pt{7, 7}, Pt{193, 7}}) screw(c.cr(), p, 3);
     rect(c.cr(), 8, 28, 184, 50, paint::face);
     text(c.cr(), {100, 12}, "КУРС", 11, paint::marking, Align::centre, true);
 }

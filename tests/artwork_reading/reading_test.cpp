@@ -155,6 +155,21 @@ const NeedleDial needle_dials[] = {
     {"navcompass", "ADF", 13680, {}, nullptr, adf_clicks({30, 215}, {63, 215}, 9), 0},
     {"navcompass", "ADF", 13680, {}, nullptr, adf_clicks({215, 215}, {248, 215}, 9), 1},
     {"navcompass", "ADF", 13712, {}, nullptr, adf_clicks({218, 64}, {248, 64}, 3)},
+    // The tuning meter, with the set powered (the compass gauge, installed
+    // first, runs the direction finder) and on "КОМП": 0.067 of the
+    // signal's strength. Its 0 lies below any signal the set hears.
+    {"navcompass", "ADF", 13621, {"GMK"},
+     [](Host& host) {
+         host.aircraft().set(token_power_bus_1, 1);
+         host.aircraft().set(token_supply, 27);
+     },
+     [](Host& host, double meter) {
+         GaugeInstance& panel = *host.instances().back();
+         for (int i = 0; i < 3; ++i) host.click(panel, 218, 64);
+         host.click(panel, 248, 64);
+         host.aircraft().set(token::adf_signal, meter / 0.067);
+     },
+     0, 0, 1},
     // The fuel system's quantity indicator: one needle bitmap drawn twice,
     // the total needle over the outer scale, the tank needle over the inner.
     {"fuelsystem", "SKES-2027", 4132, {"AZS-SKES-2027", "Kran-SKES-2027"}, quantity_indicator_at(selector_total),
