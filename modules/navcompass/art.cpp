@@ -244,16 +244,23 @@ void adf_panel(Canvas& c) {
     text(cr, {24, 126}, "ТЛГ", 8, paint::marking, Align::centre, true);
 }
 
+// The tuning meter: marks outward of a short arc and the numerals outside
+// them, where the needle, which ends among the marks, never covers one.
+constexpr double meter_marks_from = 25;
+
 void tuning_meter(Canvas& c) {
     const Pt pivot{meter_pivot.x - 95, meter_pivot.y - 14};
     ScaleStyle s;
     s.colour = paint::luminous;
     s.major_length = 5;
     s.minor_length = 3;
+    s.major_width = 1.6;
+    s.minor_width = 1.1;
     s.label_size = 8.5;
     s.label_inset = 6;
-    scale(c.cr(), turning(pivot, 40, 0, [](double m) { return m - 150; }), steps(0, 120, 40), steps(0, 120, 20),
-          [](double m) { return whole(m / 40); }, s);
+    s.outward = true;
+    scale(c.cr(), turning(pivot, meter_marks_from, 0, [](double m) { return m - 150; }), steps(0, 120, 40),
+          steps(0, 120, 20), [](double m) { return whole(m / 40); }, s);
     text(c.cr(), {pivot.x, pivot.y + 9}, "НАСТР.", 8.5, paint::luminous, Align::centre, true);
 }
 
@@ -289,7 +296,7 @@ void tens_dial(Canvas& c) {
 }
 
 void meter_needle(Canvas& c) {
-    needle(c, {0, 5}, Dir::right, {.width = 3});
+    needle(c, {0, 5}, Dir::right, {.width = 3, .length = meter_marks_from + 3.5});
 }
 
 void dial_windows(Canvas& c, bool luminous) {
