@@ -84,9 +84,20 @@ void quantity_needle(Canvas& c) {
     needle(c, {0, 7}, Dir::right, {.width = 7, .tip_colour = paint::needle_orange});
 }
 
+// The cap over both needles' pivot: a dark collar and a domed cap lit
+// from the top left.
 void pivot_cap(Canvas& c) {
-    disc(c.cr(), {44, 44}, 22, paint::bezel);
-    disc(c.cr(), {44, 44}, 16, paint::metal_dark);
+    cairo_t* cr = c.cr();
+    const Pt centre{44, 44};
+    disc(cr, centre, 22, paint::bezel);
+    cairo_pattern_t* dome = cairo_pattern_create_radial(centre.x - 5, centre.y - 5, 0, centre.x, centre.y, 16);
+    cairo_pattern_add_color_stop_rgb(dome, 0, 0.62, 0.63, 0.64);
+    cairo_pattern_add_color_stop_rgb(dome, 1, 0.24, 0.25, 0.26);
+    cairo_new_path(cr);
+    cairo_arc(cr, centre.x, centre.y, 16, 0, 2 * M_PI);
+    cairo_set_source(cr, dome);
+    cairo_fill(cr);
+    cairo_pattern_destroy(dome);
 }
 
 // --- selector "Kran-SKES-2027" ----------------------------------------------
@@ -126,8 +137,21 @@ void selector_knob(Canvas& c, int position, bool luminous) {
     cairo_translate(cr, selector_centre.x, selector_centre.y);
     cairo_rotate(cr, (selector_angle(position) + 90) * M_PI / 180);
     if (!luminous) {
-        disc(cr, {0, 0}, 58, paint::metal_dark);
+        // A round base and the bar across it, both lit from the top left
+        // (the light stays put as the knob turns).
+        cairo_save(cr);
+        cairo_rotate(cr, -(selector_angle(position) + 90) * M_PI / 180);
+        cairo_pattern_t* base = cairo_pattern_create_radial(-18, -18, 4, 0, 0, 58);
+        cairo_pattern_add_color_stop_rgb(base, 0, 0.56, 0.57, 0.58);
+        cairo_pattern_add_color_stop_rgb(base, 1, 0.32, 0.33, 0.34);
+        cairo_new_path(cr);
+        cairo_arc(cr, 0, 0, 58, 0, 2 * M_PI);
+        cairo_set_source(cr, base);
+        cairo_fill(cr);
+        cairo_pattern_destroy(base);
+        cairo_restore(cr);
         rounded_rect(cr, -16, -64, 32, 128, 10, paint::bezel);
+        rounded_rect(cr, -13, -61, 26, 122, 8, {0.24, 0.25, 0.26});
     }
     cairo_new_path(cr);
     cairo_move_to(cr, 0, -66);
