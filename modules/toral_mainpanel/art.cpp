@@ -151,9 +151,11 @@ void airspeed_face(Canvas& c) {
         text(c.cr(), {airspeed_pivot.x + std::cos(a) * r, airspeed_pivot.y + std::sin(a) * r}, whole(value), s.label_size,
              s.colour, Align::centre, true);
     }
-    // Below the pivot: above it the needle resting at 0 lay over the word.
-    text(c.cr(), {125, 145}, "СКОРОСТЬ", 11, paint::marking);
-    text(c.cr(), {125, 162}, "км/ч", 14, paint::marking);
+    // Up and left of the pivot, over the speeds past 350 the helicopter
+    // seldom flies: below it the needle at cruise lay over the words, above
+    // it the needle resting at 0.
+    text(c.cr(), {96, 93}, "СКОРОСТЬ", 9.5, paint::marking);
+    text(c.cr(), {92, 106}, "км/ч", 11, paint::marking);
 }
 
 void long_needle(Canvas& c) {
