@@ -155,6 +155,10 @@ const NeedleDial needle_dials[] = {
      token(558, 1 / 210.0, -500 / 210.0)},
     {"veska_mainpanel", "Temperature", 1070, {}, [](Host& host) { host.aircraft().set(136, 100 / 0.0061035); },
      token(558, 1 / 210.0, -500 / 210.0)},
+    {"veska_mainpanel", "Temperature", 1080, {}, [](Host& host) { host.aircraft().set(136, 100 / 0.0061035); },
+     token(558, 1 / 210.0, -500 / 210.0)},
+    {"veska_mainpanel", "Temperature", 1090, {}, [](Host& host) { host.aircraft().set(136, 100 / 0.0061035); },
+     token(558, 1 / 210.0, -500 / 210.0)},
     // "ADF": the units pointers over the panel's rings of digits, and the
     // mode knob's line over its four words, set by clicking.
     {"navcompass", "ADF", 13680, {}, nullptr, adf_clicks({30, 215}, {63, 215}, 9), 0},
