@@ -14,6 +14,7 @@ bool is_shipped_module_file(const std::string&) { return false; }
 #include <fcntl.h>
 #include <linux/futex.h>
 #include <sys/syscall.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -29,6 +30,7 @@ bool is_shipped_module_file(const std::string&) { return false; }
 #include <filesystem>
 #include <map>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -101,6 +103,7 @@ private:
     std::vector<unsigned char> receive();
     Reader exchange(const Writer& w);
     void answer_service(Reader& r);
+    void refresh_shared_variables();
     void apply_changes(Reader& r);
     [[noreturn]] void fail(const std::string& what) const;
 
@@ -113,6 +116,14 @@ private:
     remote::Channel* channel_ = nullptr;  // once the module is described
     std::uint32_t seen_from_runner_ = 0;
     bool has_deinit_ = false;
+    // What the runner reads from the shared table, slot by slot.
+    std::vector<std::uint32_t> shared_tokens_;
+    std::map<std::uint32_t, std::uint32_t> token_slots_;
+    struct AircraftVar {
+        std::uint32_t id, units, index;
+    };
+    std::vector<AircraftVar> shared_aircraft_;
+    std::map<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>, std::uint32_t> aircraft_slots_;
 
     // The mirror.
     GAUGESIMPORT import_{};
@@ -311,8 +322,26 @@ RemoteModule::~RemoteModule() {
 
 void RemoteModule::fail(const std::string& what) const { throw std::runtime_error(path_ + ": gauge runner: " + what); }
 
+// The values the runner reads itself, as the aircraft has them now.
+void RemoteModule::refresh_shared_variables() {
+    remote::SharedVariables& shared = channel_->variables;
+    for (std::size_t k = 0; k < shared_tokens_.size(); ++k) {
+        MODULE_VAR v{};
+        v.id = shared_tokens_[k];
+        panels_->lookup_var(&v);
+        shared.tokens[k] = v.var_value.raw;
+    }
+    for (std::size_t k = 0; k < shared_aircraft_.size(); ++k) {
+        const AircraftVar& a = shared_aircraft_[k];
+        shared.aircraft[k] = panels_->aircraft_varget(a.id, a.units, a.index);
+    }
+}
+
 void RemoteModule::send(const Writer& w) {
     if (channel_ != nullptr) {
+        // Whatever the bench did since the runner last ran (a tick, a key
+        // event's effect) shows in the table before the runner reads it.
+        refresh_shared_variables();
         remote::put_in_slot(channel_->to_runner, w.data(), [](std::uint32_t* sequence) {
             syscall(SYS_futex, sequence, FUTEX_WAKE, 1, nullptr, nullptr, 0);
         });
@@ -335,9 +364,11 @@ std::vector<unsigned char> RemoteModule::receive() {
     if (channel_ != nullptr) {
         return remote::take_from_slot(
             channel_->to_bench, seen_from_runner_,
+            [] { sched_yield(); },
             [](std::uint32_t* sequence, std::uint32_t seen) {
                 const timespec tenth_of_a_second = {0, 100 * 1000 * 1000};
-                syscall(SYS_futex, sequence, FUTEX_WAIT, seen, &tenth_of_a_second, nullptr, 0);
+                return syscall(SYS_futex, sequence, FUTEX_WAIT, seen, &tenth_of_a_second, nullptr, 0) != 0 &&
+                       errno == ETIMEDOUT;
             },
             [this] {
                 int status = 0;
@@ -423,11 +454,15 @@ void RemoteModule::answer_service(Reader& r) {
     case Service::lookup_var: {
         MODULE_VAR var{};
         var.id = r.u32();
-        var.var_value.raw = r.u64();
-        var.var_old.raw = r.u64();
         panels_->lookup_var(&var);
         w.u64(var.var_value.raw);
-        w.u64(var.var_old.raw);
+        // From now on the runner reads this variable from the shared table.
+        auto [at, added] = token_slots_.try_emplace(var.id, remote::no_shared_slot);
+        if (added && shared_tokens_.size() < remote::shared_token_slots) {
+            at->second = static_cast<std::uint32_t>(shared_tokens_.size());
+            shared_tokens_.push_back(var.id);
+        }
+        w.u32(at->second);
         break;
     }
     case Service::units_enum: {
@@ -440,6 +475,12 @@ void RemoteModule::answer_service(Reader& r) {
         const std::uint32_t units = r.u32();
         const std::uint32_t index = r.u32();
         w.f64(panels_->aircraft_varget(id, units, index));
+        auto [at, added] = aircraft_slots_.try_emplace({id, units, index}, remote::no_shared_slot);
+        if (added && shared_aircraft_.size() < remote::shared_aircraft_slots) {
+            at->second = static_cast<std::uint32_t>(shared_aircraft_.size());
+            shared_aircraft_.push_back({id, units, index});
+        }
+        w.u32(at->second);
         break;
     }
     default:
