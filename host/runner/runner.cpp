@@ -8,6 +8,7 @@
 // changed in the records the bench mirrors (image flags, the text of a
 // string element) and which FSSound sounds it started.
 #include <windows.h>
+#include <dsound.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -144,6 +145,84 @@ void find_fssound_record() {
     if (fssound_played_resource == nullptr || fssound_played_data_bytes == nullptr) fssound_play_count = nullptr;
 }
 
+// DirectSound: Windows' own (Wine's), as the module finds it. Every Play
+// on a sound buffer is recorded on its way through, with what the buffer
+// holds, its format and volume, for the bench's record of sounds: the
+// buffers' table of routines is shared by every secondary buffer, and its
+// Play entry is pointed at a routine that records the play and then
+// plays it.
+struct DirectSoundPlay {
+    std::uint32_t buffer;  // the buffers in the order they first played
+    WAVEFORMATEX format;
+    std::vector<unsigned char> samples;
+    LONG volume;
+    DWORD priority;
+    DWORD flags;
+};
+std::vector<DirectSoundPlay> direct_sound_plays;  // not yet sent
+std::vector<IDirectSoundBuffer*> direct_sound_buffers;
+using PlayRoutine = HRESULT(WINAPI*)(IDirectSoundBuffer*, DWORD, DWORD, DWORD);
+PlayRoutine direct_sound_play = nullptr;
+
+HRESULT WINAPI recording_play(IDirectSoundBuffer* buffer, DWORD reserved, DWORD priority, DWORD flags) {
+    DirectSoundPlay play{};
+    auto known = std::find(direct_sound_buffers.begin(), direct_sound_buffers.end(), buffer);
+    play.buffer = static_cast<std::uint32_t>(known - direct_sound_buffers.begin());
+    if (known == direct_sound_buffers.end()) direct_sound_buffers.push_back(buffer);
+    buffer->GetFormat(&play.format, sizeof play.format, nullptr);
+    if (buffer->GetVolume(&play.volume) != DS_OK) play.volume = 0;
+    void* first = nullptr;
+    void* second = nullptr;
+    DWORD first_bytes = 0, second_bytes = 0;
+    if (buffer->Lock(0, 0, &first, &first_bytes, &second, &second_bytes, DSBLOCK_ENTIREBUFFER) == DS_OK) {
+        const auto* bytes = static_cast<const unsigned char*>(first);
+        play.samples.assign(bytes, bytes + first_bytes);
+        buffer->Unlock(first, first_bytes, second, second_bytes);
+    }
+    play.priority = priority;
+    play.flags = flags;
+    const HRESULT result = direct_sound_play(buffer, reserved, priority, flags);
+    if (result == DS_OK) direct_sound_plays.push_back(std::move(play));
+    return result;
+}
+
+// Finds the table through a buffer of its own, on a device opened on the
+// simulator's window for the moment.
+void record_direct_sound_plays(HWND window) {
+    HMODULE library = LoadLibraryA("dsound.dll");
+    if (library == nullptr) return;
+    using CreateRoutine = HRESULT(WINAPI*)(const GUID*, IDirectSound**, IUnknown*);
+    auto create = reinterpret_cast<CreateRoutine>(reinterpret_cast<void (*)()>(GetProcAddress(library, MAKEINTRESOURCEA(1))));
+    IDirectSound* device = nullptr;
+    if (create == nullptr || create(nullptr, &device, nullptr) != DS_OK || device == nullptr) return;
+    WAVEFORMATEX format{};
+    format.wFormatTag = WAVE_FORMAT_PCM;
+    format.nChannels = 1;
+    format.nSamplesPerSec = 22050;
+    format.wBitsPerSample = 16;
+    format.nBlockAlign = 2;
+    format.nAvgBytesPerSec = 44100;
+    DSBUFFERDESC description{};
+    description.dwSize = sizeof description;
+    description.dwFlags = DSBCAPS_CTRLVOLUME;
+    description.dwBufferBytes = 4096;
+    description.lpwfxFormat = &format;
+    IDirectSoundBuffer* buffer = nullptr;
+    if (device->SetCooperativeLevel(window, DSSCL_NORMAL) == DS_OK &&
+        device->CreateSoundBuffer(&description, &buffer, nullptr) == DS_OK && buffer != nullptr) {
+        void** table = *reinterpret_cast<void***>(buffer);
+        constexpr int play_entry = 12;  // IUnknown's three, then GetCaps .. Lock, then Play
+        DWORD was = 0;
+        if (VirtualProtect(&table[play_entry], sizeof(void*), PAGE_READWRITE, &was)) {
+            direct_sound_play = reinterpret_cast<PlayRoutine>(table[play_entry]);
+            table[play_entry] = reinterpret_cast<void*>(&recording_play);
+            VirtualProtect(&table[play_entry], sizeof(void*), was, &was);
+        }
+        buffer->Release();
+    }
+    device->Release();
+}
+
 // What the call changed: image flags of any element, and the sounds started.
 void put_changes(Writer& w) {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> changed;
@@ -163,6 +242,16 @@ void put_changes(Writer& w) {
         w.u32(fssound_played_resource(fssound_seen));
         w.u32(fssound_played_data_bytes(fssound_seen));
     }
+    w.u32(static_cast<std::uint32_t>(direct_sound_plays.size()));
+    for (const DirectSoundPlay& play : direct_sound_plays) {
+        w.u32(play.buffer);
+        w.raw(&play.format, sizeof play.format);
+        w.bytes(play.samples.data(), play.samples.size());
+        w.i32(play.volume);
+        w.u32(play.priority);
+        w.u32(play.flags);
+    }
+    direct_sound_plays.clear();
 }
 
 // --- PANELS: every service asked of the bench -------------------------------------
@@ -643,11 +732,13 @@ int main() {
     WNDCLASSA window_class{};
     window_class.lpfnWndProc = DefWindowProcA;
     window_class.hInstance = GetModuleHandleA(nullptr);
+    HWND main_window = nullptr;
     for (const char* name : {"FS98MAIN", "MSCFSMAIN"}) {
         window_class.lpszClassName = name;
         RegisterClassA(&window_class);
-        CreateWindowA(name, "", 0, 0, 0, 1, 1, nullptr, nullptr, window_class.hInstance, nullptr);
+        main_window = CreateWindowA(name, "", 0, 0, 0, 1, 1, nullptr, nullptr, window_class.hInstance, nullptr);
     }
+    record_direct_sound_plays(main_window);
 
     for (;;) {
         Reader r(read_message());

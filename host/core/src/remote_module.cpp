@@ -37,6 +37,7 @@ bool is_shipped_module_file(const std::string&) { return false; }
 #include "bench/remote_protocol.h"
 #include "platform/fssound_hooks.h"
 #include "platform/resource_blob.h"
+#include "platform/sound_hooks.h"
 #include "platform/winapi.h"
 
 namespace fs = std::filesystem;
@@ -501,6 +502,18 @@ void RemoteModule::apply_changes(Reader& r) {
         const std::uint32_t resource = r.u32();
         const std::uint32_t bytes = r.u32();
         fssound_hooks_record_play(resource, bytes);
+    }
+    const std::uint32_t plays = r.u32();
+    for (std::uint32_t n = 0; n < plays; ++n) {
+        platform::sound_hooks::PlayRecord play;
+        play.buffer = r.u32();
+        static_assert(sizeof play.format == 18, "the format record as Windows lays it out");
+        r.raw(&play.format, sizeof play.format);
+        play.samples = r.bytes();
+        play.volume = r.i32();
+        play.priority = r.u32();
+        play.flags = r.u32();
+        platform::sound_hooks::record_play(std::move(play));
     }
 }
 

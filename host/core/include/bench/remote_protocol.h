@@ -95,6 +95,11 @@ public:
         at_ += n;
         return s;
     }
+    void raw(void* to, std::size_t n) {
+        need(n);
+        std::memcpy(to, data_.data() + at_, n);
+        at_ += n;
+    }
     std::vector<unsigned char> bytes() {
         const std::uint32_t n = u32();
         need(n);
