@@ -2,11 +2,16 @@
 
 #if defined(_WIN32)
 
+#include <filesystem>
+
 namespace bench {
 class RemoteModule {};
 void RemoteModuleDeleter::operator()(RemoteModule* remote) const { delete remote; }
 RemoteModulePtr attach_remote_module(LoadedModule&, const std::string&, PANELS*) { return nullptr; }
 bool is_shipped_module_file(const std::string&) { return false; }
+std::string module_file_in_folder(const std::string& folder, const std::string& module) {
+    return (std::filesystem::path(folder) / module_file_name(module)).string();
+}
 }  // namespace bench
 
 #else
@@ -888,6 +893,12 @@ RemoteModulePtr attach_remote_module(LoadedModule& module, const std::string& pa
 }
 
 bool is_shipped_module_file(const std::string& path) { return fs::path(path).extension() == ".gau"; }
+
+std::string module_file_in_folder(const std::string& folder, const std::string& module) {
+    const fs::path native = fs::path(folder) / module_file_name(module);
+    const fs::path shipped = fs::path(folder) / (module + ".gau");
+    return (!fs::exists(native) && fs::exists(shipped) ? shipped : native).string();
+}
 
 }  // namespace bench
 
