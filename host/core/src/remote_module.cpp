@@ -314,8 +314,19 @@ RemoteModule::~RemoteModule() {
     if (to_child_ >= 0) close(to_child_);
     if (from_child_ >= 0) close(from_child_);
     if (child_ > 0) {
+        // A Wine process can hang on its way out (its server gone, a
+        // library's detach waiting on a thread already stopped): it gets
+        // a few seconds, then is stopped.
         int status = 0;
-        waitpid(child_, &status, 0);
+        bool ended = false;
+        for (int tries = 0; tries < 500 && !ended; ++tries) {
+            ended = waitpid(child_, &status, WNOHANG) == child_;
+            if (!ended) usleep(10 * 1000);
+        }
+        if (!ended) {
+            kill(child_, SIGKILL);
+            waitpid(child_, &status, 0);
+        }
     }
     if (mapped_channel_ != nullptr) munmap(mapped_channel_, remote::channel_bytes);
     if (!channel_path_.empty()) unlink(channel_path_.c_str());
@@ -325,6 +336,25 @@ RemoteModule::~RemoteModule() {
         else ++it;
     }
 }
+
+namespace {
+
+// The state letter of a process's first thread, from /proc: 'Z' once it
+// has ended, even while the process's other threads still run.
+bool runner_is_ending(pid_t pid) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    FILE* f = std::fopen(path, "r");
+    if (f == nullptr) return false;
+    char text[512];
+    const std::size_t n = std::fread(text, 1, sizeof text - 1, f);
+    std::fclose(f);
+    text[n] = '\0';
+    const char* after_name = std::strrchr(text, ')');  // the name may hold spaces and brackets
+    return after_name != nullptr && after_name[1] == ' ' && after_name[2] == 'Z';
+}
+
+}  // namespace
 
 void RemoteModule::fail(const std::string& what) const { throw std::runtime_error(path_ + ": gauge runner: " + what); }
 
@@ -382,6 +412,9 @@ std::vector<unsigned char> RemoteModule::receive() {
                     child_ = -1;
                     fail("the runner stopped");
                 }
+                // Its first thread gone while others hang on: the runner
+                // is ending (and may never finish), it will not answer.
+                if (runner_is_ending(child_)) fail("the runner stopped");
             });
     }
     auto read_exactly = [this](void* to, std::size_t n) {
