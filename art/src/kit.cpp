@@ -311,6 +311,7 @@ void needle(Canvas& c, Pt pivot, Dir dir, const NeedleStyle& s) {
         deg = 90;
         break;
     }
+    if (s.length > 0) length = std::min(length, s.length);
     const double w = std::min(s.width / 2, std::max(0.5, half - 1)), tw = std::min(s.tip_width / 2, w);
     // The counterweight: short and blunt, never long enough to be read as
     // a second pointer.

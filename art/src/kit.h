@@ -167,6 +167,7 @@ struct NeedleStyle {
     Colour hub_colour = paint::metal_dark;
     double tip_margin = 1;   // gap between tip and the bitmap's edge
     Colour tip_colour = {-1, 0, 0};  // a differently painted tip third, if r >= 0
+    double length = -1;      // from the pivot to the tip; -1: to the bitmap's edge (less tip_margin)
 };
 // A needle bitmap: transparent, with the needle along dir from the pivot.
 void needle(Canvas& c, Pt pivot, Dir dir, const NeedleStyle& style = {});
