@@ -53,6 +53,10 @@ void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double ra
 void frame(cairo_t* cr, double x, double y, double w, double h, double width, Colour colour);
 void line(cairo_t* cr, Pt a, Pt b, double width, Colour colour);
 void screw(cairo_t* cr, Pt centre, double radius);
+// A dome lit from the top left: a disc of fill_radius about the centre,
+// shaded from `light` at the point `offset` up and left of the centre to
+// `dark` at `spread` from the centre.
+void lit_dome(cairo_t* cr, Pt centre, double fill_radius, double spread, double offset, Colour light, Colour dark);
 
 // --- what a picture shows, for the checks --------------------------------
 //

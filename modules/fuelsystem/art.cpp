@@ -90,14 +90,7 @@ void pivot_cap(Canvas& c) {
     cairo_t* cr = c.cr();
     const Pt centre{44, 44};
     disc(cr, centre, 22, paint::bezel);
-    cairo_pattern_t* dome = cairo_pattern_create_radial(centre.x - 5, centre.y - 5, 0, centre.x, centre.y, 16);
-    cairo_pattern_add_color_stop_rgb(dome, 0, 0.62, 0.63, 0.64);
-    cairo_pattern_add_color_stop_rgb(dome, 1, 0.24, 0.25, 0.26);
-    cairo_new_path(cr);
-    cairo_arc(cr, centre.x, centre.y, 16, 0, 2 * M_PI);
-    cairo_set_source(cr, dome);
-    cairo_fill(cr);
-    cairo_pattern_destroy(dome);
+    lit_dome(cr, centre, 16, 16, 5, {0.62, 0.63, 0.64}, {0.24, 0.25, 0.26});
 }
 
 // --- selector "Kran-SKES-2027" ----------------------------------------------

@@ -225,15 +225,7 @@ const std::vector<int> flow_drum_digits{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0};
 void push_button(cairo_t* cr, Pt centre, double radius) {
     disc(cr, {centre.x + 1, centre.y + 1.5}, radius + 1, paint::shadow);
     disc(cr, centre, radius + 1, paint::bezel);
-    cairo_pattern_t* top = cairo_pattern_create_radial(centre.x - radius * 0.35, centre.y - radius * 0.35, 0,
-                                                       centre.x, centre.y, radius);
-    cairo_pattern_add_color_stop_rgb(top, 0, 0.66, 0.67, 0.68);
-    cairo_pattern_add_color_stop_rgb(top, 1, 0.30, 0.31, 0.32);
-    cairo_new_path(cr);
-    cairo_arc(cr, centre.x, centre.y, radius, 0, 2 * M_PI);
-    cairo_set_source(cr, top);
-    cairo_fill(cr);
-    cairo_pattern_destroy(top);
+    lit_dome(cr, centre, radius, radius, radius * 0.35, {0.66, 0.67, 0.68}, {0.30, 0.31, 0.32});
 }
 
 void flow_case(Canvas& c) {

@@ -45,20 +45,17 @@ void horizon_disc(Canvas& c) {
     // and turns it with the bank.
     cairo_t* cr = c.cr();
     // Sky lighter towards the horizon, earth darker below it.
-    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, 256);
-    cairo_pattern_add_color_stop_rgb(sky, 0, 0.16, 0.36, 0.66);
-    cairo_pattern_add_color_stop_rgb(sky, 1, 0.36, 0.60, 0.86);
-    cairo_rectangle(cr, 0, 0, 512, 256);
-    cairo_set_source(cr, sky);
-    cairo_fill(cr);
-    cairo_pattern_destroy(sky);
-    cairo_pattern_t* earth = cairo_pattern_create_linear(0, 256, 0, 512);
-    cairo_pattern_add_color_stop_rgb(earth, 0, 0.50, 0.33, 0.17);
-    cairo_pattern_add_color_stop_rgb(earth, 1, 0.30, 0.19, 0.09);
-    cairo_rectangle(cr, 0, 256, 512, 256);
-    cairo_set_source(cr, earth);
-    cairo_fill(cr);
-    cairo_pattern_destroy(earth);
+    const auto band = [cr](double top, double bottom, Colour at_top, Colour at_bottom) {
+        cairo_pattern_t* shade = cairo_pattern_create_linear(0, top, 0, bottom);
+        cairo_pattern_add_color_stop_rgb(shade, 0, at_top.r, at_top.g, at_top.b);
+        cairo_pattern_add_color_stop_rgb(shade, 1, at_bottom.r, at_bottom.g, at_bottom.b);
+        cairo_rectangle(cr, 0, top, 512, bottom - top);
+        cairo_set_source(cr, shade);
+        cairo_fill(cr);
+        cairo_pattern_destroy(shade);
+    };
+    band(0, 256, {0.16, 0.36, 0.66}, {0.36, 0.60, 0.86});
+    band(256, 512, {0.50, 0.33, 0.17}, {0.30, 0.19, 0.09});
     line(cr, {0, 256}, {512, 256}, 4, paint::marking);
     // Short lines every 5 degrees, numbered every 10 on both sides, close
     // to the centre: the line at the symbol's dot is the pitch, and its
@@ -223,15 +220,7 @@ void round_knob(cairo_t* cr, Pt centre, double radius, double angle_deg) {
              {centre.x + std::cos(a) * radius, centre.y + std::sin(a) * radius}, std::max(1.0, radius / 14),
              paint::bezel);
     }
-    cairo_pattern_t* dome = cairo_pattern_create_radial(centre.x - radius * 0.3, centre.y - radius * 0.3, 0, centre.x,
-                                                        centre.y, radius * 0.8);
-    cairo_pattern_add_color_stop_rgb(dome, 0, 0.42, 0.43, 0.45);
-    cairo_pattern_add_color_stop_rgb(dome, 1, 0.12, 0.12, 0.13);
-    cairo_new_path(cr);
-    cairo_arc(cr, centre.x, centre.y, radius * 0.78, 0, 2 * M_PI);
-    cairo_set_source(cr, dome);
-    cairo_fill(cr);
-    cairo_pattern_destroy(dome);
+    lit_dome(cr, centre, radius * 0.78, radius * 0.8, radius * 0.3, {0.42, 0.43, 0.45}, {0.12, 0.12, 0.13});
     const double a = (angle_deg - 90) * M_PI / 180;
     line(cr, {centre.x + std::cos(a) * radius * 0.15, centre.y + std::sin(a) * radius * 0.15},
          {centre.x + std::cos(a) * radius * 0.74, centre.y + std::sin(a) * radius * 0.74}, radius / 6, paint::marking);
