@@ -413,14 +413,9 @@ void cover(Canvas& c, Pt centre, double outer, double glass, double hub) {
 }
 
 ScaleStyle luminous_style(double label_size, double major_length, double minor_length) {
-    ScaleStyle s;
-    s.colour = paint::luminous;
-    s.label_size = label_size;
-    s.label_inset = label_size * 0.9;
-    s.major_length = major_length;
-    s.minor_length = minor_length;
-    s.major_width = 2.2;
-    s.minor_width = 1.2;
+    const ScaleStyle s{.colour = paint::luminous, .major_length = major_length, .minor_length = minor_length,
+                       .major_width = 2.2, .minor_width = 1.2, .label_size = label_size,
+                       .label_inset = label_size * 0.9};
     return s;
 }
 

@@ -149,7 +149,7 @@ struct ScaleStyle {
     bool feet_outward = false;                 // turned numerals read upright at the bottom of the dial
     // Numerals set by hand (value, centre) where the usual place would run
     // into another part of the face; the mark itself stays on the scale.
-    std::vector<std::pair<double, Pt>> label_places;
+    std::vector<std::pair<double, Pt>> label_places = {};
 };
 
 std::vector<double> steps(double from, double to, double step);

@@ -24,12 +24,8 @@ void gmk_card(Canvas& c) {
     // card: turning right brings the higher ones under the index.
     const Pt centre{128, 128};
     disc(c.cr(), centre, 126, paint::face);
-    ScaleStyle s;
-    s.label_size = 22;
-    s.major_length = 14;
-    s.minor_length = 7;
-    s.label_inset = 16;
-    s.upright_labels = false;
+    const ScaleStyle s{.major_length = 14, .minor_length = 7, .label_size = 22, .label_inset = 16,
+                       .upright_labels = false};
     scale(c.cr(), turning(centre, 124, -90, [](double h) { return h; }), steps(0, 350, 10), steps(0, 355, 5),
           [](double h) {
               const int tens = static_cast<int>(h) / 10;
@@ -99,12 +95,8 @@ void latitude_dial(Canvas& c) {
     // stands under the index.
     const Pt centre{128, 128};
     disc(c.cr(), centre, 112, paint::face);
-    ScaleStyle s;
-    s.label_size = 20;
-    s.major_length = 14;
-    s.minor_length = 7;
-    s.label_inset = 14;
-    s.upright_labels = false;
+    const ScaleStyle s{.major_length = 14, .minor_length = 7, .label_size = 20, .label_inset = 14,
+                       .upright_labels = false};
     scale(c.cr(), turning(centre, 104, -90, [](double lat) { return -3.5 * lat; }), steps(0, 90, 10), steps(0, 90, 2),
           [](double lat) { return whole(lat); }, s);
 }
@@ -215,10 +207,7 @@ void adf_panel(Canvas& c) {
     text(cr, {40, 18}, "АРК", 16, paint::marking, Align::centre, true);
     for (Pt units : {left_units, right_units}) {
         disc(cr, units, 34, paint::panel_dark);
-        ScaleStyle s;
-        s.label_size = 9;
-        s.major_length = 4;
-        s.label_inset = 6;
+        ScaleStyle s{.major_length = 4, .label_size = 9, .label_inset = 6};
         // The units pointer is drawn left of its pivot and turns 30° a digit.
         scale(cr, turning(units, 32, 180, [](double d) { return d * 30; }), steps(0, 9, 1), {},
               [](double d) { return whole(d); }, s);
@@ -232,11 +221,7 @@ void adf_panel(Canvas& c) {
     }
     // The mode words stand outside the knob's marks: inside them they lay
     // under the knob.
-    ScaleStyle s;
-    s.label_size = 9;
-    s.label_inset = 20;
-    s.major_length = 4;
-    s.outward = true;
+    const ScaleStyle s{.major_length = 4, .label_size = 9, .label_inset = 20, .outward = true};
     const char* modes[] = {"ВЫКЛ", "КОМП", "АНТ", "РАМ"};
     scale(cr, turning(mode_knob, 34, 0, [](double m) { return m * 30; }), steps(0, 3, 1), {},
           [modes](double m) { return std::string(modes[static_cast<int>(m)]); }, s);
@@ -250,15 +235,8 @@ constexpr double meter_marks_from = 25;
 
 void tuning_meter(Canvas& c) {
     const Pt pivot{meter_pivot.x - 95, meter_pivot.y - 14};
-    ScaleStyle s;
-    s.colour = paint::luminous;
-    s.major_length = 5;
-    s.minor_length = 3;
-    s.major_width = 1.6;
-    s.minor_width = 1.1;
-    s.label_size = 8.5;
-    s.label_inset = 6;
-    s.outward = true;
+    const ScaleStyle s{.colour = paint::luminous, .major_length = 5, .minor_length = 3, .major_width = 1.6,
+                       .minor_width = 1.1, .label_size = 8.5, .label_inset = 6, .outward = true};
     scale(c.cr(), turning(pivot, meter_marks_from, 0, [](double m) { return m - 150; }), steps(0, 120, 40),
           steps(0, 120, 20), [](double m) { return whole(m / 40); }, s);
     text(c.cr(), {pivot.x, pivot.y + 9}, "НАСТР.", 8.5, paint::luminous, Align::centre, true);

@@ -77,9 +77,7 @@ void attitude_face(Canvas& c) {
     const Pt centre{260, 256};
     round_face(c, centre, 250, 220);
     // Bank marks where the wing tips of the bank bar stand, both sides.
-    ScaleStyle s;
-    s.major_length = 16;
-    s.minor_length = 9;
+    const ScaleStyle s{.major_length = 16, .minor_length = 9};
     for (double side : {0.0, 180.0}) {
         const ScaleGeometry g = turning(centre, 168, side, [](double bank) { return -bank; });
         scale(c.cr(), g, {-45, -30, -15, 0, 15, 30, 45}, steps(-45, 45, 5), nullptr, s);
@@ -130,9 +128,7 @@ void attitude_bezel(Canvas& c) {
     cover(c, centre, 250, 205);
     ring(c.cr(), centre, 205, 222, paint::bezel);
     // Slip marks under the pendulum ball.
-    ScaleStyle s;
-    s.major_length = 10;
-    s.minor_length = 6;
+    const ScaleStyle s{.major_length = 10, .minor_length = 6};
     scale(c.cr(), turning({262, 225}, 206, 90, [](double slip) { return slip; }), {-10, 0, 10}, {-5, 5}, nullptr, s);
     text(c.cr(), {260, 478}, "АГ", 16, paint::marking, Align::centre, true);
 }
@@ -202,15 +198,10 @@ void pressure_dial(Canvas& c) {
     const ScaleGeometry turned = calibrated(pressure_pivot, pressure_points);
     const ScaleGeometry g{pivot, [turned](double p) { return pressure_window_deg - turned.angle(p); },
                           [](double) { return pressure_marks_radius; }};
-    ScaleStyle s;
-    s.label_size = 12;
-    s.label_inset = 6;
-    s.major_length = 8;
-    s.minor_length = 4;
-    s.major_width = 2;
-    s.minor_width = 1.2;
-    s.upright_labels = false;
-    s.feet_outward = true;  // read at the window at the bottom
+    // Numerals turned along the radius with their feet outward: they read
+    // upright at the window at the bottom.
+    const ScaleStyle s{.major_length = 8, .minor_length = 4, .major_width = 2, .minor_width = 1.2, .label_size = 12,
+                       .label_inset = 6, .upright_labels = false, .feet_outward = true};
     // One turn of the dial spans 60 mm Hg; the scale covers one turn.
     scale(c.cr(), g, steps(720, 770, 5), steps(716, 774, 1), [](double p) { return whole(p); }, s);
 }
@@ -267,10 +258,7 @@ void altimeter_long_hand(Canvas& c) {
 void radio_altimeter_face(Canvas& c) {
     round_face(c, {184, 182}, 180, 160);
     const ScaleGeometry g = calibrated(radio_altimeter_pivot, radio_altimeter_points);
-    ScaleStyle s;
-    s.label_size = 17;
-    s.major_length = 16;
-    s.label_inset = 18;
+    const ScaleStyle s{.major_length = 16, .label_size = 17, .label_inset = 18};
     std::vector<double> minors = steps(0, 50, 2);
     for (double v : steps(50, 300, 10)) minors.push_back(v);
     scale(c.cr(), g, {0, 10, 20, 30, 40, 50, 100, 150, 200, 250, 300}, minors, [](double v) { return whole(v); }, s);
@@ -392,10 +380,7 @@ void low_speed_face(Canvas& c) {
     cairo_t* cr = c.cr();
     round_face(c, {256, 256}, 254, 236);
     const ScaleGeometry g = calibrated(low_speed_pivot, low_speed_vs_points);
-    ScaleStyle s;
-    s.label_size = 22;
-    s.major_length = 18;
-    s.label_inset = 18;
+    const ScaleStyle s{.major_length = 18, .label_size = 22, .label_inset = 18};
     scale(cr, g, steps(-10, 10, 5), steps(-10, 10, 1), [](double v) { return magnitude(v); }, s);
     // Clear of the needle's sweep, above its highest reading.
     text(cr, {150, 136}, "м/с", 20, paint::marking, Align::centre, true);
@@ -454,17 +439,12 @@ void turn_plate(Canvas& c) {
     // A plate over the pendulum's rod, leaving its ball free below.
     disc(cr, {256, 200}, 150, paint::face);
     const ScaleGeometry g = calibrated(turn_needle_pivot, turn_points);
-    ScaleStyle s;
-    s.major_length = 22;
-    s.major_width = 5;
-    s.label_size = 18;
+    const ScaleStyle s{.major_length = 22, .major_width = 5, .label_size = 18};
     scale(cr, g, {-45, 0, 45}, steps(-45, 45, 15), nullptr, s);
     text(cr, {150, 210}, "ЛЕВ.", 18, paint::marking, Align::centre, true);
     text(cr, {362, 210}, "ПРАВ.", 18, paint::marking, Align::centre, true);
     // Slip marks beside the ball.
-    ScaleStyle slip;
-    slip.major_length = 30;
-    slip.major_width = 3;
+    const ScaleStyle slip{.major_length = 30, .major_width = 3};
     scale(cr, turning({256, 1}, 412, 90, [](double v) { return v; }), {-6, 6}, {}, nullptr, slip);
 }
 
@@ -480,11 +460,7 @@ void compass_card(Canvas& c) {
     // A card mark for heading H is drawn H degrees clockwise from +x: the
     // card's turn of -heading - 90 brings the heading under the lubber line.
     const ScaleGeometry g = turning(pivot, 196, 0, [](double h) { return h; });
-    ScaleStyle s;
-    s.label_size = 24;
-    s.major_length = 18;
-    s.label_inset = 20;
-    s.upright_labels = false;
+    const ScaleStyle s{.major_length = 18, .label_size = 24, .label_inset = 20, .upright_labels = false};
     scale(c.cr(), g, steps(0, 350, 10), steps(0, 355, 5), [](double h) {
         const int tens = static_cast<int>(h) / 10;
         if (tens % 9 == 0) {
@@ -514,9 +490,7 @@ void compass_bezel(Canvas& c) {
 void fuel_face(Canvas& c) {
     round_face(c, {128, 128}, 126, 116);
     const ScaleGeometry g = calibrated(fuel_pivot, fuel_points);
-    ScaleStyle s;
-    s.label_size = 15;
-    s.label_inset = 12;
+    const ScaleStyle s{.label_size = 15, .label_inset = 12};
     scale(c.cr(), g, steps(0, 2400, 400), steps(0, 2400, 100), [](double v) { return whole(v / 100); }, s);
     text(c.cr(), {129, 190}, "ТОПЛИВО", 13, paint::marking, Align::centre, true);
     text(c.cr(), {129, 210}, "×100 л", 12, paint::marking);
@@ -531,10 +505,7 @@ void clock_face(Canvas& c) {
     plate(c, paint::panel, 6);
     round_face(c, clock_centre, 178, 166);
     const ScaleGeometry hours = turning(clock_centre, 160, -90, [](double h) { return h * 30; });
-    ScaleStyle s;
-    s.label_size = 24;
-    s.major_length = 16;
-    s.label_inset = 18;
+    const ScaleStyle s{.major_length = 16, .label_size = 24, .label_inset = 18};
     scale(cr, hours, steps(1, 12, 1), {}, [](double h) { return whole(h); }, s);
     ScaleStyle minute_style;
     minute_style.minor_length = 7;
@@ -544,12 +515,8 @@ void clock_face(Canvas& c) {
     ring(cr, chrono_centre, 44, 46, paint::marking);
     // The panel shows the clock at three quarters of its size: the small
     // dials' numerals are drawn to read there.
-    ScaleStyle small;
-    small.label_size = 14;
-    small.major_length = 7;
-    small.major_width = 2.5;
-    small.minor_length = 3;
-    small.label_inset = 9;
+    const ScaleStyle small{.major_length = 7, .minor_length = 3, .major_width = 2.5, .label_size = 14,
+                           .label_inset = 9};
     scale(cr, turning(chrono_centre, 44, -90, [](double m) { return m * 6; }), steps(0, 55, 5), steps(0, 59, 1),
           [](double m) { return static_cast<int>(m) % 15 == 0 ? whole(m) : std::string(); }, small);
     ring(cr, chrono_seconds_centre, 44, 46, paint::marking);

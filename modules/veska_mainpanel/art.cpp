@@ -142,14 +142,8 @@ void attitude_bezel(Canvas& c) {
     cairo_fill(cr);
     // The bank scale the pointer stands on, ±30 degrees. Numerals sized
     // for the panel, which shows this 512-pixel picture at 300.
-    ScaleStyle s;
-    s.major_length = 13;
-    s.major_width = 3.5;
-    s.minor_length = 7;
-    s.minor_width = 2.2;
-    s.label_size = 21;
-    s.outward = true;
-    s.label_inset = 11;
+    const ScaleStyle s{.major_length = 13, .minor_length = 7, .major_width = 3.5, .minor_width = 2.2,
+                       .label_size = 21, .label_inset = 11, .outward = true};
     scale(cr, turning(bank_pointer_pivot, bank_plate_inner + 2, 90, [](double bank) { return bank; }),
           {-30, -20, -10, 0, 10, 20, 30}, steps(-30, 30, 5),
           // 10 and 30 numbered: at a size that reads, 20 would touch them.
@@ -166,13 +160,8 @@ void temperature_face(Canvas& c) {
         ring(cr, main, 116, 120, paint::bezel_light);
         // The panel shows this face at a little over half size: numerals
         // and marks are drawn large enough to read there.
-        ScaleStyle s;
-        s.label_size = 20;
-        s.label_inset = 15;
-        s.major_length = 14;
-        s.major_width = 3.5;
-        s.minor_length = 7;
-        s.minor_width = 2.2;
+        ScaleStyle s{.major_length = 14, .minor_length = 7, .major_width = 3.5, .minor_width = 2.2, .label_size = 20,
+                     .label_inset = 15};
         // Main needle, drawn pointing up: 0 °C at -135°, 1200 °C at +135°.
         scale(cr, turning(main, 108, -90, [](double t) { return t * 0.225 - 135; }), steps(0, 1200, 100),
               steps(0, 1200, 50), [](double t) { return whole(t / 100); }, s);
@@ -180,13 +169,8 @@ void temperature_face(Canvas& c) {
     for (Pt fine : {Pt{138, 350}, Pt{370, 350}}) {
         disc(cr, fine, 70, paint::face);
         ring(cr, fine, 68, 71, paint::bezel_light);
-        ScaleStyle s;
-        s.label_size = 19;
-        s.major_length = 11;
-        s.major_width = 3.2;
-        s.minor_length = 6;
-        s.minor_width = 2.2;
-        s.label_inset = 12;
+        const ScaleStyle s{.major_length = 11, .minor_length = 6, .major_width = 3.2, .minor_width = 2.2,
+                           .label_size = 19, .label_inset = 12};
         // Fine needle: one turn per 100 °C, 0 at the bottom. Every ten
         // degrees marked, every twenty numbered, fives between: finer
         // would not read at the panel's size.
@@ -251,12 +235,8 @@ void channel_label(Canvas& c, int channel) {
 void compass_card(Canvas& c, Pt pivot, double radius) {
     disc(c.cr(), pivot, radius, paint::face);
     const ScaleGeometry g = turning(pivot, radius - 3, 0, [](double h) { return h; });
-    ScaleStyle s;
-    s.label_size = radius / 8;
-    s.major_length = radius / 11;
-    s.minor_length = radius / 20;
-    s.label_inset = radius / 9;
-    s.upright_labels = false;
+    const ScaleStyle s{.major_length = radius / 11, .minor_length = radius / 20, .label_size = radius / 8,
+                       .label_inset = radius / 9, .upright_labels = false};
     scale(c.cr(), g, steps(0, 350, 10), steps(0, 355, 5), [](double h) {
         const int tens = static_cast<int>(h) / 10;
         if (tens % 9 == 0) {
@@ -315,13 +295,8 @@ const std::vector<CalPoint> ammeter_points = calibration_points(veska::ammeter_s
 // marks and words are drawn three times the size they must read at, and
 // only as many as fit at that size.
 ScaleStyle electrical_style(double label_size, double label_inset) {
-    ScaleStyle s;
-    s.label_size = label_size;
-    s.label_inset = label_inset;
-    s.major_length = 22;
-    s.major_width = 6;
-    s.minor_length = 11;
-    s.minor_width = 3.5;
+    const ScaleStyle s{.major_length = 22, .minor_length = 11, .major_width = 6, .minor_width = 3.5,
+                       .label_size = label_size, .label_inset = label_inset};
     return s;
 }
 
@@ -392,11 +367,7 @@ const std::vector<CalPoint> drift_points = calibration_points(veska::drift_scale
 
 void fuel_face(Canvas& c) {
     round_face(c, {256, 256}, 254, 236);
-    ScaleStyle s;
-    s.label_size = 22;
-    s.major_length = 20;
-    s.minor_length = 10;
-    s.label_inset = 20;
+    ScaleStyle s{.major_length = 20, .minor_length = 10, .label_size = 22, .label_inset = 20};
     // The needle rests on 0 with the tanks dry: its numeral beside the
     // mark, on the side the needle never goes, not under it.
     s.label_places = {{0, {207, 357}}};
@@ -408,11 +379,7 @@ void fuel_face(Canvas& c) {
 
 void drift_face(Canvas& c) {
     round_face(c, {256, 256}, 254, 236);
-    ScaleStyle s;
-    s.label_size = 22;
-    s.major_length = 20;
-    s.minor_length = 10;
-    s.label_inset = 20;
+    const ScaleStyle s{.major_length = 20, .minor_length = 10, .label_size = 22, .label_inset = 20};
     scale(c.cr(), calibrated(drift_pivot, drift_points), steps(-40, 40, 10), steps(-40, 40, 2),
           [](double v) { return whole(std::fabs(v)); }, s);
     // All below the pivot, where the needle never goes (-40 stands low on
