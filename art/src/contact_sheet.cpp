@@ -54,14 +54,14 @@ std::string num(double v) {
     return buffer;
 }
 
-// Every picture's state and scale marks as JSON, written to a temporary
+// Every picture's state, scale marks, needle and texts as JSON, written to a temporary
 // file and moved into place so that a reader never sees half of it.
 void write_records(const std::string& module, const fs::path& path) {
     std::ostringstream out;
     out << "{\"module\": " << quoted(module) << ",\n \"pictures\": [";
     bool first = true;
     for (const PictureRecord& r : drawn_records(module)) {
-        if (r.state.empty() && r.scales.empty() && !r.needle.drawn) continue;
+        if (r.state.empty() && r.scales.empty() && !r.needle.drawn && r.texts.empty()) continue;
         out << (first ? "\n" : ",\n") << "  {\"id\": " << r.id << ", \"width\": " << r.width
             << ", \"height\": " << r.height;
         first = false;
@@ -82,6 +82,15 @@ void write_records(const std::string& module, const fs::path& path) {
                         << num(mk.angle_deg) << "}";
                 }
                 out << "]}";
+            }
+            out << "]";
+        }
+        if (!r.texts.empty()) {
+            out << ", \"texts\": [";
+            for (std::size_t i = 0; i < r.texts.size(); ++i) {
+                const TextRecord& t = r.texts[i];
+                out << (i ? ", " : "") << "{\"text\": " << quoted(t.text) << ", \"box\": [" << num(t.left) << ", "
+                    << num(t.top) << ", " << num(t.right) << ", " << num(t.bottom) << "]}";
             }
             out << "]";
         }

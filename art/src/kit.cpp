@@ -1,5 +1,6 @@
 #include "kit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -15,6 +16,22 @@ Pt along(Pt from, double deg, double distance) {
 // The scales drawn on the picture being painted, while one is.
 bool recording = false;
 Recording recorded;
+// Set while a scale paints its numerals, which are recorded with its marks.
+bool painting_numerals = false;
+
+// The box, in the picture's pixels, of a rectangle in the current user
+// space (which a turned text has rotated).
+TextRecord device_box(cairo_t* cr, const std::string& utf8, double x0, double y0, double x1, double y1) {
+    TextRecord box{utf8, 1e300, 1e300, -1e300, -1e300};
+    for (auto [x, y] : {std::pair{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}}) {
+        cairo_user_to_device(cr, &x, &y);
+        box.left = std::min(box.left, x);
+        box.top = std::min(box.top, y);
+        box.right = std::max(box.right, x);
+        box.bottom = std::max(box.bottom, y);
+    }
+    return box;
+}
 
 }  // namespace
 
@@ -148,11 +165,20 @@ void text(cairo_t* cr, Pt at, const std::string& utf8, double size, Colour colou
     if (align == Align::centre) x = at.x - ext.x_bearing - ext.width / 2;
     if (align == Align::right) x = at.x - ext.x_bearing - ext.width;
     const double y = at.y - ext.y_bearing - ext.height / 2;
+    if (recording && !painting_numerals && ext.width > 0)
+        recorded.texts.push_back(device_box(cr, utf8, x + ext.x_bearing, y + ext.y_bearing,
+                                            x + ext.x_bearing + ext.width, y + ext.y_bearing + ext.height));
     cairo_new_path(cr);
     cairo_move_to(cr, x, y);
     set(cr, colour);
     cairo_show_text(cr, utf8.c_str());
     cairo_new_path(cr);
+}
+
+void numeral(cairo_t* cr, Pt at, const std::string& utf8, double size, Colour colour, bool bold) {
+    painting_numerals = true;
+    text(cr, at, utf8, size, colour, Align::centre, bold);
+    painting_numerals = false;
 }
 
 void text_rotated(cairo_t* cr, Pt at, double degrees, const std::string& utf8, double size, Colour colour, bool bold) {
@@ -264,8 +290,10 @@ void scale(cairo_t* cr, const ScaleGeometry& g, const std::vector<double>& major
         Pt at = along(g.pivot, a, s.outward ? outer + s.label_inset : inner - s.label_inset);
         for (const auto& [value, place] : s.label_places)
             if (std::fabs(value - v) < 1e-9) at = place;
+        painting_numerals = true;
         if (s.upright_labels) text(cr, at, words, s.label_size, s.colour, Align::centre, s.bold);
         else text_rotated(cr, at, a + (s.feet_outward ? -90 : 90), words, s.label_size, s.colour, s.bold);
+        painting_numerals = false;
     }
     if (recording && !record.marks.empty()) recorded.scales.push_back(std::move(record));
 }

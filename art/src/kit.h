@@ -81,9 +81,17 @@ struct NeedleRecord {
     Pt pivot{0, 0};
     double direction_deg = 0;
 };
+// Every text painted that is not a scale's numeral (a title, a unit, a
+// word): its ink's bounding box in the picture's pixels, so that the checks
+// can keep the moving parts off it.
+struct TextRecord {
+    std::string text;
+    double left, top, right, bottom;
+};
 struct Recording {
     std::vector<ScaleRecord> scales;
     NeedleRecord needle;
+    std::vector<TextRecord> texts;
 };
 void begin_recording();
 // Records marks laid out by hand (a bar's scale), as a scale would.
@@ -98,6 +106,10 @@ enum class Align { left, centre, right };
 // With max_width > 0 the size shrinks until the text fits that width.
 void text(cairo_t* cr, Pt at, const std::string& utf8, double size, Colour colour, Align align = Align::centre,
           bool bold = false, double max_width = 0);
+// A scale's numeral painted by hand beside its mark (where the scale's own
+// place for it would not do, or on marks laid out by hand): the same as
+// text, but counted among the scale's numerals, not the face's labels.
+void numeral(cairo_t* cr, Pt at, const std::string& utf8, double size, Colour colour, bool bold = true);
 // A number or label turned to read along a direction (degrees clockwise from +x).
 void text_rotated(cairo_t* cr, Pt at, double degrees, const std::string& utf8, double size, Colour colour,
                   bool bold = false);

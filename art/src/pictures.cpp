@@ -71,7 +71,8 @@ DrawnBitmap draw_bitmap(const std::string& module, const BitmapResource& b) {
         picture->paint(canvas);
         Recording drawn = end_recording();
         if (canvas.kind() == CanvasKind::picture)
-            records[module].push_back({b.id, b.width, b.height, picture->state, std::move(drawn.scales), drawn.needle});
+            records[module].push_back({b.id, b.width, b.height, picture->state, std::move(drawn.scales), drawn.needle,
+                                       std::move(drawn.texts)});
         out.from_table = true;
     } else {
         plain_picture(canvas);

@@ -99,6 +99,7 @@ struct PictureRecord {
     std::string state;
     std::vector<ScaleRecord> scales;
     NeedleRecord needle;
+    std::vector<TextRecord> texts;
 };
 const std::vector<PictureRecord>& drawn_records(const std::string& module);
 

@@ -45,7 +45,11 @@ const Pt two_pointer_pivot{99, 99};
 void speed_face(Canvas& c) {
     scale(c.cr(), turning(two_pointer_pivot, 88, 0, [](double pct) { return pct * 3.132 - 43.2; }), steps(0, 100, 10),
           steps(0, 100, 2), [](double pct) { return whole(pct); }, dial_style());
-    text(c.cr(), {99, 135}, "ОБОРОТЫ %", 11, paint::luminous, Align::centre, true);
+    // The needles sweep the face all round but the sector between 100 and 0
+    // at the top right: the unit stands there, the name on the case's lower
+    // left corner (below the pivot it lay under the needles at 40 %).
+    text(c.cr(), {121, 55}, "%", 13, paint::luminous, Align::centre, true);
+    text(c.cr(), {40, 188}, "ОБОРОТЫ", 10, paint::luminous, Align::centre, true);
 }
 
 void lever_face(Canvas& c) {
@@ -147,10 +151,13 @@ void auasp_cover(Canvas& c) {
     disc(c.cr(), auasp_pivot, 9, paint::metal_dark);
 }
 
+// The two needles sweep the whole face between them (the angle of attack
+// the left half, the load factor the right): the names stand on the case's
+// corners, each on its needle's side, the instrument's in the lower right.
 void auasp_labels(Canvas& c) {
-    text(c.cr(), {68, 116}, "α°", 16, paint::luminous, Align::centre, true);
-    text(c.cr(), {145, 128}, "n", 15, paint::luminous, Align::centre, true);
-    text(c.cr(), {86, 82}, "АУАСП", 11, paint::luminous, Align::centre, true);
+    text(c.cr(), {24, 26}, "α°", 16, paint::luminous, Align::centre, true);
+    text(c.cr(), {209, 26}, "n", 16, paint::luminous, Align::centre, true);
+    text(c.cr(), {202, 216}, "АУАСП", 10, paint::luminous, Align::centre, true);
 }
 
 // --- turn and slip indicator ------------------------------------------------
@@ -247,8 +254,12 @@ void flow_face(Canvas& c) {
     // The name on the case below the face: above the pivot it lay under
     // the needle at 600 kg/h.
     text(c.cr(), {125, 264}, "РТМС", 12, paint::luminous, Align::centre, true);
-    text(c.cr(), {125, 142}, "кг/ч ×100", 9, paint::luminous, Align::centre, true);
-    text(c.cr(), {180, 161}, "кг", 11, paint::luminous, Align::centre, true);
+    // The needle sweeps the face all round but below the pivot, where the
+    // counter stands: the scale's unit on the case's lower left corner, the
+    // counter's beside its lower right corner, clockwise of the needle's
+    // stop at 1200.
+    text(c.cr(), {38, 258}, "кг/ч ×100", 10, paint::luminous, Align::centre, true);
+    text(c.cr(), {163, 192}, "кг", 11, paint::luminous, Align::centre, true);
     // The counter's buttons: hundreds above, single kilograms below.
     text(c.cr(), {106, 201}, "−100", 10, paint::luminous, Align::centre, true);
     text(c.cr(), {144, 201}, "+100", 10, paint::luminous, Align::centre, true);
@@ -281,8 +292,11 @@ void emi_face(Canvas& c) {
     // small dials' own.
     scale(cr, turning(emi_large, 70, 0, [](double p) { return p * 2.7 - 225; }), steps(0, 100, 20), steps(0, 100, 5),
           [](double p) { return p > 0 && p < 100 ? whole(p) : std::string(); }, dial_style(12));
-    text(cr, {106, 60}, "ТОПЛИВО", 9, paint::luminous, Align::centre, true);
-    text(cr, {106, 71}, "кгс/см²", 9, paint::luminous, Align::centre, true);
+    // The large scale's name at the bottom of the face, below the small
+    // needles' tips at their stops, where no needle reaches: above its
+    // pivot it lay under the needle at half scale.
+    text(cr, {107, 188}, "ТОПЛИВО", 9, paint::luminous, Align::centre, true);
+    text(cr, {107, 199}, "кгс/см²", 9, paint::luminous, Align::centre, true);
 }
 
 void emi_hubs(Canvas& c) {

@@ -66,9 +66,11 @@ void revolutions_face(Canvas& c) {
     minors.push_back(95);  // a calibration point of its own
     scale(c.cr(), calibrated(instrument_pivot, revolution_points), steps(0, 110, 10), minors,
           [](double p) { return static_cast<int>(p) % 20 == 0 ? whole(p) : std::string(); }, dial_style());
-    // Raised: lower, the "%" ran into the 40 below it.
-    text(c.cr(), {113, 144}, "ОБОРОТЫ", 12, paint::luminous, Align::centre, true);
-    text(c.cr(), {113, 160}, "%", 12, paint::luminous, Align::centre, true);
+    // The needles sweep the whole face but for the narrow gap between 110
+    // and 0: the name and unit stand on the case's lower corners (below the
+    // pivot they lay under the needles at 40 %).
+    text(c.cr(), {40, 210}, "ОБОРОТЫ", 11, paint::luminous, Align::centre, true);
+    text(c.cr(), {190, 210}, "%", 13, paint::luminous, Align::centre, true);
 }
 
 void instrument_needle(Canvas& c, Pt pivot, double width, const std::string& figure) {

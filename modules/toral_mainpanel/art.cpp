@@ -144,8 +144,8 @@ void airspeed_face(Canvas& c) {
           [](double v) { return v == 0 || v == 450 ? std::string() : whole(v); }, s);
     for (auto [value, shift] : {std::pair{0.0, 7.0}, std::pair{450.0, -10.0}}) {
         const double a = (g.angle(value) + shift) * M_PI / 180, r = g.radius(value) - s.major_length - s.label_inset;
-        text(c.cr(), {airspeed_pivot.x + std::cos(a) * r, airspeed_pivot.y + std::sin(a) * r}, whole(value), s.label_size,
-             s.colour, Align::centre, true);
+        numeral(c.cr(), {airspeed_pivot.x + std::cos(a) * r, airspeed_pivot.y + std::sin(a) * r}, whole(value),
+                s.label_size, s.colour);
     }
     // Up and left of the pivot, over the speeds past 350 the helicopter
     // seldom flies: below it the needle at cruise lay over the words, above
@@ -369,8 +369,7 @@ void bar_marks(cairo_t* cr, Pt start, Pt step_per_kmh, Pt tick_across, const std
              paint::marking);
         const std::string words = labelled ? number(v) : std::string();
         if (labelled)
-            text(cr, {at.x + label_offset.x, at.y + label_offset.y}, words, label_size, paint::marking, Align::centre,
-                 true);
+            numeral(cr, {at.x + label_offset.x, at.y + label_offset.y}, words, label_size, paint::marking);
         marks.push_back({v, words, at.x, at.y, 0});
     }
     record_scale({start, marks});

@@ -1,8 +1,8 @@
 // What the artwork generator says each picture shows, read back from the
 // <module>_art.json it writes beside the module's resources: the marks of
 // every scale painted on a picture (value, numeral, where the tick ends),
-// the pivot and drawn direction of every needle, and the state each icon
-// image stands for. The checks hold the modules, run through the bench
+// the pivot and drawn direction of every needle, the state each icon image
+// stands for and the box of every other text painted. The checks hold the modules, run through the bench
 // host, against these.
 #pragma once
 
@@ -32,10 +32,18 @@ struct DrawnScale {
     std::vector<DrawnMark> marks;
 };
 
+// A word, title or unit painted on a picture (not a scale's numeral): the
+// box its ink fills, in the picture's pixels.
+struct DrawnText {
+    std::string text;
+    double left, top, right, bottom;
+};
+
 struct DrawnPicture {
     std::uint32_t id = 0;
     std::string state;
     std::vector<DrawnScale> scales;
+    std::vector<DrawnText> texts;
     bool needle = false;
     double needle_pivot_x = 0, needle_pivot_y = 0, needle_direction_deg = 0;
 };
@@ -66,6 +74,10 @@ inline std::map<std::uint32_t, DrawnPicture> drawn_pictures(const std::string& m
                 d.scales.push_back(std::move(scale));
             }
         }
+        if (p.contains("texts"))
+            for (const auto& t : p.at("texts"))
+                d.texts.push_back({t.at("text").get<std::string>(), t["box"][0].get<double>(),
+                                   t["box"][1].get<double>(), t["box"][2].get<double>(), t["box"][3].get<double>()});
         out[d.id] = std::move(d);
     }
     return out;
