@@ -147,11 +147,11 @@ void airspeed_face(Canvas& c) {
         numeral(c.cr(), {airspeed_pivot.x + std::cos(a) * r, airspeed_pivot.y + std::sin(a) * r}, whole(value),
                 s.label_size, s.colour);
     }
-    // Up and left of the pivot, over the speeds past 350 the helicopter
-    // seldom flies: below it the needle at cruise lay over the words, above
-    // it the needle resting at 0.
-    text(c.cr(), {96, 93}, "СКОРОСТЬ", 9.5, paint::marking);
-    text(c.cr(), {92, 106}, "км/ч", 11, paint::marking);
+    // The needle sweeps the face all round but the gap between 450 and 0:
+    // the words stand outside the bezel, below it on either side, where the
+    // panel shows through the picture's corners.
+    text(c.cr(), {30, 244}, "СКОРОСТЬ", 10, paint::marking, Align::centre, true);
+    text(c.cr(), {224, 244}, "км/ч", 11, paint::marking, Align::centre, true);
 }
 
 void long_needle(Canvas& c) {
@@ -167,10 +167,12 @@ void vsi_face(Canvas& c) {
     for (double v : steps(-30, 30, 2.5)) minors.push_back(v);
     scale(c.cr(), g, {-30, -20, -10, -5, 0, 5, 10, 20, 30}, minors,
           [](double v) { return v == -30 ? std::string() : magnitude(v); }, s);
-    text(c.cr(), {117, 150}, "м/с", 14, paint::marking);
-    // Between the "0" numeral and the pivot, clear of both.
-    text(c.cr(), {84, 99}, "ВВЕРХ", 10, paint::marking);
-    text(c.cr(), {84, 128}, "ВНИЗ", 10, paint::marking);
+    // The needle sweeps the whole face: the words stand outside the bezel,
+    // in the picture's corners, "ВВЕРХ" by the climb side of the scale above
+    // the 0, "ВНИЗ" by the descent side below it, the unit at the lower right.
+    text(c.cr(), {26, 14}, "ВВЕРХ", 10, paint::marking, Align::centre, true);
+    text(c.cr(), {26, 243}, "ВНИЗ", 10, paint::marking, Align::centre, true);
+    text(c.cr(), {228, 243}, "м/с", 12, paint::marking, Align::centre, true);
 }
 
 void altimeter_back(Canvas& c) {
@@ -240,10 +242,10 @@ void altimeter_face(Canvas& c) {
     ScaleStyle s;
     s.label_size = 17;
     scale(cr, g, steps(0, 900, 100), steps(0, 980, 20), [](double m) { return whole(m / 100); }, s);
-    // Both below the pivot (above it the hands at 0 lay over them), above
-    // the window.
-    text(cr, {137, 142}, "ВЫСОТА", 10, paint::marking);
-    text(cr, {137, 152.5}, "×100 м", 9, paint::marking);
+    // The hands sweep the whole face: the words stand below the case, left
+    // of the setting knob.
+    text(cr, {44, 270}, "ВЫСОТА", 10, paint::marking, Align::centre, true);
+    text(cr, {44, 284}, "×100 м", 10, paint::marking, Align::centre, true);
     bezel(c, altimeter_pivot, 122, 111);
 }
 
@@ -262,7 +264,8 @@ void radio_altimeter_face(Canvas& c) {
     std::vector<double> minors = steps(0, 50, 2);
     for (double v : steps(50, 300, 10)) minors.push_back(v);
     scale(c.cr(), g, {0, 10, 20, 30, 40, 50, 100, 150, 200, 250, 300}, minors, [](double v) { return whole(v); }, s);
-    text(c.cr(), {193, 230}, "м", 18, paint::marking);
+    // The unit under the name, in the gap the needle never enters.
+    text(c.cr(), {177, 141}, "м", 16, paint::marking);
     // In the gap between 300 and 0 the needle never enters; straight
     // above the pivot it lay under the needle resting at 0.
     text(c.cr(), {165, 118}, "РВ", 18, paint::marking, Align::centre, true);
@@ -305,8 +308,10 @@ void tachometer_face(Canvas& c, const std::string& title, const std::vector<CalP
     s.label_size = 14;
     scale(c.cr(), g, steps(0, 100, 10), steps(0, 100, 2),
           [](double v) { return static_cast<int>(v) % 20 == 0 ? whole(v) : std::string(); }, s);
-    text(c.cr(), {113, 145}, "%", 14, paint::marking);
+    // The needles sweep the whole face: the unit stands below it, right of
+    // the title (on the face the needles at 40 % lay over it).
     text(c.cr(), {113, 240}, title, 14, paint::marking, Align::centre, true);
+    text(c.cr(), {204, 240}, "%", 14, paint::marking, Align::centre, true);
 }
 
 void tachometer_needle(Canvas& c, Pt pivot, const std::string& figure) {
@@ -440,8 +445,10 @@ void turn_plate(Canvas& c) {
     const ScaleGeometry g = calibrated(turn_needle_pivot, turn_points);
     const ScaleStyle s{.major_length = 22, .major_width = 5, .label_size = 18};
     scale(cr, g, {-45, 0, 45}, steps(-45, 45, 15), nullptr, s);
-    text(cr, {150, 210}, "ЛЕВ.", 18, paint::marking, Align::centre, true);
-    text(cr, {362, 210}, "ПРАВ.", 18, paint::marking, Align::centre, true);
+    // Below the needle's stops, out of its sweep: at the ends of the scale
+    // the needle at full turn lay over them.
+    text(cr, {150, 345}, "ЛЕВ.", 18, paint::marking, Align::centre, true);
+    text(cr, {362, 345}, "ПРАВ.", 18, paint::marking, Align::centre, true);
     // Slip marks beside the ball.
     const ScaleStyle slip{.major_length = 30, .major_width = 3};
     scale(cr, turning({256, 1}, 412, 90, [](double v) { return v; }), {-6, 6}, {}, nullptr, slip);

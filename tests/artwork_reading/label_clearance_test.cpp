@@ -78,41 +78,6 @@ struct Crossing {
     double first, last;
 };
 
-// Labels of the Toral main panel that its needles still cross, each
-// awaiting a place of its own: its round dials are swept almost all round
-// and have no case to carry them. A crossing found that is not listed
-// fails, and so does a listed one no longer found, so the list only
-// shrinks.
-struct OpenCrossing {
-    const char* gauge;
-    std::uint32_t needle;
-    const char* label;
-};
-const OpenCrossing open_crossings[] = {
-    {"Brzinomjer", 1800, "СКОРОСТЬ"},
-    {"Brzinomjer", 1800, "км/ч"},
-    {"Variometar", 2000, "м/с"},
-    {"Variometar", 2000, "ВВЕРХ"},
-    {"Variometar", 2000, "ВНИЗ"},
-    {"Radio_Visinomjer", 2700, "м"},
-    {"Visinomjer", 2400, "ВЫСОТА"},
-    {"Visinomjer", 2400, "×100 м"},
-    {"Visinomjer", 2300, "ВЫСОТА"},
-    {"Visinomjer", 2300, "×100 м"},
-    {"Brojac_Okretaja_Motora", 3100, "%"},
-    {"Brojac_Okretaja_Motora", 3200, "%"},
-    {"Brojac_Okretaja_Rotora", 3400, "%"},
-    {"Kutna_Brzina_Skretanja", 4530, "ЛЕВ."},
-    {"Kutna_Brzina_Skretanja", 4530, "ПРАВ."},
-};
-
-bool still_open(const NeedleDial& dial, const std::string& label) {
-    return std::any_of(std::begin(open_crossings), std::end(open_crossings), [&](const OpenCrossing& o) {
-        return std::string(dial.module) == "toral_mainpanel" && o.gauge == std::string(dial.gauge) &&
-               o.needle == dial.needle && o.label == label;
-    });
-}
-
 TEST(LabelClearance, NoNeedleCrossesAFaceLabelAnywhereOnItsTravel) {
     for (const NeedleDial& dial : needle_dials) {
         const std::string name = std::string(dial.module) + "!" + dial.gauge + " needle " + std::to_string(dial.needle);
@@ -162,19 +127,11 @@ TEST(LabelClearance, NoNeedleCrossesAFaceLabelAnywhereOnItsTravel) {
             }
         }
         for (const auto& [label, values] : crossed) {
-            if (still_open(dial, label->text)) continue;
             std::ostringstream where;
             where << values.first;
             if (values.last != values.first) where << " to " << values.last;
             ADD_FAILURE() << name << " crosses the label \"" << label->text << "\" of picture " << on_picture[label]
                           << " at " << where.str();
-        }
-        for (const OpenCrossing& open : open_crossings) {
-            if (!still_open(dial, open.label) || open.gauge != std::string(dial.gauge)) continue;
-            const bool found = std::any_of(crossed.begin(), crossed.end(),
-                                           [&](const auto& c) { return c.first->text == open.label; });
-            EXPECT_TRUE(found) << name << " no longer crosses \"" << open.label
-                               << "\": take it off the list of open crossings";
         }
     }
 }
