@@ -54,8 +54,9 @@ std::string num(double v) {
     return buffer;
 }
 
-// Every picture's state, scale marks, needle and texts as JSON, written to a temporary
-// file and moved into place so that a reader never sees half of it.
+// Every picture's state, scale marks, needle and texts as JSON, written to
+// a temporary file and moved into place so that a reader never sees half
+// of it.
 void write_records(const std::string& module, const fs::path& path) {
     std::ostringstream out;
     out << "{\"module\": " << quoted(module) << ",\n \"pictures\": [";

@@ -5,6 +5,7 @@
 #include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -259,6 +260,46 @@ TEST(DialFaces, NeedlesPointAlongTheirDrawnDirectionFromThePivot) {
         const auto bmp = draw(c.module, c.id, c.width, c.height, c.bits);
         EXPECT_FALSE(is_black(pixel(bmp, static_cast<int>(c.along.x), static_cast<int>(c.along.y))));
         EXPECT_TRUE(is_black(pixel(bmp, static_cast<int>(c.across.x), static_cast<int>(c.across.y))));
+    }
+}
+
+// --- texts -------------------------------------------------------------------
+
+// The checks keep needles off a face's words by the boxes the generator
+// records: each word's box must hold all its ink, turned words too, and a
+// scale's numerals (set by the scale or by hand) are not among them.
+TEST(TextRecords, HoldEachWordsInkAndLeaveOutTheScalesNumerals) {
+    art::Canvas canvas(200, 200);
+    art::begin_recording();
+    art::text(canvas.cr(), {60, 40}, "ОБОРОТЫ", 12, art::paint::marking, art::Align::centre, true);
+    art::text_rotated(canvas.cr(), {170, 150}, 90, "км/ч", 12, art::paint::marking, true);
+    art::scale(canvas.cr(), art::turning({100, 100}, 60, 0, [](double v) { return v; }), {0, 90}, {},
+               [](double v) { return art::number(v); });
+    art::numeral(canvas.cr(), {40, 160}, "450", 12, art::paint::marking);
+    const art::Recording recorded = art::end_recording();
+    ASSERT_EQ(recorded.texts.size(), 2u);
+    EXPECT_EQ(recorded.texts[0].text, "ОБОРОТЫ");
+    EXPECT_EQ(recorded.texts[1].text, "км/ч");
+    const art::TextRecord& turned = recorded.texts[1];
+    EXPECT_GT(turned.bottom - turned.top, turned.right - turned.left) << "a word turned upright stands taller than wide";
+    const art::RgbImage rgb = canvas.to_rgb();
+    for (const art::TextRecord& t : recorded.texts) {
+        SCOPED_TRACE(t.text);
+        EXPECT_LT(t.left, t.right);
+        // Every painted pixel near the word lies inside its box (a pixel's
+        // anti-aliased edge may reach one past it).
+        const int x0 = static_cast<int>(t.left) - 6, x1 = static_cast<int>(t.right) + 6;
+        const int y0 = static_cast<int>(t.top) - 6, y1 = static_cast<int>(t.bottom) + 6;
+        int inked = 0;
+        for (int y = std::max(0, y0); y < std::min(200, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(200, x1); ++x) {
+                const art::Rgb& c = rgb.pixels[static_cast<std::size_t>(y) * 200 + x];
+                if (c.r + c.g + c.b < 200) continue;
+                ++inked;
+                EXPECT_TRUE(x >= t.left - 1 && x < t.right + 1 && y >= t.top - 1 && y < t.bottom + 1)
+                    << "ink at (" << x << ", " << y << ") outside the box";
+            }
+        EXPECT_GT(inked, 0);
     }
 }
 

@@ -150,8 +150,8 @@ void airspeed_face(Canvas& c) {
     // The needle sweeps the face all round but the gap between 450 and 0:
     // the words stand outside the bezel, below it on either side, where the
     // panel shows through the picture's corners.
-    text(c.cr(), {30, 244}, "СКОРОСТЬ", 10, paint::marking, Align::centre, true);
-    text(c.cr(), {224, 244}, "км/ч", 11, paint::marking, Align::centre, true);
+    text(c.cr(), {37, 246}, "СКОРОСТЬ", 13, paint::marking, Align::centre, true);
+    text(c.cr(), {226, 246}, "км/ч", 14, paint::marking, Align::centre, true);
 }
 
 void long_needle(Canvas& c) {
@@ -170,9 +170,9 @@ void vsi_face(Canvas& c) {
     // The needle sweeps the whole face: the words stand outside the bezel,
     // in the picture's corners, "ВВЕРХ" by the climb side of the scale above
     // the 0, "ВНИЗ" by the descent side below it, the unit at the lower right.
-    text(c.cr(), {26, 14}, "ВВЕРХ", 10, paint::marking, Align::centre, true);
-    text(c.cr(), {26, 243}, "ВНИЗ", 10, paint::marking, Align::centre, true);
-    text(c.cr(), {228, 243}, "м/с", 12, paint::marking, Align::centre, true);
+    text(c.cr(), {30, 12}, "ВВЕРХ", 13, paint::marking, Align::centre, true);
+    text(c.cr(), {28, 244}, "ВНИЗ", 13, paint::marking, Align::centre, true);
+    text(c.cr(), {230, 244}, "м/с", 14, paint::marking, Align::centre, true);
 }
 
 void altimeter_back(Canvas& c) {
@@ -244,8 +244,8 @@ void altimeter_face(Canvas& c) {
     scale(cr, g, steps(0, 900, 100), steps(0, 980, 20), [](double m) { return whole(m / 100); }, s);
     // The hands sweep the whole face: the words stand below the case, left
     // of the setting knob.
-    text(cr, {44, 270}, "ВЫСОТА", 10, paint::marking, Align::centre, true);
-    text(cr, {44, 284}, "×100 м", 10, paint::marking, Align::centre, true);
+    text(cr, {44, 268}, "ВЫСОТА", 12, paint::marking, Align::centre, true);
+    text(cr, {44, 284}, "×100 м", 12, paint::marking, Align::centre, true);
     bezel(c, altimeter_pivot, 122, 111);
 }
 
@@ -265,7 +265,7 @@ void radio_altimeter_face(Canvas& c) {
     for (double v : steps(50, 300, 10)) minors.push_back(v);
     scale(c.cr(), g, {0, 10, 20, 30, 40, 50, 100, 150, 200, 250, 300}, minors, [](double v) { return whole(v); }, s);
     // The unit under the name, in the gap the needle never enters.
-    text(c.cr(), {177, 141}, "м", 16, paint::marking);
+    text(c.cr(), {177, 142}, "м", 20, paint::marking, Align::centre, true);
     // In the gap between 300 and 0 the needle never enters; straight
     // above the pivot it lay under the needle resting at 0.
     text(c.cr(), {165, 118}, "РВ", 18, paint::marking, Align::centre, true);
