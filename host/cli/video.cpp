@@ -36,15 +36,19 @@ render::Image halved(const render::Image& picture) {
 
 }  // namespace
 
-render::Image panel_frame(render::Compositor& compositor, const InstalledPanel& panel,
-                          const std::vector<const PanelWindow*>& windows, const std::string& caption, int max_width) {
+std::vector<render::Image> window_pictures(render::Compositor& compositor, const InstalledPanel& panel,
+                                           const std::vector<const PanelWindow*>& windows) {
     std::vector<render::Image> pictures;
+    for (const PanelWindow* w : windows) pictures.push_back(compositor.draw_window(panel, *w, render::Lighting::day));
+    return pictures;
+}
+
+render::Image panel_frame(std::vector<render::Image> pictures, const std::string& caption, int max_width) {
     int width = 0, height = 0;
     const int gap = 4, bar = 28;
-    for (const PanelWindow* w : windows) {
-        pictures.push_back(compositor.draw_window(panel, *w, render::Lighting::day));
-        width += pictures.back().width() + (pictures.size() > 1 ? gap : 0);
-        height = std::max(height, pictures.back().height());
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        width += pictures[i].width() + (i > 0 ? gap : 0);
+        height = std::max(height, pictures[i].height());
     }
     const double scale = width > max_width ? static_cast<double>(max_width) / width : 1.0;
     // Even sizes: the encoder's colour format halves both.
@@ -120,32 +124,68 @@ void VideoWriter::start(int width, int height) {
             ::dup2(null, 1);
             ::dup2(null, 2);
         }
-        // Cairo's ARGB32 is BGRA in memory on this little-endian machine.
-        ::execlp("ffmpeg", "ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", "bgra", "-s",
+        ::execlp("ffmpeg", "ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", "yuv420p", "-s",
                  size.c_str(), "-r", rate.c_str(), "-i", "-", "-an", "-c:v", "libx264", "-preset", "veryfast", "-crf", "26",
-                 "-pix_fmt", "yuv420p", "-movflags", "+faststart", "-f", "mp4", out.c_str(), static_cast<char*>(nullptr));
+                 "-movflags", "+faststart", "-f", "mp4", out.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(fds[0]);
     pipe_ = fds[1];
+    // A frame or so in the pipe at once (the system may allow less).
+    ::fcntl(pipe_, F_SETPIPE_SZ, 1 << 20);
 }
+
+namespace {
+
+// BGRA (cairo's opaque ARGB32 on this little-endian machine) to planar
+// YUV 4:2:0 as the encoder stores it: BT.601 at studio range, the colour
+// of each 2 x 2 block its pixels' mean. Done here, the pipe carries 1.5
+// bytes a pixel instead of 4, and ffmpeg has no conversion to make.
+void to_yuv420(const unsigned char* data, int stride, int width, int height, std::vector<unsigned char>& out) {
+    const std::size_t luma = static_cast<std::size_t>(width) * height;
+    const int cw = width / 2, ch = height / 2;
+    out.resize(luma + 2 * static_cast<std::size_t>(cw) * ch);
+    unsigned char* y_plane = out.data();
+    unsigned char* u_plane = y_plane + luma;
+    unsigned char* v_plane = u_plane + static_cast<std::size_t>(cw) * ch;
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
+        unsigned char* to = y_plane + static_cast<std::size_t>(y) * width;
+        for (int x = 0; x < width; ++x) {
+            const int b = row[4 * x], g = row[4 * x + 1], r = row[4 * x + 2];
+            to[x] = static_cast<unsigned char>(((66 * r + 129 * g + 25 * b + 128) >> 8) + 16);
+        }
+    }
+    for (int y = 0; y < ch; ++y) {
+        const unsigned char* top = data + static_cast<std::ptrdiff_t>(2 * y) * stride;
+        const unsigned char* bottom = top + stride;
+        for (int x = 0; x < cw; ++x) {
+            const unsigned char* a = top + 8 * x;
+            const unsigned char* c = bottom + 8 * x;
+            const int b = a[0] + a[4] + c[0] + c[4], g = a[1] + a[5] + c[1] + c[5], r = a[2] + a[6] + c[2] + c[6];
+            // The sums are four times the mean: shifted by 10, not 8.
+            u_plane[static_cast<std::size_t>(y) * cw + x] = static_cast<unsigned char>(((-38 * r - 74 * g + 112 * b + 512) >> 10) + 128);
+            v_plane[static_cast<std::size_t>(y) * cw + x] = static_cast<unsigned char>(((112 * r - 94 * g - 18 * b + 512) >> 10) + 128);
+        }
+    }
+}
+
+}  // namespace
 
 void VideoWriter::add(const render::Image& frame) {
     if (pid_ < 0) start(frame.width(), frame.height());
     if (frame.width() != width_ || frame.height() != height_) throw std::logic_error("video frames of different sizes");
     cairo_surface_flush(frame.surface());
-    const unsigned char* data = cairo_image_surface_get_data(frame.surface());
-    const int stride = cairo_image_surface_get_stride(frame.surface());
-    for (int y = 0; y < height_; ++y) {
-        const unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
-        std::size_t left = static_cast<std::size_t>(width_) * 4;
-        while (left > 0) {
-            const ssize_t n = ::write(pipe_, row, left);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) throw std::runtime_error("cannot write " + path_.string() + ": ffmpeg stopped (" + std::strerror(errno) + ")");
-            row += n;
-            left -= static_cast<std::size_t>(n);
-        }
+    to_yuv420(cairo_image_surface_get_data(frame.surface()), cairo_image_surface_get_stride(frame.surface()), width_, height_,
+              frame_buffer_);
+    const unsigned char* at = frame_buffer_.data();
+    std::size_t left = frame_buffer_.size();
+    while (left > 0) {
+        const ssize_t n = ::write(pipe_, at, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw std::runtime_error("cannot write " + path_.string() + ": ffmpeg stopped (" + std::strerror(errno) + ")");
+        at += n;
+        left -= static_cast<std::size_t>(n);
     }
     ++frames_;
 }
