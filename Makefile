@@ -101,7 +101,7 @@ demo-native: $(BOOTSTRAP)
 	$(call configure,$(NATIVE),$(NATIVE_ARGS))
 	@cmake --build $(NATIVE) -j$(JOBS) --target deliverables
 
-demo-win32: demo-native
+demo-win32: $(if $(NATIVE_BUILT),,demo-native)
 	$(call configure,$(WIN32),$(WIN32_ARGS))
 	@cmake --build $(WIN32) -j$(JOBS) --target deliverables
 
@@ -155,9 +155,15 @@ soak: fuzzers
 test: $(BOOTSTRAP)
 	@MAKE="$(MAKE)" ./scripts/test-all $(BUILD)
 
-demo: demo-native demo-win32
-	@rm -rf out/demo
-	@$(NATIVE)/host/cli/gaugebench run --out out/demo
+# The .gau files are built while the flight (which needs only the native
+# tree) goes on; their build's output is shown when it fails.
+demo: demo-native
+	@mkdir -p $(BUILD)/logs
+	@$(MAKE) --no-print-directory GAUGE_BOOTSTRAPPED=1 NATIVE_BUILT=1 demo-win32 >$(BUILD)/logs/demo-win32.log 2>&1 & win32=$$!; \
+	rm -rf out/demo; $(NATIVE)/host/cli/gaugebench run --out out/demo; flight=$$?; \
+	if ! wait $$win32; then cat $(BUILD)/logs/demo-win32.log; \
+	  echo "make demo: the win32 deliverables did not build (log: $(BUILD)/logs/demo-win32.log)"; exit 1; fi; \
+	exit $$flight
 
 bench: native
 	@cmake --build $(NATIVE) -j$(JOBS) --target gauge_benchmarks
