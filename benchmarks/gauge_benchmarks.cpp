@@ -58,9 +58,9 @@ struct Rig {
     std::unique_ptr<ScenarioRunner> runner;
     std::size_t gauges = 0;
 
-    explicit Rig(const std::string& panel_file) {
+    explicit Rig(const std::string& panel_file, const std::string& module_dir = GAUGE_MODULE_DIR) {
         config = std::make_unique<PanelConfig>(read_panel_config(panel_file));
-        PanelLoader loader(*host, GAUGE_MODULE_DIR);
+        PanelLoader loader(*host, module_dir);
         panel = loader.install_available(*config);
         gauges = panel->gauges.size();
         fly(config->name);
@@ -183,6 +183,19 @@ void logic_frame(benchmark::State& state, Rig& rig, const std::string& name) {
 void BM_LogicPanel(benchmark::State& state, const std::string& file) {
     Rig rig(file);
     logic_frame(state, rig, rig.config->name);
+}
+
+// The same frames with the shipped .gau files, run by the gauge runner
+// under Wine (make win32 puts them into dist/gauges): what one round trip a
+// callback costs on top of the native frame.
+std::string shipped_module_dir() {
+    const char* env = std::getenv("GAUGEBENCH_SHIPPED");
+    return env != nullptr && *env != '\0' ? env : std::string(GAUGE_SOURCE_DIR) + "/dist/gauges";
+}
+
+void BM_LogicPanelShipped(benchmark::State& state, const std::string& file) {
+    Rig rig(file, shipped_module_dir());
+    logic_frame(state, rig, rig.config->name + " (.gau, Wine)");
 }
 
 void BM_LogicAllGauges(benchmark::State& state) {
@@ -440,6 +453,15 @@ int main(int argc, char** argv) {
         const std::string name = fs::path(file).parent_path().filename().string();
         benchmark::RegisterBenchmark(("logic/" + name).c_str(), BM_LogicPanel, file)->Iterations(20000)->Unit(benchmark::kMicrosecond);
     }
+    // Through the gauge runner, when the win32 build has made the .gau
+    // files and its runner (GAUGEBENCH_SHIPPED names another folder).
+    if (fs::exists(fs::path(shipped_module_dir()).parent_path() / "runner" / "gauge_runner.exe"))
+        for (const std::string& file : panel_files()) {
+            const std::string name = fs::path(file).parent_path().filename().string();
+            benchmark::RegisterBenchmark(("logic_shipped/" + name).c_str(), BM_LogicPanelShipped, file)
+                ->Iterations(3000)
+                ->Unit(benchmark::kMicrosecond);
+        }
     benchmark::RegisterBenchmark("logic/all_gauges", BM_LogicAllGauges)->Iterations(20000)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("draw/toral_main", BM_DrawToralMain)->Iterations(40)->Unit(benchmark::kMillisecond);
     for (const std::string& file : panel_files()) {

@@ -113,18 +113,22 @@ void line(cairo_t* cr, Pt a, Pt b, double width, Colour colour) {
     cairo_stroke(cr);
 }
 
+void lit_dome(cairo_t* cr, Pt centre, double fill_radius, double spread, double offset, Colour light, Colour dark) {
+    cairo_pattern_t* dome = cairo_pattern_create_radial(centre.x - offset, centre.y - offset, 0, centre.x, centre.y,
+                                                        spread);
+    cairo_pattern_add_color_stop_rgb(dome, 0, light.r, light.g, light.b);
+    cairo_pattern_add_color_stop_rgb(dome, 1, dark.r, dark.g, dark.b);
+    cairo_new_path(cr);
+    cairo_arc(cr, centre.x, centre.y, fill_radius, 0, 2 * pi);
+    cairo_set_source(cr, dome);
+    cairo_fill(cr);
+    cairo_pattern_destroy(dome);
+}
+
 void screw(cairo_t* cr, Pt centre, double radius) {
     // A countersunk slotted screw lit from the top left.
     disc(cr, centre, radius, {0.10, 0.11, 0.12});
-    cairo_pattern_t* head = cairo_pattern_create_radial(centre.x - radius * 0.35, centre.y - radius * 0.35, 0,
-                                                        centre.x, centre.y, radius);
-    cairo_pattern_add_color_stop_rgb(head, 0, 0.80, 0.81, 0.82);
-    cairo_pattern_add_color_stop_rgb(head, 1, 0.34, 0.35, 0.36);
-    cairo_new_path(cr);
-    cairo_arc(cr, centre.x, centre.y, radius * 0.82, 0, 2 * pi);
-    cairo_set_source(cr, head);
-    cairo_fill(cr);
-    cairo_pattern_destroy(head);
+    lit_dome(cr, centre, radius * 0.82, radius, radius * 0.35, {0.80, 0.81, 0.82}, {0.34, 0.35, 0.36});
     line(cr, along(centre, 30, -radius * 0.7), along(centre, 30, radius * 0.7), std::max(1.0, radius * 0.25),
          {0.12, 0.12, 0.13});
 }
@@ -311,6 +315,7 @@ void needle(Canvas& c, Pt pivot, Dir dir, const NeedleStyle& s) {
         deg = 90;
         break;
     }
+    if (s.length > 0) length = std::min(length, s.length);
     const double w = std::min(s.width / 2, std::max(0.5, half - 1)), tw = std::min(s.tip_width / 2, w);
     // The counterweight: short and blunt, never long enough to be read as
     // a second pointer.
@@ -383,14 +388,7 @@ void needle(Canvas& c, Pt pivot, Dir dir, const NeedleStyle& s) {
     if (hub > 0) {
         const double r = std::min(hub, half + 0.5);
         disc(cr, pivot, r, paint::bezel);
-        cairo_pattern_t* cap = cairo_pattern_create_radial(pivot.x - r * 0.3, pivot.y - r * 0.3, 0, pivot.x, pivot.y, r);
-        cairo_pattern_add_color_stop_rgb(cap, 0, 0.62, 0.63, 0.64);
-        cairo_pattern_add_color_stop_rgb(cap, 1, 0.22, 0.23, 0.24);
-        cairo_new_path(cr);
-        cairo_arc(cr, pivot.x, pivot.y, std::max(0.5, r - 1), 0, 2 * pi);
-        cairo_set_source(cr, cap);
-        cairo_fill(cr);
-        cairo_pattern_destroy(cap);
+        lit_dome(cr, pivot, std::max(0.5, r - 1), r, r * 0.3, {0.62, 0.63, 0.64}, {0.22, 0.23, 0.24});
     }
 }
 
@@ -410,27 +408,14 @@ void cover(Canvas& c, Pt centre, double outer, double glass, double hub) {
     bezel(c, centre, outer, glass);
     if (hub > 0) {
         disc(c.cr(), centre, hub, paint::bezel);
-        cairo_pattern_t* cap = cairo_pattern_create_radial(centre.x - hub * 0.3, centre.y - hub * 0.3, 0, centre.x,
-                                                           centre.y, hub);
-        cairo_pattern_add_color_stop_rgb(cap, 0, 0.60, 0.61, 0.62);
-        cairo_pattern_add_color_stop_rgb(cap, 1, 0.20, 0.21, 0.22);
-        cairo_new_path(c.cr());
-        cairo_arc(c.cr(), centre.x, centre.y, hub * 0.85, 0, 2 * pi);
-        cairo_set_source(c.cr(), cap);
-        cairo_fill(c.cr());
-        cairo_pattern_destroy(cap);
+        lit_dome(c.cr(), centre, hub * 0.85, hub, hub * 0.3, {0.60, 0.61, 0.62}, {0.20, 0.21, 0.22});
     }
 }
 
 ScaleStyle luminous_style(double label_size, double major_length, double minor_length) {
-    ScaleStyle s;
-    s.colour = paint::luminous;
-    s.label_size = label_size;
-    s.label_inset = label_size * 0.9;
-    s.major_length = major_length;
-    s.minor_length = minor_length;
-    s.major_width = 2.2;
-    s.minor_width = 1.2;
+    const ScaleStyle s{.colour = paint::luminous, .major_length = major_length, .minor_length = minor_length,
+                       .major_width = 2.2, .minor_width = 1.2, .label_size = label_size,
+                       .label_inset = label_size * 0.9};
     return s;
 }
 

@@ -53,6 +53,10 @@ void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double ra
 void frame(cairo_t* cr, double x, double y, double w, double h, double width, Colour colour);
 void line(cairo_t* cr, Pt a, Pt b, double width, Colour colour);
 void screw(cairo_t* cr, Pt centre, double radius);
+// A dome lit from the top left: a disc of fill_radius about the centre,
+// shaded from `light` at the point `offset` up and left of the centre to
+// `dark` at `spread` from the centre.
+void lit_dome(cairo_t* cr, Pt centre, double fill_radius, double spread, double offset, Colour light, Colour dark);
 
 // --- what a picture shows, for the checks --------------------------------
 //
@@ -145,7 +149,7 @@ struct ScaleStyle {
     bool feet_outward = false;                 // turned numerals read upright at the bottom of the dial
     // Numerals set by hand (value, centre) where the usual place would run
     // into another part of the face; the mark itself stays on the scale.
-    std::vector<std::pair<double, Pt>> label_places;
+    std::vector<std::pair<double, Pt>> label_places = {};
 };
 
 std::vector<double> steps(double from, double to, double step);
@@ -167,6 +171,7 @@ struct NeedleStyle {
     Colour hub_colour = paint::metal_dark;
     double tip_margin = 1;   // gap between tip and the bitmap's edge
     Colour tip_colour = {-1, 0, 0};  // a differently painted tip third, if r >= 0
+    double length = -1;      // from the pivot to the tip; -1: to the bitmap's edge (less tip_margin)
 };
 // A needle bitmap: transparent, with the needle along dir from the pivot.
 void needle(Canvas& c, Pt pivot, Dir dir, const NeedleStyle& style = {});

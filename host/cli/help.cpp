@@ -11,7 +11,8 @@ const char* const general =
     "  serve     the live viewer: panels in a web browser with the mouse, time, variables and a layout editor\n"
     "The bench runs native builds (.so) of the same module sources the .gau files are built from.\n"
     "Modules are read from this build's folder of native builds; --modules DIR (or GAUGEBENCH_MODULES)\n"
-    "names another folder of native builds.\n";
+    "names another folder of modules: native builds, or the shipped .gau files (dist/gauges), which\n"
+    "then run in the gauge runner under Wine (dist/runner, made by make win32).\n";
 
 const char* const list =
     "usage: gaugebench list [MODULE_FILE...] [--modules DIR]\n"
@@ -41,7 +42,7 @@ const char* const render =
     "  DIR defaults to out/render. A DIR that holds an earlier render or run is\n"
     "  replaced as a whole; any other non-empty DIR is refused unless --force, which\n"
     "  writes the pictures among what is there.\n"
-    "  --modules DIR  a folder of native module builds (default: this build's)\n";
+    "  --modules DIR  a folder of module builds, native or .gau (default: this build's native ones)\n";
 
 const char* const serve =
     "usage: gaugebench serve [PANEL.cfg...] [--flight | --scenario FILE] [--listen ADDR:PORT | --port N]\n"

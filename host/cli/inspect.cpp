@@ -9,6 +9,7 @@
 #include "bench/format.h"
 #include "bench/module.h"
 #include "bench/render/compositor.h"
+#include "bench/remote_module.h"
 #include "common.h"
 #include "commands.h"
 #include "options.h"
@@ -41,7 +42,7 @@ int inspect_command(const std::vector<std::string>& args) {
     if (o.positional.size() != 1) throw UsageError("inspect takes one MODULE!GAUGE");
     const auto [module_name, gauge_name] = split_gauge(o.positional[0]);
     Host host;
-    const fs::path file = fs::path(module_dir(o)) / module_file_name(module_name);
+    const fs::path file = module_file_in_folder(module_dir(o), module_name);
     if (!fs::exists(file)) throw std::runtime_error("no module '" + module_name + "' (" + file.string() + " does not exist)");
     LoadedModule& module = host.load(file.string(), LoadMode::fresh_copy);
     if (module.gauge(gauge_name) == nullptr)

@@ -7,6 +7,7 @@
 
 #include "bench/host.h"
 #include "bench/module.h"
+#include "bench/remote_module.h"
 #include "commands.h"
 #include "options.h"
 
@@ -21,7 +22,8 @@ std::vector<std::string> default_modules(const std::string& dir) {
     std::vector<std::string> files;
     if (fs::is_directory(dir))
         for (const auto& entry : fs::directory_iterator(dir))
-            if (entry.path().extension() == ".so") files.push_back(entry.path().string());
+            if (entry.path().extension() == ".so" || is_shipped_module_file(entry.path().string()))
+                files.push_back(entry.path().string());
     std::sort(files.begin(), files.end());
     return files;
 }

@@ -20,6 +20,7 @@
 #include "bench/placement_check.h"
 #include "bench/render/compositor.h"
 #include "bench/scenario.h"
+#include "bench/remote_module.h"
 #include "commands.h"
 #include "common.h"
 #include "options.h"
@@ -92,7 +93,7 @@ int render_gauge(const Options& o) {
         settings.emplace_back(std::move(rows), v);
     }
     Host host;
-    const fs::path file = fs::path(module_dir(o)) / module_file_name(module_name);
+    const fs::path file = module_file_in_folder(module_dir(o), module_name);
     if (!fs::exists(file)) throw std::runtime_error("no module '" + module_name + "' (" + file.string() + " does not exist)");
     LoadedModule& module = host.load(file.string(), LoadMode::fresh_copy);
     if (module.gauge(gauge_name) == nullptr)

@@ -8,12 +8,14 @@
 // changed in the records the bench mirrors (image flags, the text of a
 // string element) and which FSSound sounds it started.
 #include <windows.h>
+#include <dsound.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bench/remote_protocol.h"
@@ -38,11 +40,18 @@ long linux_futex(std::uint32_t* address, int operation, std::uint32_t value, con
     return result;
 }
 
+// sched_yield, straight to the kernel as well.
+void yield_processor() {
+    long result;
+    __asm__ volatile("int $0x80" : "=a"(result) : "0"(158) : "memory");
+}
+
 void wake_bench(std::uint32_t* sequence) { linux_futex(sequence, 1, 1, nullptr); }
 
-void wait_for_bench(std::uint32_t* sequence, std::uint32_t seen) {
+bool wait_for_bench(std::uint32_t* sequence, std::uint32_t seen) {
     const std::int32_t timeout[2] = {0, 100 * 1000 * 1000};  // a tenth of a second
-    linux_futex(sequence, 0, seen, timeout);
+    constexpr long timed_out = -110;                           // -ETIMEDOUT
+    return linux_futex(sequence, 0, seen, timeout) == timed_out;
 }
 
 DWORD WINAPI watch_the_bench(LPVOID) {
@@ -72,7 +81,7 @@ std::vector<unsigned char> read_pipe_message() {
 
 std::vector<unsigned char> read_message() {
     if (channel == nullptr) return read_pipe_message();
-    return take_from_slot(channel->to_runner, seen_from_bench, wait_for_bench, [] {});
+    return take_from_slot(channel->to_runner, seen_from_bench, yield_processor, wait_for_bench, [] {});
 }
 
 void send_on_pipe(const Writer& w);
@@ -116,8 +125,9 @@ struct Module {
 Module module;
 PANELS panels{};
 
-// FSSound, when the module loaded the stand-in that sits beside this
-// program: its record of started sounds.
+// FSSound: the stand-in that sits beside this program, loaded before the
+// module (as the simulator's process has its own library loaded when it
+// loads gauges), and its record of started sounds.
 using CountHook = std::uint32_t (*)();
 using NthHook = std::uint32_t (*)(std::uint32_t);
 CountHook fssound_play_count = nullptr;
@@ -126,14 +136,91 @@ NthHook fssound_played_data_bytes = nullptr;
 std::uint32_t fssound_seen = 0;
 
 void find_fssound_record() {
-    if (fssound_play_count != nullptr) return;
-    HMODULE library = GetModuleHandleA("FSSound.dll");
+    HMODULE library = LoadLibraryA("FSSound.dll");
     if (library == nullptr) return;
     using any_routine = void (*)();
     fssound_play_count = reinterpret_cast<CountHook>(reinterpret_cast<any_routine>(GetProcAddress(library, "fssound_hooks_play_count")));
     fssound_played_resource = reinterpret_cast<NthHook>(reinterpret_cast<any_routine>(GetProcAddress(library, "fssound_hooks_played_resource")));
     fssound_played_data_bytes = reinterpret_cast<NthHook>(reinterpret_cast<any_routine>(GetProcAddress(library, "fssound_hooks_played_data_bytes")));
     if (fssound_played_resource == nullptr || fssound_played_data_bytes == nullptr) fssound_play_count = nullptr;
+}
+
+// DirectSound: Windows' own (Wine's), as the module finds it. Every Play
+// on a sound buffer is recorded on its way through, with what the buffer
+// holds, its format and volume, for the bench's record of sounds: the
+// buffers' table of routines is shared by every secondary buffer, and its
+// Play entry is pointed at a routine that records the play and then
+// plays it.
+struct DirectSoundPlay {
+    std::uint32_t buffer;  // the buffers in the order they first played
+    WAVEFORMATEX format;
+    std::vector<unsigned char> samples;
+    LONG volume;
+    DWORD priority;
+    DWORD flags;
+};
+std::vector<DirectSoundPlay> direct_sound_plays;  // not yet sent
+std::vector<IDirectSoundBuffer*> direct_sound_buffers;
+using PlayRoutine = HRESULT(WINAPI*)(IDirectSoundBuffer*, DWORD, DWORD, DWORD);
+PlayRoutine direct_sound_play = nullptr;
+
+HRESULT WINAPI recording_play(IDirectSoundBuffer* buffer, DWORD reserved, DWORD priority, DWORD flags) {
+    DirectSoundPlay play{};
+    auto known = std::find(direct_sound_buffers.begin(), direct_sound_buffers.end(), buffer);
+    play.buffer = static_cast<std::uint32_t>(known - direct_sound_buffers.begin());
+    if (known == direct_sound_buffers.end()) direct_sound_buffers.push_back(buffer);
+    buffer->GetFormat(&play.format, sizeof play.format, nullptr);
+    if (buffer->GetVolume(&play.volume) != DS_OK) play.volume = 0;
+    void* first = nullptr;
+    void* second = nullptr;
+    DWORD first_bytes = 0, second_bytes = 0;
+    if (buffer->Lock(0, 0, &first, &first_bytes, &second, &second_bytes, DSBLOCK_ENTIREBUFFER) == DS_OK) {
+        const auto* bytes = static_cast<const unsigned char*>(first);
+        play.samples.assign(bytes, bytes + first_bytes);
+        buffer->Unlock(first, first_bytes, second, second_bytes);
+    }
+    play.priority = priority;
+    play.flags = flags;
+    const HRESULT result = direct_sound_play(buffer, reserved, priority, flags);
+    if (result == DS_OK) direct_sound_plays.push_back(std::move(play));
+    return result;
+}
+
+// Finds the table through a buffer of its own, on a device opened on the
+// simulator's window for the moment.
+void record_direct_sound_plays(HWND window) {
+    HMODULE library = LoadLibraryA("dsound.dll");
+    if (library == nullptr) return;
+    using CreateRoutine = HRESULT(WINAPI*)(const GUID*, IDirectSound**, IUnknown*);
+    auto create = reinterpret_cast<CreateRoutine>(reinterpret_cast<void (*)()>(GetProcAddress(library, MAKEINTRESOURCEA(1))));
+    IDirectSound* device = nullptr;
+    if (create == nullptr || create(nullptr, &device, nullptr) != DS_OK || device == nullptr) return;
+    WAVEFORMATEX format{};
+    format.wFormatTag = WAVE_FORMAT_PCM;
+    format.nChannels = 1;
+    format.nSamplesPerSec = 22050;
+    format.wBitsPerSample = 16;
+    format.nBlockAlign = 2;
+    format.nAvgBytesPerSec = 44100;
+    DSBUFFERDESC description{};
+    description.dwSize = sizeof description;
+    description.dwFlags = DSBCAPS_CTRLVOLUME;
+    description.dwBufferBytes = 4096;
+    description.lpwfxFormat = &format;
+    IDirectSoundBuffer* buffer = nullptr;
+    if (device->SetCooperativeLevel(window, DSSCL_NORMAL) == DS_OK &&
+        device->CreateSoundBuffer(&description, &buffer, nullptr) == DS_OK && buffer != nullptr) {
+        void** table = *reinterpret_cast<void***>(buffer);
+        constexpr int play_entry = 12;  // IUnknown's three, then GetCaps .. Lock, then Play
+        DWORD was = 0;
+        if (VirtualProtect(&table[play_entry], sizeof(void*), PAGE_READWRITE, &was)) {
+            direct_sound_play = reinterpret_cast<PlayRoutine>(table[play_entry]);
+            table[play_entry] = reinterpret_cast<void*>(&recording_play);
+            VirtualProtect(&table[play_entry], sizeof(void*), was, &was);
+        }
+        buffer->Release();
+    }
+    device->Release();
 }
 
 // What the call changed: image flags of any element, and the sounds started.
@@ -149,23 +236,48 @@ void put_changes(Writer& w) {
         w.u32(i);
         w.u32(f);
     }
-    find_fssound_record();
     const std::uint32_t count = fssound_play_count != nullptr ? fssound_play_count() : 0;
     w.u32(count > fssound_seen ? count - fssound_seen : 0);
     for (; fssound_seen < count; ++fssound_seen) {
         w.u32(fssound_played_resource(fssound_seen));
         w.u32(fssound_played_data_bytes(fssound_seen));
     }
+    w.u32(static_cast<std::uint32_t>(direct_sound_plays.size()));
+    for (const DirectSoundPlay& play : direct_sound_plays) {
+        w.u32(play.buffer);
+        w.raw(&play.format, sizeof play.format);
+        w.bytes(play.samples.data(), play.samples.size());
+        w.i32(play.volume);
+        w.u32(play.priority);
+        w.u32(play.flags);
+    }
+    direct_sound_plays.clear();
 }
 
 // --- PANELS: every service asked of the bench -------------------------------------
 
+void call(Reader& r);
+
+// Sends a service and waits for its answer. While the bench answers, it
+// may call into the module again (a refresh the service asked for runs
+// the elements' callbacks): such calls are run here, in turn.
 Reader ask(const Writer& w) {
     send(w);
-    Reader r(read_message());
-    if (r.kind() != Kind::service_reply) ExitProcess(2);
-    return r;
+    for (;;) {
+        Reader r(read_message());
+        const Kind kind = r.kind();
+        if (kind == Kind::service_reply) return r;
+        if (kind != Kind::call) ExitProcess(2);
+        call(r);
+    }
 }
+
+// The variables the runner reads from the shared table (see
+// SharedVariables), by id; what is not there yet is asked of the bench
+// once.
+std::map<std::uint32_t, std::uint32_t> token_slots;
+std::map<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>, std::uint32_t> aircraft_slots;
+std::map<std::string, std::uint32_t> units_ids;
 
 std::uint32_t index_of(ELEMENT_HEADER* e) {
     auto it = module.element_index.find(e);
@@ -203,30 +315,42 @@ std::int32_t FSAPI close_window(std::uint32_t ident) { return one_value_service(
 std::int32_t FSAPI key_event(std::uint32_t id, std::uint32_t value) { return one_value_service(Service::key_event, id, value); }
 
 void FSAPI lookup_var(MODULE_VAR* var) {
+    var->var_old = var->var_value;
+    if (auto it = token_slots.find(var->id); it != token_slots.end() && it->second != no_shared_slot) {
+        var->var_value.raw = channel->variables.tokens[it->second];
+        return;
+    }
     Writer w(Kind::service);
     w.u32(static_cast<std::uint32_t>(Service::lookup_var));
     w.u32(var->id);
-    w.u64(var->var_value.raw);
-    w.u64(var->var_old.raw);
     Reader r = ask(w);
     var->var_value.raw = r.u64();
-    var->var_old.raw = r.u64();
+    token_slots[var->id] = r.u32();
 }
 
 std::uint32_t FSAPI units_enum(const char* name) {
+    const std::string text = name != nullptr ? name : "";
+    if (auto it = units_ids.find(text); it != units_ids.end()) return it->second;
     Writer w(Kind::service);
     w.u32(static_cast<std::uint32_t>(Service::units_enum));
-    w.str(name != nullptr ? name : "");
-    return ask(w).u32();
+    w.str(text);
+    const std::uint32_t id = ask(w).u32();
+    units_ids[text] = id;
+    return id;
 }
 
 FLOAT64 FSAPI aircraft_var(std::uint32_t id, std::uint32_t units, std::uint32_t index) {
+    if (auto it = aircraft_slots.find({id, units, index}); it != aircraft_slots.end() && it->second != no_shared_slot)
+        return channel->variables.aircraft[it->second];
     Writer w(Kind::service);
     w.u32(static_cast<std::uint32_t>(Service::aircraft_var));
     w.u32(id);
     w.u32(units);
     w.u32(index);
-    return ask(w).f64();
+    Reader r = ask(w);
+    const FLOAT64 value = r.f64();
+    aircraft_slots[{id, units, index}] = r.u32();
+    return value;
 }
 
 // --- describing the module ---------------------------------------------------------
@@ -588,6 +712,7 @@ void call(Reader& r) {
 int main() {
     pipe_in = GetStdHandle(STD_INPUT_HANDLE);
     pipe_out = GetStdHandle(STD_OUTPUT_HANDLE);
+    find_fssound_record();
     panels.element_list_query = list_query;
     panels.element_list_install = list_install;
     panels.element_list_initialize = list_initialize;
@@ -607,11 +732,13 @@ int main() {
     WNDCLASSA window_class{};
     window_class.lpfnWndProc = DefWindowProcA;
     window_class.hInstance = GetModuleHandleA(nullptr);
+    HWND main_window = nullptr;
     for (const char* name : {"FS98MAIN", "MSCFSMAIN"}) {
         window_class.lpszClassName = name;
         RegisterClassA(&window_class);
-        CreateWindowA(name, "", 0, 0, 0, 1, 1, nullptr, nullptr, window_class.hInstance, nullptr);
+        main_window = CreateWindowA(name, "", 0, 0, 0, 1, 1, nullptr, nullptr, window_class.hInstance, nullptr);
     }
+    record_direct_sound_plays(main_window);
 
     for (;;) {
         Reader r(read_message());

@@ -1,6 +1,7 @@
 // Pictures of the twin-engine aircraft's fuel system: the quantity
 // indicator with its selector and breaker, the warning lights and the pump
 // switches.
+#include <algorithm>
 #include <cmath>
 
 #include "calibration.h"
@@ -29,33 +30,67 @@ void quantity_case(Canvas& c) {
     for (Pt p : {Pt{10, 10}, Pt{290, 10}, Pt{10, 290}, Pt{290, 290}}) screw(c.cr(), p, 5);
 }
 
+// The two scales share one arc of calibration points: a thin base line
+// runs along it, the total's marks stand outward of it with their numerals
+// outside, the tank's hang inward with theirs inside, each scale in its
+// own paint and named in that paint below the pivot.
+const Colour total_ink = paint::luminous;
+const Colour tank_ink{0.98, 0.84, 0.40};  // pale yellow luminous paint
+
 void quantity_scales(Canvas& c) {
     cairo_t* cr = c.cr();
-    ScaleStyle outer = luminous_style(12, 10, 5);
+    const ScaleGeometry total = calibrated(quantity_pivot, total_points);
+    const ScaleGeometry tank = calibrated(quantity_pivot, tank_points);
+    // The base line through the points of both scales, in the order they
+    // stand round the dial: dim, so that it never reads as a mark.
+    std::vector<std::pair<double, Pt>> along;
+    for (const auto& [g, points] : {std::pair{&total, &total_points}, std::pair{&tank, &tank_points}})
+        for (const CalPoint& p : *points)
+            if (p.value >= 0) along.push_back({g->angle(p.value), {p.x, p.y}});
+    std::sort(along.begin(), along.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    cairo_new_path(cr);
+    for (const auto& [angle, at] : along) cairo_line_to(cr, at.x, at.y);
+    cairo_set_line_width(cr, 1.0);
+    set(cr, {0.36, 0.40, 0.32});
+    cairo_stroke(cr);
+
+    ScaleStyle outer = luminous_style(15, 12, 6);
+    outer.colour = total_ink;
     outer.outward = true;
-    outer.label_inset = 10;
-    scale(cr, calibrated(quantity_pivot, total_points), {0, 200, 400, 600, 1000, 1200, 1400, 1600, 1800, 2000, 2500, 3000},
-          steps(0, 3000, 100), [](double v) {
+    outer.label_inset = 11;
+    outer.major_width = 2.6;
+    // 2500 and 3000 stand 13 px apart: only the scale's end is numbered there.
+    scale(cr, total, {0, 200, 400, 600, 800, 1000, 1200, 1400, 1600, 1800, 2000, 2500, 3000}, steps(0, 3000, 100),
+          [](double v) {
               const int h = static_cast<int>(v) / 100;
-              // 2500 and 3000 stand 13 px apart: only the scale's end is numbered.
-              return (h <= 6 && h % 2 == 0) || h == 10 || h == 14 || h == 18 || h == 30 ? whole(h) : std::string();
+              return (h <= 16 && h % 2 == 0) || h == 20 || h == 30 ? whole(h) : std::string();
           },
           outer);
-    ScaleStyle inner = luminous_style(11, 9, 5);
-    inner.label_inset = 9;
-    scale(cr, calibrated(quantity_pivot, tank_points), steps(0, 1000, 100), steps(0, 1000, 50),
+    ScaleStyle inner = luminous_style(12, 10, 5);
+    inner.colour = tank_ink;
+    inner.label_inset = 8;
+    inner.major_width = 2.0;
+    inner.minor_width = 1.1;
+    scale(cr, tank, steps(0, 1000, 100), steps(0, 1000, 50),
           [](double v) { return static_cast<int>(v) % 200 == 0 ? whole(v / 100) : std::string(); }, inner);
-    text(cr, {150, 235}, "ТОПЛИВО ×100 л", 12, paint::luminous, Align::centre, true);
-    text(cr, {150, 255}, "СКЭС-2027", 10, paint::luminous, Align::centre, true);
+    // The key to the scales, below the pivot where no needle goes.
+    text(cr, {104, 222}, "СУММА", 12, total_ink, Align::centre, true);
+    text(cr, {196, 222}, "БАК", 12, tank_ink, Align::centre, true);
+    text(cr, {150, 244}, "ТОПЛИВО ×100 л", 12, paint::marking, Align::centre, true);
+    text(cr, {150, 262}, "СКЭС-2027", 10, paint::marking, Align::centre, true);
 }
 
 void quantity_needle(Canvas& c) {
     needle(c, {0, 7}, Dir::right, {.width = 7, .tip_colour = paint::needle_orange});
 }
 
+// The cap over both needles' pivot: a dark collar and a domed cap lit
+// from the top left.
 void pivot_cap(Canvas& c) {
-    disc(c.cr(), {44, 44}, 22, paint::bezel);
-    disc(c.cr(), {44, 44}, 16, paint::metal_dark);
+    cairo_t* cr = c.cr();
+    const Pt centre{44, 44};
+    disc(cr, centre, 22, paint::bezel);
+    lit_dome(cr, centre, 16, 16, 5, {0.62, 0.63, 0.64}, {0.24, 0.25, 0.26});
 }
 
 // --- selector "Kran-SKES-2027" ----------------------------------------------
@@ -95,8 +130,21 @@ void selector_knob(Canvas& c, int position, bool luminous) {
     cairo_translate(cr, selector_centre.x, selector_centre.y);
     cairo_rotate(cr, (selector_angle(position) + 90) * M_PI / 180);
     if (!luminous) {
-        disc(cr, {0, 0}, 58, paint::metal_dark);
+        // A round base and the bar across it, both lit from the top left
+        // (the light stays put as the knob turns).
+        cairo_save(cr);
+        cairo_rotate(cr, -(selector_angle(position) + 90) * M_PI / 180);
+        cairo_pattern_t* base = cairo_pattern_create_radial(-18, -18, 4, 0, 0, 58);
+        cairo_pattern_add_color_stop_rgb(base, 0, 0.56, 0.57, 0.58);
+        cairo_pattern_add_color_stop_rgb(base, 1, 0.32, 0.33, 0.34);
+        cairo_new_path(cr);
+        cairo_arc(cr, 0, 0, 58, 0, 2 * M_PI);
+        cairo_set_source(cr, base);
+        cairo_fill(cr);
+        cairo_pattern_destroy(base);
+        cairo_restore(cr);
         rounded_rect(cr, -16, -64, 32, 128, 10, paint::bezel);
+        rounded_rect(cr, -13, -61, 26, 122, 8, {0.24, 0.25, 0.26});
     }
     cairo_new_path(cr);
     cairo_move_to(cr, 0, -66);

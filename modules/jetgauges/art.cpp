@@ -52,8 +52,10 @@ void lever_face(Canvas& c) {
     // A lever at 0 stands at 125°, at 1 at 375°: 2.5° per percent.
     scale(c.cr(), turning(two_pointer_pivot, 88, 0, [](double pct) { return pct / 100 * 250 + 125; }),
           steps(0, 100, 10), steps(0, 100, 2), [](double pct) { return whole(pct); }, dial_style());
-    text(c.cr(), {99, 60}, "УПРТ", 12, paint::luminous, Align::centre, true);
-    text(c.cr(), {99, 140}, "%", 12, paint::luminous, Align::centre, true);
+    // Both in the lower right, between 100 and 0, where no needle goes
+    // (above the pivot the name lay under the needles at half travel).
+    text(c.cr(), {126, 130}, "УПРТ", 13, paint::luminous, Align::centre, true);
+    text(c.cr(), {108, 148}, "%", 13, paint::luminous, Align::centre, true);
 }
 
 void numbered_needle(Canvas& c, const std::string& engine) {
@@ -77,8 +79,10 @@ void itg_face(Canvas& c) {
     majors.push_back(1100);
     scale(c.cr(), calibrated(itg_pivot, itg_points), majors, steps(0, 1100, 50),
           [](double t) { return whole(t / 100); }, dial_style(14));
-    text(c.cr(), {112, 150}, "t°C ×100", 11, paint::luminous, Align::centre, true);
-    text(c.cr(), {112, 75}, "ИТГ", 12, paint::luminous, Align::centre, true);
+    // In the lower right, between 1100 and 0, where the needle never goes
+    // (above the pivot the name lay under the needle at 600 °C).
+    text(c.cr(), {140, 146}, "ИТГ", 14, paint::luminous, Align::centre, true);
+    text(c.cr(), {138, 166}, "t°C ×100", 11, paint::luminous, Align::centre, true);
 }
 
 void itg_cover(Canvas& c) {
@@ -190,7 +194,9 @@ void eup_turn_scale(Canvas& c) {
 void eup_labels(Canvas& c) {
     text(c.cr(), {45, 60}, "Л", 16, paint::luminous, Align::centre, true);
     text(c.cr(), {185, 60}, "П", 16, paint::luminous, Align::centre, true);
-    text(c.cr(), {115, 90}, "ЭУП", 11, paint::luminous, Align::centre, true);
+    // Low on the left, beside the pivot: above it the name lay under the
+    // needle standing upright with no turn.
+    text(c.cr(), {64, 178}, "ЭУП", 13, paint::luminous, Align::centre, true);
 }
 
 void ball_texture(Canvas& c) {
@@ -215,13 +221,21 @@ const Pt flow_pivot{125, 121};
 // strip's travel, 100 for each digit.
 const std::vector<int> flow_drum_digits{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0};
 
+// A round push button lit from the top left, standing off the face.
+void push_button(cairo_t* cr, Pt centre, double radius) {
+    disc(cr, {centre.x + 1, centre.y + 1.5}, radius + 1, paint::shadow);
+    disc(cr, centre, radius + 1, paint::bezel);
+    lit_dome(cr, centre, radius, radius, radius * 0.35, {0.66, 0.67, 0.68}, {0.30, 0.31, 0.32});
+}
+
 void flow_case(Canvas& c) {
     fill_all(c, paint::bezel);
     round_face(c, {125, 125}, 124, 114);
     rect(c.cr(), 80, 151, 90, 31, paint::bezel_light);
     rect(c.cr(), 83, 154, 84, 25, paint::face);
-    for (Pt p : {Pt{106, 188}, Pt{144, 188}}) disc(c.cr(), p, 7, paint::metal_dark);
-    for (Pt p : {Pt{106, 227}, Pt{143, 227}}) disc(c.cr(), p, 15, paint::metal_dark);
+    // The counter's buttons, where the module takes their clicks.
+    for (Pt p : {Pt{106, 188}, Pt{144, 188}}) push_button(c.cr(), p, 7);
+    for (Pt p : {Pt{106, 227}, Pt{143, 227}}) push_button(c.cr(), p, 14);
 }
 
 void flow_face(Canvas& c) {
@@ -230,7 +244,9 @@ void flow_face(Canvas& c) {
     s.label_places = {{0, {68, 178}}, {1200, {183, 181}}};
     scale(c.cr(), turning(flow_pivot, 100, 0, [](double kgh) { return kgh * 0.24 + 126; }), steps(0, 1200, 200),
           steps(0, 1200, 50), [](double kgh) { return whole(kgh / 100); }, s);
-    text(c.cr(), {125, 85}, "РТМС", 12, paint::luminous, Align::centre, true);
+    // The name on the case below the face: above the pivot it lay under
+    // the needle at 600 kg/h.
+    text(c.cr(), {125, 264}, "РТМС", 12, paint::luminous, Align::centre, true);
     text(c.cr(), {125, 142}, "кг/ч ×100", 9, paint::luminous, Align::centre, true);
     text(c.cr(), {180, 161}, "кг", 11, paint::luminous, Align::centre, true);
     // The counter's buttons: hundreds above, single kilograms below.
@@ -249,13 +265,17 @@ const Pt emi_left{53, 136}, emi_right{159, 136}, emi_large{106, 89};
 
 void emi_face(Canvas& c) {
     cairo_t* cr = c.cr();
-    ScaleStyle small = dial_style(9);
-    small.major_length = 6;
-    small.minor_length = 3;
-    scale(cr, turning(emi_left, 45, 0, [](double p) { return 70 - p * 12; }), steps(0, 10, 2), steps(0, 10, 1),
+    // The small dials numbered at every other main mark, at a size that
+    // reads on the panel (numbered at each, they crowded at 9 pixels).
+    ScaleStyle small = dial_style(11);
+    small.major_length = 7;
+    small.minor_length = 3.5;
+    small.label_inset = 8;
+    scale(cr, turning(emi_left, 45, 0, [](double p) { return 70 - p * 12; }), steps(0, 10, 5), steps(0, 10, 1),
           [](double p) { return whole(p); }, small);
     scale(cr, turning(emi_right, 45, 0, [](double t) { return t * 0.6 + 140; }), steps(-50, 150, 50),
-          steps(-50, 150, 10), [](double t) { return whole(t); }, small);
+          steps(-50, 150, 10), [](double t) { return std::fmod(t + 50, 100) == 0 ? whole(t) : std::string(); },
+          small);
     // The large scale's ends reach down between the small dials: 0 and 100
     // are marked there but carry no numeral, which would run into the
     // small dials' own.

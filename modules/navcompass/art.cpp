@@ -24,12 +24,8 @@ void gmk_card(Canvas& c) {
     // card: turning right brings the higher ones under the index.
     const Pt centre{128, 128};
     disc(c.cr(), centre, 126, paint::face);
-    ScaleStyle s;
-    s.label_size = 22;
-    s.major_length = 14;
-    s.minor_length = 7;
-    s.label_inset = 16;
-    s.upright_labels = false;
+    const ScaleStyle s{.major_length = 14, .minor_length = 7, .label_size = 22, .label_inset = 16,
+                       .upright_labels = false};
     scale(c.cr(), turning(centre, 124, -90, [](double h) { return h; }), steps(0, 350, 10), steps(0, 355, 5),
           [](double h) {
               const int tens = static_cast<int>(h) / 10;
@@ -62,8 +58,21 @@ void gmk_cover(Canvas& c, bool luminous) {
         const double r = a * M_PI / 180;
         line(cr, {75 + std::cos(r) * 58, 75 + std::sin(r) * 58}, {75 + std::cos(r) * 66, 75 + std::sin(r) * 66}, 2, ink);
     }
-    text(cr, {8, 128}, "-", 12, ink, Align::centre, true);
-    text(cr, {24, 128}, "+", 12, ink, Align::centre, true);
+    // The course knob in the case's corner, clear of the bezel: its left
+    // half turns the course pointer down, its right half up.
+    const Pt knob{15, 137};
+    if (!luminous) {
+        disc(cr, knob, 11, paint::metal_dark);
+        disc(cr, knob, 8.5, {0.30, 0.31, 0.32});
+        for (int k = 0; k < 16; ++k) {
+            const double a = k * M_PI / 8;
+            line(cr, {knob.x + std::cos(a) * 8.8, knob.y + std::sin(a) * 8.8},
+                 {knob.x + std::cos(a) * 10.6, knob.y + std::sin(a) * 10.6}, 1, paint::metal);
+        }
+    } else {
+        text(cr, {knob.x - 4.5, knob.y}, "−", 10, paint::luminous, Align::centre, true);
+        text(cr, {knob.x + 4.5, knob.y}, "+", 10, paint::luminous, Align::centre, true);
+    }
 }
 
 // --- control panel "PultGMK" ------------------------------------------------
@@ -86,12 +95,8 @@ void latitude_dial(Canvas& c) {
     // stands under the index.
     const Pt centre{128, 128};
     disc(c.cr(), centre, 112, paint::face);
-    ScaleStyle s;
-    s.label_size = 20;
-    s.major_length = 14;
-    s.minor_length = 7;
-    s.label_inset = 14;
-    s.upright_labels = false;
+    const ScaleStyle s{.major_length = 14, .minor_length = 7, .label_size = 20, .label_inset = 14,
+                       .upright_labels = false};
     scale(c.cr(), turning(centre, 104, -90, [](double lat) { return -3.5 * lat; }), steps(0, 90, 10), steps(0, 90, 2),
           [](double lat) { return whole(lat); }, s);
 }
@@ -111,7 +116,9 @@ void pult_labels(Canvas& c, bool luminous) {
         set(cr, paint::needle_orange);
         cairo_fill(cr);
     }
-    text(cr, {139.5, 158}, "ШИРОТА", 8, ink, Align::centre, true);
+    // Above the dial, left of the lamp: below it the dial's ring meets the
+    // panel's edge.
+    text(cr, {100, 12}, "ШИРОТА", 8, ink, Align::centre, true);
     text(cr, {25, 28}, "С", 10, ink, Align::centre, true);
     text(cr, {92, 28}, "Ю", 10, ink, Align::centre, true);
     text(cr, {182, 30}, "МК", 9, ink, Align::centre, true);
@@ -146,7 +153,10 @@ constexpr double strip_pixels_per_degree = 2.5;
 constexpr double strip_window_row = 25;
 
 void heading_panel(Canvas& c) {
-    plate(c, paint::panel_dark, 3);
+    // Screws only at the top corners: at the bottom ones they stood on the
+    // window's frame.
+    plate(c, paint::panel_dark, 0);
+    for (Pt p : {Pt{7, 7}, Pt{193, 7}}) screw(c.cr(), p, 3);
     rect(c.cr(), 8, 28, 184, 50, paint::face);
     text(c.cr(), {100, 12}, "КУРС", 11, paint::marking, Align::centre, true);
 }
@@ -197,23 +207,21 @@ void adf_panel(Canvas& c) {
     text(cr, {40, 18}, "АРК", 16, paint::marking, Align::centre, true);
     for (Pt units : {left_units, right_units}) {
         disc(cr, units, 34, paint::panel_dark);
-        ScaleStyle s;
-        s.label_size = 9;
-        s.major_length = 4;
-        s.label_inset = 6;
+        ScaleStyle s{.major_length = 4, .label_size = 9, .label_inset = 6};
         // The units pointer is drawn left of its pivot and turns 30° a digit.
         scale(cr, turning(units, 32, 180, [](double d) { return d * 30; }), steps(0, 9, 1), {},
               [](double d) { return whole(d); }, s);
     }
     for (Pt dial : {left_dial, right_dial}) disc(cr, dial, 58, paint::panel_dark);
-    for (Pt lamp : {Pt{57.5, 144}, Pt{242.5, 144}}) disc(cr, lamp, 12, paint::lamp_off);
+    // The sets' lamps unlit: a dark round lens in a metal rim, under the
+    // lit lens the module shows over it.
+    for (Pt lamp : {Pt{57.5, 144}, Pt{242.5, 144}}) {
+        disc(cr, lamp, 14, paint::metal_dark);
+        lamp_dark(cr, lamp.x - 12, lamp.y - 12, 24, 24, {}, 8, true);
+    }
     // The mode words stand outside the knob's marks: inside them they lay
     // under the knob.
-    ScaleStyle s;
-    s.label_size = 9;
-    s.label_inset = 20;
-    s.major_length = 4;
-    s.outward = true;
+    const ScaleStyle s{.major_length = 4, .label_size = 9, .label_inset = 20, .outward = true};
     const char* modes[] = {"ВЫКЛ", "КОМП", "АНТ", "РАМ"};
     scale(cr, turning(mode_knob, 34, 0, [](double m) { return m * 30; }), steps(0, 3, 1), {},
           [modes](double m) { return std::string(modes[static_cast<int>(m)]); }, s);
@@ -221,44 +229,52 @@ void adf_panel(Canvas& c) {
     text(cr, {24, 126}, "ТЛГ", 8, paint::marking, Align::centre, true);
 }
 
+// The tuning meter: marks outward of a short arc and the numerals outside
+// them, where the needle, which ends among the marks, never covers one.
+constexpr double meter_marks_from = 25;
+
 void tuning_meter(Canvas& c) {
     const Pt pivot{meter_pivot.x - 95, meter_pivot.y - 14};
-    ScaleStyle s;
-    s.colour = paint::luminous;
-    s.major_length = 5;
-    s.minor_length = 3;
-    s.label_size = 8.5;
-    s.label_inset = 6;
-    scale(c.cr(), turning(pivot, 40, 0, [](double m) { return m - 150; }), steps(0, 120, 40), steps(0, 120, 20),
-          [](double m) { return whole(m / 40); }, s);
+    const ScaleStyle s{.colour = paint::luminous, .major_length = 5, .minor_length = 3, .major_width = 1.6,
+                       .minor_width = 1.1, .label_size = 8.5, .label_inset = 6, .outward = true};
+    scale(c.cr(), turning(pivot, meter_marks_from, 0, [](double m) { return m - 150; }), steps(0, 120, 40),
+          steps(0, 120, 20), [](double m) { return whole(m / 40); }, s);
     text(c.cr(), {pivot.x, pivot.y + 9}, "НАСТР.", 8.5, paint::luminous, Align::centre, true);
 }
 
+// A dial the host turns under a fixed window: its numerals stand round the
+// centre, each turned to read upright when it comes to the window at the
+// top, and recorded as the dial's marks (the numeral's centre) for the
+// reading check.
+void numeral_ring(cairo_t* cr, Pt centre, double radius, const std::vector<double>& values,
+                  double (*drawn_deg)(double), double size, Colour ink) {
+    ScaleRecord record{centre, {}};
+    for (double v : values) {
+        const double a = drawn_deg(v), r = a * M_PI / 180;
+        const Pt at{centre.x + std::cos(r) * radius, centre.y + std::sin(r) * radius};
+        text_rotated(cr, at, a + 90, number(v), size, ink, true);
+        record.marks.push_back({v, number(v), at.x, at.y, a});
+    }
+    record_scale(std::move(record));
+}
+
 void hundreds_dial(Canvas& c) {
-    // Turns 25° per hundred: the set hundreds come under the window at the top.
+    // Turns 25° clockwise per hundred: the set hundreds, drawn 25° a hundred
+    // anticlockwise of the top, come under the window there.
     const Pt centre{56, 56};
     disc(c.cr(), centre, 55, paint::face);
-    for (int k = 2; k <= 12; ++k) {
-        const double a = -90 - 25.0 * k;
-        const double r = a * M_PI / 180;
-        text_rotated(c.cr(), {centre.x + std::cos(r) * 48, centre.y + std::sin(r) * 48}, a + 90, number(k), 10,
-                     paint::marking, true);
-    }
+    numeral_ring(c.cr(), centre, 48, steps(2, 12, 1), [](double k) { return -90 - 25.0 * k; }, 11, paint::marking);
 }
 
 void tens_dial(Canvas& c) {
+    // Turns 30° clockwise per ten kilohertz.
     const Pt centre{41, 41};
     disc(c.cr(), centre, 39, paint::bezel);
-    for (int k = 0; k <= 9; ++k) {
-        const double a = -90 - 30.0 * k;
-        const double r = a * M_PI / 180;
-        text_rotated(c.cr(), {centre.x + std::cos(r) * 29, centre.y + std::sin(r) * 29}, a + 90, number(k), 10,
-                     paint::marking, true);
-    }
+    numeral_ring(c.cr(), centre, 29, steps(0, 9, 1), [](double k) { return -90 - 30.0 * k; }, 11, paint::marking);
 }
 
 void meter_needle(Canvas& c) {
-    needle(c, {0, 5}, Dir::right, {.width = 3});
+    needle(c, {0, 5}, Dir::right, {.width = 3, .length = meter_marks_from + 3.5});
 }
 
 void dial_windows(Canvas& c, bool luminous) {
@@ -288,7 +304,12 @@ void dial_windows(Canvas& c, bool luminous) {
     }
 }
 
-void units_pointer(Canvas& c) { rect(c.cr(), 0, 0.5, 9, 3, paint::luminous); }
+// The units pointer: a luminous bar left of its pivot, which stands 7 px
+// right of the bitmap.
+void units_pointer(Canvas& c) {
+    rect(c.cr(), 0, 0.5, 9, 3, paint::luminous);
+    record_needle({16, 2}, 180);
+}
 
 void tens_knob(Canvas& c) {
     const Pt pivot{39, 39};
@@ -302,6 +323,7 @@ void mode_knob_picture(Canvas& c) {
     disc(c.cr(), pivot, 21, paint::metal_dark);
     disc(c.cr(), pivot, 16, paint::metal);
     line(c.cr(), pivot, {pivot.x + 38, pivot.y}, 4, paint::marking);
+    record_needle(pivot, 0);
 }
 
 // A small lever in three positions along its long side: 0 at the start
@@ -342,7 +364,6 @@ void radio_panel(Canvas& c) {
     plate(c, paint::panel, 3);
     cairo_t* cr = c.cr();
     rect(cr, 68, 4, 62, 48, paint::face);
-    text(cr, {75, 28}, "1", 13, paint::marking, Align::centre, true);
     for (Pt knob : {Pt{48, 55}, Pt{156, 55}}) {
         disc(cr, knob, 17, paint::metal_dark);
         disc(cr, knob, 13, paint::metal);
@@ -352,17 +373,26 @@ void radio_panel(Canvas& c) {
     text(cr, {25, 12}, "УКВ", 10, paint::marking, Align::centre, true);
 }
 
+// Under the drums, at (77, 23): the fixed leading "1" left of the tens
+// drum (at 81) and the decimal point between the units and tenths drums
+// (at 102 and 105), painted as the drums' digits and lit with them at night.
+// The "1" is narrowed to the four pixels left of the tens drum.
 void reading_marks(Canvas& c) {
-    line(c.cr(), {0, 0.5}, {54, 0.5}, 1, paint::luminous);
-    line(c.cr(), {0, 12.5}, {54, 12.5}, 1, paint::luminous);
-    disc(c.cr(), {26, 11}, 1.5, paint::luminous);
+    cairo_t* cr = c.cr();
+    cairo_save(cr);
+    cairo_translate(cr, 2.2, 5.5);
+    cairo_scale(cr, 0.78, 1.0);
+    text(cr, {0, 0}, "1", 11, paint::marking, Align::centre, true);
+    cairo_restore(cr);
+    disc(cr, {26, 10.5}, 1.4, paint::marking);
 }
 
 void radio_drum(Canvas& c) { drum_strip(c, radio_cell, radio_drum_digits, 11); }
 void radio_drum_mask(Canvas& c) { rect(c.cr(), 0, radio_cell - 1, 11, radio_cell + 2, {0, 0, 0}); }
 
 void radio_window_frame(Canvas& c) {
-    frame(c.cr(), 78, 18, 50, 20, 2, paint::bezel_light);
+    // Round the leading "1" and the four drums.
+    frame(c.cr(), 74, 18, 55, 21, 2, paint::bezel_light);
 }
 
 void panel_switch(Canvas& c, bool up) { toggle(c.cr(), {9, 18}, 13, 7, up); }
@@ -373,6 +403,20 @@ const PreviewTable& navcompass_previews() {
     static const PreviewTable table{
         {"GMK", 150, 150, {{9280, 0, 0}}, {{9333, 75, 75, 55, 9, {-90, 0, 90}}, {9360, 75, 75, 54, 7, {-60, 40, 180}}},
          {{9312, 0, 0}}, {{9285, 75, 75, 1.71, 63, gmk_preview_headings}}},
+        // The direction finder at 256/794 kHz, 438/547 and 1292/1198: each dial
+        // turned as the module turns it (hundreds 25°, tens and units 30° a step).
+        {"ADF", 396, 253, {{13568, 0, 0}, {13573, 95, 14}},
+         {{13589, 139, 189, 56, 56, {25 * 2, 25 * 4, 25 * 12}},
+          {13605, 139, 189, 41, 41, {30 * 5, 30 * 3, 30 * 9}},
+          {13589, 324, 189, 56, 56, {25 * 7, 25 * 5, 25 * 11}},
+          {13605, 324, 189, 41, 41, {30 * 9, 30 * 4, 30 * 9}},
+          {13621, 130, 55, 0, 5, {-150, -100, -30}},
+          {13680, 46, 189, 16, 2, {30 * 6, 30 * 8, 30 * 2}},
+          {13680, 231, 189, 16, 2, {30 * 4, 30 * 7, 30 * 8}},
+          {13696, 139, 189, 39, 39, {30 * 5, 30 * 3, 30 * 9}},
+          {13696, 324, 189, 39, 39, {30 * 9, 30 * 4, 30 * 9}},
+          {13712, 231, 64, 23, 23, {0, 30, 90}}},
+         {{13637, 0, 0}}},
         {"PultGMK", 287, 162, {{14080, 0, 0}}, {}, {{14096, 0, 0}},
          {{14085, 139.5, 98.5, 2.0, 53, {-3.5 * 10, -3.5 * 45, -3.5 * 80}}}},
     };

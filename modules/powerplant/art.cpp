@@ -43,8 +43,10 @@ const std::vector<CalPoint> revolution_points = calibration_points(powerplant::r
 void gas_temperature_face(Canvas& c) {
     scale(c.cr(), calibrated(instrument_pivot, gas_temperature_points), steps(200, 1000, 100),
           steps(200, 1100, 50), [](double t) { return whole(t / 100); }, dial_style());
-    text(c.cr(), {113, 150}, "t°C ×100", 12, paint::luminous, Align::centre, true);
-    text(c.cr(), {113, 75}, "ИТГ", 13, paint::luminous, Align::centre, true);
+    // Both below the pivot, between 1100 and 200, where the needle never
+    // goes (above the pivot the name lay under the needle at 600 °C).
+    text(c.cr(), {113, 150}, "ИТГ", 15, paint::luminous, Align::centre, true);
+    text(c.cr(), {113, 170}, "t°C ×100", 13, paint::luminous, Align::centre, true);
 }
 
 void rotor_pitch_face(Canvas& c) {
@@ -64,8 +66,9 @@ void revolutions_face(Canvas& c) {
     minors.push_back(95);  // a calibration point of its own
     scale(c.cr(), calibrated(instrument_pivot, revolution_points), steps(0, 110, 10), minors,
           [](double p) { return static_cast<int>(p) % 20 == 0 ? whole(p) : std::string(); }, dial_style());
-    text(c.cr(), {113, 150}, "ОБОРОТЫ", 12, paint::luminous, Align::centre, true);
-    text(c.cr(), {113, 168}, "%", 12, paint::luminous, Align::centre, true);
+    // Raised: lower, the "%" ran into the 40 below it.
+    text(c.cr(), {113, 144}, "ОБОРОТЫ", 12, paint::luminous, Align::centre, true);
+    text(c.cr(), {113, 160}, "%", 12, paint::luminous, Align::centre, true);
 }
 
 void instrument_needle(Canvas& c, Pt pivot, double width, const std::string& figure) {
@@ -110,8 +113,9 @@ void revolution_needle(Canvas& c, const std::string& figure) {
 
 void breaker_plate(Canvas& c) {
     plate(c, paint::panel, 3);
-    text(c.cr(), {23, 14}, "ВКЛ.", 9, paint::marking, Align::centre, true);
-    text(c.cr(), {23, 114}, "АЗС", 9, paint::marking, Align::centre, true);
+    // Sized to read at the panel's own size.
+    text(c.cr(), {23, 15}, "ВКЛ.", 11, paint::marking, Align::centre, true, 38);
+    text(c.cr(), {23, 113}, "АЗС", 11, paint::marking, Align::centre, true);
 }
 
 void breaker_lever(Canvas& c, bool on, bool luminous) {
@@ -148,14 +152,16 @@ void start_panel(Canvas& c) {
 void start_panel_labels(Canvas& c) {
     cairo_t* cr = c.cr();
     const Colour ink = paint::luminous;
-    text(cr, {126, 18}, "ПАНЕЛЬ ЗАПУСКА", 13, ink, Align::centre, true);
-    text(cr, {70, 160}, "ЛЕВ.", 9, ink, Align::centre, true);
-    text(cr, {178, 160}, "ПРАВ.", 9, ink, Align::centre, true);
-    text(cr, {48, 184}, "ПРОКР.", 8, ink, Align::centre, true);
-    text(cr, {48, 288 - 4}, "ЗАПУСК", 8, ink, Align::centre, true);
-    text(cr, {123, 266}, "ЗАПУСК", 9, ink, Align::centre, true);
-    text(cr, {205, 266}, "СТОП", 9, ink, Align::centre, true);
-    text(cr, {213, 84}, "ЩИТОК", 9, ink, Align::centre, true);
+    // Sized to read at the panel's own size, each clear of the lever or
+    // button it names at either of its positions.
+    text(cr, {126, 18}, "ПАНЕЛЬ ЗАПУСКА", 14, ink, Align::centre, true);
+    text(cr, {68, 160}, "ЛЕВ.", 11, ink, Align::centre, true);
+    text(cr, {180, 160}, "ПРАВ.", 11, ink, Align::centre, true);
+    text(cr, {48, 183}, "ПРОКР.", 10, ink, Align::centre, true);
+    text(cr, {48, 282}, "ЗАПУСК", 10, ink, Align::centre, true);
+    text(cr, {123, 267}, "ЗАПУСК", 11, ink, Align::centre, true);
+    text(cr, {205, 267}, "СТОП", 11, ink, Align::centre, true);
+    text(cr, {213, 84}, "ЩИТОК", 11, ink, Align::centre, true);
 }
 
 void button_light(Canvas& c, Colour light, const std::string& label) {
@@ -177,10 +183,10 @@ void mode_lever(Canvas& c, bool down) {
 
 void valve_panel(Canvas& c) {
     plate(c, paint::panel, 4);
-    text(c.cr(), {48.5, 78}, "ПОЖАРНЫЙ", 9, paint::marking, Align::centre, true);
-    text(c.cr(), {48.5, 90}, "КРАН", 9, paint::marking, Align::centre, true);
-    text(c.cr(), {48.5, 106}, "ОТКР.", 9, paint::marking, Align::centre, true);
-    text(c.cr(), {48.5, 212}, "ЗАКР.", 9, paint::marking, Align::centre, true);
+    text(c.cr(), {48.5, 78}, "ПОЖАРНЫЙ", 11, paint::marking, Align::centre, true, 80);
+    text(c.cr(), {48.5, 91}, "КРАН", 11, paint::marking, Align::centre, true);
+    text(c.cr(), {48.5, 107}, "ОТКР.", 11, paint::marking, Align::centre, true);
+    text(c.cr(), {48.5, 212}, "ЗАКР.", 11, paint::marking, Align::centre, true);
 }
 
 void valve_switch(Canvas& c, bool up) { toggle(c.cr(), {48.5, 158}, 36, 14, up); }
@@ -221,12 +227,12 @@ void stop_panel(Canvas& c) {
     plate(c, paint::panel, 0);
     cairo_t* cr = c.cr();
     rect(cr, 96, 0, 72, 17, paint::panel_dark);
-    text(cr, {132, 9}, "ЗАКРЫТЬ", 9, paint::marking, Align::centre, true);
-    text(cr, {80, 22}, "ЛЕВ.", 11, paint::marking, Align::centre, true);
-    text(cr, {150, 30}, "ПРАВ.", 11, paint::marking, Align::centre, true);
+    text(cr, {132, 9}, "ЗАКРЫТЬ", 11, paint::marking, Align::centre, true, 68);
+    text(cr, {80, 22}, "ЛЕВ.", 12, paint::marking, Align::centre, true);
+    text(cr, {150, 30}, "ПРАВ.", 12, paint::marking, Align::centre, true);
     const Pt open = stop_knob(left_stop, true), closed = stop_knob(left_stop, false);
-    text(cr, {3, open.y}, "ОТКР.", 9, paint::marking, Align::left, true);
-    text(cr, {3, closed.y}, "ЗАКР.", 9, paint::marking, Align::left, true);
+    text(cr, {3, open.y}, "ОТКР.", 11, paint::marking, Align::left, true, 40);
+    text(cr, {3, closed.y}, "ЗАКР.", 11, paint::marking, Align::left, true, 40);
 }
 
 void stop_lever(Canvas& c, const StopLever& lever, bool open) {

@@ -44,6 +44,18 @@ const Pt chrono_seconds_centre{198, 258};
 
 // --- painters ---------------------------------------------------------------
 
+// A knob's turning arrow beside it: a white triangle pointing left (-1) or
+// right (+1), size pixels long.
+void turn_arrow(cairo_t* cr, Pt centre, int side, double size) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, centre.x + side * size / 2, centre.y);
+    cairo_line_to(cr, centre.x - side * size / 2, centre.y - size * 0.45);
+    cairo_line_to(cr, centre.x - side * size / 2, centre.y + size * 0.45);
+    cairo_close_path(cr);
+    set(cr, paint::marking);
+    cairo_fill(cr);
+}
+
 void panel_background(Canvas& c) {
     plate(c, paint::panel, 9);
     cairo_t* cr = c.cr();
@@ -65,9 +77,7 @@ void attitude_face(Canvas& c) {
     const Pt centre{260, 256};
     round_face(c, centre, 250, 220);
     // Bank marks where the wing tips of the bank bar stand, both sides.
-    ScaleStyle s;
-    s.major_length = 16;
-    s.minor_length = 9;
+    const ScaleStyle s{.major_length = 16, .minor_length = 9};
     for (double side : {0.0, 180.0}) {
         const ScaleGeometry g = turning(centre, 168, side, [](double bank) { return -bank; });
         scale(c.cr(), g, {-45, -30, -15, 0, 15, 30, 45}, steps(-45, 45, 5), nullptr, s);
@@ -118,9 +128,7 @@ void attitude_bezel(Canvas& c) {
     cover(c, centre, 250, 205);
     ring(c.cr(), centre, 205, 222, paint::bezel);
     // Slip marks under the pendulum ball.
-    ScaleStyle s;
-    s.major_length = 10;
-    s.minor_length = 6;
+    const ScaleStyle s{.major_length = 10, .minor_length = 6};
     scale(c.cr(), turning({262, 225}, 206, 90, [](double slip) { return slip; }), {-10, 0, 10}, {-5, 5}, nullptr, s);
     text(c.cr(), {260, 478}, "АГ", 16, paint::marking, Align::centre, true);
 }
@@ -139,9 +147,11 @@ void airspeed_face(Canvas& c) {
         text(c.cr(), {airspeed_pivot.x + std::cos(a) * r, airspeed_pivot.y + std::sin(a) * r}, whole(value), s.label_size,
              s.colour, Align::centre, true);
     }
-    // Below the pivot: above it the needle resting at 0 lay over the word.
-    text(c.cr(), {125, 145}, "СКОРОСТЬ", 11, paint::marking);
-    text(c.cr(), {125, 162}, "км/ч", 14, paint::marking);
+    // Up and left of the pivot, over the speeds past 350 the helicopter
+    // seldom flies: below it the needle at cruise lay over the words, above
+    // it the needle resting at 0.
+    text(c.cr(), {96, 93}, "СКОРОСТЬ", 9.5, paint::marking);
+    text(c.cr(), {92, 106}, "км/ч", 11, paint::marking);
 }
 
 void long_needle(Canvas& c) {
@@ -158,8 +168,9 @@ void vsi_face(Canvas& c) {
     scale(c.cr(), g, {-30, -20, -10, -5, 0, 5, 10, 20, 30}, minors,
           [](double v) { return v == -30 ? std::string() : magnitude(v); }, s);
     text(c.cr(), {117, 150}, "м/с", 14, paint::marking);
-    text(c.cr(), {70, 100}, "ВВЕРХ", 10, paint::marking);
-    text(c.cr(), {70, 130}, "ВНИЗ", 10, paint::marking);
+    // Between the "0" numeral and the pivot, clear of both.
+    text(c.cr(), {84, 99}, "ВВЕРХ", 10, paint::marking);
+    text(c.cr(), {84, 128}, "ВНИЗ", 10, paint::marking);
 }
 
 void altimeter_back(Canvas& c) {
@@ -167,55 +178,72 @@ void altimeter_back(Canvas& c) {
     // The setting knob below the case.
     rounded_rect(c.cr(), 99, 256, 46, 42, 8, paint::metal_dark);
     for (double x = 103; x < 143; x += 5) line(c.cr(), {x, 258}, {x, 296}, 1.5, paint::bezel);
-    text(c.cr(), {88, 277}, "◄", 12, paint::marking);
-    text(c.cr(), {156, 277}, "►", 12, paint::marking);
+    turn_arrow(c.cr(), {88, 277}, -1, 9);
+    turn_arrow(c.cr(), {156, 277}, +1, 9);
 }
 
 // The pressure dial turns under a window at the bottom of the face; the
-// value read at the window is the one the dial's turn brings there.
+// value read at the window is the one the dial's turn brings there. The
+// window is a ring sector about the dial's pivot, clear of the height
+// numerals "5" and "6" outside it: the dial's marks and numerals stand well
+// inside its edges.
 constexpr double pressure_window_deg = 90;
+constexpr double pressure_window_half_deg = 25;   // eight millimetres of the dial: a whole numeral in view
+constexpr double pressure_window_inner = 44, pressure_window_outer = 69;
+constexpr double pressure_marks_radius = 66;      // outer end of the dial's ticks
 
 void pressure_dial(Canvas& c) {
     const Pt pivot{100, 103};
     disc(c.cr(), pivot, 96, paint::face);
     const ScaleGeometry turned = calibrated(pressure_pivot, pressure_points);
     const ScaleGeometry g{pivot, [turned](double p) { return pressure_window_deg - turned.angle(p); },
-                          [](double) { return 92.0; }};
-    ScaleStyle s;
-    s.label_size = 11;
-    s.label_inset = 9;
-    s.major_length = 9;
-    s.minor_length = 5;
-    s.upright_labels = false;
-    s.feet_outward = true;  // read at the window at the bottom
+                          [](double) { return pressure_marks_radius; }};
+    // Numerals turned along the radius with their feet outward: they read
+    // upright at the window at the bottom.
+    const ScaleStyle s{.major_length = 8, .minor_length = 4, .major_width = 2, .minor_width = 1.2, .label_size = 12,
+                       .label_inset = 6, .upright_labels = false, .feet_outward = true};
     // One turn of the dial spans 60 mm Hg; the scale covers one turn.
-    scale(c.cr(), g, steps(720, 770, 5), steps(716, 774, 1),
-          [](double p) { return static_cast<int>(p) % 10 == 0 ? whole(p) : std::string(); }, s);
+    scale(c.cr(), g, steps(720, 770, 5), steps(716, 774, 1), [](double p) { return whole(p); }, s);
 }
 
 void altimeter_face(Canvas& c) {
     cairo_t* cr = c.cr();
     disc(cr, altimeter_pivot, 111, paint::face);
-    // Window onto the pressure dial.
-    cairo_new_path(cr);
-    cairo_arc(cr, pressure_pivot.x, pressure_pivot.y, 97, (pressure_window_deg - 14) * M_PI / 180,
-              (pressure_window_deg + 14) * M_PI / 180);
-    cairo_arc_negative(cr, pressure_pivot.x, pressure_pivot.y, 72, (pressure_window_deg + 14) * M_PI / 180,
-                       (pressure_window_deg - 14) * M_PI / 180);
-    cairo_close_path(cr);
+    // Window onto the pressure dial, in a thin frame.
+    const double from = (pressure_window_deg - pressure_window_half_deg) * M_PI / 180,
+                 to = (pressure_window_deg + pressure_window_half_deg) * M_PI / 180;
+    auto window_path = [&](double grow) {
+        cairo_new_path(cr);
+        cairo_arc(cr, pressure_pivot.x, pressure_pivot.y, pressure_window_outer + grow, from - grow / pressure_window_outer, to + grow / pressure_window_outer);
+        cairo_arc_negative(cr, pressure_pivot.x, pressure_pivot.y, pressure_window_inner - grow, to + grow / pressure_window_outer,
+                           from - grow / pressure_window_outer);
+        cairo_close_path(cr);
+    };
+    window_path(1.5);
+    set(cr, paint::bezel_light);
+    cairo_fill(cr);
+    window_path(0);
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_fill(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    line(cr, {130, 192}, {130, 202}, 2, paint::needle_orange);
+    // The index under the window, pointing up at the dial's marks.
+    const double below = pressure_pivot.y + pressure_window_outer + 1.5;
+    cairo_new_path(cr);
+    cairo_move_to(cr, pressure_pivot.x, below);
+    cairo_line_to(cr, pressure_pivot.x - 3.5, below + 6);
+    cairo_line_to(cr, pressure_pivot.x + 3.5, below + 6);
+    cairo_close_path(cr);
+    set(cr, paint::needle_orange);
+    cairo_fill(cr);
     // One turn of the long hand is 1000 m, of the short hand 10 km.
     const ScaleGeometry g = turning(altimeter_pivot, 108, 0, [](double m) { return 0.36 * m - 97.2; });
     ScaleStyle s;
     s.label_size = 17;
     scale(cr, g, steps(0, 900, 100), steps(0, 980, 20), [](double m) { return whole(m / 100); }, s);
-    // Both below the pivot: above it the hands at 0 lay over them.
-    text(cr, {137, 152}, "ВЫСОТА", 10, paint::marking);
-    text(cr, {137, 166}, "×100 м", 10, paint::marking);
-    text(cr, {137, 245}, "мм рт. ст.", 9, paint::marking);
+    // Both below the pivot (above it the hands at 0 lay over them), above
+    // the window.
+    text(cr, {137, 142}, "ВЫСОТА", 10, paint::marking);
+    text(cr, {137, 152.5}, "×100 м", 9, paint::marking);
     bezel(c, altimeter_pivot, 122, 111);
 }
 
@@ -230,10 +258,7 @@ void altimeter_long_hand(Canvas& c) {
 void radio_altimeter_face(Canvas& c) {
     round_face(c, {184, 182}, 180, 160);
     const ScaleGeometry g = calibrated(radio_altimeter_pivot, radio_altimeter_points);
-    ScaleStyle s;
-    s.label_size = 17;
-    s.major_length = 16;
-    s.label_inset = 18;
+    const ScaleStyle s{.major_length = 16, .label_size = 17, .label_inset = 18};
     std::vector<double> minors = steps(0, 50, 2);
     for (double v : steps(50, 300, 10)) minors.push_back(v);
     scale(c.cr(), g, {0, 10, 20, 30, 40, 50, 100, 150, 200, 250, 300}, minors, [](double v) { return whole(v); }, s);
@@ -355,10 +380,7 @@ void low_speed_face(Canvas& c) {
     cairo_t* cr = c.cr();
     round_face(c, {256, 256}, 254, 236);
     const ScaleGeometry g = calibrated(low_speed_pivot, low_speed_vs_points);
-    ScaleStyle s;
-    s.label_size = 22;
-    s.major_length = 18;
-    s.label_inset = 18;
+    const ScaleStyle s{.major_length = 18, .label_size = 22, .label_inset = 18};
     scale(cr, g, steps(-10, 10, 5), steps(-10, 10, 1), [](double v) { return magnitude(v); }, s);
     // Clear of the needle's sweep, above its highest reading.
     text(cr, {150, 136}, "м/с", 20, paint::marking, Align::centre, true);
@@ -417,17 +439,12 @@ void turn_plate(Canvas& c) {
     // A plate over the pendulum's rod, leaving its ball free below.
     disc(cr, {256, 200}, 150, paint::face);
     const ScaleGeometry g = calibrated(turn_needle_pivot, turn_points);
-    ScaleStyle s;
-    s.major_length = 22;
-    s.major_width = 5;
-    s.label_size = 18;
+    const ScaleStyle s{.major_length = 22, .major_width = 5, .label_size = 18};
     scale(cr, g, {-45, 0, 45}, steps(-45, 45, 15), nullptr, s);
     text(cr, {150, 210}, "ЛЕВ.", 18, paint::marking, Align::centre, true);
     text(cr, {362, 210}, "ПРАВ.", 18, paint::marking, Align::centre, true);
     // Slip marks beside the ball.
-    ScaleStyle slip;
-    slip.major_length = 30;
-    slip.major_width = 3;
+    const ScaleStyle slip{.major_length = 30, .major_width = 3};
     scale(cr, turning({256, 1}, 412, 90, [](double v) { return v; }), {-6, 6}, {}, nullptr, slip);
 }
 
@@ -443,11 +460,7 @@ void compass_card(Canvas& c) {
     // A card mark for heading H is drawn H degrees clockwise from +x: the
     // card's turn of -heading - 90 brings the heading under the lubber line.
     const ScaleGeometry g = turning(pivot, 196, 0, [](double h) { return h; });
-    ScaleStyle s;
-    s.label_size = 24;
-    s.major_length = 18;
-    s.label_inset = 20;
-    s.upright_labels = false;
+    const ScaleStyle s{.major_length = 18, .label_size = 24, .label_inset = 20, .upright_labels = false};
     scale(c.cr(), g, steps(0, 350, 10), steps(0, 355, 5), [](double h) {
         const int tens = static_cast<int>(h) / 10;
         if (tens % 9 == 0) {
@@ -468,16 +481,16 @@ void compass_bezel(Canvas& c) {
     rect(c.cr(), 270, 20, 6, 44, paint::needle_orange);
     disc(c.cr(), {68, 397}, 34, paint::metal_dark);
     disc(c.cr(), {68, 397}, 24, paint::metal);
-    text(c.cr(), {30, 310}, "◄", 14, paint::marking);
-    text(c.cr(), {110, 310}, "►", 14, paint::marking);
+    // The course knob's turning arrows, under the knob and outside the
+    // bezel: above it the right one lay on the card.
+    turn_arrow(c.cr(), {34, 452}, -1, 20);
+    turn_arrow(c.cr(), {102, 452}, +1, 20);
 }
 
 void fuel_face(Canvas& c) {
     round_face(c, {128, 128}, 126, 116);
     const ScaleGeometry g = calibrated(fuel_pivot, fuel_points);
-    ScaleStyle s;
-    s.label_size = 15;
-    s.label_inset = 12;
+    const ScaleStyle s{.label_size = 15, .label_inset = 12};
     scale(c.cr(), g, steps(0, 2400, 400), steps(0, 2400, 100), [](double v) { return whole(v / 100); }, s);
     text(c.cr(), {129, 190}, "ТОПЛИВО", 13, paint::marking, Align::centre, true);
     text(c.cr(), {129, 210}, "×100 л", 12, paint::marking);
@@ -492,10 +505,7 @@ void clock_face(Canvas& c) {
     plate(c, paint::panel, 6);
     round_face(c, clock_centre, 178, 166);
     const ScaleGeometry hours = turning(clock_centre, 160, -90, [](double h) { return h * 30; });
-    ScaleStyle s;
-    s.label_size = 24;
-    s.major_length = 16;
-    s.label_inset = 18;
+    const ScaleStyle s{.major_length = 16, .label_size = 24, .label_inset = 18};
     scale(cr, hours, steps(1, 12, 1), {}, [](double h) { return whole(h); }, s);
     ScaleStyle minute_style;
     minute_style.minor_length = 7;
@@ -505,12 +515,8 @@ void clock_face(Canvas& c) {
     ring(cr, chrono_centre, 44, 46, paint::marking);
     // The panel shows the clock at three quarters of its size: the small
     // dials' numerals are drawn to read there.
-    ScaleStyle small;
-    small.label_size = 14;
-    small.major_length = 7;
-    small.major_width = 2.5;
-    small.minor_length = 3;
-    small.label_inset = 9;
+    const ScaleStyle small{.major_length = 7, .minor_length = 3, .major_width = 2.5, .label_size = 14,
+                           .label_inset = 9};
     scale(cr, turning(chrono_centre, 44, -90, [](double m) { return m * 6; }), steps(0, 55, 5), steps(0, 59, 1),
           [](double m) { return static_cast<int>(m) % 15 == 0 ? whole(m) : std::string(); }, small);
     ring(cr, chrono_seconds_centre, 44, 46, paint::marking);
@@ -616,8 +622,10 @@ const PreviewTable& toral_mainpanel_previews() {
          {{2300, 137, 128, 32, 15, turns_of({0, 2500, 5000}, [](double m) { return 0.036 * m - 97.2; })},
           {2400, 137, 128, 45, 9, turns_of({0, 250, 500}, [](double m) { return 0.36 * m - 97.2; })}},
          {}},
-        {"Visinomjer, pressure dial at 760", 256, 302, {{2100, 0, 0}},
-         {{2500, 130, 122, 100, 103, {calibrated(pressure_pivot, pressure_points).angle(760)}}},
+        {"Visinomjer, pressure dial at 742, 760 and 771 mm", 256, 302, {{2100, 0, 0}},
+         {{2500, 130, 122, 100, 103,
+           {calibrated(pressure_pivot, pressure_points).angle(742), calibrated(pressure_pivot, pressure_points).angle(760),
+            calibrated(pressure_pivot, pressure_points).angle(771)}}},
          {{2200, 0, 0}}},
         {"Radio_Visinomjer", 369, 380, {{2600, 0, 0}},
          {{2700, 193, 176, 22, 21, turns_at_points(radio_altimeter_pivot, radio_altimeter_points)}}, {{2800, 0, 0}}},

@@ -1,6 +1,7 @@
 // Pictures of the Veska main instrument panel.
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "calibration.h"
 #include "kit.h"
@@ -17,65 +18,134 @@ std::string whole(double v) { return number(v); }
 
 // --- attitude indicator -----------------------------------------------------
 
+// The horizon window and the bank pointer turn about the gauge's (238, 255)
+// and (239, 258): face, bezel and window are centred there, not on the
+// bitmap's middle, so the window stands concentric in its bezel.
 const Pt horizon_centre{238, 255};
 const Pt bank_pointer_pivot{239, 258};
+const Pt attitude_centre{238, 256};
+constexpr double attitude_outer = 236, attitude_glass = 206, horizon_window = 176;
+// The bank scale lies on a fixed plate in the bottom of the window, from
+// just below the pointer's tip out to the bezel: the pitch ladder passes
+// behind the plate, so at no pitch and bank can a ladder numeral and a bank
+// numeral lie over each other.
+constexpr double bank_plate_inner = 136, bank_plate_half_deg = 44;
+// The pitch ladder: the horizon picture moves 5 pixels per degree.
+constexpr double pixels_per_pitch_deg = 5;
+// The aircraft symbol's wings begin beyond the ladder's numerals, so the
+// numeral of the line at the symbol is never under a wing.
+constexpr double ladder_half_ten = 30, ladder_half_five = 15, ladder_numeral_at = 52;
+constexpr double wing_from = 74, wing_to = 142;
 
-void attitude_face(Canvas& c) { round_face(c, {256, 256}, 254, 236); }
+void attitude_face(Canvas& c) { round_face(c, attitude_centre, attitude_outer, attitude_glass); }
 
 void horizon_disc(Canvas& c) {
     // Texture centre (256, 256) sits at the gauge's (238, 255); the host
-    // shifts it 5 pixels per degree of pitch and turns it with the bank.
+    // shifts it 5 pixels per degree of pitch (nose down: the picture rises)
+    // and turns it with the bank.
     cairo_t* cr = c.cr();
-    rect(cr, 0, 0, 512, 256, paint::sky);
-    rect(cr, 0, 256, 512, 256, paint::ground);
-    line(cr, {0, 256}, {512, 256}, 3, paint::marking);
+    // Sky lighter towards the horizon, earth darker below it.
+    const auto band = [cr](double top, double bottom, Colour at_top, Colour at_bottom) {
+        cairo_pattern_t* shade = cairo_pattern_create_linear(0, top, 0, bottom);
+        cairo_pattern_add_color_stop_rgb(shade, 0, at_top.r, at_top.g, at_top.b);
+        cairo_pattern_add_color_stop_rgb(shade, 1, at_bottom.r, at_bottom.g, at_bottom.b);
+        cairo_rectangle(cr, 0, top, 512, bottom - top);
+        cairo_set_source(cr, shade);
+        cairo_fill(cr);
+        cairo_pattern_destroy(shade);
+    };
+    band(0, 256, {0.16, 0.36, 0.66}, {0.36, 0.60, 0.86});
+    band(256, 512, {0.50, 0.33, 0.17}, {0.30, 0.19, 0.09});
+    line(cr, {0, 256}, {512, 256}, 4, paint::marking);
+    // Short lines every 5 degrees, numbered every 10 on both sides, close
+    // to the centre: the line at the symbol's dot is the pitch, and its
+    // numeral stands between the dot and the wings.
+    // Recorded as a scale about the texture's centre: each line's middle,
+    // the pitch it stands for (nose down positive, as the module's value).
+    ScaleRecord ladder{{256, 256}, {{0, "", 256, 256, 90}}};
     for (int pitch = -40; pitch <= 40; pitch += 5) {
         if (pitch == 0) continue;
-        const double y = 256 + pitch * 5, half = pitch % 10 == 0 ? 45 : 22;
-        line(cr, {256 - half, y}, {256 + half, y}, 2, paint::marking);
-        if (pitch % 10 == 0) {
-            text(cr, {256 - half - 20, y}, number(std::abs(pitch)), 20, paint::marking, Align::centre, true);
-            text(cr, {256 + half + 20, y}, number(std::abs(pitch)), 20, paint::marking, Align::centre, true);
+        const double y = 256 + pitch * pixels_per_pitch_deg;
+        ladder.marks.push_back({static_cast<double>(pitch), pitch % 10 == 0 ? number(std::abs(pitch)) : "", 256, y,
+                                pitch > 0 ? 90.0 : -90.0});
+        const bool ten = pitch % 10 == 0;
+        const double half = ten ? ladder_half_ten : ladder_half_five;
+        line(cr, {256 - half, y}, {256 + half, y}, ten ? 3 : 2.2, paint::marking);
+        if (ten) {
+            for (double side : {-1.0, 1.0})
+                text(cr, {256 + side * ladder_numeral_at, y}, number(std::abs(pitch)), 22, paint::marking,
+                     Align::centre, true);
         }
     }
+    record_scale(std::move(ladder));
 }
 
-void horizon_mask(Canvas& c) { disc(c.cr(), horizon_centre, 176, {0, 0, 0}); }
+void horizon_mask(Canvas& c) { disc(c.cr(), horizon_centre, horizon_window, {0, 0, 0}); }
 
 void aircraft_symbol(Canvas& c) {
     cairo_t* cr = c.cr();
-    rect(cr, 120, 252, 80, 7, paint::needle_orange);
-    rect(cr, 278, 252, 80, 7, paint::needle_orange);
-    disc(cr, horizon_centre, 8, paint::needle_orange);
+    const Pt o = horizon_centre;
+    auto wings = [&](double dx, double dy, Colour colour) {
+        for (double side : {-1.0, 1.0}) {
+            const double from = o.x + side * wing_from, to = o.x + side * wing_to;
+            rounded_rect(cr, std::min(from, to) + dx, o.y - 3.5 + dy, wing_to - wing_from, 7, 3, colour);
+        }
+        disc(cr, {o.x + dx, o.y + dy}, 8, colour);
+    };
+    wings(2, 3, paint::shadow);
+    wings(0, 0, paint::needle_orange);
+    disc(cr, o, 3, {0.55, 0.28, 0.05});
 }
 
 void bank_pointer(Canvas& c) {
     cairo_t* cr = c.cr();
-    // Hangs down from the pivot to the bank scale at the bottom.
-    line(cr, {23, 0}, {23, 110}, 3, paint::metal);
+    // Hangs down from the pivot to the bank scale: a slender dark stem and
+    // an orange triangle whose point touches the scale's ticks.
+    line(cr, {24, 1}, {24, 110}, 3, paint::shadow);
+    line(cr, {23, 0}, {23, 110}, 2.5, paint::metal);
+    auto triangle = [&](double dx, double dy, Colour colour) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, 23 + dx, 134 + dy);
+        cairo_line_to(cr, 9 + dx, 108 + dy);
+        cairo_line_to(cr, 37 + dx, 108 + dy);
+        cairo_close_path(cr);
+        set(cr, colour);
+        cairo_fill(cr);
+    };
+    triangle(1.5, 0, paint::shadow);
+    triangle(0, 0, paint::needle_orange);
+    record_needle({23, 0}, 90);
+}
+
+// The annular plate the bank scale is painted on: from bank_plate_inner
+// out past the window's edge, ±bank_plate_half_deg about straight down.
+void bank_plate_path(cairo_t* cr, double inner, double outer, double half_deg) {
+    const double a0 = (90 - half_deg) * M_PI / 180, a1 = (90 + half_deg) * M_PI / 180;
     cairo_new_path(cr);
-    cairo_move_to(cr, 23, 134);
-    cairo_line_to(cr, 8, 108);
-    cairo_line_to(cr, 38, 108);
+    cairo_arc(cr, bank_pointer_pivot.x, bank_pointer_pivot.y, outer, a0, a1);
+    cairo_arc_negative(cr, bank_pointer_pivot.x, bank_pointer_pivot.y, inner, a1, a0);
     cairo_close_path(cr);
-    set(cr, paint::needle_orange);
-    cairo_fill(cr);
 }
 
 void attitude_bezel(Canvas& c) {
-    cover(c, {256, 256}, 254, 200);
-    ring(c.cr(), {256, 256}, 200, 236, paint::bezel);
-    // The bank scale the pointer stands on, ±30 degrees.
-    ScaleStyle s;
-    // Numerals sized for the panel, which shows this 512-pixel picture at 300.
-    s.major_length = 14;
-    s.major_width = 3.5;
-    s.minor_width = 2.2;
-    s.label_size = 19;
-    s.outward = true;
-    s.label_inset = 12;
-    scale(c.cr(), turning(bank_pointer_pivot, 136, 90, [](double bank) { return bank; }), {-30, -20, -10, 0, 10, 20, 30},
-          steps(-30, 30, 5),
+    cairo_t* cr = c.cr();
+    cover(c, attitude_centre, attitude_outer, attitude_glass);
+    // The window's rim: a dark step from the face down to the horizon.
+    ring(cr, horizon_centre, horizon_window - 1, horizon_window + 4, {0.05, 0.05, 0.055});
+    ring(cr, horizon_centre, horizon_window + 4, horizon_window + 6, paint::bezel_light);
+    // The bank plate, with a lit edge where it steps over the window.
+    bank_plate_path(cr, bank_plate_inner - 3, horizon_window + 6, bank_plate_half_deg + 1.5);
+    set(cr, paint::bezel_light);
+    cairo_fill(cr);
+    bank_plate_path(cr, bank_plate_inner, horizon_window + 8, bank_plate_half_deg);
+    set(cr, paint::face);
+    cairo_fill(cr);
+    // The bank scale the pointer stands on, ±30 degrees. Numerals sized
+    // for the panel, which shows this 512-pixel picture at 300.
+    const ScaleStyle s{.major_length = 13, .minor_length = 7, .major_width = 3.5, .minor_width = 2.2,
+                       .label_size = 21, .label_inset = 11, .outward = true};
+    scale(cr, turning(bank_pointer_pivot, bank_plate_inner + 2, 90, [](double bank) { return bank; }),
+          {-30, -20, -10, 0, 10, 20, 30}, steps(-30, 30, 5),
           // 10 and 30 numbered: at a size that reads, 20 would touch them.
           [](double v) { return std::fabs(v) == 10 || std::fabs(v) == 30 ? number(std::fabs(v)) : std::string(); }, s);
 }
@@ -90,37 +160,29 @@ void temperature_face(Canvas& c) {
         ring(cr, main, 116, 120, paint::bezel_light);
         // The panel shows this face at a little over half size: numerals
         // and marks are drawn large enough to read there.
-        ScaleStyle s;
-        s.label_size = 20;
-        s.label_inset = 15;
-        s.major_length = 14;
-        s.major_width = 3.5;
-        s.minor_length = 7;
-        s.minor_width = 2.2;
+        ScaleStyle s{.major_length = 14, .minor_length = 7, .major_width = 3.5, .minor_width = 2.2, .label_size = 20,
+                     .label_inset = 15};
         // Main needle, drawn pointing up: 0 °C at -135°, 1200 °C at +135°.
         scale(cr, turning(main, 108, -90, [](double t) { return t * 0.225 - 135; }), steps(0, 1200, 100),
               steps(0, 1200, 50), [](double t) { return whole(t / 100); }, s);
-        text(cr, {main.x, main.y - 36}, "t°C ×100", 15, paint::marking, Align::centre, true);
     }
     for (Pt fine : {Pt{138, 350}, Pt{370, 350}}) {
         disc(cr, fine, 70, paint::face);
         ring(cr, fine, 68, 71, paint::bezel_light);
-        ScaleStyle s;
-        s.label_size = 19;
-        s.major_length = 11;
-        s.major_width = 3.2;
-        s.minor_length = 6;
-        s.minor_width = 2.2;
-        s.label_inset = 12;
+        const ScaleStyle s{.major_length = 11, .minor_length = 6, .major_width = 3.2, .minor_width = 2.2,
+                           .label_size = 19, .label_inset = 12};
         // Fine needle: one turn per 100 °C, 0 at the bottom. Every ten
         // degrees marked, every twenty numbered, fives between: finer
         // would not read at the panel's size.
         scale(cr, turning(fine, 66, -90, [](double t) { return t * 3.6 - 180; }), steps(0, 90, 10), steps(0, 95, 5),
               [](double t) { return static_cast<int>(t) % 20 == 0 ? whole(t) : std::string(); }, s);
     }
-    text(cr, {256, 40}, "ТЕМПЕРАТУРА ГАЗОВ", 18, paint::marking, Align::centre, true);
-    text(cr, {139, 490}, "ЛЕВ.", 16, paint::marking, Align::centre, true);
-    text(cr, {372, 490}, "ПРАВ.", 16, paint::marking, Align::centre, true);
+    text(cr, {256, 40}, "ТЕМПЕРАТУРА ГАЗОВ", 20, paint::marking, Align::centre, true);
+    // The unit of both main dials, on the plate between their tops where
+    // no needle passes (above a pivot it lay under the needles' readings).
+    text(cr, {256, 72}, "t°C ×100", 19, paint::marking, Align::centre, true);
+    text(cr, {139, 490}, "ЛЕВ.", 19, paint::marking, Align::centre, true);
+    text(cr, {372, 490}, "ПРАВ.", 19, paint::marking, Align::centre, true);
 }
 
 void up_needle(Canvas& c, Pt pivot, double width) {
@@ -131,15 +193,38 @@ void up_needle(Canvas& c, Pt pivot, double width) {
 
 const Pt compass_centre{190, 195};
 
+// A knurled round knob seen from the front, lit from the top left, with a
+// white index line at angle_deg (clockwise from up).
+void round_knob(cairo_t* cr, Pt centre, double radius, double angle_deg) {
+    disc(cr, {centre.x + 1.5, centre.y + 2}, radius, paint::shadow);
+    disc(cr, centre, radius, paint::metal_dark);
+    for (int i = 0; i < 36; ++i) {
+        const double a = i * M_PI / 18;
+        line(cr, {centre.x + std::cos(a) * radius * 0.84, centre.y + std::sin(a) * radius * 0.84},
+             {centre.x + std::cos(a) * radius, centre.y + std::sin(a) * radius}, std::max(1.0, radius / 14),
+             paint::bezel);
+    }
+    lit_dome(cr, centre, radius * 0.78, radius * 0.8, radius * 0.3, {0.42, 0.43, 0.45}, {0.12, 0.12, 0.13});
+    const double a = (angle_deg - 90) * M_PI / 180;
+    line(cr, {centre.x + std::cos(a) * radius * 0.15, centre.y + std::sin(a) * radius * 0.15},
+         {centre.x + std::cos(a) * radius * 0.74, centre.y + std::sin(a) * radius * 0.74}, radius / 6, paint::marking);
+}
+
 void compass_case(Canvas& c) {
     plate(c, paint::panel_dark, 6);
     round_face(c, compass_centre, 175, 156);
-    // Beneath the knobs (at 10, 310 and 268, 314), clear of them and of
-    // the bezel, large enough for the panel's 0.6 scale.
-    text(c.cr(), {34, 420}, "КАНАЛ", 16, paint::marking, Align::centre, true, 52);  // left of the channel label
-    text(c.cr(), {308, 420}, "КУРС", 20, paint::marking, Align::centre, true);
-    text(c.cr(), {188, 448}, "ЗК", 20, paint::marking, Align::centre, true);
-    text(c.cr(), {188, 482}, "◄   ►", 18, paint::marking);
+    cairo_t* cr = c.cr();
+    // Beneath the knobs (at 10, 310 and 268, 314), clear of them, of the
+    // channel window (61..184, 382..430) and of the bezel, large enough for
+    // the panel's 0.6 scale.
+    text(cr, {32, 446}, "КАНАЛ", 19, paint::marking, Align::centre, true, 54);
+    text(cr, {308, 424}, "КУРС", 22, paint::marking, Align::centre, true);
+    // The course setting knob, turned by dragging across it (172..236,
+    // 451..506): its name above it, the two ways beside it.
+    text(cr, {204, 444}, "ЗК", 22, paint::marking, Align::centre, true);
+    round_knob(cr, {204, 480}, 24, 0);
+    text(cr, {160, 480}, "◄", 20, paint::marking, Align::centre);
+    text(cr, {248, 480}, "►", 20, paint::marking, Align::centre);
 }
 
 void channel_label(Canvas& c, int channel) {
@@ -150,12 +235,8 @@ void channel_label(Canvas& c, int channel) {
 void compass_card(Canvas& c, Pt pivot, double radius) {
     disc(c.cr(), pivot, radius, paint::face);
     const ScaleGeometry g = turning(pivot, radius - 3, 0, [](double h) { return h; });
-    ScaleStyle s;
-    s.label_size = radius / 8;
-    s.major_length = radius / 11;
-    s.minor_length = radius / 20;
-    s.label_inset = radius / 9;
-    s.upright_labels = false;
+    const ScaleStyle s{.major_length = radius / 11, .minor_length = radius / 20, .label_size = radius / 8,
+                       .label_inset = radius / 9, .upright_labels = false};
     scale(c.cr(), g, steps(0, 350, 10), steps(0, 355, 5), [](double h) {
         const int tens = static_cast<int>(h) / 10;
         if (tens % 9 == 0) {
@@ -177,11 +258,7 @@ void compass_bezel(Canvas& c) {
 
 void knob(Canvas& c, bool turned) {
     const double w = c.width(), h = c.height();
-    const Pt centre{w / 2, h / 2};
-    disc(c.cr(), centre, std::min(w, h) * 0.45, paint::metal_dark);
-    disc(c.cr(), centre, std::min(w, h) * 0.36, paint::bezel);
-    const double a = (turned ? 45.0 : -45.0) * M_PI / 180 - M_PI / 2;
-    line(c.cr(), centre, {centre.x + std::cos(a) * w * 0.4, centre.y + std::sin(a) * h * 0.4}, 6, paint::marking);
+    round_knob(c.cr(), {w / 2, h / 2}, std::min(w, h) * 0.43, turned ? 45.0 : -45.0);
 }
 
 void radio_compass_panel(Canvas& c) {
@@ -218,32 +295,37 @@ const std::vector<CalPoint> ammeter_points = calibration_points(veska::ammeter_s
 // marks and words are drawn three times the size they must read at, and
 // only as many as fit at that size.
 ScaleStyle electrical_style(double label_size, double label_inset) {
-    ScaleStyle s;
-    s.label_size = label_size;
-    s.label_inset = label_inset;
-    s.major_length = 22;
-    s.major_width = 6;
-    s.minor_length = 11;
-    s.minor_width = 3.5;
+    const ScaleStyle s{.major_length = 22, .minor_length = 11, .major_width = 6, .minor_width = 3.5,
+                       .label_size = label_size, .label_inset = label_inset};
     return s;
 }
 
 void voltmeter_face(Canvas& c) {
     round_face(c, {128, 128}, 126, 116);
+    // The needle rests on 0 with the bus dead: its numeral beside the mark,
+    // below the needle, not under it.
+    ScaleStyle s = electrical_style(38, 24);
+    s.label_places = {{0, {84, 214}}};
     scale(c.cr(), calibrated(voltmeter_pivot, voltmeter_points), steps(0, 30, 5), steps(0, 30, 1),
-          [](double v) { return static_cast<int>(v) % 10 == 0 ? whole(v) : std::string(); },
-          electrical_style(32, 20));
-    text(c.cr(), {128, 182}, "V", 32, paint::marking, Align::centre, true);
+          [](double v) { return static_cast<int>(v) % 10 == 0 ? whole(v) : std::string(); }, s);
+    text(c.cr(), {122, 204}, "V", 38, paint::marking, Align::centre, true);
 }
 
-void ammeter_face(Canvas& c, const std::string& title) {
+// Hundreds of amperes as single numerals, large enough to read at the
+// third size (three-figure numerals crowded each other there); which
+// meter it is, the panel's placard above it says.
+void ammeter_face(Canvas& c) {
     round_face(c, {128, 128}, 126, 116);
+    // The needle rests on 0 with no current: its numeral below the mark,
+    // clear of the needle.
+    ScaleStyle s = electrical_style(38, 22);
+    s.label_places = {{0, {44, 160}}};
     scale(c.cr(), calibrated(ammeter_pivot, ammeter_points), steps(0, 400, 100), steps(0, 400, 20),
-          [](double v) { return whole(v); }, electrical_style(26, 24));
+          [](double v) { return whole(v / 100); }, s);
     // Below the pivot, where the needle never goes (0 stands at the left,
     // 400 low on the right).
-    text(c.cr(), {128, 172}, "A", 28, paint::marking, Align::centre, true);
-    text(c.cr(), {128, 214}, title, 24, paint::marking, Align::centre, true);
+    text(c.cr(), {116, 180}, "A", 38, paint::marking, Align::centre, true);
+    text(c.cr(), {120, 222}, "×100", 30, paint::marking, Align::centre, true);
 }
 
 void instrument_needle(Canvas& c) {
@@ -268,9 +350,10 @@ void electrical_panel(Canvas& c) {
 
 void switch_plate(Canvas& c, const std::string& title) {
     plate(c, paint::panel, 4);
-    text(c.cr(), {40, 20}, title, 11, paint::marking, Align::centre, true);
-    text(c.cr(), {40, 50}, "ВКЛ.", 13, paint::marking);
-    text(c.cr(), {40, 220}, "ВЫКЛ.", 13, paint::marking);
+    // Sized for the panel's 0.875 scale.
+    text(c.cr(), {40, 22}, title, 15, paint::marking, Align::centre, true, 70);
+    text(c.cr(), {40, 50}, "ВКЛ.", 16, paint::marking, Align::centre, true);
+    text(c.cr(), {40, 222}, "ВЫКЛ.", 16, paint::marking, Align::centre, true);
 }
 
 void lever(Canvas& c, bool up) { toggle(c.cr(), {40, 135}, 62, 16, up); }
@@ -284,29 +367,27 @@ const std::vector<CalPoint> drift_points = calibration_points(veska::drift_scale
 
 void fuel_face(Canvas& c) {
     round_face(c, {256, 256}, 254, 236);
-    ScaleStyle s;
-    s.label_size = 22;
-    s.major_length = 20;
-    s.minor_length = 10;
-    s.label_inset = 20;
+    ScaleStyle s{.major_length = 20, .minor_length = 10, .label_size = 22, .label_inset = 20};
+    // The needle rests on 0 with the tanks dry: its numeral beside the
+    // mark, on the side the needle never goes, not under it.
+    s.label_places = {{0, {207, 357}}};
     scale(c.cr(), calibrated(fuel_pivot, fuel_points), steps(0, 2000, 200), steps(0, 2000, 50),
           [](double v) { return whole(v / 100); }, s);
-    text(c.cr(), {330, 380}, "ТОПЛИВО", 22, paint::marking, Align::centre, true);
-    text(c.cr(), {330, 410}, "×100 л", 18, paint::marking);
+    text(c.cr(), {330, 380}, "ТОПЛИВО", 26, paint::marking, Align::centre, true);
+    text(c.cr(), {330, 414}, "×100 л", 24, paint::marking, Align::centre, true);
 }
 
 void drift_face(Canvas& c) {
     round_face(c, {256, 256}, 254, 236);
-    ScaleStyle s;
-    s.label_size = 22;
-    s.major_length = 20;
-    s.minor_length = 10;
-    s.label_inset = 20;
+    const ScaleStyle s{.major_length = 20, .minor_length = 10, .label_size = 22, .label_inset = 20};
     scale(c.cr(), calibrated(drift_pivot, drift_points), steps(-40, 40, 10), steps(-40, 40, 2),
           [](double v) { return whole(std::fabs(v)); }, s);
-    text(c.cr(), {256, 330}, "УГОЛ СНОСА", 22, paint::marking, Align::centre, true);
-    text(c.cr(), {150, 200}, "ЛЕВ.", 18, paint::marking);
-    text(c.cr(), {362, 200}, "ПРАВ.", 18, paint::marking);
+    // All below the pivot, where the needle never goes (-40 stands low on
+    // the left, +40 a little below the right): beside the scale they lay
+    // under the needle at drifts of 20 to 30 degrees.
+    text(c.cr(), {256, 330}, "УГОЛ СНОСА", 26, paint::marking, Align::centre, true);
+    text(c.cr(), {196, 384}, "◄ ЛЕВ.", 22, paint::marking, Align::centre, true);
+    text(c.cr(), {316, 384}, "ПРАВ. ►", 22, paint::marking, Align::centre, true);
 }
 
 void long_pointer(Canvas& c) {
@@ -348,13 +429,13 @@ const PictureTable& veska_mainpanel_pictures() {
         {1200, 256, 256, 8, P, voltmeter_face},
         {1210, 127, 40, 8, P, instrument_needle},
         {1220, 256, 256, 8, P, instrument_cover},
-        {1230, 256, 256, 8, P, [](Canvas& c) { ammeter_face(c, "АККУМ."); }},
+        {1230, 256, 256, 8, P, ammeter_face},
         {1240, 127, 40, 8, P, instrument_needle},
         {1250, 256, 256, 8, P, instrument_cover},
-        {1260, 256, 256, 8, P, [](Canvas& c) { ammeter_face(c, "ГЕН. 1"); }},
+        {1260, 256, 256, 8, P, ammeter_face},
         {1270, 127, 40, 8, P, instrument_needle},
         {1280, 256, 256, 8, P, instrument_cover},
-        {1290, 256, 256, 8, P, [](Canvas& c) { ammeter_face(c, "ГЕН. 2"); }},
+        {1290, 256, 256, 8, P, ammeter_face},
         {1300, 127, 40, 8, P, instrument_needle},
         {1310, 256, 256, 8, P, instrument_cover},
         {1320, 501, 729, 8, P, electrical_panel},
@@ -382,8 +463,12 @@ namespace art {
 
 const PreviewTable& veska_mainpanel_previews() {
     static const PreviewTable table{
-        {"Umjetni_Horizont_Mali", 512, 512, {{1000, 0, 0}, {1030, 0, 0}},
-         {{1040, 239, 258, 23, 0, {-30, 0, 30}}}, {{1010, 0, 0}}},
+        // The symbol over the horizon card, which the sheet draws over the
+        // under layers.
+        {"Umjetni_Horizont_Mali", 512, 512, {{1000, 0, 0}},
+         {{1040, 239, 258, 23, 0, {-30, 0, 30}}}, {{1030, 0, 0}, {1010, 0, 0}},
+         // The horizon at the same three banks: left wing down turns it clockwise.
+         {{1020, 238, 255, 1, 176, {30, 0, -30}}}},
         {"Temperature", 512, 512, {{1050, 0, 0}},
          {{1060, 139, 232, 20, 105, turns_of({0, 600, 1200}, [](double t) { return t * 0.225 - 135; })},
           {1070, 138, 350, 12, 66, turns_of({0, 25, 50}, [](double t) { return t * 3.6 - 180; })}},

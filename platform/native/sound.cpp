@@ -301,6 +301,7 @@ std::vector<BufferRecord> buffers() {
 std::vector<PlayRecord> plays() { return state().plays; }
 std::size_t play_count() { return state().plays.size(); }
 const PlayRecord& play(std::size_t index) { return state().plays.at(index); }
+void record_play(PlayRecord play) { state().plays.push_back(std::move(play)); }
 
 }  // namespace platform::sound_hooks
 

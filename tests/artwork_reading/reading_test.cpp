@@ -73,6 +73,44 @@ Drive single_revolutions_showing() {
 
 constexpr double celsius_per_rankine = 0.556;
 
+// "SKES-2027" reads only powered, with its breaker (installed first) on and
+// the selector (installed second) off its "ВЫКЛ." stop: at "СУММА" the
+// total needle shows, at a single tank the tank needle.
+std::function<void(Host&)> quantity_indicator_at(int selector_position) {
+    return [selector_position](Host& host) {
+        host.aircraft().set(token::bus_volts, 27);
+        host.frame();
+        host.click(*host.instances().at(0), 15, 30);
+        GaugeInstance& selector = *host.instances().at(1);
+        for (int i = 0; i < 5; ++i) host.click(selector, 50, 100);
+        for (int i = 0; i < selector_position; ++i) host.click(selector, 200, 100);
+    };
+}
+constexpr int selector_total = 1, selector_left_tank = 3;
+constexpr double litres_per_gallon = 3.78541;
+
+// The tanks' quantities in litres, as the simulator gives them in gallons.
+Drive tanks_litres(double feed_share, double left_share) {
+    return [=](Host& host, double litres) {
+        host.aircraft().set_aircraft_var(aircraft_var::feed_tank_quantity, units::gallon, 0,
+                                         litres * feed_share / litres_per_gallon);
+        host.aircraft().set_aircraft_var(aircraft_var::left_tank_quantity, units::gallon, 0,
+                                         litres * left_share / litres_per_gallon);
+        host.aircraft().set_aircraft_var(aircraft_var::right_tank_quantity, units::gallon, 0,
+                                         litres * (1 - feed_share - left_share) / litres_per_gallon);
+    };
+}
+
+// A dial of "ADF" with stops at both ends: its down spot clicked to the
+// bottom stop, then its up spot once per step to the value.
+Drive adf_clicks(std::pair<int, int> down, std::pair<int, int> up, int steps) {
+    return [=](Host& host, double value) {
+        GaugeInstance& panel = *host.instances().back();
+        for (int i = 0; i < steps; ++i) host.click(panel, down.first, down.second);
+        for (int i = 0; i < static_cast<int>(value + 0.5); ++i) host.click(panel, up.first, up.second);
+    };
+}
+
 const NeedleDial needle_dials[] = {
     // Toral main panel.
     {"toral_mainpanel", "Brzinomjer", 1800, {}, nullptr, token(61, 1 / 1.85436)},
@@ -96,11 +134,16 @@ const NeedleDial needle_dials[] = {
     {"toral_mainpanel", "Kutna_Brzina_Skretanja", 4530, {}, nullptr, token(70, 57.296)},
     {"toral_mainpanel", "Fuel", 4710, {}, nullptr, token(386, 1 / 3.785)},
     // Veska main panel.
+    // The bank pointer, up to its stops at ±30°.
+    {"veska_mainpanel", "Umjetni_Horizont_Mali", 1040, {}, nullptr, token(token::bank_deg, 1)},
     {"veska_mainpanel", "Voltmetar_Akumulatora", 1180, {}, nullptr, token(752, 1)},
     {"veska_mainpanel", "Voltmetar_Generatora", 1180, {}, nullptr, token(761, 1)},
     {"veska_mainpanel", "Ampermetar_Akumulatora", 1240, {}, [](Host& host) { host.aircraft().set(762, 0); },
      token(750, 1)},
     {"veska_mainpanel", "Ampermetar_Generatora_1", 1270, {"Ampermetar_Akumulatora"}, nullptr, token(762, 2)},
+    // The second generator's ammeter repeats the first's current.
+    {"veska_mainpanel", "Ampermetar_Generatora_2", 1300, {"Ampermetar_Akumulatora", "Ampermetar_Generatora_1"},
+     nullptr, token(762, 2)},
     {"veska_mainpanel", "Fuel", 1345, {}, nullptr, token(386, 1 / 3.785)},
     {"veska_mainpanel", "Kut_Snosa", 1360, {}, nullptr,
      [](Host& host, double drift_deg) {
@@ -112,10 +155,48 @@ const NeedleDial needle_dials[] = {
      token(558, 1 / 210.0, -500 / 210.0)},
     {"veska_mainpanel", "Temperature", 1070, {}, [](Host& host) { host.aircraft().set(136, 100 / 0.0061035); },
      token(558, 1 / 210.0, -500 / 210.0)},
+    {"veska_mainpanel", "Temperature", 1080, {}, [](Host& host) { host.aircraft().set(136, 100 / 0.0061035); },
+     token(558, 1 / 210.0, -500 / 210.0)},
+    {"veska_mainpanel", "Temperature", 1090, {}, [](Host& host) { host.aircraft().set(136, 100 / 0.0061035); },
+     token(558, 1 / 210.0, -500 / 210.0)},
+    // "ADF": the units pointers over the panel's rings of digits, and the
+    // mode knob's line over its four words, set by clicking.
+    {"navcompass", "ADF", 13680, {}, nullptr, adf_clicks({30, 215}, {63, 215}, 9), 0},
+    {"navcompass", "ADF", 13680, {}, nullptr, adf_clicks({215, 215}, {248, 215}, 9), 1},
+    {"navcompass", "ADF", 13712, {}, nullptr, adf_clicks({218, 64}, {248, 64}, 3)},
+    // The tuning meter, with the set powered (the compass gauge, installed
+    // first, runs the direction finder) and on "КОМП": 0.067 of the
+    // signal's strength. Its 0 lies below any signal the set hears.
+    {"navcompass", "ADF", 13621, {"GMK"},
+     [](Host& host) {
+         host.aircraft().set(token_power_bus_1, 1);
+         host.aircraft().set(token_supply, 27);
+     },
+     [](Host& host, double meter) {
+         GaugeInstance& panel = *host.instances().back();
+         for (int i = 0; i < 3; ++i) host.click(panel, 218, 64);
+         host.click(panel, 248, 64);
+         host.aircraft().set(token::adf_signal, meter / 0.067);
+     },
+     0, 0, 1},
+    // The fuel system's quantity indicator: one needle bitmap drawn twice,
+    // the total needle over the outer scale, the tank needle over the inner.
+    {"fuelsystem", "SKES-2027", 4132, {"AZS-SKES-2027", "Kran-SKES-2027"}, quantity_indicator_at(selector_total),
+     tanks_litres(0.4, 0.3), 0, 0},
+    {"fuelsystem", "SKES-2027", 4132, {"AZS-SKES-2027", "Kran-SKES-2027"}, quantity_indicator_at(selector_left_tank),
+     tanks_litres(0, 1), 1, 1},
     // The four-engine aircraft.
     {"jetgauges", "ITE_2", 4373, {}, nullptr, token(token::engine_1_speed_pct, 1)},
     {"jetgauges", "ITE_2", 4368, {}, nullptr, token(token::engine_2_speed_pct, 1)},
+    {"jetgauges", "ITE_2_2", 4389, {}, nullptr, token(token::engine_3_speed_pct, 1)},
+    {"jetgauges", "ITE_2_2", 4384, {}, nullptr, token(token::engine_4_speed_pct, 1)},
     {"jetgauges", "UPRT_2_12", 4421, {}, nullptr, token(token::engine_1_lever, 0.01)},
+    {"jetgauges", "UPRT_2_12", 4416, {}, nullptr, token(token::engine_2_lever, 0.01)},
+    {"jetgauges", "UPRT_2_34", 4437, {}, nullptr, token(token::engine_3_lever, 0.01)},
+    {"jetgauges", "UPRT_2_34", 4432, {}, nullptr, token(token::engine_4_lever, 0.01)},
+    // The turn needle: 0.0245 degrees of turn per unit of the turn rate,
+    // its marks at the needle's turns.
+    {"jetgauges", "EUP_R", 4640, {}, nullptr, token(token::turn_rate, 1 / 0.0245)},
     // The gas temperature needle rests at 180 °C: the 0 numeral below it
     // marks the scale's start, not a reading.
     {"jetgauges", "ITG_1_Eng1", 4560, {}, nullptr,
@@ -123,12 +204,16 @@ const NeedleDial needle_dials[] = {
     {"jetgauges", "AUASP_Pelmo", 4485, {}, nullptr, token(token::angle_of_attack_rad, 1 / 57.29578), 0, 0},
     {"jetgauges", "AUASP_Pelmo", 4533, {}, nullptr, token(token::load_factor_g620, 620), 0, 1},
     {"jetgauges", "RTMS_1", 4709, {}, nullptr, token(token::engine_1_fuel_flow_pph, 1 / 0.453592)},
+    {"jetgauges", "RTMS_2", 4709, {}, nullptr, token(token::engine_2_fuel_flow_pph, 1 / 0.453592)},
+    {"jetgauges", "RTMS_3", 4709, {}, nullptr, token(token::engine_3_fuel_flow_pph, 1 / 0.453592)},
+    {"jetgauges", "RTMS_4", 4709, {}, nullptr, token(token::engine_4_fuel_flow_pph, 1 / 0.453592)},
     {"jetgauges", "EMI_3R_Eng1", 4752, {}, nullptr, token(token::engine_1_oil_pressure_kgf2048, 2048), 0},
     {"jetgauges", "EMI_3R_Eng1", 4752, {}, nullptr,
      token(token::engine_1_oil_temp_rankine, 1 / celsius_per_rankine, 273 / celsius_per_rankine), 1},
     {"jetgauges", "EMI_3R_Eng1", 4773, {}, nullptr, token(token::engine_1_fuel_pressure_kgf2048, 2048)},
     // The power plant's engine instruments.
     {"powerplant", "ITG-1K_L", 4240, {}, nullptr, token(token::engine_1_gas_temp_c16384, 16384)},
+    {"powerplant", "ITG-1K_R", 4240, {}, nullptr, token(token::engine_2_gas_temp_c16384, 16384)},
     {"powerplant", "USHV-1K", 4400, {"Panel_Zapuska", "AZS_USHV"}, power_plant_supply_and_breaker,
      token(token::collective, 1)},
     // Its sensor's curve tops out at 98.2 %: the needle never reaches 100.
@@ -200,6 +285,86 @@ TEST(ReadingCheck, EveryNeedleStandsOnEachPaintedNumeralAtItsValue) {
                 << ": the needle points " << pointing << "°, the mark stands at " << to_mark << "°";
         }
         EXPECT_GE(numerals, 2) << "a dial needs marks to be read";
+    }
+}
+
+// Dials that carry their own numerals and turn as needles under a fixed
+// window: at each value, the numeral for it must stand at the window.
+struct WindowDial {
+    const char* module;
+    const char* gauge;
+    std::uint32_t dial;         // the dial's bitmap
+    std::size_t nth = 0;        // among needles of the same bitmap
+    std::function<void(Host&)> setup;
+    std::function<void(Host&, GaugeInstance&, const ElementState& dial, double value)> drive;
+    double window_deg;          // where the window stands from the pivot, clockwise from +x
+};
+
+// An "ADF" dial stepped by clicking one spot until the dial's own turn,
+// degrees_per_step a step, shows the value; the hundreds run round from 12
+// to 2, so at most a turn of clicks reaches any of them.
+std::function<void(Host&, GaugeInstance&, const ElementState&, double)> adf_step_until(std::pair<int, int> spot,
+                                                                                      double degrees_per_step) {
+    return [=](Host& host, GaugeInstance& panel, const ElementState& dial, double value) {
+        for (int i = 0; i < 12 && std::lround(dial.value / degrees_per_step) != std::lround(value); ++i) {
+            host.click(panel, spot.first, spot.second);
+            host.frame();
+        }
+    };
+}
+// A tens dial: down to its stop at 0, then up a step a click.
+std::function<void(Host&, GaugeInstance&, const ElementState&, double)> adf_tens(std::pair<int, int> down,
+                                                                                std::pair<int, int> up) {
+    return [=](Host& host, GaugeInstance& panel, const ElementState&, double value) {
+        for (int i = 0; i < 9; ++i) host.click(panel, down.first, down.second);
+        for (int i = 0; i < static_cast<int>(value + 0.5); ++i) host.click(panel, up.first, up.second);
+    };
+}
+
+constexpr double window_at_top = -90, window_at_bottom = 90;
+
+const WindowDial window_dials[] = {
+    {"navcompass", "ADF", 13589, 0, nullptr, adf_step_until({180, 190}, 25), window_at_top},
+    {"navcompass", "ADF", 13589, 1, nullptr, adf_step_until({365, 190}, 25), window_at_top},
+    {"navcompass", "ADF", 13605, 0, nullptr, adf_tens({140, 215}, {140, 160}), window_at_top},
+    {"navcompass", "ADF", 13605, 1, nullptr, adf_tens({325, 215}, {325, 160}), window_at_top},
+    // "Visinomjer": the pressure set in millimetres of mercury shows at the
+    // window at the bottom of the face.
+    {"toral_mainpanel", "Visinomjer", 2500, 0, nullptr,
+     [](Host& host, GaugeInstance&, const ElementState&, double mm) {
+         host.aircraft().set(token::kohlsman_inhg, mm / 25.4);
+     },
+     window_at_bottom},
+};
+
+TEST(ReadingCheck, EveryDialTurnedUnderAWindowShowsEachNumeralThereAtItsValue) {
+    for (const WindowDial& dial : window_dials) {
+        SCOPED_TRACE(std::string(dial.module) + "!" + dial.gauge + " dial " + std::to_string(dial.dial) + " #" +
+                     std::to_string(dial.nth));
+        const auto drawn = drawn_pictures(dial.module);
+        Host host;
+        host.hold_time(true);
+        LoadedModule& module = host.load(module_path(dial.module));
+        if (dial.setup) dial.setup(host);
+        GaugeInstance& gauge = host.install(module, dial.gauge);
+        host.frame();
+        const ElementState& element = gauge.element_with_bitmap(dial.dial, dial.nth);
+        const DrawnPicture& picture = drawn.at(dial.dial);
+        ASSERT_EQ(picture.scales.size(), 1u) << "the dial records no numerals";
+        const DrawnScale& scale = picture.scales.front();
+        int numerals = 0;
+        for (const DrawnMark& mark : scale.marks) {
+            if (mark.label.empty()) continue;
+            ++numerals;
+            dial.drive(host, gauge, element, mark.value);
+            host.frame(updates_to_settle);
+            // The needle turns its picture clockwise by its angle about the pivot.
+            const double on_screen = angle_deg(scale.pivot_x, scale.pivot_y, mark.x, mark.y) + element.needle_angle;
+            EXPECT_NEAR(turn_between(dial.window_deg, on_screen), 0, mark_tolerance_deg)
+                << "at the numeral \"" << mark.label << "\" (" << mark.value << "): it stands "
+                << turn_between(dial.window_deg, on_screen) << "° clockwise of the window";
+        }
+        EXPECT_GE(numerals, 2);
     }
 }
 

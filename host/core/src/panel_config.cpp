@@ -1,4 +1,5 @@
 #include "bench/panel_config.h"
+#include "bench/remote_module.h"
 
 #include <algorithm>
 #include <cctype>
@@ -238,9 +239,8 @@ PanelConfig read_panel_config(const std::string& path) {
 LoadedModule* PanelLoader::module(const std::string& name) {
     auto it = modules_.find(name);
     if (it != modules_.end()) return it->second;
-    fs::path file = fs::path(module_dir_) / module_file_name(name);
-    // A folder of shipped .gau files: the bench runs them in the gauge runner.
-    if (!fs::exists(file) && fs::exists(fs::path(module_dir_) / (name + ".gau"))) file = fs::path(module_dir_) / (name + ".gau");
+    // In a folder of shipped .gau files the bench runs them in the gauge runner.
+    const fs::path file = module_file_in_folder(module_dir_, name);
     LoadedModule* loaded = fs::exists(file) ? &host_.load(file.string(), LoadMode::fresh_copy) : nullptr;
     modules_[name] = loaded;
     return loaded;

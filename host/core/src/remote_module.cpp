@@ -2,11 +2,16 @@
 
 #if defined(_WIN32)
 
+#include <filesystem>
+
 namespace bench {
 class RemoteModule {};
 void RemoteModuleDeleter::operator()(RemoteModule* remote) const { delete remote; }
 RemoteModulePtr attach_remote_module(LoadedModule&, const std::string&, PANELS*) { return nullptr; }
 bool is_shipped_module_file(const std::string&) { return false; }
+std::string module_file_in_folder(const std::string& folder, const std::string& module) {
+    return (std::filesystem::path(folder) / module_file_name(module)).string();
+}
 }  // namespace bench
 
 #else
@@ -14,6 +19,7 @@ bool is_shipped_module_file(const std::string&) { return false; }
 #include <fcntl.h>
 #include <linux/futex.h>
 #include <sys/syscall.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -29,12 +35,14 @@ bool is_shipped_module_file(const std::string&) { return false; }
 #include <filesystem>
 #include <map>
 #include <stdexcept>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "bench/remote_protocol.h"
 #include "platform/fssound_hooks.h"
 #include "platform/resource_blob.h"
+#include "platform/sound_hooks.h"
 #include "platform/winapi.h"
 
 namespace fs = std::filesystem;
@@ -101,6 +109,7 @@ private:
     std::vector<unsigned char> receive();
     Reader exchange(const Writer& w);
     void answer_service(Reader& r);
+    void refresh_shared_variables();
     void apply_changes(Reader& r);
     [[noreturn]] void fail(const std::string& what) const;
 
@@ -113,6 +122,14 @@ private:
     remote::Channel* channel_ = nullptr;  // once the module is described
     std::uint32_t seen_from_runner_ = 0;
     bool has_deinit_ = false;
+    // What the runner reads from the shared table, slot by slot.
+    std::vector<std::uint32_t> shared_tokens_;
+    std::map<std::uint32_t, std::uint32_t> token_slots_;
+    struct AircraftVar {
+        std::uint32_t id, units, index;
+    };
+    std::vector<AircraftVar> shared_aircraft_;
+    std::map<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>, std::uint32_t> aircraft_slots_;
 
     // The mirror.
     GAUGESIMPORT import_{};
@@ -297,8 +314,19 @@ RemoteModule::~RemoteModule() {
     if (to_child_ >= 0) close(to_child_);
     if (from_child_ >= 0) close(from_child_);
     if (child_ > 0) {
+        // A Wine process can hang on its way out (its server gone, a
+        // library's detach waiting on a thread already stopped): it gets
+        // a few seconds, then is stopped.
         int status = 0;
-        waitpid(child_, &status, 0);
+        bool ended = false;
+        for (int tries = 0; tries < 500 && !ended; ++tries) {
+            ended = waitpid(child_, &status, WNOHANG) == child_;
+            if (!ended) usleep(10 * 1000);
+        }
+        if (!ended) {
+            kill(child_, SIGKILL);
+            waitpid(child_, &status, 0);
+        }
     }
     if (mapped_channel_ != nullptr) munmap(mapped_channel_, remote::channel_bytes);
     if (!channel_path_.empty()) unlink(channel_path_.c_str());
@@ -309,10 +337,47 @@ RemoteModule::~RemoteModule() {
     }
 }
 
+namespace {
+
+// The state letter of a process's first thread, from /proc: 'Z' once it
+// has ended, even while the process's other threads still run.
+bool runner_is_ending(pid_t pid) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    FILE* f = std::fopen(path, "r");
+    if (f == nullptr) return false;
+    char text[512];
+    const std::size_t n = std::fread(text, 1, sizeof text - 1, f);
+    std::fclose(f);
+    text[n] = '\0';
+    const char* after_name = std::strrchr(text, ')');  // the name may hold spaces and brackets
+    return after_name != nullptr && after_name[1] == ' ' && after_name[2] == 'Z';
+}
+
+}  // namespace
+
 void RemoteModule::fail(const std::string& what) const { throw std::runtime_error(path_ + ": gauge runner: " + what); }
+
+// The values the runner reads itself, as the aircraft has them now.
+void RemoteModule::refresh_shared_variables() {
+    remote::SharedVariables& shared = channel_->variables;
+    for (std::size_t k = 0; k < shared_tokens_.size(); ++k) {
+        MODULE_VAR v{};
+        v.id = shared_tokens_[k];
+        panels_->lookup_var(&v);
+        shared.tokens[k] = v.var_value.raw;
+    }
+    for (std::size_t k = 0; k < shared_aircraft_.size(); ++k) {
+        const AircraftVar& a = shared_aircraft_[k];
+        shared.aircraft[k] = panels_->aircraft_varget(a.id, a.units, a.index);
+    }
+}
 
 void RemoteModule::send(const Writer& w) {
     if (channel_ != nullptr) {
+        // Whatever the bench did since the runner last ran (a tick, a key
+        // event's effect) shows in the table before the runner reads it.
+        refresh_shared_variables();
         remote::put_in_slot(channel_->to_runner, w.data(), [](std::uint32_t* sequence) {
             syscall(SYS_futex, sequence, FUTEX_WAKE, 1, nullptr, nullptr, 0);
         });
@@ -335,9 +400,11 @@ std::vector<unsigned char> RemoteModule::receive() {
     if (channel_ != nullptr) {
         return remote::take_from_slot(
             channel_->to_bench, seen_from_runner_,
+            [] { sched_yield(); },
             [](std::uint32_t* sequence, std::uint32_t seen) {
                 const timespec tenth_of_a_second = {0, 100 * 1000 * 1000};
-                syscall(SYS_futex, sequence, FUTEX_WAIT, seen, &tenth_of_a_second, nullptr, 0);
+                return syscall(SYS_futex, sequence, FUTEX_WAIT, seen, &tenth_of_a_second, nullptr, 0) != 0 &&
+                       errno == ETIMEDOUT;
             },
             [this] {
                 int status = 0;
@@ -345,6 +412,9 @@ std::vector<unsigned char> RemoteModule::receive() {
                     child_ = -1;
                     fail("the runner stopped");
                 }
+                // Its first thread gone while others hang on: the runner
+                // is ending (and may never finish), it will not answer.
+                if (runner_is_ending(child_)) fail("the runner stopped");
             });
     }
     auto read_exactly = [this](void* to, std::size_t n) {
@@ -423,11 +493,15 @@ void RemoteModule::answer_service(Reader& r) {
     case Service::lookup_var: {
         MODULE_VAR var{};
         var.id = r.u32();
-        var.var_value.raw = r.u64();
-        var.var_old.raw = r.u64();
         panels_->lookup_var(&var);
         w.u64(var.var_value.raw);
-        w.u64(var.var_old.raw);
+        // From now on the runner reads this variable from the shared table.
+        auto [at, added] = token_slots_.try_emplace(var.id, remote::no_shared_slot);
+        if (added && shared_tokens_.size() < remote::shared_token_slots) {
+            at->second = static_cast<std::uint32_t>(shared_tokens_.size());
+            shared_tokens_.push_back(var.id);
+        }
+        w.u32(at->second);
         break;
     }
     case Service::units_enum: {
@@ -440,6 +514,12 @@ void RemoteModule::answer_service(Reader& r) {
         const std::uint32_t units = r.u32();
         const std::uint32_t index = r.u32();
         w.f64(panels_->aircraft_varget(id, units, index));
+        auto [at, added] = aircraft_slots_.try_emplace({id, units, index}, remote::no_shared_slot);
+        if (added && shared_aircraft_.size() < remote::shared_aircraft_slots) {
+            at->second = static_cast<std::uint32_t>(shared_aircraft_.size());
+            shared_aircraft_.push_back({id, units, index});
+        }
+        w.u32(at->second);
         break;
     }
     default:
@@ -460,6 +540,18 @@ void RemoteModule::apply_changes(Reader& r) {
         const std::uint32_t resource = r.u32();
         const std::uint32_t bytes = r.u32();
         fssound_hooks_record_play(resource, bytes);
+    }
+    const std::uint32_t plays = r.u32();
+    for (std::uint32_t n = 0; n < plays; ++n) {
+        platform::sound_hooks::PlayRecord play;
+        play.buffer = r.u32();
+        static_assert(sizeof play.format == 18, "the format record as Windows lays it out");
+        r.raw(&play.format, sizeof play.format);
+        play.samples = r.bytes();
+        play.volume = r.i32();
+        play.priority = r.u32();
+        play.flags = r.u32();
+        platform::sound_hooks::record_play(std::move(play));
     }
 }
 
@@ -834,6 +926,12 @@ RemoteModulePtr attach_remote_module(LoadedModule& module, const std::string& pa
 }
 
 bool is_shipped_module_file(const std::string& path) { return fs::path(path).extension() == ".gau"; }
+
+std::string module_file_in_folder(const std::string& folder, const std::string& module) {
+    const fs::path native = fs::path(folder) / module_file_name(module);
+    const fs::path shipped = fs::path(folder) / (module + ".gau");
+    return (!fs::exists(native) && fs::exists(shipped) ? shipped : native).string();
+}
 
 }  // namespace bench
 

@@ -1,10 +1,11 @@
-// The default flight flown twice over one panel: once with the native
+// The panel's default flight flown twice: once with the native
 // builds of the modules, once with the shipped .gau files run by the
 // gauge runner under Wine. Frame by frame, every gauge's every element
 // must derive the same value, needle angle, image, sprite and strip
 // positions, visibility and text, every tooltip must read the same, and
-// the same key events and sounds must come out. The native flight runs in
-// a child process (one bench host a process) and streams what it saw.
+// the same key events and sounds must come out (FSSound's, and
+// DirectSound's with what each buffer held). The native flight runs in a
+// child process (one bench host a process) and streams what it saw.
 //
 //   test_differential_flight PANEL.cfg NATIVE_GAUGE_DIR SHIPPED_GAUGE_DIR
 #include <sys/wait.h>
@@ -19,10 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/default_flight.h"
 #include "bench/panel_config.h"
 #include "bench/remote_protocol.h"
 #include "bench/scenario.h"
 #include "platform/fssound_hooks.h"
+#include "platform/sound_hooks.h"
 
 namespace bench {
 namespace {
@@ -34,7 +37,13 @@ using remote::Reader;
 using remote::Writer;
 
 // What one frame showed, in a form both flights write alike.
-void describe_frame(Host& host, std::size_t& keys_seen, std::uint32_t& sounds_seen, Writer& w) {
+struct Seen {
+    std::size_t keys = 0;
+    std::uint32_t sounds = 0;
+    std::size_t plays = 0;
+};
+
+void describe_frame(Host& host, Seen& seen, Writer& w) {
     w.u32(static_cast<std::uint32_t>(host.instances().size()));
     for (const auto& instance : host.instances()) {
         w.str(instance->module().name() + "!" + instance->name());
@@ -56,14 +65,27 @@ void describe_frame(Host& host, std::size_t& keys_seen, std::uint32_t& sounds_se
         w.str(tip.value_or("(no tooltip)"));
     }
     const auto& keys = host.key_events();
-    w.u32(static_cast<std::uint32_t>(keys.size() - keys_seen));
-    for (; keys_seen < keys.size(); ++keys_seen) {
-        w.u32(keys[keys_seen].id);
-        w.u32(keys[keys_seen].value);
+    w.u32(static_cast<std::uint32_t>(keys.size() - seen.keys));
+    for (; seen.keys < keys.size(); ++seen.keys) {
+        w.u32(keys[seen.keys].id);
+        w.u32(keys[seen.keys].value);
     }
     const std::uint32_t sounds = fssound_hooks_play_count();
-    w.u32(sounds - sounds_seen);
-    for (; sounds_seen < sounds; ++sounds_seen) w.u32(fssound_hooks_played_resource(sounds_seen));
+    w.u32(sounds - seen.sounds);
+    for (; seen.sounds < sounds; ++seen.sounds) w.u32(fssound_hooks_played_resource(seen.sounds));
+    const std::size_t plays = platform::sound_hooks::play_count();
+    w.u32(static_cast<std::uint32_t>(plays - seen.plays));
+    for (; seen.plays < plays; ++seen.plays) {
+        const platform::sound_hooks::PlayRecord& p = platform::sound_hooks::play(seen.plays);
+        w.u32(p.format.wFormatTag);
+        w.u32(p.format.nChannels);
+        w.u32(p.format.nSamplesPerSec);
+        w.u32(p.format.wBitsPerSample);
+        w.i32(p.volume);
+        w.u32(p.priority);
+        w.u32(p.flags);
+        w.bytes(p.samples.data(), p.samples.size());
+    }
 }
 
 // Flies the default flight over the panel with the modules of one folder;
@@ -72,17 +94,23 @@ template <typename PerFrame>
 void fly(const std::string& module_dir, PerFrame frame) {
     Host host;
     fssound_hooks_reset();
+    // The simulator's windows, which the DirectSound players look for (the
+    // gauge runner has its own).
+    platform::sound_hooks::reset();
+    platform::sound_hooks::add_window("MSCFSMAIN");
+    platform::sound_hooks::add_window("FS98MAIN");
     PanelLoader loader(host, module_dir);
     const PanelConfig config = read_panel_config(panel_file);
     InstalledPanel panel = loader.install(config);
-    const Scenario scenario = default_flight();
+    // The panel's own aircraft's flight, as `gaugebench run` flies it: its
+    // clicks reach this panel's switches.
+    const Scenario scenario = default_flight_for(config.name);
     ScenarioRunner runner(host, scenario);
-    std::size_t keys_seen = 0;
-    std::uint32_t sounds_seen = 0;
+    Seen seen;
     runner.run_until(scenario.duration_s, [&] {
         Writer w(Kind::reply);
         w.u64(runner.frames());
-        describe_frame(host, keys_seen, sounds_seen, w);
+        describe_frame(host, seen, w);
         frame(w);
     });
 }
@@ -161,6 +189,24 @@ bool compare(Reader& native, Reader& shipped, std::string& difference) {
             return difference = "frame " + std::to_string(frame) + ": " + what + " native" + list(x) + ", shipped" + list(y), false;
         }
     }
+    // DirectSound plays: format, volume, priority, flags, then the samples.
+    const std::uint32_t plays = native.u32(), shipped_plays = shipped.u32();
+    if (plays != shipped_plays)
+        return difference = "frame " + std::to_string(frame) + ": DirectSound plays native " + std::to_string(plays) +
+                            ", shipped " + std::to_string(shipped_plays), false;
+    static const char* play_fields[] = {"format tag", "channels", "sample rate", "bits", "volume", "priority", "flags"};
+    for (std::uint32_t p = 0; p < plays; ++p) {
+        for (const char* field : play_fields) {
+            const std::uint32_t a = native.u32(), b = shipped.u32();
+            if (a != b)
+                return difference = "frame " + std::to_string(frame) + ": DirectSound play " + std::to_string(p) + " " + field +
+                                    " native " + std::to_string(a) + ", shipped " + std::to_string(b), false;
+        }
+        const std::vector<unsigned char> a = native.bytes(), b = shipped.bytes();
+        if (a != b)
+            return difference = "frame " + std::to_string(frame) + ": DirectSound play " + std::to_string(p) + " samples differ (native " +
+                                std::to_string(a.size()) + " bytes, shipped " + std::to_string(b.size()) + ")", false;
+    }
     return true;
 }
 
@@ -216,7 +262,8 @@ TEST(DifferentialFlight, ShippedModulesShowWhatTheNativeOnesShowFrameByFrame) {
     int status = 0;
     waitpid(child, &status, 0);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("%s: %llu frames compared in %.1f s\n", panel_file.c_str(), static_cast<unsigned long long>(frames), seconds);
+    std::printf("%s: %llu frames compared in %.1f s (sounds: %u by FSSound, %zu by DirectSound)\n", panel_file.c_str(),
+                static_cast<unsigned long long>(frames), seconds, fssound_hooks_play_count(), platform::sound_hooks::play_count());
     EXPECT_EQ(difference, "");
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the native flight failed";
 }

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "bench/panel_config_text.h"
+#include "bench/remote_module.h"
 #include "gauge/vocabulary.h"
 
 #if __has_include("platform/sound_hooks.h")
@@ -742,7 +743,7 @@ json LiveSession::layout() {
     for (const auto& entry : fs::directory_iterator(options_.module_dir, ec)) {
         const std::string file = entry.path().filename().string();
         const std::string stem = entry.path().stem().string();
-        if (module_file_name(stem) != file) continue;
+        if (module_file_name(stem) != file && !is_shipped_module_file(file)) continue;
         try {
             if (LoadedModule* m = s.loader.module(stem)) {
                 json names = json::array();

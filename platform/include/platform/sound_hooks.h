@@ -91,6 +91,9 @@ std::vector<PlayRecord> plays();
 // looks every frame reads only what is new. Valid until the next play.
 std::size_t play_count();
 const PlayRecord& play(std::size_t index);
+// A play made on another DirectSound (a shipped module's, on Windows' own
+// under the gauge runner), recorded among these as it happened.
+void record_play(PlayRecord play);
 
 }  // namespace platform::sound_hooks
 

@@ -26,4 +26,8 @@ RemoteModulePtr attach_remote_module(LoadedModule& module, const std::string& pa
 // True for files the bench runs through the gauge runner.
 bool is_shipped_module_file(const std::string& path);
 
+// The file of a module in a folder of modules: its native build, or the
+// shipped .gau where the folder has that and no native build.
+std::string module_file_in_folder(const std::string& folder, const std::string& module);
+
 }  // namespace bench

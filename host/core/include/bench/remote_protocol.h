@@ -45,14 +45,17 @@ enum class Service : std::uint32_t {
     window_toggle,
     close_window,
     key_event,
-    lookup_var,        // id, current value -> value, old value
-    units_enum,        // name -> id
-    aircraft_var,      // id, units, index -> value
+    lookup_var,        // id -> value, the slot of the shared table that has it from now on
+    units_enum,        // name -> id (the runner keeps it: an id never changes)
+    aircraft_var,      // id, units, index -> value, its slot in the shared table
 };
 
 class Writer {
 public:
-    explicit Writer(Kind kind) { u32(static_cast<std::uint32_t>(kind)); }
+    explicit Writer(Kind kind) {
+        data_.reserve(256);
+        u32(static_cast<std::uint32_t>(kind));
+    }
     void u32(std::uint32_t v) { raw(&v, 4); }
     void i32(std::int32_t v) { raw(&v, 4); }
     void u64(std::uint64_t v) { raw(&v, 8); }
@@ -92,6 +95,11 @@ public:
         at_ += n;
         return s;
     }
+    void raw(void* to, std::size_t n) {
+        need(n);
+        std::memcpy(to, data_.data() + at_, n);
+        at_ += n;
+    }
     std::vector<unsigned char> bytes() {
         const std::uint32_t n = u32();
         need(n);
@@ -130,42 +138,87 @@ namespace bench::remote {
 struct alignas(64) ChannelSlot {
     std::uint32_t sequence;
     std::uint32_t length;
-    unsigned char pad[56];
+    // Set while the reader sleeps on the sequence number (or is about to):
+    // only then does the writer pay for a wake-up.
+    std::uint32_t sleeping;
+    unsigned char pad[52];
     unsigned char data[(1u << 20) - 64];
+};
+
+// The variables the module reads through lookup_var and aircraft_varget,
+// as the bench's aircraft has them at the moment the runner reads them:
+// the bench writes every value the runner has asked for once into this
+// table before each message it sends (a call, or the answer to a
+// service), so that the runner answers those services itself, without a
+// round trip. The runner only reads it, and only while the bench waits.
+inline constexpr std::uint32_t shared_token_slots = 1024;
+inline constexpr std::uint32_t shared_aircraft_slots = 256;
+inline constexpr std::uint32_t no_shared_slot = 0xFFFFFFFFu;
+
+struct SharedVariables {
+    std::uint64_t tokens[shared_token_slots];       // a VAR_VALUE's 64 bits
+    double aircraft[shared_aircraft_slots];
 };
 
 struct Channel {
     ChannelSlot to_runner;
     ChannelSlot to_bench;
+    SharedVariables variables;
 };
 
 inline constexpr std::size_t channel_bytes = sizeof(Channel);
 
-// The waiting side sleeps in the kernel on the sequence number (a Linux
-// futex: the runner under Wine is a Linux process all the same, and the
-// mapping is the same file in both), so that neither side burns the
-// processor while the other works.
+// How a side waits for the other, in time-stamp counter ticks: first a
+// plain spin (the other side answers a service or runs a callback in a
+// few microseconds), then a spin that offers the processor to whatever
+// else is ready to run (on a machine with fewer free cores than busy
+// processes, the other side may need this one), and only then a sleep in
+// the kernel, whose wake-up costs far more than the spin: the other side
+// is woken only when this one sleeps.
+inline constexpr std::uint64_t spin_ticks = 4000;
+inline constexpr std::uint64_t yield_ticks = 1000000;
+
+inline std::uint64_t time_stamp() { return __builtin_ia32_rdtsc(); }
+
+// Puts a message into the slot and wakes the reader if it sleeps. The
+// sequence store and the `sleeping` load are both sequentially
+// consistent, as are the reader's `sleeping` store and sequence load:
+// either the writer sees the reader asleep and wakes it, or the reader
+// sees the new number and does not sleep.
 template <typename Wake>
-void put_in_slot(ChannelSlot& slot, const std::vector<unsigned char>& message, Wake wake) {
-    if (message.size() > sizeof slot.data) throw std::runtime_error("gauge runner: a message too large for the channel");
-    std::memcpy(slot.data, message.data(), message.size());
-    slot.length = static_cast<std::uint32_t>(message.size());
-    __atomic_store_n(&slot.sequence, slot.sequence + 1, __ATOMIC_RELEASE);
-    wake(&slot.sequence);
+void put_in_slot(ChannelSlot& slot, const unsigned char* message, std::size_t size, Wake wake) {
+    if (size > sizeof slot.data) throw std::runtime_error("gauge runner: a message too large for the channel");
+    std::memcpy(slot.data, message, size);
+    slot.length = static_cast<std::uint32_t>(size);
+    __atomic_store_n(&slot.sequence, slot.sequence + 1, __ATOMIC_SEQ_CST);
+    if (__atomic_load_n(&slot.sleeping, __ATOMIC_SEQ_CST) != 0) wake(&slot.sequence);
 }
 
-// Waits for the slot's next message: a short spin, then sleeping on the
-// sequence number a while at a time, with `idle` called between sleeps
-// (to see whether the other side is still there).
-template <typename Wait, typename Idle>
-std::vector<unsigned char> take_from_slot(ChannelSlot& slot, std::uint32_t& seen, Wait wait, Idle idle) {
-    for (std::uint64_t round = 0;; ++round) {
-        if (__atomic_load_n(&slot.sequence, __ATOMIC_ACQUIRE) != seen) break;
-        if (round < 256) {
-            __builtin_ia32_pause();
-        } else {
-            wait(&slot.sequence, seen);
-            idle();
+template <typename Wake>
+void put_in_slot(ChannelSlot& slot, const std::vector<unsigned char>& message, Wake wake) {
+    put_in_slot(slot, message.data(), message.size(), wake);
+}
+
+// Waits for the slot's next message: the spins, then sleeping on the
+// sequence number a while at a time. `yield` offers the processor once;
+// `wait` sleeps and returns true when its sleep ran out; `idle` is then
+// called (to see whether the other side is still there).
+template <typename Yield, typename Wait, typename Idle>
+std::vector<unsigned char> take_from_slot(ChannelSlot& slot, std::uint32_t& seen, Yield yield, Wait wait, Idle idle) {
+    auto arrived = [&] { return __atomic_load_n(&slot.sequence, __ATOMIC_ACQUIRE) != seen; };
+    if (!arrived()) {
+        const std::uint64_t start = time_stamp();
+        while (!arrived() && time_stamp() - start < spin_ticks) __builtin_ia32_pause();
+        while (!arrived() && time_stamp() - start < yield_ticks) yield();
+        while (!arrived()) {
+            __atomic_store_n(&slot.sleeping, 1u, __ATOMIC_SEQ_CST);
+            if (__atomic_load_n(&slot.sequence, __ATOMIC_SEQ_CST) != seen) {
+                __atomic_store_n(&slot.sleeping, 0u, __ATOMIC_RELAXED);
+                break;
+            }
+            const bool ran_out = wait(&slot.sequence, seen);
+            __atomic_store_n(&slot.sleeping, 0u, __ATOMIC_RELAXED);
+            if (ran_out && !arrived()) idle();
         }
     }
     seen = slot.sequence;
