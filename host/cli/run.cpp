@@ -449,7 +449,13 @@ int run_command(const std::vector<std::string>& args) {
     std::uint64_t shown = 0;
     ChildJobs jobs;
     jobs.count = configs.size();
-    jobs.parallel = std::max(1u, std::thread::hardware_concurrency());
+    // Shipped .gau files run in gauge runners under Wine, which plays their
+    // sounds through one shared sound device: those panels fly one at a time.
+    bool shipped = false;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(settings.modules, ec))
+        shipped = shipped || entry.path().extension() == ".gau";
+    jobs.parallel = shipped ? 1 : std::max(1u, std::thread::hardware_concurrency());
     jobs.work = [&](std::size_t i) {
         std::vector<std::string> panel_notes;
         const std::optional<PanelReport> r = run_panel(configs[i], ids[i], flights[i], settings, folder.dir(), frames_done[i], panel_notes);
