@@ -335,8 +335,10 @@ struct RunMemory {
 };
 
 // gaugebench run over every panel, in a child process, for a flight of
-// `hours`: the default helicopter flight with its last state held. The
-// child's peak resident set is what the run needed.
+// `hours`: the default helicopter flight with its last state held. Each
+// panel flies in a process of its own; the peak resident set wait4 gives is
+// that of the largest of them (the command's process or one of its panels'),
+// which is what grows when a run keeps more than is live.
 RunMemory measure_run(double hours) {
     RunMemory m;
     m.seconds = hours * 3600;
@@ -434,7 +436,7 @@ void print_summary() {
                         f.width, f.height, f.cairo_png_ms, f.fast_png_ms, f.cairo_bytes / 1024, f.fast_bytes / 1024,
                         f.snapshot_before_ms, f.snapshot_after_ms);
     if (one_hour && ten_hours) {
-        std::printf("\n== memory: gaugebench run over every panel, no video (peak resident set of the child)\n");
+        std::printf("\n== memory: gaugebench run over every panel, no video (peak resident set of its largest process)\n");
         for (const RunMemory* m : {&*one_hour, &*ten_hours})
             std::printf("%5.0f h of flight   peak %8.1f MB   %6.1f s%s\n", m->seconds / 3600, m->peak_kb / 1024.0, m->wall_s,
                         m->ok ? "" : "   (the run FAILED)");

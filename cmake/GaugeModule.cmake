@@ -26,10 +26,14 @@ function(gauge_module name)
     set_source_files_properties("${art_dir}/${name}.rc" "${art_dir}/${name}.resblob" PROPERTIES GENERATED TRUE)
   else()
     set(art_dir "${CMAKE_BINARY_DIR}/art/${name}")
+    # Files that come out the same are left untouched (and Ninja sees
+    # that), so that a generator relinked for one module's artwork makes
+    # only that module's objects again, in every tree.
     add_custom_command(
       OUTPUT "${art_dir}/${name}.rc" "${art_dir}/${name}.resblob"
-      COMMAND ${art_tool} ${name} "${list}" "${art_dir}"
-      DEPENDS "${list}" ${art_dep}
+      COMMAND ${CMAKE_COMMAND} -DTOOL=${art_tool} -DMODULE=${name} -DLIST=${list} -DOUT=${art_dir}
+              -P "${PROJECT_SOURCE_DIR}/cmake/draw_art.cmake"
+      DEPENDS "${list}" ${art_dep} "${PROJECT_SOURCE_DIR}/cmake/draw_art.cmake"
       COMMENT "Drawing the pictures and sounds of ${name}"
       VERBATIM)
   endif()
@@ -38,6 +42,10 @@ function(gauge_module name)
     set(def "${CMAKE_CURRENT_BINARY_DIR}/${name}.def")
     # Written only when it changes, so that configuring again relinks nothing.
     file(CONFIGURE OUTPUT "${def}" CONTENT "LIBRARY \"${name}.gau\"\nEXPORTS\n    ImportTable DATA\n    Linkage     DATA\n")
+    # The resource script names the bitmap and sound files, which the
+    # compiler does not report as dependencies: the blob holds every one
+    # of their bytes, so it changes whenever one of them does.
+    set_source_files_properties("${art_dir}/${name}.rc" PROPERTIES OBJECT_DEPENDS "${art_dir}/${name}.resblob")
     add_library(${name} SHARED ${GM_SOURCES} "${def}" "${art_dir}/${name}.rc")
     target_include_directories(${name} PRIVATE "${art_dir}")
     set_target_properties(${name} PROPERTIES

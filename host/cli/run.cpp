@@ -1,12 +1,15 @@
 // gaugebench run: a scenario over panels, faster than real time, into a
 // report a person reads (see report.h).
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/default_flight.h"
@@ -17,7 +20,9 @@
 #include "bench/host.h"
 #include "bench/panel_config.h"
 #include "bench/render/compositor.h"
+#include "background.h"
 #include "bench/scenario.h"
+#include "child_jobs.h"
 #include "commands.h"
 #include "common.h"
 #include "key_log.h"
@@ -96,8 +101,8 @@ struct RunSettings {
 // One panel through the whole scenario; its files go into `dir`, named
 // relative to the report folder under `id`.
 std::optional<PanelReport> run_panel(const PanelConfig& config, const std::string& id, const Scenario& scenario,
-                                     const RunSettings& settings, const fs::path& report_dir, Progress& progress,
-                                     std::vector<std::string>& notes) {
+                                     const RunSettings& settings, const fs::path& report_dir,
+                                     std::atomic<std::uint64_t>& frames_done, std::vector<std::string>& notes) {
     const auto frames = static_cast<std::uint64_t>(scenario.duration_s * ticks_per_second);
     Host host;
     SoundCapture capture;
@@ -107,7 +112,7 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
     for (const std::string& w : placement_warnings(panel)) std::cerr << "gaugebench: warning: " << w << "\n";
     if (panel.gauges.empty()) {
         notes.insert(notes.end(), panel.notes.begin(), panel.notes.end());
-        progress.advance(config.name, frames);
+        frames_done += frames;
         return std::nullopt;
     }
     PanelReport report;
@@ -140,6 +145,14 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
         video.emplace(dir / "flight.mp4", settings.video_fps);
         frames_per_picture = std::max(1, static_cast<int>(std::lround(ticks_per_second / settings.video_fps)));
     }
+    // Video frames are put together and sent to the encoder on a thread of
+    // their own, in order; pictures are encoded on two more. The flight's
+    // thread only draws what the host shows.
+    Background video_work(1, 3), picture_work(2, 8);
+    auto write_later = [&picture_work](render::Image image, fs::path path) {
+        auto shared = std::make_shared<render::Image>(std::move(image));
+        picture_work.post([shared, path = std::move(path)] { write_png(*shared, path); });
+    };
     TimelineFolder rows;
     NoteTracker notes_at(scenario);
     std::set<std::string> sound_names;
@@ -159,10 +172,12 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
         keys.collect(host, timeline, rows);
         if (video && runner.frames() % static_cast<std::uint64_t>(frames_per_picture) == 1 % frames_per_picture) {
             const std::string& note = notes_at.at(t);
-            video->add(panel_frame(compositor, panel, windows,
-                                   "t = " + fixed_text(t, 1) + " s" + (note.empty() ? "" : "   " + note), 1280));
+            auto pictures = std::make_shared<std::vector<render::Image>>(window_pictures(compositor, panel, windows));
+            video_work.post([&video, pictures, caption = "t = " + fixed_text(t, 1) + " s" + (note.empty() ? "" : "   " + note)] {
+                video->add(panel_frame(std::move(*pictures), caption, 1280));
+            });
         }
-        progress.advance(report.name);
+        frames_done.fetch_add(1, std::memory_order_relaxed);
     };
 
     int shot_number = 0;
@@ -176,7 +191,7 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
             images.title = w->title + (host.window_visible(w->ident) ? "" : " (window hidden)");
             for (render::Lighting light : {render::Lighting::day, render::Lighting::night}) {
                 const std::string name = std::to_string(shot_number) + "-" + file_safe(w->section) + "-" + light_name(light) + ".png";
-                write_png(compositor.draw_window(panel, *w, light), dir / name);
+                write_later(compositor.draw_window(panel, *w, light), dir / name);
                 (light == render::Lighting::day ? images.day_png : images.night_png) = id + "/" + name;
             }
             s.windows.push_back(images);
@@ -188,7 +203,7 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
                 report.strips.push_back({placed.placement->module + "!" + placed.placement->gauge, {}});
             const std::string name = "gauges/" + file_safe(placed.placement->key) + "-" + file_safe(placed.placement->gauge) +
                                      "-" + std::to_string(shot_number) + ".png";
-            write_png(compositor.draw_gauge(*placed.instance, render::Lighting::day), dir / name);
+            write_later(compositor.draw_gauge(*placed.instance, render::Lighting::day), dir / name);
             report.strips[g++].pngs.push_back(id + "/" + name);
         }
         s.readings = readings(host.aircraft());
@@ -196,6 +211,8 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
         ++shot_number;
     }
     runner.run_until(scenario.duration_s, after_frame);
+    video_work.finish();
+    picture_work.finish();
     keys.finish();
     report.key_events = keys.count();
     report.events_file = id + "/key_events.jsonl";
@@ -212,6 +229,143 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
     if (player)
         for (const std::string& change : player->status_changes()) report.notes.push_back("FlightGear at " + change);
     return report;
+}
+
+// A panel's report as bytes, from the process that flew it to the one that
+// writes the page; numbers keep every bit.
+class Packer {
+public:
+    void put(std::uint64_t n) { bytes.append(reinterpret_cast<const char*>(&n), sizeof n); }
+    void put(double x) { bytes.append(reinterpret_cast<const char*>(&x), sizeof x); }
+    void put(const std::string& s) {
+        put(static_cast<std::uint64_t>(s.size()));
+        bytes += s;
+    }
+    void put(const std::vector<std::string>& v) {
+        put(static_cast<std::uint64_t>(v.size()));
+        for (const std::string& s : v) put(s);
+    }
+    std::string bytes;
+};
+
+class Unpacker {
+public:
+    explicit Unpacker(const std::string& bytes) : bytes_(bytes) {}
+    std::uint64_t count() { return raw<std::uint64_t>(); }
+    double number() { return raw<double>(); }
+    std::string text() {
+        const std::uint64_t n = count();
+        if (n > bytes_.size() - at_) throw std::runtime_error("a panel's run sent a report cut short");
+        std::string s = bytes_.substr(at_, n);
+        at_ += n;
+        return s;
+    }
+    std::vector<std::string> texts() {
+        std::vector<std::string> v(count());
+        for (std::string& s : v) s = text();
+        return v;
+    }
+    bool done() const { return at_ == bytes_.size(); }
+
+private:
+    template <typename T>
+    T raw() {
+        T value;
+        if (sizeof value > bytes_.size() - at_) throw std::runtime_error("a panel's run sent a report cut short");
+        std::memcpy(&value, bytes_.data() + at_, sizeof value);
+        at_ += sizeof value;
+        return value;
+    }
+    const std::string& bytes_;
+    std::size_t at_ = 0;
+};
+
+std::string packed(const std::optional<PanelReport>& report, const std::vector<std::string>& notes) {
+    Packer p;
+    p.put(notes);
+    p.put(static_cast<std::uint64_t>(report ? 1 : 0));
+    if (!report) return p.bytes;
+    const PanelReport& r = *report;
+    for (const std::string* s : {&r.name, &r.id, &r.path, &r.flight}) p.put(*s);
+    p.put(r.duration_s);
+    p.put(r.notes);
+    p.put(static_cast<std::uint64_t>(r.snapshots.size()));
+    for (const SnapshotReport& s : r.snapshots) {
+        p.put(s.label);
+        p.put(s.at_s);
+        p.put(static_cast<std::uint64_t>(s.windows.size()));
+        for (const auto& w : s.windows)
+            for (const std::string* t : {&w.title, &w.day_png, &w.night_png}) p.put(*t);
+        p.put(static_cast<std::uint64_t>(s.readings.size()));
+        for (const auto& [what, value] : s.readings) {
+            p.put(what);
+            p.put(value);
+        }
+    }
+    p.put(static_cast<std::uint64_t>(r.strips.size()));
+    for (const GaugeStrip& g : r.strips) {
+        p.put(g.name);
+        p.put(g.pngs);
+    }
+    p.put(static_cast<std::uint64_t>(r.timeline.size()));
+    for (const TimelineRow& row : r.timeline) {
+        p.put(static_cast<std::uint64_t>(row.kind));
+        p.put(row.from_s);
+        p.put(row.to_s);
+        p.put(row.sender);
+        p.put(row.text);
+        p.put(static_cast<std::uint64_t>(row.count));
+    }
+    p.put(static_cast<std::uint64_t>(r.key_events));
+    p.put(static_cast<std::uint64_t>(r.sounds));
+    p.put(r.sound_names);
+    for (const std::string* s : {&r.events_file, &r.wav_file, &r.video_file}) p.put(*s);
+    p.put(r.video_fps);
+    return p.bytes;
+}
+
+std::optional<PanelReport> unpacked(const std::string& bytes, std::vector<std::string>& notes) {
+    Unpacker u(bytes);
+    for (std::string& n : u.texts()) notes.push_back(std::move(n));
+    if (u.count() == 0) return std::nullopt;
+    PanelReport r;
+    for (std::string* s : {&r.name, &r.id, &r.path, &r.flight}) *s = u.text();
+    r.duration_s = u.number();
+    r.notes = u.texts();
+    r.snapshots.resize(u.count());
+    for (SnapshotReport& s : r.snapshots) {
+        s.label = u.text();
+        s.at_s = u.number();
+        s.windows.resize(u.count());
+        for (auto& w : s.windows)
+            for (std::string* t : {&w.title, &w.day_png, &w.night_png}) *t = u.text();
+        s.readings.resize(u.count());
+        for (auto& [what, value] : s.readings) {
+            what = u.text();
+            value = u.text();
+        }
+    }
+    r.strips.resize(u.count());
+    for (GaugeStrip& g : r.strips) {
+        g.name = u.text();
+        g.pngs = u.texts();
+    }
+    r.timeline.resize(u.count());
+    for (TimelineRow& row : r.timeline) {
+        row.kind = static_cast<TimelineRow::Kind>(u.count());
+        row.from_s = u.number();
+        row.to_s = u.number();
+        row.sender = u.text();
+        row.text = u.text();
+        row.count = u.count();
+    }
+    r.key_events = u.count();
+    r.sounds = u.count();
+    r.sound_names = u.texts();
+    for (std::string* s : {&r.events_file, &r.wav_file, &r.video_file}) *s = u.text();
+    r.video_fps = u.number();
+    if (!u.done()) throw std::runtime_error("a panel's run sent more than its report");
+    return r;
 }
 
 }  // namespace
@@ -280,17 +434,56 @@ int run_command(const std::vector<std::string>& args) {
     }
 
     OutputFolder folder(o.value("--out").value_or("out/run"), o.flag("--force"));
+    // The panels fly side by side, each in a process of its own (see
+    // child_jobs.h); the page is written from their reports in panel order,
+    // and what each printed is shown in that order too.
+    std::vector<std::string> ids;
+    std::map<std::string, int> names_used;
+    for (const PanelConfig& config : configs) {
+        const int n = names_used[config.name]++;
+        ids.push_back(file_safe(config.name) + (n > 0 ? "-" + std::to_string(n + 1) : ""));
+    }
+    const RunSettings settings{strict, module_dir(o), fps, recording ? &*recording : nullptr};
     Progress progress(total_frames);
+    SharedCounters frames_done(configs.size());
+    std::uint64_t shown = 0;
+    ChildJobs jobs;
+    jobs.count = configs.size();
+    // Shipped .gau files run in gauge runners under Wine, which plays their
+    // sounds through one shared sound device: those panels fly one at a time.
+    bool shipped = false;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(settings.modules, ec))
+        shipped = shipped || entry.path().extension() == ".gau";
+    jobs.parallel = shipped ? 1 : std::max(1u, std::thread::hardware_concurrency());
+    jobs.work = [&](std::size_t i) {
+        std::vector<std::string> panel_notes;
+        const std::optional<PanelReport> r = run_panel(configs[i], ids[i], flights[i], settings, folder.dir(), frames_done[i], panel_notes);
+        return packed(r, panel_notes);
+    };
+    auto running = [&] {
+        std::string names;
+        for (std::size_t i = 0; i < configs.size(); ++i) {
+            const std::uint64_t done = frames_done[i].load(std::memory_order_relaxed);
+            if (done > 0 && done < static_cast<std::uint64_t>(flights[i].duration_s * ticks_per_second))
+                names += (names.empty() ? "" : ", ") + configs[i].name;
+        }
+        return names;
+    };
+    jobs.tick = [&] {
+        const std::uint64_t now = frames_done.sum();
+        if (now > shown) progress.advance(running(), now - shown);
+        shown = now;
+    };
+    jobs.errors_of = [&](std::size_t, const std::string& text) {
+        if (text.empty()) return;
+        progress.finish();
+        std::cerr << text << std::flush;
+    };
     std::vector<PanelReport> reports;
     std::vector<std::string> notes;
-    std::map<std::string, int> names_used;
-    const RunSettings settings{strict, module_dir(o), fps, recording ? &*recording : nullptr};
-    for (std::size_t i = 0; i < configs.size(); ++i) {
-        const PanelConfig& config = configs[i];
-        const int n = names_used[config.name]++;
-        const std::string id = file_safe(config.name) + (n > 0 ? "-" + std::to_string(n + 1) : "");
-        if (auto r = run_panel(config, id, flights[i], settings, folder.dir(), progress, notes)) reports.push_back(std::move(*r));
-    }
+    for (const std::string& bytes : run_child_jobs(jobs))
+        if (auto r = unpacked(bytes, notes)) reports.push_back(std::move(*r));
     progress.finish();
     if (reports.empty()) throw std::runtime_error("no panel could run: every panel's modules are missing");
     write_file(folder.dir() / "index.html", report_html(scenario, reports, notes));

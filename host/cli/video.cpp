@@ -17,15 +17,38 @@ using namespace bench;
 
 namespace gaugebench {
 
-render::Image panel_frame(render::Compositor& compositor, const InstalledPanel& panel,
-                          const std::vector<const PanelWindow*>& windows, const std::string& caption, int max_width) {
+namespace {
+
+// The picture at half its size, each pixel the mean of the four it covers
+// (bilinear sampling at exactly one half lands between them).
+render::Image halved(const render::Image& picture) {
+    render::Image half((picture.width() + 1) / 2, (picture.height() + 1) / 2);
+    cairo_t* cr = cairo_create(half.surface());
+    cairo_scale(cr, 0.5, 0.5);
+    cairo_set_source_surface(cr, picture.surface(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return half;
+}
+
+}  // namespace
+
+std::vector<render::Image> window_pictures(render::Compositor& compositor, const InstalledPanel& panel,
+                                           const std::vector<const PanelWindow*>& windows) {
     std::vector<render::Image> pictures;
+    for (const PanelWindow* w : windows) pictures.push_back(compositor.draw_window(panel, *w, render::Lighting::day));
+    return pictures;
+}
+
+render::Image panel_frame(std::vector<render::Image> pictures, const std::string& caption, int max_width) {
     int width = 0, height = 0;
     const int gap = 4, bar = 28;
-    for (const PanelWindow* w : windows) {
-        pictures.push_back(compositor.draw_window(panel, *w, render::Lighting::day));
-        width += pictures.back().width() + (pictures.size() > 1 ? gap : 0);
-        height = std::max(height, pictures.back().height());
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        width += pictures[i].width() + (i > 0 ? gap : 0);
+        height = std::max(height, pictures[i].height());
     }
     const double scale = width > max_width ? static_cast<double>(max_width) / width : 1.0;
     // Even sizes: the encoder's colour format halves both.
@@ -35,17 +58,27 @@ render::Image panel_frame(render::Compositor& compositor, const InstalledPanel& 
     cairo_t* cr = cairo_create(frame.surface());
     cairo_set_source_rgb(cr, 0.08, 0.08, 0.09);
     cairo_paint(cr);
-    cairo_save(cr);
-    cairo_translate(cr, 0, bar);
-    cairo_scale(cr, scale, scale);
+    // Each window shrunk by halves, averaging, while it must shrink to less
+    // than half, then bilinearly the rest of the way: as smooth as cairo's
+    // GOOD filter and a tenth of its time (a frame of the Toral panel's four
+    // windows, 3622 pixels wide, took 35 ms so).
     double x = 0;
-    for (const render::Image& p : pictures) {
-        cairo_set_source_surface(cr, p.surface(), x, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    for (render::Image& p : pictures) {
+        const int full_width = p.width();
+        double left = scale;
+        while (left < 0.5 && p.width() > 1 && p.height() > 1) {
+            p = halved(p);
+            left *= 2;
+        }
+        cairo_save(cr);
+        cairo_translate(cr, x * scale, bar);
+        cairo_scale(cr, left, left);
+        cairo_set_source_surface(cr, p.surface(), 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), left < 1 ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_GOOD);
         cairo_paint(cr);
-        x += p.width() + gap;
+        cairo_restore(cr);
+        x += full_width + gap;
     }
-    cairo_restore(cr);
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(cr, 15);
     cairo_set_source_rgb(cr, 1, 0.85, 0.4);
@@ -91,32 +124,68 @@ void VideoWriter::start(int width, int height) {
             ::dup2(null, 1);
             ::dup2(null, 2);
         }
-        // Cairo's ARGB32 is BGRA in memory on this little-endian machine.
-        ::execlp("ffmpeg", "ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", "bgra", "-s",
+        ::execlp("ffmpeg", "ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "rawvideo", "-pix_fmt", "yuv420p", "-s",
                  size.c_str(), "-r", rate.c_str(), "-i", "-", "-an", "-c:v", "libx264", "-preset", "veryfast", "-crf", "26",
-                 "-pix_fmt", "yuv420p", "-movflags", "+faststart", "-f", "mp4", out.c_str(), static_cast<char*>(nullptr));
+                 "-movflags", "+faststart", "-f", "mp4", out.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(fds[0]);
     pipe_ = fds[1];
+    // A frame or so in the pipe at once (the system may allow less).
+    ::fcntl(pipe_, F_SETPIPE_SZ, 1 << 20);
 }
+
+namespace {
+
+// BGRA (cairo's opaque ARGB32 on this little-endian machine) to planar
+// YUV 4:2:0 as the encoder stores it: BT.601 at studio range, the colour
+// of each 2 x 2 block its pixels' mean. Done here, the pipe carries 1.5
+// bytes a pixel instead of 4, and ffmpeg has no conversion to make.
+void to_yuv420(const unsigned char* data, int stride, int width, int height, std::vector<unsigned char>& out) {
+    const std::size_t luma = static_cast<std::size_t>(width) * height;
+    const int cw = width / 2, ch = height / 2;
+    out.resize(luma + 2 * static_cast<std::size_t>(cw) * ch);
+    unsigned char* y_plane = out.data();
+    unsigned char* u_plane = y_plane + luma;
+    unsigned char* v_plane = u_plane + static_cast<std::size_t>(cw) * ch;
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
+        unsigned char* to = y_plane + static_cast<std::size_t>(y) * width;
+        for (int x = 0; x < width; ++x) {
+            const int b = row[4 * x], g = row[4 * x + 1], r = row[4 * x + 2];
+            to[x] = static_cast<unsigned char>(((66 * r + 129 * g + 25 * b + 128) >> 8) + 16);
+        }
+    }
+    for (int y = 0; y < ch; ++y) {
+        const unsigned char* top = data + static_cast<std::ptrdiff_t>(2 * y) * stride;
+        const unsigned char* bottom = top + stride;
+        for (int x = 0; x < cw; ++x) {
+            const unsigned char* a = top + 8 * x;
+            const unsigned char* c = bottom + 8 * x;
+            const int b = a[0] + a[4] + c[0] + c[4], g = a[1] + a[5] + c[1] + c[5], r = a[2] + a[6] + c[2] + c[6];
+            // The sums are four times the mean: shifted by 10, not 8.
+            u_plane[static_cast<std::size_t>(y) * cw + x] = static_cast<unsigned char>(((-38 * r - 74 * g + 112 * b + 512) >> 10) + 128);
+            v_plane[static_cast<std::size_t>(y) * cw + x] = static_cast<unsigned char>(((112 * r - 94 * g - 18 * b + 512) >> 10) + 128);
+        }
+    }
+}
+
+}  // namespace
 
 void VideoWriter::add(const render::Image& frame) {
     if (pid_ < 0) start(frame.width(), frame.height());
     if (frame.width() != width_ || frame.height() != height_) throw std::logic_error("video frames of different sizes");
     cairo_surface_flush(frame.surface());
-    const unsigned char* data = cairo_image_surface_get_data(frame.surface());
-    const int stride = cairo_image_surface_get_stride(frame.surface());
-    for (int y = 0; y < height_; ++y) {
-        const unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
-        std::size_t left = static_cast<std::size_t>(width_) * 4;
-        while (left > 0) {
-            const ssize_t n = ::write(pipe_, row, left);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) throw std::runtime_error("cannot write " + path_.string() + ": ffmpeg stopped (" + std::strerror(errno) + ")");
-            row += n;
-            left -= static_cast<std::size_t>(n);
-        }
+    to_yuv420(cairo_image_surface_get_data(frame.surface()), cairo_image_surface_get_stride(frame.surface()), width_, height_,
+              frame_buffer_);
+    const unsigned char* at = frame_buffer_.data();
+    std::size_t left = frame_buffer_.size();
+    while (left > 0) {
+        const ssize_t n = ::write(pipe_, at, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw std::runtime_error("cannot write " + path_.string() + ": ffmpeg stopped (" + std::strerror(errno) + ")");
+        at += n;
+        left -= static_cast<std::size_t>(n);
     }
     ++frames_;
 }

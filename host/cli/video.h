@@ -1,6 +1,7 @@
 // A video of a panel over a run: the compositor's pictures of its windows,
 // side by side under a bar with the time and the scenario's current note,
-// piped as raw frames to ffmpeg, which encodes H.264 in MP4 for browsers.
+// piped as raw YUV frames to ffmpeg, which encodes H.264 in MP4 for
+// browsers.
 #pragma once
 
 #include <sys/types.h>
@@ -14,11 +15,14 @@
 
 namespace gaugebench {
 
-// The windows of a panel (those with gauges), day, side by side, under a
-// bar that reads `caption`; scaled to at most `max_width` pixels wide.
-bench::render::Image panel_frame(bench::render::Compositor& compositor, const bench::InstalledPanel& panel,
-                                 const std::vector<const bench::PanelWindow*>& windows, const std::string& caption,
-                                 int max_width);
+// The pictures of a panel's windows (those with gauges), by day.
+std::vector<bench::render::Image> window_pictures(bench::render::Compositor& compositor, const bench::InstalledPanel& panel,
+                                                  const std::vector<const bench::PanelWindow*>& windows);
+
+// Those pictures side by side under a bar that reads `caption`, scaled to
+// at most `max_width` pixels wide (needs no host: it may run on another
+// thread than the flight).
+bench::render::Image panel_frame(std::vector<bench::render::Image> pictures, const std::string& caption, int max_width);
 
 class VideoWriter {
 public:
@@ -40,7 +44,7 @@ private:
     int width_ = 0, height_ = 0, frames_ = 0;
     pid_t pid_ = -1;
     int pipe_ = -1;
-    std::vector<unsigned char> row_buffer_;
+    std::vector<unsigned char> frame_buffer_;  // the frame as the encoder takes it
 };
 
 }  // namespace gaugebench

@@ -181,6 +181,44 @@ TEST_F(CliTest, RunWritesSnapshotsKeyEventsSoundsAndTheReport) {
     EXPECT_NE(scenario_key.find("\"t\": 0.5"), std::string::npos) << scenario_key;
 }
 
+TEST_F(CliTest, PanelsFlownSideBySideReportInTheirOrderAndOneFailureFailsTheRun) {
+    const std::string gauge = std::string(FIRST_MODULE) + "!" + first_gauge();
+    const std::string scenario = file("s.json", R"({"duration": 2, "snapshots": [{"at": 1, "label": "one"}]})");
+    // Given in the order b, a (not sorted): the page and the files keep it.
+    const std::string b = file("b.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + gauge + ", 0, 0, 120, 80\n");
+    const std::string a = file("a.cfg", "[Window00]\nsize_mm=60,40\ngauge00=" + gauge + ", 0, 0, 60, 40\n");
+    const fs::path out = dir / "run";
+    const Result r = gaugebench("run " + scenario + " --panel " + b + " --panel " + a + " --video-fps 6 --out " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream in(out / "index.html");
+    std::stringstream html;
+    html << in.rdbuf();
+    const std::size_t at_b = html.str().find("id=\"b\""), at_a = html.str().find("id=\"a\"");
+    ASSERT_NE(at_b, std::string::npos);
+    ASSERT_NE(at_a, std::string::npos);
+    EXPECT_LT(at_b, at_a);
+    for (const char* panel : {"a", "b"}) {
+        SCOPED_TRACE(panel);
+        EXPECT_TRUE(fs::exists(out / panel / "0-Window00-day.png"));
+        EXPECT_TRUE(fs::exists(out / panel / "flight.mp4"));
+        EXPECT_NE(html.str().find(std::string("src=\"") + panel + "/0-Window00-night.png\""), std::string::npos);
+    }
+
+    // A panel that cannot be installed fails the whole run with its reason,
+    // once, and leaves the earlier output as it was.
+    const std::string broken = file("broken.cfg", "[Window00]\nsize_mm=60,40\ngauge00=" + std::string(FIRST_MODULE) +
+                                                      "!No_Such_Gauge, 0, 0\n");
+    const Result failed = gaugebench("run " + scenario + " --panel " + b + " --panel " + broken + " --panel " + a +
+                                     " --video-fps 6 --out " + out.string());
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(lines(failed.err), 1u) << failed.err;
+    EXPECT_NE(failed.err.find("has no gauge named \"No_Such_Gauge\""), std::string::npos) << failed.err;
+    EXPECT_EQ(failed.out, "");
+    EXPECT_TRUE(fs::exists(out / "a" / "0-Window00-day.png")) << "the earlier run is left whole";
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().find(".run"), std::string::npos) << "left behind: " << entry.path();
+}
+
 TEST_F(CliTest, OutputThatCannotBeWrittenIsAnErrorAndLeavesNoHalfFile) {
     // stdout on a full device.
     for (const char* args : {"list", "run --variables", "run --keys", "--help", "inspect --help"}) {
