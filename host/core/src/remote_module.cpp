@@ -111,7 +111,7 @@ private:
     void answer_service(Reader& r);
     void refresh_shared_variables();
     void apply_changes(Reader& r);
-    [[noreturn]] void fail(const std::string& what) const;
+    [[noreturn]] void fail(const std::string& what);
 
     std::string path_;
     std::string channel_path_;
@@ -122,6 +122,8 @@ private:
     remote::Channel* channel_ = nullptr;  // once the module is described
     std::uint32_t seen_from_runner_ = 0;
     bool has_deinit_ = false;
+    // Set once the runner has stopped answering: it is stopped for good.
+    bool stopped_ = false;
     // What the runner reads from the shared table, slot by slot.
     std::vector<std::uint32_t> shared_tokens_;
     std::map<std::uint32_t, std::uint32_t> token_slots_;
@@ -301,13 +303,13 @@ void RemoteModule::start() {
 
 RemoteModule::~RemoteModule() {
     try {
-        if (has_deinit_) {
+        if (has_deinit_ && !stopped_) {
             Writer w(Kind::call);
             w.u32(static_cast<std::uint32_t>(Routine::module_deinit));
             Reader r = exchange(w);
             apply_changes(r);
         }
-        send(Writer(Kind::quit));
+        if (!stopped_) send(Writer(Kind::quit));
     } catch (const std::exception&) {
         // The runner is gone already; nothing is left to stop.
     }
@@ -356,7 +358,18 @@ bool runner_is_ending(pid_t pid) {
 
 }  // namespace
 
-void RemoteModule::fail(const std::string& what) const { throw std::runtime_error(path_ + ": gauge runner: " + what); }
+// A runner that fails is stopped at once and for good: a Wine process
+// left behind would hold the bench's output open after the bench is gone.
+void RemoteModule::fail(const std::string& what) {
+    stopped_ = true;
+    if (child_ > 0) {
+        kill(child_, SIGKILL);
+        int status = 0;
+        waitpid(child_, &status, 0);
+        child_ = -1;
+    }
+    throw std::runtime_error(path_ + ": gauge runner: " + what);
+}
 
 // The values the runner reads itself, as the aircraft has them now.
 void RemoteModule::refresh_shared_variables() {
@@ -408,6 +421,7 @@ std::vector<unsigned char> RemoteModule::receive() {
             },
             [this] {
                 int status = 0;
+                if (child_ <= 0) fail("the runner stopped");
                 if (waitpid(child_, &status, WNOHANG) == child_) {
                     child_ = -1;
                     fail("the runner stopped");
@@ -437,6 +451,7 @@ std::vector<unsigned char> RemoteModule::receive() {
 // Sends a call and answers the services the routine asks for until it
 // returns; the reader stands after the reply's kind.
 Reader RemoteModule::exchange(const Writer& w) {
+    if (stopped_) fail("the runner stopped");
     send(w);
     for (;;) {
         Reader r(receive());
@@ -606,6 +621,9 @@ FLOAT64 RemoteModule::element_update(std::uint32_t index, Slot slot, ELEMENT_HEA
 }
 
 void RemoteModule::gauge_callback(std::uint32_t gauge, std::int32_t service, std::uint32_t extra) {
+    // Gauges are killed, and their services sent, also while the host
+    // unwinds from the runner's failure: those find nothing left to tell.
+    if (stopped_) return;
     Writer w(Kind::call);
     w.u32(static_cast<std::uint32_t>(Routine::gauge_callback));
     w.u32(gauge);
