@@ -242,6 +242,23 @@ std::vector<PlacedScale> scales_on(const GaugeInstance& gauge,
     return out;
 }
 
+// A dial's gauge on a host of its own, time held, installed as its row
+// says (the gauges it needs first, then its setup), with its needle found.
+struct InstalledDial {
+    Host host;
+    GaugeInstance* gauge = nullptr;
+    const ElementState* needle = nullptr;
+
+    explicit InstalledDial(const NeedleDial& dial) {
+        host.hold_time(true);
+        LoadedModule& module = host.load(module_path(dial.module));
+        for (const char* first : dial.before) host.install(module, first);
+        if (dial.setup) dial.setup(host);
+        gauge = &host.install(module, dial.gauge);
+        needle = &gauge->element_with_bitmap(dial.needle, dial.nth_needle);
+    }
+};
+
 // The scales painted about a pivot of the gauge (within a pixel or two).
 std::vector<PlacedScale> scales_around(const std::vector<PlacedScale>& placed, double pivot_x, double pivot_y) {
     std::vector<PlacedScale> out;

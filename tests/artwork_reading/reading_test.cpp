@@ -23,13 +23,10 @@ TEST(ReadingCheck, EveryNeedleStandsOnEachPaintedNumeralAtItsValue) {
     for (const NeedleDial& dial : needle_dials) {
         SCOPED_TRACE(std::string(dial.module) + "!" + dial.gauge + " needle " + std::to_string(dial.needle));
         const auto drawn = drawn_pictures(dial.module);
-        Host host;
-        host.hold_time(true);
-        LoadedModule& module = host.load(module_path(dial.module));
-        for (const char* first : dial.before) host.install(module, first);
-        if (dial.setup) dial.setup(host);
-        GaugeInstance& gauge = host.install(module, dial.gauge);
-        const ElementState& needle = gauge.element_with_bitmap(dial.needle, dial.nth_needle);
+        InstalledDial installed(dial);
+        Host& host = installed.host;
+        GaugeInstance& gauge = *installed.gauge;
+        const ElementState& needle = *installed.needle;
         const DrawnPicture& needle_picture = drawn.at(dial.needle);
         ASSERT_TRUE(needle_picture.needle) << "the needle bitmap records no direction";
         const double pivot_x = needle.element->position.x, pivot_y = needle.element->position.y;
