@@ -112,6 +112,23 @@ TEST(StateCheck, EveryControlShowsTheImageDrawnForItsState) {
     }
 }
 
+// Every gauge of every built module, installed alone on its module's host
+// in turn, shown to visit(module name, the module's drawn records, gauge).
+template <class Visit>
+void for_every_gauge(Visit visit) {
+    for (const std::string& name : built_modules()) {
+        SCOPED_TRACE(name);
+        const auto drawn = drawn_pictures(name);
+        Host host;
+        LoadedModule& module = host.load(module_path(name));
+        for (GAUGEHDR* header : module.gauges()) {
+            GaugeInstance& gauge = host.install(module, header->gauge_name);
+            visit(name, drawn, gauge);
+            host.kill(gauge);
+        }
+    }
+}
+
 // How much light a colour gives, 0 (none) to 1: its strongest channel, so
 // that a red lamp counts as bright as a white one.
 double brightness(const std::array<std::uint8_t, 3>& c) { return std::max({c[0], c[1], c[2]}) / 255.0; }
@@ -123,80 +140,67 @@ double brightness(const std::array<std::uint8_t, 3>& c) { return std::max({c[0],
 TEST(StateCheck, EveryLampGlowsWhenLitAndShowsDarkGlassWhenNot) {
     constexpr double lit_at_least = 0.6, dark_at_most = 0.25;
     int lamps = 0;
-    for (const std::string& name : built_modules()) {
-        const auto drawn = drawn_pictures(name);
-        Host host;
-        LoadedModule& module = host.load(module_path(name));
-        for (GAUGEHDR* header : module.gauges()) {
-            const std::string gauge_name = header->gauge_name;
-            GaugeInstance& gauge = host.install(module, gauge_name);
-            std::vector<const ElementState*> beneath;
-            for (const ElementState& e : gauge.elements()) {
-                if (e.kind() == ELEMENT_STATIC_IMAGE) beneath.push_back(&e);
-                if (e.kind() != ELEMENT_ICON) continue;
-                const auto* icon = reinterpret_cast<const ELEMENT_ICON_RECORD*>(e.element);
-                for (std::uint32_t i = 0; i < std::max<std::uint32_t>(icon->picture_count, 1); ++i) {
-                    auto it = drawn.find(e.bitmap() + i);
-                    if (it == drawn.end() || it->second.state != "lit") continue;
-                    SCOPED_TRACE(name + "!" + gauge_name + " lamp " + std::to_string(e.bitmap() + i));
-                    ++lamps;
-                    const DrawnBitmap lamp = drawn_bitmap(name, e.bitmap() + i);
-                    std::vector<DrawnBitmap> under;
-                    for (const ElementState* b : beneath) under.push_back(drawn_bitmap(name, b->bitmap()));
-                    double lit = 0, dark = 0;
-                    int glass = 0, covered = 0;
-                    for (int y = 0; y < lamp.height; ++y)
-                        for (int x = 0; x < lamp.width; ++x) {
-                            if (lamp.black(x, y)) continue;
-                            ++glass;
-                            lit += brightness(lamp.at(x, y));
-                            // The topmost static picture painted at this pixel.
-                            for (std::size_t k = under.size(); k-- > 0;) {
-                                const int ux = e.element->position.x + x - beneath[k]->element->position.x;
-                                const int uy = e.element->position.y + y - beneath[k]->element->position.y;
-                                if (under[k].black(ux, uy)) continue;
-                                dark += brightness(under[k].at(ux, uy));
-                                ++covered;
-                                break;
-                            }
+    for_every_gauge([&](const std::string& name, const auto& drawn, GaugeInstance& gauge) {
+        const std::string gauge_name = gauge.header()->gauge_name;
+        std::vector<const ElementState*> beneath;
+        for (const ElementState& e : gauge.elements()) {
+            if (e.kind() == ELEMENT_STATIC_IMAGE) beneath.push_back(&e);
+            if (e.kind() != ELEMENT_ICON) continue;
+            const auto* icon = reinterpret_cast<const ELEMENT_ICON_RECORD*>(e.element);
+            for (std::uint32_t i = 0; i < std::max<std::uint32_t>(icon->picture_count, 1); ++i) {
+                auto it = drawn.find(e.bitmap() + i);
+                if (it == drawn.end() || it->second.state != "lit") continue;
+                SCOPED_TRACE(name + "!" + gauge_name + " lamp " + std::to_string(e.bitmap() + i));
+                ++lamps;
+                const DrawnBitmap lamp = drawn_bitmap(name, e.bitmap() + i);
+                std::vector<DrawnBitmap> under;
+                for (const ElementState* b : beneath) under.push_back(drawn_bitmap(name, b->bitmap()));
+                double lit = 0, dark = 0;
+                int glass = 0, covered = 0;
+                for (int y = 0; y < lamp.height; ++y)
+                    for (int x = 0; x < lamp.width; ++x) {
+                        if (lamp.black(x, y)) continue;
+                        ++glass;
+                        lit += brightness(lamp.at(x, y));
+                        // The topmost static picture painted at this pixel.
+                        for (std::size_t k = under.size(); k-- > 0;) {
+                            const int ux = e.element->position.x + x - beneath[k]->element->position.x;
+                            const int uy = e.element->position.y + y - beneath[k]->element->position.y;
+                            if (under[k].black(ux, uy)) continue;
+                            dark += brightness(under[k].at(ux, uy));
+                            ++covered;
+                            break;
                         }
-                    ASSERT_GT(glass, 0);
-                    EXPECT_GE(lit / glass, lit_at_least) << "the lit image does not glow";
-                    EXPECT_GT(covered, glass * 0.9) << "nothing beneath the lamp where it is hidden";
-                    if (covered > 0) EXPECT_LE(dark / covered, dark_at_most) << "the glass beneath is not dark";
+                    }
+                ASSERT_GT(glass, 0);
+                EXPECT_GE(lit / glass, lit_at_least) << "the lit image does not glow";
+                EXPECT_GT(covered, glass * 0.9) << "nothing beneath the lamp where it is hidden";
+                if (covered > 0) {
+                    EXPECT_LE(dark / covered, dark_at_most) << "the glass beneath is not dark";
                 }
             }
-            host.kill(gauge);
         }
-    }
+    });
     EXPECT_GT(lamps, 0);
 }
 
 // Every image of a multi-image icon says what it shows, so that the
 // contact sheet and the checks can name it.
 TEST(StateCheck, EveryImageOfASwitchOrLampNamesItsState) {
-    for (const std::string& name : built_modules()) {
-        SCOPED_TRACE(name);
-        const auto drawn = drawn_pictures(name);
-        Host host;
-        LoadedModule& module = host.load(module_path(name));
-        for (GAUGEHDR* header : module.gauges()) {
-            const std::string gauge_name = header->gauge_name;
-            GaugeInstance& gauge = host.install(module, gauge_name);
-            for (const ElementState& e : gauge.elements()) {
-                if (e.kind() != ELEMENT_ICON) continue;
-                // Both icon records keep the image count at the same place.
-                const auto* icon = reinterpret_cast<const ELEMENT_ICON_RECORD*>(e.element);
-                if (icon->picture_count < 2) continue;
-                for (std::uint32_t i = 0; i < icon->picture_count; ++i) {
-                    auto it = drawn.find(e.bitmap() + i);
-                    EXPECT_TRUE(it != drawn.end() && !it->second.state.empty())
-                        << gauge_name << ": image " << i << " (bitmap " << e.bitmap() + i << ") names no state";
-                }
+    for_every_gauge([](const std::string&, const auto& drawn, GaugeInstance& gauge) {
+        const std::string gauge_name = gauge.header()->gauge_name;
+        for (const ElementState& e : gauge.elements()) {
+            if (e.kind() != ELEMENT_ICON) continue;
+            // Both icon records keep the image count at the same place.
+            const auto* icon = reinterpret_cast<const ELEMENT_ICON_RECORD*>(e.element);
+            if (icon->picture_count < 2) continue;
+            for (std::uint32_t i = 0; i < icon->picture_count; ++i) {
+                auto it = drawn.find(e.bitmap() + i);
+                EXPECT_TRUE(it != drawn.end() && !it->second.state.empty())
+                    << gauge_name << ": image " << i << " (bitmap " << e.bitmap() + i << ") names no state";
             }
-            host.kill(gauge);
         }
-    }
+    });
 }
 
 }  // namespace

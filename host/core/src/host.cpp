@@ -317,7 +317,17 @@ Host::Host() {
 }
 
 Host::~Host() {
-    while (!instances_.empty()) kill(*instances_.back());
+    // Every gauge is told it is killed. One whose module can no longer be
+    // told (its gauge runner stopped) goes all the same: the host may be
+    // unwinding from that very failure, and nothing may leave a destructor.
+    while (!instances_.empty()) {
+        try {
+            kill(*instances_.back());
+        } catch (const std::exception&) {
+            if (held_ && held_->instance == instances_.back().get()) held_.reset();
+            instances_.pop_back();
+        }
+    }
     modules_.clear();
     active_host = nullptr;
 }

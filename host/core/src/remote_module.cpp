@@ -621,9 +621,6 @@ FLOAT64 RemoteModule::element_update(std::uint32_t index, Slot slot, ELEMENT_HEA
 }
 
 void RemoteModule::gauge_callback(std::uint32_t gauge, std::int32_t service, std::uint32_t extra) {
-    // Gauges are killed, and their services sent, also while the host
-    // unwinds from the runner's failure: those find nothing left to tell.
-    if (stopped_) return;
     Writer w(Kind::call);
     w.u32(static_cast<std::uint32_t>(Routine::gauge_callback));
     w.u32(gauge);
