@@ -251,6 +251,50 @@ void pointer(Canvas& c, Pt pivot, Colour colour, double width) {
     needle(c, pivot, Dir::right, {.colour = colour, .width = width, .tip_width = 3, .hub = width});
 }
 
+// The course bar lies across the card, with arrows standing square to it:
+// with the bar level they point up at the lubber line, and as the bar turns
+// with the course offset they point at the course on the card. A big arrow
+// at the pivot and two small ones along the bar, so that the side the
+// course lies on reads at a glance and the bar is never taken for a needle.
+void course_bar(Canvas& c) {
+    cairo_t* cr = c.cr();
+    const Pt pivot{133, 23};
+    const double left = 3, right = c.width() - 3, half = 1.6;
+    struct Arrow {
+        double x, half_width, tip_y;
+    };
+    const Arrow arrows[] = {{pivot.x, 15, 1.5}, {pivot.x - 78, 8, 9}, {pivot.x + 78, 8, 9}};
+    const auto shape = [&](double grow) {
+        cairo_new_path(cr);
+        cairo_rectangle(cr, left - grow, pivot.y - half - grow, right - left + 2 * grow, 2 * half + 2 * grow);
+        for (const Arrow& a : arrows) {
+            cairo_move_to(cr, a.x - a.half_width - grow, pivot.y + grow);
+            cairo_line_to(cr, a.x, a.tip_y - grow);
+            cairo_line_to(cr, a.x + a.half_width + grow, pivot.y + grow);
+            cairo_close_path(cr);
+        }
+    };
+    shape(1.0);
+    set(cr, paint::shadow);
+    cairo_fill(cr);
+    shape(0);
+    set(cr, paint::yellow);
+    cairo_fill(cr);
+    // Each arrow's right flank a shade darker: a ridge down its middle.
+    for (const Arrow& a : arrows) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, a.x, a.tip_y);
+        cairo_line_to(cr, a.x + a.half_width, pivot.y);
+        cairo_line_to(cr, a.x, pivot.y);
+        cairo_close_path(cr);
+        set(cr, {paint::yellow.r * 0.72, paint::yellow.g * 0.72, paint::yellow.b * 0.72});
+        cairo_fill(cr);
+    }
+    record_needle(pivot, -90);
+    disc(cr, pivot, 4.5, paint::bezel);
+    lit_dome(cr, pivot, 3.5, 4.5, 1.4, {0.62, 0.63, 0.64}, {0.22, 0.23, 0.24});
+}
+
 void compass_bezel(Canvas& c) {
     cover(c, compass_centre, 175, 150);
     rect(c.cr(), 187, 22, 6, 30, paint::needle_orange);
@@ -420,7 +464,7 @@ const PictureTable& veska_mainpanel_pictures() {
         {1142, 79, 94, 8, P, [](Canvas& c) { knob(c, true); }, "channel 2"},
         {1151, 81, 87, 8, P, [](Canvas& c) { knob(c, false); }, "released"},
         {1152, 81, 87, 8, P, [](Canvas& c) { knob(c, true); }, "held"},
-        {1153, 282, 45, 8, P, [](Canvas& c) { pointer(c, {133, 23}, paint::yellow, 10); }},
+        {1153, 282, 45, 8, P, course_bar},
         {1154, 292, 33, 8, P, [](Canvas& c) { pointer(c, {143, 17}, paint::needle_orange, 7); }},
         {1160, 640, 480, 8, P, radio_compass_panel},
         {1170, 256, 256, 8, P, voltmeter_face},

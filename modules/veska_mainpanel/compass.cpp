@@ -12,12 +12,9 @@ namespace veska {
 namespace {
 
 // The card and the pointer bitmaps are drawn pointing right; a quarter
-// turn back brings them up to the lubber line. The course pointer's offset
-// is kept in degrees from the lubber line and turned back the same quarter
-// when it is shown, so that it points at the course on the card.
+// turn back brings them up to the lubber line.
 constexpr FLOAT64 card_zero_deg = -90;
 constexpr FLOAT64 bearing_zero_deg = -90;
-constexpr FLOAT64 course_zero_deg = -90;
 
 MODULE_VAR heading_var = gauge::token_var(token::heading_deg);
 MODULE_VAR adf_bearing_var = gauge::token_var(token::adf_bearing_deg);
@@ -47,14 +44,14 @@ FLOAT64 FSAPI course_pointer_update(ELEMENT_NEEDLE_RECORD*) {
     const FLOAT64 heading_deg = heading_var.var_value.n;
     if (compass.course_pointer_switch_state != 0) {
         compass.course_latch = 0;
-        return compass.displayed_course_offset + course_zero_deg;
+        return compass.displayed_course_offset;
     }
     if (compass.course_latch == 0) {
         compass.course_latch = 1;
         compass.course_setting = gauge::trunc_to_int(compass.displayed_course_offset + heading_deg);
     }
     compass.displayed_course_offset = gauge::trunc_to_int(compass.course_setting - heading_deg);
-    return compass.displayed_course_offset + course_zero_deg;
+    return compass.displayed_course_offset;
 }
 
 FLOAT64 FSAPI adf_pointer_update(ELEMENT_NEEDLE_RECORD*) { return gauge::lookup(adf_bearing_var) + bearing_zero_deg; }
