@@ -46,7 +46,7 @@ const char* const render =
 
 const char* const serve =
     "usage: gaugebench serve [PANEL.cfg...] [--flight | --scenario FILE] [--listen ADDR:PORT | --port N]\n"
-    "                        [--flightgear [ADDR:]PORT] [--modules DIR]\n"
+    "                        [--flightgear [ADDR:]PORT] [--allow-host NAME]... [--modules DIR]\n"
     "  Serves the panels (default: every panel of the project, leaving out what\n"
     "  this build lacks) at http://127.0.0.1:8018/ as the simulated aircraft runs\n"
     "  at 18 frames a second: every window live and scalable, the mouse as the\n"
@@ -58,6 +58,11 @@ const char* const serve =
     "  --listen ADDR:PORT  listen elsewhere than 127.0.0.1:8018 (port 0: any free\n"
     "                      one); an address beyond this machine is warned about\n"
     "  --port N            the port on 127.0.0.1\n"
+    "  --allow-host NAME   answer pages that reach the viewer by this host name\n"
+    "                      (NAME or NAME:PORT); beside it only the listen address,\n"
+    "                      loopback's names and, listening on every address, this\n"
+    "                      machine's addresses by number are answered, so that no\n"
+    "                      other site's page can reach it through a name of its own\n"
     "  --flightgear [ADDR:]PORT  fly with FlightGear: listen (on 127.0.0.1 unless an\n"
     "                      address is given) for the stream FlightGear sends through\n"
     "                      panels/flightgear/gaugebench.xml; the status line says\n"

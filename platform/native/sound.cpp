@@ -49,7 +49,10 @@ struct SoundState {
     std::deque<std::unique_ptr<NativeBuffer>> buffers;
     std::size_t devices_from = 0;  // records start here since the last reset
     std::size_t buffers_from = 0;
-    std::vector<PlayRecord> plays;
+    // The newest plays, numbered from the last reset: a host that runs for
+    // hours keeps the last few thousand, not every sample it ever played.
+    std::deque<PlayRecord> plays;
+    std::size_t plays_dropped = 0;
 
     std::size_t open_mmio = 0;
 };
@@ -57,6 +60,16 @@ struct SoundState {
 SoundState& state() {
     static SoundState s;
     return s;
+}
+
+constexpr std::size_t kept_plays = 4096;
+
+void keep_play(SoundState& s, PlayRecord play) {
+    s.plays.push_back(std::move(play));
+    while (s.plays.size() > kept_plays) {
+        s.plays.pop_front();
+        ++s.plays_dropped;
+    }
 }
 
 bool failing(Step step) { return state().failing.count(step) != 0; }
@@ -128,7 +141,7 @@ public:
         play.volume = record.volume;
         play.priority = priority;
         play.flags = flags;
-        s.plays.push_back(std::move(play));
+        keep_play(s, std::move(play));
         return DS_OK;
     }
 
@@ -258,6 +271,7 @@ void reset() {
     s.devices_from = s.devices.size();
     s.buffers_from = s.buffers.size();
     s.plays.clear();
+    s.plays_dropped = 0;
     platform::set_native_library_present("dsound.dll", true);
 }
 
@@ -298,10 +312,15 @@ std::vector<BufferRecord> buffers() {
     return out;
 }
 
-std::vector<PlayRecord> plays() { return state().plays; }
-std::size_t play_count() { return state().plays.size(); }
-const PlayRecord& play(std::size_t index) { return state().plays.at(index); }
-void record_play(PlayRecord play) { state().plays.push_back(std::move(play)); }
+std::vector<PlayRecord> plays() { return {state().plays.begin(), state().plays.end()}; }
+std::size_t play_count() { return state().plays_dropped + state().plays.size(); }
+std::size_t first_kept_play() { return state().plays_dropped; }
+const PlayRecord& play(std::size_t index) {
+    const SoundState& s = state();
+    if (index < s.plays_dropped) throw std::out_of_range("that play is no longer kept");
+    return s.plays.at(index - s.plays_dropped);
+}
+void record_play(PlayRecord play) { keep_play(state(), std::move(play)); }
 
 }  // namespace platform::sound_hooks
 

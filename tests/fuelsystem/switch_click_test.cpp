@@ -146,6 +146,27 @@ TEST_F(SwitchClick, OneClickOnTheFrameAfterAnyNumberOfMoves) {
     (void)skes;
 }
 
+// A bench that runs for hours clicks thousands of times: the records keep
+// the newest plays, numbered on from the first, and no more.
+TEST_F(SwitchClick, ThePlayRecordsKeepTheNewestAndGoOnCounting) {
+    install("SKES-2027");
+    host.click(control("AZS-SKES-2027"), 5, 30);
+    host.frame();
+    ASSERT_EQ(hooks::play_count(), 1u);
+    const std::size_t extra = 20000;
+    for (std::size_t i = 0; i < extra; ++i) {
+        hooks::PlayRecord p;
+        p.buffer = i;
+        p.samples.assign(1000, 0x80);
+        hooks::record_play(std::move(p));
+    }
+    EXPECT_EQ(hooks::play_count(), extra + 1);
+    EXPECT_LT(hooks::plays().size(), extra / 2);
+    EXPECT_EQ(hooks::first_kept_play(), hooks::play_count() - hooks::plays().size());
+    EXPECT_THROW(hooks::play(0), std::out_of_range);
+    EXPECT_EQ(hooks::play(extra).buffer, extra - 1);
+}
+
 TEST_F(SwitchClick, DeviceAndBufferAsTheClickNeedsThem) {
     const HWND main_window = hooks::add_window("FS98MAIN");
     GaugeInstance& skes = install("SKES-2027");

@@ -37,6 +37,9 @@ constexpr auto tick_period = std::chrono::nanoseconds(1'000'000'000 / ticks_per_
 constexpr std::size_t kept_key_lines = 300;
 constexpr std::size_t folded_within = 24;  // a repeat folds into a line this close to the newest
 constexpr std::size_t kept_sounds = 32;
+// The notes a page that comes late is shown: the newest, however long the
+// viewer has run (window toggles make one each).
+constexpr std::size_t kept_notes = 200;
 
 std::string base64(const std::string& bytes) {
     static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -243,27 +246,46 @@ json range_of(const SimVariable& v) {
     return nullptr;
 }
 
+// A whole number of a request's body, from lo to hi: anything else (text,
+// a fraction, 1e300) is refused with a message, never cast.
+long whole(const json& body, const char* name, long lo, long hi) {
+    const json& v = body.at(name);
+    if (!v.is_number()) throw std::invalid_argument(std::string(name) + " must be a number");
+    const double d = v.get<double>();
+    if (!(d >= static_cast<double>(lo) && d <= static_cast<double>(hi)) || d != std::floor(d))
+        throw std::invalid_argument(std::string(name) + " must be a whole number from " + std::to_string(lo) + " to " +
+                                    std::to_string(hi));
+    return static_cast<long>(d);
+}
+long whole_or(const json& body, const char* name, long otherwise, long lo, long hi) {
+    return body.contains(name) ? whole(body, name, lo, hi) : otherwise;
+}
+// Gauge ids and panel and window indexes: past any panel's count, which the
+// handlers then refuse by name.
+constexpr long most_index = 1L << 30;
+// Points in a gauge's pixels, or a placement's on its window, however far
+// outside the pointer or the editor may put them.
+constexpr long farthest = 1L << 20;
+constexpr long most_ident = 0xFFFFFFFFL;
+
 }  // namespace
 
 // One run of the aircraft over the panels: made at the start and made anew
 // on restart. The members go in this order so that the panels and the
 // scenario are gone before the host that holds their gauges.
 struct LiveSession::Session {
-    explicit Session(const ViewerOptions& o) : loader(host, o.module_dir) {
-        for (const std::string& f : o.panel_files) {
-            const PanelConfig config = read_panel_config(f);
-            InstalledPanel p = o.strict ? loader.install(config) : loader.install_available(config);
+    // The panel files as read; `hashes` of their texts, in the same order.
+    Session(const ViewerOptions& o, const std::vector<PanelConfig>& configs, const std::vector<std::string>& hashes)
+        : loader(host, o.module_dir) {
+        for (std::size_t i = 0; i < configs.size(); ++i) {
+            InstalledPanel p = o.strict ? loader.install(configs[i]) : loader.install_available(configs[i]);
             for (const std::string& n : p.notes) std::cerr << "gaugebench: note: " << n << "\n";
-            if (!p.gauges.empty()) panels.push_back(std::move(p));
+            if (p.gauges.empty()) continue;
+            panels.push_back(std::move(p));
+            file_hashes.push_back(hashes[i]);
         }
         if (panels.empty()) throw std::runtime_error("no panel has a gauge this build can show");
         if (o.scenario) runner.emplace(host, *o.scenario);
-        for (InstalledPanel& p : panels) {
-            std::ifstream in(p.config->path, std::ios::binary);
-            std::ostringstream text;
-            text << in.rdbuf();
-            file_hashes.push_back(panel_text_hash(text.str()));
-        }
     }
     Host host;
     PanelLoader loader;
@@ -293,6 +315,7 @@ void LiveSession::stop() {
         stopping_ = true;
     }
     tasks_ready_.notify_all();
+    task_done_.notify_all();
     {
         std::lock_guard lock(board_.mutex);
         board_.stopping = true;
@@ -301,22 +324,79 @@ void LiveSession::stop() {
     if (thread_.joinable() && std::this_thread::get_id() != thread_.get_id()) thread_.join();
 }
 
+// A request that gives up waiting must not leave behind a task that still
+// refers to its handler's locals: a task not yet started is withdrawn, and
+// one already running is waited for (the simulation thread's own calls,
+// the gauge runner's among them, are bounded by their own deadlines).
 json LiveSession::call(const std::function<json()>& f) {
     if (std::this_thread::get_id() == sim_thread_) return f();
-    auto task = std::make_shared<std::packaged_task<json()>>(f);
-    auto result = task->get_future();
+    struct Pending {
+        enum class State { queued, running, withdrawn, done } state = State::queued;
+        json result;
+        std::exception_ptr error;
+    };
+    auto pending = std::make_shared<Pending>();
     {
         std::lock_guard lock(tasks_mutex_);
         if (stopping_) throw std::runtime_error("the viewer is stopping");
-        tasks_.push_back([task] { (*task)(); });
+        tasks_.push_back([this, pending, &f] {
+            {
+                std::lock_guard lock(tasks_mutex_);
+                if (pending->state == Pending::State::withdrawn) return;
+                pending->state = Pending::State::running;
+            }
+            json result;
+            std::exception_ptr error;
+            try {
+                if (!session_) throw std::runtime_error("no panel is running: the last restart failed");
+                result = f();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            {
+                std::lock_guard lock(tasks_mutex_);
+                pending->result = std::move(result);
+                pending->error = error;
+                pending->state = Pending::State::done;
+            }
+            task_done_.notify_all();
+        });
     }
     tasks_ready_.notify_one();
-    if (result.wait_for(std::chrono::seconds(5)) != std::future_status::ready)
-        throw std::runtime_error("the simulation did not answer in time");
-    return result.get();
+    std::unique_lock lock(tasks_mutex_);
+    const auto done = [&] { return pending->state == Pending::State::done; };
+    task_done_.wait_for(lock, options_.request_deadline,
+                        [&] { return done() || (stopping_ && pending->state == Pending::State::queued); });
+    if (pending->state == Pending::State::queued) {
+        pending->state = Pending::State::withdrawn;
+        throw std::runtime_error(stopping_ ? "the viewer is stopping" : "the simulation did not answer in time");
+    }
+    task_done_.wait(lock, done);
+    if (pending->error) std::rethrow_exception(pending->error);
+    return std::move(pending->result);
 }
 
+// Reads the panel files and starts a session over them. A file that cannot
+// be read (or read right) leaves the running session as it was: the error
+// says why. Only one bench host runs at a time, so once the files have been
+// read the old session goes before the new one is made; should the new one
+// fail after all, the panels as last read are put back.
 void LiveSession::build() {
+    std::vector<PanelConfig> configs;
+    std::vector<std::string> hashes;
+    for (const std::string& f : options_.panel_files) {
+        configs.push_back(read_panel_config(f));
+        std::ifstream in(f, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        hashes.push_back(panel_text_hash(text.str()));
+    }
+    std::vector<PanelConfig> previous;
+    std::vector<std::string> previous_hashes;
+    if (session_) {
+        for (const InstalledPanel& p : session_->panels) previous.push_back(*p.config);
+        previous_hashes = session_->file_hashes;
+    }
     gauges_.clear();
     backgrounds_.clear();
     session_.reset();
@@ -329,7 +409,19 @@ void LiveSession::build() {
 #ifdef VIEWER_FSSOUND
     fssound_hooks_reset();
 #endif
-    session_ = std::make_unique<Session>(options_);
+    try {
+        session_ = std::make_unique<Session>(options_, configs, hashes);
+    } catch (const std::exception& e) {
+        if (previous.empty()) throw;
+        session_ = std::make_unique<Session>(options_, previous, previous_hashes);
+        rebuild_gauges();
+        throw std::runtime_error(std::string("restart failed, the panels as last read go on: ") + e.what());
+    }
+    rebuild_gauges();
+}
+
+// The live gauges, sounds, key lines and notes of a session just made.
+void LiveSession::rebuild_gauges() {
     if (!session_->runner) session_->host.hold_time(false);
     if (!options_.flightgear.empty()) {
         if (!flightgear_link_) {
@@ -442,6 +534,7 @@ void LiveSession::drive_from_flightgear(SimulatedAircraft& aircraft) {
 }
 
 void LiveSession::tick() {
+    if (!session_) return;
     ++ticks_;
     if (!paused_) {
         due_ += speed_;
@@ -535,10 +628,12 @@ void LiveSession::collect(bool user, const std::string& sender) {
     std::vector<std::pair<json, std::shared_ptr<const std::string>>> sounds;
 #ifdef VIEWER_DIRECT_SOUND
     {
-        const auto plays = platform::sound_hooks::plays();
-        if (plays.size() < direct_sounds_seen_) direct_sounds_seen_ = 0;
-        for (; direct_sounds_seen_ < plays.size(); ++direct_sounds_seen_) {
-            const auto& p = plays[direct_sounds_seen_];
+        namespace hooks = platform::sound_hooks;
+        const std::size_t count = hooks::play_count();
+        if (count < direct_sounds_seen_) direct_sounds_seen_ = 0;
+        direct_sounds_seen_ = std::max(direct_sounds_seen_, hooks::first_kept_play());
+        for (; direct_sounds_seen_ < count; ++direct_sounds_seen_) {
+            const auto& p = hooks::play(direct_sounds_seen_);
             if ((p.format.wBitsPerSample != 8 && p.format.wBitsPerSample != 16) || p.format.nChannels < 1 ||
                 p.format.nChannels > 2)
                 continue;
@@ -589,6 +684,7 @@ void LiveSession::collect(bool user, const std::string& sender) {
         while (keys.size() > kept_key_lines) keys.pop_front();
     }
     for (json& n : notes) board_.notes.emplace_back(seq, std::move(n));
+    while (board_.notes.size() > kept_notes) board_.notes.pop_front();
     for (auto& [about, wav] : sounds) {
         const std::uint64_t number = ++sound_count_;
         about["n"] = number;
@@ -773,9 +869,10 @@ json LiveSession::mouse(const json& body) {
         host.release();
         return {{"taken", true}};
     }
-    LiveGauge& g = gauge(body.at("gauge").get<int>());
+    LiveGauge& g = gauge(static_cast<int>(whole(body, "gauge", -1, most_index)));
     GaugeInstance& instance = *g.placed.instance;
-    const int x = body.at("x").get<int>(), y = body.at("y").get<int>();
+    const int x = static_cast<int>(whole(body, "x", -farthest, farthest));
+    const int y = static_cast<int>(whole(body, "y", -farthest, farthest));
     const MouseButton button = body.value("button", std::string("left")) == "right" ? MouseButton::right : MouseButton::left;
     collect(false, "");
     std::optional<std::int32_t> result;
@@ -797,7 +894,7 @@ json LiveSession::time(const json& body) {
     else if (action == "run") paused_ = false;
     else if (action == "step") {
         paused_ = true;
-        steps_ += std::clamp(body.value("frames", 1), 1, 1000);
+        steps_ += static_cast<int>(whole_or(body, "frames", 1, 1, 1000));
     } else if (action == "speed") {
         const double speed = body.at("speed").get<double>();
         if (!(speed >= 0.25 && speed <= 8)) throw std::invalid_argument("speed goes from 0.25 to 8");
@@ -824,7 +921,7 @@ json LiveSession::set_variable(const json& body) {
 }
 
 json LiveSession::set_failure(const json& body) {
-    const std::uint32_t key = body.at("key").get<std::uint32_t>();
+    const auto key = static_cast<std::uint32_t>(whole(body, "key", 0, most_ident));
     const bool active = body.at("active").get<bool>();
     session_->host.aircraft().set_failure(key, active);
     publish_status();
@@ -832,7 +929,7 @@ json LiveSession::set_failure(const json& body) {
 }
 
 json LiveSession::set_window(const json& body) {
-    const std::uint32_t ident = body.at("ident").get<std::uint32_t>();
+    const auto ident = static_cast<std::uint32_t>(whole(body, "ident", 0, most_ident));
     if (window_visible_.count(ident) == 0) throw std::invalid_argument("no window " + std::to_string(ident));
     session_->host.set_window_visible(ident, body.at("visible").get<bool>());
     collect(true, "");
@@ -849,18 +946,18 @@ json LiveSession::set_night(const json& body) {
 
 json LiveSession::add_gauge(const json& body) {
     Session& s = *session_;
-    const std::size_t p = body.at("panel").get<std::size_t>();
-    const std::size_t w = body.at("window").get<std::size_t>();
+    const auto p = static_cast<std::size_t>(whole(body, "panel", 0, most_index));
+    const auto w = static_cast<std::size_t>(whole(body, "window", 0, most_index));
     if (p >= s.panels.size() || w >= s.panels[p].config->windows.size()) throw std::invalid_argument("no such window");
     InstalledPanel& panel = s.panels[p];
     const PanelWindow& window = panel.config->windows[w];
     PanelGauge placement;
     placement.module = body.at("module").get<std::string>();
     placement.gauge = body.at("gauge").get<std::string>();
-    placement.x = body.value("x", 0);
-    placement.y = body.value("y", 0);
-    placement.width = std::max(0, body.value("w", 0));
-    placement.height = std::max(0, body.value("h", 0));
+    placement.x = static_cast<int>(whole_or(body, "x", 0, -farthest, farthest));
+    placement.y = static_cast<int>(whole_or(body, "y", 0, -farthest, farthest));
+    placement.width = static_cast<int>(whole_or(body, "w", 0, 0, farthest));
+    placement.height = static_cast<int>(whole_or(body, "h", 0, 0, farthest));
     LoadedModule* module = s.loader.module(placement.module);
     if (module == nullptr || module->gauge(placement.gauge) == nullptr)
         throw std::invalid_argument("no gauge " + placement.module + "!" + placement.gauge);
@@ -882,7 +979,7 @@ json LiveSession::add_gauge(const json& body) {
 }
 
 json LiveSession::remove_gauge(const json& body) {
-    LiveGauge& g = gauge(body.at("id").get<int>());
+    LiveGauge& g = gauge(static_cast<int>(whole(body, "id", -1, most_index)));
     InstalledPanel& panel = session_->panels[g.panel];
     auto& list = panel.gauges;
     list.erase(std::remove_if(list.begin(), list.end(), [&](const PlacedGauge& pg) { return pg.instance == g.placed.instance; }),
@@ -898,7 +995,7 @@ json LiveSession::remove_gauge(const json& body) {
 // they were, and every other line too.
 json LiveSession::save_layout(const json& body) {
     Session& s = *session_;
-    const std::size_t p = body.at("panel").get<std::size_t>();
+    const auto p = static_cast<std::size_t>(whole(body, "panel", 0, most_index));
     if (p >= s.panels.size()) throw std::invalid_argument("no such panel");
     InstalledPanel& panel = s.panels[p];
     const std::string source = panel.config->path;
@@ -918,19 +1015,19 @@ json LiveSession::save_layout(const json& body) {
     PanelConfigText file(now);
     // Gauges the page no longer has go first, then moves, then additions.
     std::set<int> kept;
-    for (const json& item : body.at("gauges")) kept.insert(item.at("id").get<int>());
+    for (const json& item : body.at("gauges")) kept.insert(static_cast<int>(whole(item, "id", -1, most_index)));
     for (LiveGauge& g : gauges_)
         if (g.panel == p && !g.line_gone && !g.placed.placement->key.empty() && (g.removed || kept.count(g.id) == 0))
             file.remove(panel.config->windows[g.window].section, g.placed.placement->key);
     std::vector<std::pair<PanelGauge*, PanelGauge>> updates;
     for (const json& item : body.at("gauges")) {
-        LiveGauge& g = gauge(item.at("id").get<int>());
+        LiveGauge& g = gauge(static_cast<int>(whole(item, "id", -1, most_index)));
         if (g.panel != p) throw std::invalid_argument("gauge " + std::to_string(g.id) + " is on another panel");
         PanelGauge next = *g.placed.placement;
-        next.x = item.at("x").get<int>();
-        next.y = item.at("y").get<int>();
-        next.width = std::max(0, item.at("w").get<int>());
-        next.height = std::max(0, item.at("h").get<int>());
+        next.x = static_cast<int>(whole(item, "x", -farthest, farthest));
+        next.y = static_cast<int>(whole(item, "y", -farthest, farthest));
+        next.width = static_cast<int>(whole(item, "w", 0, farthest));
+        next.height = static_cast<int>(whole(item, "h", 0, farthest));
         const std::string& section = panel.config->windows[g.window].section;
         if (next.key.empty()) next.key = file.add(section, next.module + "!" + next.gauge, next.x, next.y, next.width, next.height);
         else file.place(section, next.key, next.x, next.y, next.width, next.height);

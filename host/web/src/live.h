@@ -56,7 +56,7 @@ struct Board {
     std::deque<Line> keys;
     std::uint64_t key_lines = 0;  // every line ever made, for their numbers
 
-    std::vector<std::pair<std::uint64_t, json>> notes;
+    std::deque<std::pair<std::uint64_t, json>> notes;
     std::deque<std::pair<std::uint64_t, json>> sounds;
     std::map<std::uint64_t, std::shared_ptr<const std::string>> wavs;  // by sound number
 };
@@ -111,6 +111,7 @@ private:
 
     void run();
     void build();
+    void rebuild_gauges();
     void tick();
     void frame();
     void draw();
@@ -128,6 +129,7 @@ private:
     std::thread thread_;
     std::mutex tasks_mutex_;
     std::condition_variable tasks_ready_;
+    std::condition_variable task_done_;
     std::deque<std::function<void()>> tasks_;
     bool stopping_ = false;
     std::thread::id sim_thread_;

@@ -132,7 +132,9 @@ void serve(ViewerOptions options, const std::function<bool()>& stop_requested) {
     std::cout << "http://" << shown << ":" << port << "/" << std::endl;
     if (!is_loopback(address))
         std::cerr << "gaugebench serve: warning: listening on " << shown
-                  << ", beyond this machine: whoever reaches it can work the gauges and write panel files\n";
+                  << ", beyond this machine: whoever reaches it can work the gauges and write panel files; it answers"
+                     " pages that name it by this address, by a number of this machine's or by a name given with"
+                     " --allow-host, and no other name\n";
 
     std::atomic<bool> done{false};
     std::thread watcher([&] {
@@ -181,6 +183,12 @@ int serve_command(const std::vector<std::string>& args, const ServeDefaults& def
                 if (options.port == 0) throw UsageError("--port wants 1 to 65535; got '0' (--listen 127.0.0.1:0 takes any free port)");
             }
             else if (a == "--flightgear") options.flightgear = value();
+            else if (a == "--allow-host") {
+                const std::string& name = value();
+                if (name.empty() || name.size() > 253 || name.find_first_of(" /\t\r\n") != std::string::npos)
+                    throw UsageError("--allow-host wants a host name, as a browser writes it; got '" + name + "'");
+                options.allowed_hosts.push_back(name);
+            }
             else if (a == "--listen") {
                 const std::string& v = value();
                 const auto colon = v.rfind(':');

@@ -50,6 +50,29 @@ long number(const HttpRequest& r, const std::string& name) {
 
 std::string event(const char* name, const std::string& data) { return std::string("event: ") + name + "\ndata: " + data + "\n\n"; }
 
+// Whether a Host names an address by number ("192.168.1.5:8018",
+// "[fe80::1]:8018"): no name server stands behind it, so no page of
+// another site can rebind it to this machine.
+bool is_address_literal(const std::string& host, const std::string& port) {
+    if (host.size() <= port.size() || host.compare(host.size() - port.size(), port.size(), port) != 0) return false;
+    const std::string address = host.substr(0, host.size() - port.size());
+    if (address.size() > 2 && address.front() == '[' && address.back() == ']')
+        return address.find_first_not_of("0123456789abcdefABCDEF:.", 1) == address.size() - 1;
+    int dots = 0, digits = 0;
+    for (char c : address) {
+        if (c == '.') {
+            if (digits == 0) return false;
+            ++dots;
+            digits = 0;
+        } else if (c >= '0' && c <= '9' && digits < 3) {
+            ++digits;
+        } else {
+            return false;
+        }
+    }
+    return dots == 3 && digits > 0;
+}
+
 }  // namespace
 
 Viewer::Viewer(ViewerOptions options) : live_(std::make_unique<LiveSession>(std::move(options))) {
@@ -66,17 +89,22 @@ void Viewer::set_authority(const std::string& host_and_port) {
     authority_ = host_and_port;
     const auto colon = host_and_port.rfind(':');
     const std::string address = host_and_port.substr(0, colon);
-    const std::string port = colon == std::string::npos ? "" : host_and_port.substr(colon);
-    hosts_.clear();
-    if (address == "0.0.0.0" || address == "::" || address == "[::]") return;  // any name this machine has
-    hosts_.push_back(host_and_port);
-    if (address.rfind("127.", 0) == 0 || address == "localhost" || address == "::1" || address == "[::1]")
-        for (const char* name : {"127.0.0.1", "localhost", "[::1]"}) hosts_.push_back(name + port);
+    port_ = colon == std::string::npos ? "" : host_and_port.substr(colon);
+    any_address_ = address == "0.0.0.0" || address == "::" || address == "[::]";
+    hosts_ = {host_and_port};
+    for (const char* name : {"127.0.0.1", "localhost", "[::1]"}) hosts_.push_back(name + port_);
+    for (const std::string& name : live_->options().allowed_hosts) {
+        const bool has_port = name.find(':') != std::string::npos && name.back() != ']';
+        hosts_.push_back(has_port ? name : name + port_);
+    }
 }
 
 bool Viewer::host_allowed(const std::string& host) const {
     if (host.empty()) return false;
-    return hosts_.empty() || std::find(hosts_.begin(), hosts_.end(), host) != hosts_.end();
+    if (std::find(hosts_.begin(), hosts_.end(), host) != hosts_.end()) return true;
+    // Listening on every address, any of the machine's addresses by number
+    // is its own; a name is taken only when it was allowed by name.
+    return any_address_ && is_address_literal(host, port_);
 }
 
 HttpReply Viewer::handle(const HttpRequest& r) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -42,11 +43,7 @@ protected:
         fs::create_directories(dir_);
         panel_ = (dir_ / "panel.cfg").string();
         std::ofstream(panel_, std::ios::binary) << panel_text;
-        bench::web::ViewerOptions o;
-        o.module_dir = MODULE_DIR;
-        o.panel_files = {panel_};
-        o.strict = true;
-        viewer_ = std::make_unique<Viewer>(o);
+        viewer_ = std::make_unique<Viewer>(options());
         viewer_->set_authority("127.0.0.1:8018");
     }
     void TearDown() override {
@@ -54,6 +51,13 @@ protected:
         fs::remove_all(dir_);
     }
 
+    bench::web::ViewerOptions options() const {
+        bench::web::ViewerOptions o;
+        o.module_dir = MODULE_DIR;
+        o.panel_files = {panel_};
+        o.strict = true;
+        return o;
+    }
     bench::web::HttpReply get(const std::string& path, const std::map<std::string, std::string>& query = {}) {
         HttpRequest r{"GET", path, query, {{"host", "127.0.0.1:8018"}}, ""};
         return viewer_->handle(r);
@@ -110,6 +114,144 @@ TEST_F(ViewerTest, BadRequestsAreAnsweredNotObeyed) {
     EXPECT_EQ(get("/api/background", {{"panel", "0"}, {"window", "7"}}).status, 400);
     EXPECT_EQ(get("/api/sound", {{"n", "5"}}).status, 404);
     EXPECT_EQ(get("/no/such/page").status, 404);
+}
+
+// Numbers from the page are whole numbers in range, or the request is
+// refused: a cast of 1e300 to int is undefined, and took panel 0 for it.
+TEST_F(ViewerTest, NumbersOutOfRangeAreRefusedNotCast) {
+    const char* const bodies[][2] = {
+        {"/api/mouse", R"({"action":"click","gauge":1e300,"x":1,"y":1})"},
+        {"/api/mouse", R"({"action":"click","gauge":1,"x":1099511627776,"y":1})"},
+        {"/api/mouse", R"({"action":"press","gauge":1,"x":1,"y":-1e300})"},
+        {"/api/mouse", R"({"action":"click","gauge":0.5,"x":1,"y":1})"},
+        {"/api/window", R"({"ident":1e300,"visible":false})"},
+        {"/api/window", R"({"ident":-1,"visible":false})"},
+        {"/api/failure", R"({"key":1099511627776,"active":true})"},
+        {"/api/failure", R"({"key":"6","active":true})"},
+        {"/api/time", R"({"action":"step","frames":1e300})"},
+        {"/api/time", R"({"action":"step","frames":-3})"},
+        {"/api/gauge/add", R"({"panel":1e300,"window":0,"module":"veska_mainpanel","gauge":"Acumulator_Switch"})"},
+        {"/api/gauge/add", R"({"panel":0,"window":0,"module":"veska_mainpanel","gauge":"Acumulator_Switch","x":1e300})"},
+        {"/api/gauge/remove", R"({"id":1099511627776})"},
+        {"/api/layout/save", R"({"panel":1e300,"gauges":[]})"},
+        {"/api/layout/save", R"({"panel":0,"gauges":[{"id":0,"x":1e300,"y":10,"w":200,"h":200}]})"},
+        {"/api/layout/save", R"({"panel":0,"gauges":[{"id":0,"x":10,"y":10,"w":1099511627776,"h":200}]})"},
+    };
+    const std::string before = file();
+    for (const auto& [path, body] : bodies) {
+        const auto r = post(path, body);
+        EXPECT_EQ(r.status, 400) << path << " " << body << ": " << r.body;
+    }
+    EXPECT_EQ(file(), before);
+    EXPECT_EQ(json::parse(get("/api/layout").body)["gauges"].size(), 2u);
+}
+
+// Listening on every address, the viewer still answers only to its own
+// names: a page of another site that rebinds a name of its own to this
+// machine is refused, as is a name not allowed on the command line.
+TEST_F(ViewerTest, EveryAddressStillRefusesOtherSitesNames) {
+    viewer_.reset();
+    bench::web::ViewerOptions o = options();
+    o.allowed_hosts = {"cockpit.lan", "sim.example:9000"};
+    Viewer viewer(o);
+    struct Case {
+        const char* authority;
+        const char* host;
+        bool answered;
+    } cases[] = {
+        {"0.0.0.0:8018", "evil.example:8018", false},
+        {"0.0.0.0:8018", "localhost:8018", true},
+        {"0.0.0.0:8018", "127.0.0.1:8018", true},
+        {"0.0.0.0:8018", "192.168.1.5:8018", true},
+        {"0.0.0.0:8018", "192.168.1.5:9999", false},
+        {"0.0.0.0:8018", "192.168.1.5.evil.example:8018", false},
+        {"0.0.0.0:8018", "cockpit.lan:8018", true},
+        {"0.0.0.0:8018", "sim.example:9000", true},
+        {"0.0.0.0:8018", "sim.example:8018", false},
+        {"[::]:8018", "[fe80::1]:8018", true},
+        {"[::]:8018", "[::1]:8018", true},
+        {"[::]:8018", "attacker.test:8018", false},
+        {"192.168.1.5:8018", "192.168.1.5:8018", true},
+        {"192.168.1.5:8018", "10.0.0.1:8018", false},
+        {"192.168.1.5:8018", "cockpit.lan:8018", true},
+        {"127.0.0.1:8018", "evil.example:8018", false},
+    };
+    for (const Case& c : cases) {
+        viewer.set_authority(c.authority);
+        HttpRequest r{"GET", "/api/status", {}, {{"host", c.host}}, ""};
+        EXPECT_EQ(viewer.handle(r).status == 200, c.answered) << "listening on " << c.authority << ", Host " << c.host;
+    }
+}
+
+// A restart over a panel file that no longer reads keeps the panels that
+// run, and says why (it once left no session behind, and the next request
+// crashed).
+TEST_F(ViewerTest, ARestartOverABrokenFileKeepsThePanelsGoing) {
+    std::ofstream(panel_, std::ios::binary | std::ios::trunc) << "[Window00]\nsize_mm=400,300\ngauge00=veska_mainpanel!Acumulator_Switch, x, 10\n";
+    const auto restart = post("/api/time", R"({"action":"restart"})");
+    EXPECT_GE(restart.status, 400);
+    EXPECT_NE(restart.body.find("gauge00"), std::string::npos) << restart.body;
+    EXPECT_EQ(get("/api/status").status, 200);
+    EXPECT_EQ(json::parse(get("/api/layout").body)["gauges"].size(), 2u);
+    EXPECT_EQ(post("/api/time", R"({"action":"pause"})").status, 200);
+    std::ofstream(panel_, std::ios::binary | std::ios::trunc) << panel_text;
+    EXPECT_EQ(post("/api/time", R"({"action":"restart"})").status, 200);
+}
+
+// Requests that give up on a busy simulation leave nothing behind that
+// still refers to them: under the sanitizer, a withdrawn task that ran
+// later read the handler's freed locals.
+TEST_F(ViewerTest, RequestsThatGiveUpLeaveNothingBehind) {
+    viewer_.reset();
+    bench::web::ViewerOptions o = options();
+    o.request_deadline = std::chrono::milliseconds(0);
+    Viewer viewer(o);
+    viewer.set_authority("127.0.0.1:8018");
+    std::vector<std::thread> clients;
+    std::atomic<int> answered{0}, gave_up{0}, other{0};
+    for (int c = 0; c < 4; ++c)
+        clients.emplace_back([&] {
+            for (int i = 0; i < 40; ++i) {
+                HttpRequest r{"GET", "/api/background", {{"panel", "0"}, {"window", "0"}}, {{"host", "127.0.0.1:8018"}}, ""};
+                const auto reply = viewer.handle(r);
+                if (reply.status == 200) ++answered;
+                else if (reply.body.find("did not answer in time") != std::string::npos) ++gave_up;
+                else ++other;
+            }
+        });
+    for (std::thread& t : clients) t.join();
+    EXPECT_EQ(other.load(), 0);
+    EXPECT_EQ(answered + gave_up, 160);
+}
+
+// A page that comes late is sent the newest notes, not every window toggle
+// since the viewer started.
+TEST_F(ViewerTest, ALatePageGetsTheNewestNotesOnly) {
+    viewer_.reset();
+    std::string with_ident = panel_text;
+    with_ident.replace(with_ident.find("visible=1"), 9, "visible=1\nident=10001");
+    std::ofstream(panel_, std::ios::binary | std::ios::trunc) << with_ident;
+    viewer_ = std::make_unique<Viewer>(options());
+    viewer_->set_authority("127.0.0.1:8018");
+    const json layout = json::parse(get("/api/layout").body);
+    const std::uint32_t ident = layout["panels"][0]["windows"][0]["ident"];
+    for (int i = 0; i < 600; ++i)
+        ASSERT_EQ(post("/api/window", json{{"ident", ident}, {"visible", i % 2 == 1}}.dump()).status, 200);
+    const auto stream = get("/api/stream");
+    ASSERT_TRUE(stream.stream);
+    std::string first;
+    stream.stream([&](const std::string& text) {
+        if (text.rfind("retry:", 0) == 0) return true;
+        first = text;
+        return false;
+    });
+    const auto at = first.find("event: notes\ndata: ");
+    ASSERT_NE(at, std::string::npos) << first.substr(0, 200);
+    const auto from = at + std::string("event: notes\ndata: ").size();
+    const json notes = json::parse(first.substr(from, first.find('\n', from) - from));
+    EXPECT_GT(notes.size(), 50u);
+    EXPECT_LT(notes.size(), 600u);
+    EXPECT_NE(notes.back()["text"].get<std::string>().find("shown"), std::string::npos);
 }
 
 TEST_F(ViewerTest, AClickReachesTheGaugeAndTheTooltipShowsIt) {

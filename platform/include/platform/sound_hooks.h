@@ -83,13 +83,15 @@ struct PlayRecord {
     DWORD flags = 0;          // DSBPLAY_*
 };
 
-// Since the last reset.
+// Since the last reset; of the plays, the newest few thousand.
 std::vector<DeviceRecord> devices();
 std::vector<BufferRecord> buffers();
 std::vector<PlayRecord> plays();
-// One play by its index, without copying the others: a recorder that
-// looks every frame reads only what is new. Valid until the next play.
+// One play by its number since the last reset, without copying the others:
+// a recorder that looks every frame reads only what is new. Plays before
+// first_kept_play() are no longer kept. Valid until the next play.
 std::size_t play_count();
+std::size_t first_kept_play();
 const PlayRecord& play(std::size_t index);
 // A play made on another DirectSound (a shipped module's, on Windows' own
 // under the gauge runner), recorded among these as it happened.

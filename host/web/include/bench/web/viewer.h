@@ -8,6 +8,7 @@
 // panel's layout, saving it back to its panel.cfg.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -42,6 +43,12 @@ struct ViewerOptions {
     bool strict = false;                 // every module and gauge a panel names must exist
     std::optional<Scenario> scenario;    // none: the aircraft sits cold and dark
     std::string flightgear;              // [ADDR:]PORT FlightGear streams to; empty: no FlightGear
+    // How long a request waits for the simulation thread to take it up
+    // before it is answered "did not answer in time".
+    std::chrono::milliseconds request_deadline{5000};
+    // Host names (with or without :PORT) the viewer answers to beside its
+    // listen address and loopback's names (--allow-host).
+    std::vector<std::string> allowed_hosts;
 };
 
 // One HTTP request as the viewer's handler sees it, whatever server read it.
@@ -89,7 +96,9 @@ private:
 
     std::unique_ptr<LiveSession> live_;
     std::string authority_ = "127.0.0.1:8018";
-    std::vector<std::string> hosts_;  // Host headers taken as the viewer's own; empty: any
+    std::vector<std::string> hosts_;  // Host headers taken as the viewer's own
+    std::string port_;                // ":8018"
+    bool any_address_ = false;        // listening on every address of the machine
 
 };
 
