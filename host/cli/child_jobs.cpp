@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <iostream>
 #include <new>
 #include <optional>
@@ -31,6 +32,32 @@ std::uint64_t SharedCounters::sum() const {
     std::uint64_t total = 0;
     for (std::size_t i = 0; i < count_; ++i) total += counters_[i].load(std::memory_order_relaxed);
     return total;
+}
+
+namespace {
+
+constexpr int stopping_signals[] = {SIGINT, SIGTERM, SIGHUP};
+volatile sig_atomic_t stop_signal = 0;
+
+}  // namespace
+
+Interrupted::Interrupted(int s) : std::runtime_error(std::string("stopped by ") + strsignal(s)), signal(s) {}
+
+StopOnSignals::StopOnSignals() {
+    stop_signal = 0;
+    struct sigaction on_stop {};
+    on_stop.sa_handler = [](int s) { stop_signal = s; };
+    sigemptyset(&on_stop.sa_mask);
+    // No SA_RESTART: the parent's wait for its children wakes at once.
+    for (std::size_t i = 0; i < std::size(stopping_signals); ++i) ::sigaction(stopping_signals[i], &on_stop, &old_[i]);
+}
+
+StopOnSignals::~StopOnSignals() {
+    for (std::size_t i = 0; i < std::size(stopping_signals); ++i) ::sigaction(stopping_signals[i], &old_[i], nullptr);
+}
+
+void throw_if_stopped() {
+    if (stop_signal != 0) throw Interrupted(stop_signal);
 }
 
 namespace {
@@ -76,6 +103,8 @@ void close_fd(int& fd) {
 }
 
 [[noreturn]] void be_the_child(const ChildJobs& jobs, std::size_t i, int result, int errors) {
+    // The parent stops a child with SIGTERM: in the child it ends the child.
+    for (int s : stopping_signals) ::signal(s, SIG_DFL);
     ::dup2(errors, 2);
     ::close(errors);
     std::string out;
@@ -115,11 +144,15 @@ void start(const ChildJobs& jobs, std::size_t i, Child& c) {
         for (int fd : {result[0], result[1], errors[0], errors[1]}) ::close(fd);
         throw std::runtime_error(std::string("cannot start a run: ") + std::strerror(error));
     }
+    // Each child leads a process group of its own, which its helpers
+    // (ffmpeg, a gauge runner) join: stopping the group stops them all.
     if (pid == 0) {
+        ::setpgid(0, 0);
         ::close(result[0]);
         ::close(errors[0]);
         be_the_child(jobs, i, result[1], errors[1]);
     }
+    ::setpgid(pid, pid);
     ::close(result[1]);
     ::close(errors[1]);
     ::fcntl(result[0], F_SETFL, O_NONBLOCK);
@@ -150,10 +183,11 @@ std::vector<std::string> run_child_jobs(const ChildJobs& jobs) {
     const std::size_t parallel = std::max<std::size_t>(jobs.parallel, 1);
     auto stop_all = [&] {
         for (Child& c : children)
-            if (c.started && !c.reaped) ::kill(c.pid, SIGTERM);
+            if (c.started && !c.reaped) ::kill(-c.pid, SIGTERM);
     };
     try {
         for (;;) {
+            throw_if_stopped();
             while (!failed && running < parallel && next < jobs.count) {
                 start(jobs, next, children[next]);
                 ++next;

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <signal.h>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,29 @@ struct ChildJobs {
     // ended: what the job wrote to standard error.
     std::function<void(std::size_t, const std::string&)> errors_of;
 };
+
+// A run stopped by a signal: thrown once its jobs are stopped, so that what
+// it had begun to write is removed as the stack unwinds.
+struct Interrupted : std::runtime_error {
+    explicit Interrupted(int signal);
+    int signal;
+};
+
+// While one lives, SIGINT, SIGTERM and SIGHUP do not end the process at
+// once: the signal is noted, run_child_jobs stops the jobs and their
+// helpers, and throw_if_stopped() throws Interrupted wherever the work
+// looks before it puts anything in place.
+class StopOnSignals {
+public:
+    StopOnSignals();
+    ~StopOnSignals();
+    StopOnSignals(const StopOnSignals&) = delete;
+    StopOnSignals& operator=(const StopOnSignals&) = delete;
+
+private:
+    struct sigaction old_[3];
+};
+void throw_if_stopped();
 
 // Runs every job and returns their results in order. When a job fails (an
 // exception, or the child ends otherwise), the jobs still running are

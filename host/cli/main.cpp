@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "child_jobs.h"
 #include "commands.h"
 #include "help.h"
 #include "options.h"
@@ -80,6 +81,9 @@ int main(int argc, char** argv) {
             const int status = c.run(rest);
             finish_stdout();
             return status;
+        } catch (const Interrupted& e) {
+            std::cerr << "gaugebench " << c.name << ": " << e.what() << "; nothing was written\n";
+            return 128 + e.signal;
         } catch (const UsageError& e) {
             std::cerr << "gaugebench " << c.name << ": " << e.what() << " (gaugebench " << c.name << " --help)\n";
             return 2;

@@ -433,6 +433,9 @@ int run_command(const std::vector<std::string>& args) {
                   << " names no snapshots; the report has the timeline, the videos and the sounds only\n";
     }
 
+    // A stop (Ctrl-C, SIGTERM) stops every panel's flight and its helpers,
+    // and what was begun in the output folder is removed.
+    StopOnSignals stop_on_signals;
     OutputFolder folder(o.value("--out").value_or("out/run"), o.flag("--force"));
     // The panels fly side by side, each in a process of its own (see
     // child_jobs.h); the page is written from their reports in panel order,
@@ -487,6 +490,7 @@ int run_command(const std::vector<std::string>& args) {
     progress.finish();
     if (reports.empty()) throw std::runtime_error("no panel could run: every panel's modules are missing");
     write_file(folder.dir() / "index.html", report_html(scenario, reports, notes));
+    throw_if_stopped();
     folder.commit();
     std::cout << fs::absolute(folder.final_dir() / "index.html").lexically_normal().string() << "\n";
     return 0;

@@ -2,7 +2,10 @@
 // stderr and a non-zero exit; a good render writes its pictures.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -227,6 +230,81 @@ TEST_F(CliTest, OutputThatCannotBeWrittenIsAnErrorAndLeavesNoHalfFile) {
         EXPECT_EQ(r.status, 1) << r.err;
         EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
     }
+}
+
+// A run stopped with SIGTERM stops every panel's flight and their helpers
+// and leaves nothing half written (they flew on for a minute, and the
+// partial folder stayed behind).
+TEST_F(CliTest, ARunStoppedBySignalStopsItsFlightsAndLeavesNothing) {
+    const fs::path out = dir / "stopped";
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::setpgid(0, 0);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        ::execl(GAUGEBENCH, GAUGEBENCH, "run", "--out", out.c_str(), "--video-fps", "6", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::setpgid(pid, pid);
+    // Once the flights have begun writing into the folder being made.
+    auto partial = [&] {
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().rfind(".stopped", 0) == 0) return true;
+        return false;
+    };
+    for (int i = 0; i < 400 && !partial(); ++i) ::usleep(10000);
+    ASSERT_TRUE(partial());
+    ::usleep(300000);
+    // The live processes of /proc: pid, state, parent and process group.
+    struct Process {
+        long pid, parent, group;
+    };
+    auto processes = [] {
+        std::vector<Process> all;
+        for (const auto& e : fs::directory_iterator("/proc")) {
+            const std::string name = e.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+            std::ifstream stat(e.path() / "stat");
+            std::string line;
+            std::getline(stat, line);
+            const auto close = line.rfind(')');
+            if (close == std::string::npos) continue;
+            std::istringstream rest(line.substr(close + 2));
+            std::string state;
+            Process p{std::stol(name), 0, 0};
+            rest >> state >> p.parent >> p.group;
+            if (state != "Z") all.push_back(p);
+        }
+        return all;
+    };
+    std::set<long> flights;
+    for (const Process& p : processes())
+        if (p.parent == pid) flights.insert(p.pid);
+    EXPECT_FALSE(flights.empty());
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    int status = 0;
+    pid_t got = 0;
+    for (int i = 0; i < 3000 && got == 0; ++i) {
+        got = ::waitpid(pid, &status, WNOHANG);
+        if (got == 0) ::usleep(10000);
+    }
+    if (got == 0) ::kill(-pid, SIGKILL);
+    ASSERT_EQ(got, pid) << "the run went on after SIGTERM";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status;
+    // Each flight led a group of its own, with its helpers (ffmpeg) in it.
+    long left = 0;
+    for (int i = 0; i < 500; ++i) {
+        left = 0;
+        for (const Process& p : processes())
+            if (flights.count(p.pid) != 0 || flights.count(p.group) != 0 || p.group == pid) left = p.pid;
+        if (left == 0) break;
+        ::usleep(10000);
+    }
+    EXPECT_EQ(left, 0) << "a flight of the stopped run, or its helper, still runs";
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_FALSE(partial()) << "the folder being made was left behind";
 }
 
 TEST_F(CliTest, AFullDiskFailsTheRunAndLeavesTheEarlierOneWhole) {
