@@ -212,7 +212,13 @@ TEST_F(ViewerTest, RequestsThatGiveUpLeaveNothingBehind) {
     for (int c = 0; c < 4; ++c)
         clients.emplace_back([&] {
             for (int i = 0; i < 40; ++i) {
-                HttpRequest r{"GET", "/api/background", {{"panel", "0"}, {"window", "0"}}, {{"host", "127.0.0.1:8018"}}, ""};
+                // A body the handler parsed, and a query it read.
+                HttpRequest r = i % 2 == 0 ? HttpRequest{"POST", "/api/variable", {}, {{"host", "127.0.0.1:8018"},
+                                                         {"origin", "http://127.0.0.1:8018"},
+                                                         {"content-type", "application/json"}},
+                                                         R"({"name":"heading_deg","value":)" + std::to_string(i) + "}"}
+                                           : HttpRequest{"GET", "/api/background", {{"panel", "0"}, {"window", "0"}},
+                                                         {{"host", "127.0.0.1:8018"}}, ""};
                 const auto reply = viewer.handle(r);
                 if (reply.status == 200) ++answered;
                 else if (reply.body.find("did not answer in time") != std::string::npos) ++gave_up;
