@@ -14,7 +14,7 @@ const { chromium } = require('playwright-core');
 const root = path.resolve(__dirname, '..', '..');
 const gaugebench = process.env.GAUGEBENCH || path.join(root, 'build', 'native', 'host', 'cli', 'gaugebench');
 
-let server, base, port, browser, page, panels;
+let server, base, port, browser, page, panels, files;
 
 function chromiumPath() {
   for (const name of ['chromium', 'chromium-browser']) {
@@ -29,7 +29,7 @@ before(async () => {
   // The editor saves into the panel files: it gets copies of its own.
   panels = fs.mkdtempSync(path.join(os.tmpdir(), 'viewer-panels-'));
   fs.cpSync(path.join(root, 'panels'), panels, { recursive: true });
-  const files = fs.readdirSync(panels).map((d) => path.join(panels, d, 'panel.cfg')).filter((f) => fs.existsSync(f)).sort();
+  files = fs.readdirSync(panels).map((d) => path.join(panels, d, 'panel.cfg')).filter((f) => fs.existsSync(f)).sort();
   server = spawn(gaugebench, ['serve', ...files, '--listen', '127.0.0.1:0'], { stdio: ['ignore', 'pipe', 'inherit'] });
   base = await new Promise((resolve, reject) => {
     let out = '';
@@ -325,4 +325,47 @@ test('a client sending a byte every 1.5 s is dropped and holds up no one', async
   assert.ok(closed, 'the slow client was dropped');
   assert.ok(sent < request.length, 'before it finished its request');
   slow.destroy();
+});
+
+test('hundreds of connections that never finish a request hold up no one', async () => {
+  // Each sends a byte of its head twice a second: never a pause long
+  // enough to be dropped for, never a whole request.
+  const held = [];
+  const drip = setInterval(() => { for (const c of held) if (c.started && !c.destroyed) c.write('x'); }, 500);
+  await Promise.all(Array.from({ length: 300 }, () => new Promise((connected) => {
+    const c = net.connect(port, '127.0.0.1');
+    c.on('error', connected);
+    c.on('connect', () => {
+      c.write(`GET /api/status HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\nX-Drip: `);
+      c.started = true;
+      connected();
+    });
+    held.push(c);
+  })));
+  try {
+    await new Promise((res) => setTimeout(res, 1500));
+    // On a connection of its own, not one the client keeps from before.
+    const reply = await new Promise((resolve) => {
+      const c = net.connect(port, '127.0.0.1');
+      let text = '';
+      const give_up = setTimeout(() => { c.destroy(); resolve(text); }, 3000);
+      c.on('error', () => {});
+      c.on('data', (d) => { text += d; if (/\r\n\r\n/.test(text)) { clearTimeout(give_up); c.destroy(); resolve(text); } });
+      c.on('connect', () => c.write(`GET /api/status HTTP/1.1\r\nHost: 127.0.0.1:${port}\r\nConnection: close\r\n\r\n`));
+    });
+    assert.match(reply, /^HTTP\/1\.1 200/, 'answered while the others drip');
+  } finally {
+    clearInterval(drip);
+    for (const c of held) c.destroy();
+  }
+});
+
+test('a second viewer on the port the first holds fails, and the first goes on', async () => {
+  const second = spawn(gaugebench, ['serve', ...files, '--listen', `127.0.0.1:${port}`], { stdio: ['ignore', 'pipe', 'pipe'] });
+  let said = '';
+  second.stderr.on('data', (d) => { said += d; });
+  const code = await new Promise((resolve) => second.on('exit', resolve));
+  assert.notEqual(code, 0);
+  assert.match(said, /in use/);
+  assert.equal((await fetch(base + '/api/status')).status, 200);
 });

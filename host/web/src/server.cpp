@@ -1,76 +1,17 @@
-// The viewer on the network: cpp-httplib reads the requests, one thread a
-// connection, with every wait bounded; the Viewer answers them.
-#include <httplib.h>
+// The viewer on the network: our own HTTP server reads the requests (see
+// http_server.h), the Viewer answers them.
 #include <signal.h>
 
 #include <atomic>
-#include <cctype>
-#include <condition_variable>
 #include <iostream>
-#include <memory>
-#include <mutex>
 #include <thread>
 
 #include "bench/web/viewer.h"
+#include "http_server.h"
 
 namespace bench::web {
 
 namespace {
-
-// A client may pause at most this long within a request (the request
-// line, each header line, the body): one that sends a byte a second and a
-// half is dropped.
-constexpr int read_timeout_ms = 1000;
-// A client that does not take what it is sent within this long is dropped.
-constexpr int write_timeout_s = 5;
-// An idle kept-alive connection is closed after this long.
-constexpr int idle_timeout_s = 5;
-constexpr std::size_t largest_body = 1 << 20;
-constexpr int most_connections = 128;
-
-// Each connection on a thread of its own, so that a slow or stalled
-// client holds up nobody else; past the limit new connections wait.
-class ConnectionThreads : public httplib::TaskQueue {
-public:
-    void enqueue(std::function<void()> fn) override {
-        auto s = state_;
-        std::unique_lock lock(s->mutex);
-        s->room.wait(lock, [&] { return s->active < most_connections; });
-        ++s->active;
-        std::thread([s, fn = std::move(fn)] {
-            fn();
-            std::lock_guard done(s->mutex);
-            --s->active;
-            s->room.notify_all();
-        }).detach();
-    }
-    void shutdown() override {
-        std::unique_lock lock(state_->mutex);
-        state_->room.wait_for(lock, std::chrono::seconds(write_timeout_s + 2), [&] { return state_->active == 0; });
-    }
-
-private:
-    struct State {
-        std::mutex mutex;
-        std::condition_variable room;
-        int active = 0;
-    };
-    std::shared_ptr<State> state_ = std::make_shared<State>();
-};
-
-HttpRequest request_of(const httplib::Request& q) {
-    HttpRequest r;
-    r.method = q.method;
-    r.path = q.path;
-    for (const auto& [k, v] : q.params) r.query[k] = v;
-    for (const auto& [k, v] : q.headers) {
-        std::string name = k;
-        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        r.headers[name] = v;
-    }
-    r.body = q.body;
-    return r;
-}
 
 bool is_loopback(const std::string& address) {
     return address.rfind("127.", 0) == 0 || address == "::1" || address == "localhost";
@@ -81,55 +22,14 @@ std::atomic<bool> stop_signal{false};
 }  // namespace
 
 void serve(ViewerOptions options, const std::function<bool()>& stop_requested) {
-    httplib::Server server;
-    server.new_task_queue = [] { return new ConnectionThreads(); };
-    server.set_read_timeout(read_timeout_ms / 1000, (read_timeout_ms % 1000) * 1000);
-    server.set_write_timeout(write_timeout_s, 0);
-    server.set_keep_alive_timeout(idle_timeout_s);
-    server.set_keep_alive_max_count(10000);
-    server.set_payload_max_length(largest_body);
-    server.set_tcp_nodelay(true);
-
     // The panels first: a bad panel is reported as such, whatever the port.
     const std::string address = options.address;
-    const int wanted = options.port;
     Viewer viewer(options);
-    int port = wanted;
-    if (address.find(':') != std::string::npos) server.set_address_family(AF_INET6);
-    if (port == 0) port = server.bind_to_any_port(address);
-    else if (!server.bind_to_port(address, port)) port = -1;
-    if (port <= 0)
-        throw std::runtime_error("cannot listen on " + address + ":" + std::to_string(wanted) +
-                                 " (in use, or not an address of this machine)");
+    HttpServer server(address, options.port, [&viewer](const HttpRequest& r) { return viewer.handle(r); });
     const std::string shown = address.find(':') != std::string::npos ? "[" + address + "]" : address;
-    viewer.set_authority(shown + ":" + std::to_string(port));
-    auto handler = [&viewer](const httplib::Request& q, httplib::Response& s) {
-        HttpReply r = viewer.handle(request_of(q));
-        s.status = r.status;
-        s.set_header("Cache-Control", "no-store");
-        s.set_header("X-Content-Type-Options", "nosniff");
-        // No other site may frame the viewer and steer a user's clicks.
-        s.set_header("X-Frame-Options", "DENY");
-        s.set_header("Content-Security-Policy",
-                     "default-src 'self'; img-src 'self' data:; media-src 'self' blob:; frame-ancestors 'none'");
-        if (r.stream) {
-            auto stream = std::move(r.stream);
-            s.set_chunked_content_provider(r.content_type, [stream](std::size_t, httplib::DataSink& sink) {
-                stream([&sink](const std::string& text) { return sink.write(text.data(), text.size()); });
-                return false;
-            });
-        } else {
-            s.set_content(r.body, r.content_type.c_str());
-        }
-    };
-    server.Get(".*", handler);
-    server.Post(".*", handler);
-    server.Put(".*", handler);
-    server.Delete(".*", handler);
-    server.Patch(".*", handler);
-    server.Options(".*", handler);
+    viewer.set_authority(shown + ":" + std::to_string(server.port()));
 
-    std::cout << "http://" << shown << ":" << port << "/" << std::endl;
+    std::cout << "http://" << shown << ":" << server.port() << "/" << std::endl;
     if (!is_loopback(address))
         std::cerr << "gaugebench serve: warning: listening on " << shown
                   << ", beyond this machine: whoever reaches it can work the gauges and write panel files; it answers"
@@ -142,7 +42,7 @@ void serve(ViewerOptions options, const std::function<bool()>& stop_requested) {
         viewer.stop();
         server.stop();
     });
-    server.listen_after_bind();
+    server.run();
     done = true;
     watcher.join();
 }
