@@ -85,6 +85,12 @@ struct World {
         }
         if (gauges.size() != 77) __builtin_trap();  // every gauge of the six modules
     }
+    void reinstall() {
+        for (Installed& g : gauges) {
+            host->kill(*g.instance);
+            g.instance = &host->install(*g.module, g.name);
+        }
+    }
 };
 
 World& world() {
@@ -101,10 +107,11 @@ World& world() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     World& w = world();
-    // A host lives for a thousand inputs, then starts afresh, so that what
-    // one input leaves behind reaches the next few but no state grows for
-    // the whole run.
-    if (++w.runs % 1000 == 0) w.build();
+    // Every thousand inputs each gauge is killed and installed afresh, so
+    // that what one input leaves behind reaches the next few but no state
+    // grows for the whole run. The modules stay loaded: they carry the
+    // fuzzer's coverage counters, which it reads to the end.
+    if (++w.runs % 1000 == 0) w.reinstall();
     Host& host = *w.host;
     Input in(data, size);
     for (int step = 0; step < 256 && !in.empty(); ++step) {

@@ -105,18 +105,10 @@ bool is_token(const std::string& s) {
     return true;
 }
 
-// A request head as read; `status` non-zero when it is refused.
-struct Head {
-    int status = 0;
-    std::string why;
-    HttpRequest request;
-    std::size_t body_length = 0;
-    bool keep_alive = true;
-    bool expects_continue = false;
-};
+}  // namespace
 
-Head parse_head(const std::string& text, std::size_t largest_body) {
-    Head h;
+RequestHead parse_request_head(const std::string& text, std::size_t largest_body) {
+    RequestHead h;
     auto refuse = [&](int status, std::string why) {
         h.status = status;
         h.why = std::move(why);
@@ -191,6 +183,8 @@ Head parse_head(const std::string& text, std::size_t largest_body) {
     h.expects_continue = lower(h.request.headers.count("expect") ? h.request.headers["expect"] : "") == "100-continue";
     return h;
 }
+
+namespace {
 
 std::string peer_of(const sockaddr_storage& a) {
     char text[INET6_ADDRSTRLEN] = "?";
@@ -330,7 +324,7 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
         hand_back(fd, written && keep_alive);
     }
 
-    void dispatch(int fd, Connection& c, std::size_t head_size, const Head& head) {
+    void dispatch(int fd, Connection& c, std::size_t head_size, const RequestHead& head) {
         HttpRequest request = head.request;
         request.body = c.in.substr(head_size, head.body_length);
         c.in.erase(0, head_size + head.body_length);
@@ -377,7 +371,7 @@ struct HttpServer::State : std::enable_shared_from_this<HttpServer::State> {
             forget(fd);
             return;
         }
-        const Head head = parse_head(c.in.substr(0, head_size), limits.largest_body);
+        const RequestHead head = parse_request_head(c.in.substr(0, head_size), limits.largest_body);
         if (head.status != 0) {
             refuse_now(fd, head.status, head.why);
             forget(fd);

@@ -38,6 +38,18 @@ struct HttpServerLimits {
     std::size_t streams = 64;
 };
 
+// A request head (its lines up to the blank one) as the server reads it:
+// `status` is non-zero, with the reason, when it is refused.
+struct RequestHead {
+    int status = 0;
+    std::string why;
+    HttpRequest request;  // without its body
+    std::size_t body_length = 0;
+    bool keep_alive = true;
+    bool expects_continue = false;
+};
+RequestHead parse_request_head(const std::string& head, std::size_t largest_body);
+
 class HttpServer {
 public:
     using Handler = std::function<HttpReply(const HttpRequest&)>;
