@@ -226,7 +226,7 @@ TEST(DialFaces, ScaleMarksStandOnTheCalibrationPoints) {
           {113, 22}, {158, 36}}},
         // Needles without a table: marks where the callback's angle turns them.
         {"jetgauges", 4357, 200, 200, 8,
-         {turned(99, 99, 88, -43.2), turned(99, 99, 88, 50 * 3.132 - 43.2), turned(99, 99, 88, 270)}},
+         {turned(99, 99, 72, -43.2), turned(99, 99, 72, 50 * 3.132 - 43.2), turned(99, 99, 72, 270)}},
         {"toral_mainpanel", 2200, 256, 302, 8,
          {turned(137, 128, 108, -97.2), turned(137, 128, 108, 0.36 * 500 - 97.2)}},
         {"veska_mainpanel", 1050, 512, 512, 8,
@@ -300,6 +300,76 @@ TEST(TextRecords, HoldEachWordsInkAndLeaveOutTheScalesNumerals) {
                     << "ink at (" << x << ", " << y << ") outside the box";
             }
         EXPECT_GT(inked, 0);
+    }
+}
+
+// --- numerals clear of the ticks -------------------------------------------------
+
+// A numeral whose ink runs into a tick reads as another figure: 50 with a
+// tick before it reads "−50", 80 with one after it "80−". The generator
+// counts, for every numeral, its ink pixels on or beside a tick's ink.
+TEST(Numerals, TheInkCheckSeesANumeralRunIntoATickAndOneClearOfIt) {
+    struct Case {
+        const char* what;
+        double label_inset;
+        bool touches;
+    };
+    for (const Case& k : {Case{"numeral on its tick's inner end", 0, true}, Case{"numeral inset clear", 14, false}}) {
+        SCOPED_TRACE(k.what);
+        art::Canvas canvas(120, 120);
+        art::begin_recording();
+        art::ScaleStyle style;
+        style.label_inset = k.label_inset;
+        art::scale(canvas.cr(), art::turning({60, 60}, 55, 0, [](double v) { return v; }), {0, 90, 180}, {},
+                   [](double v) { return art::number(v); }, style);
+        const art::Recording drawn = art::end_recording();
+        ASSERT_EQ(drawn.numerals.size(), 3u);
+        int touching = 0;
+        for (const art::NumeralInk& n : drawn.numerals) touching += n.pixels_touching_marks;
+        EXPECT_EQ(touching > 0, k.touches) << touching << " pixels touch";
+    }
+}
+
+TEST(Numerals, StandClearOfEveryTickOnEveryDial) {
+    // The dials whose numerals are laid out clear of the ticks.
+    for (const std::string module : {"jetgauges", "powerplant", "fuelsystem", "veska_mainpanel"}) {
+        for (const art::Picture& p : art::pictures_of(module)) art::draw_bitmap(module, {p.id, p.width, p.height, p.bits});
+        for (const art::PictureRecord& r : art::drawn_records(module))
+            for (const art::NumeralInk& n : r.numerals)
+                EXPECT_EQ(n.pixels_touching_marks, 0)
+                    << module << " bitmap " << r.id << ": numeral \"" << n.label << "\" runs into a tick";
+    }
+}
+
+// --- edges blended with what lies beneath -----------------------------------------
+
+// Markings painted over a face come out with their edges blended into the
+// face (no jagged one-bit edge), while the picture stays see-through
+// wherever nothing is painted, even over the face.
+TEST(Layers, MarkingsOverAFaceHaveSmoothEdgesAndStaySeeThroughElsewhere) {
+    const art::Colour face{0.1, 0.1, 0.1};
+    const art::Painter beneath = [&](art::Canvas& c) { art::disc(c.cr(), {40, 40}, 39, face); };
+    const art::Painter ring = [](art::Canvas& c) { art::ring(c.cr(), {40, 40}, 20.3, 24.6, {0.9, 0.9, 0.9}); };
+    struct Case {
+        const char* what;
+        art::Painter paint;
+        bool blended;
+    };
+    for (const Case& k : {Case{"alone", ring, false}, Case{"lying on the face", art::lying_on(beneath, ring), true}}) {
+        SCOPED_TRACE(k.what);
+        art::Canvas canvas(80, 80);
+        k.paint(canvas);
+        const art::RgbImage rgb = canvas.to_rgb();
+        int between = 0, black = 0;
+        for (const art::Rgb& c : rgb.pixels) {
+            between += c.r > 40 && c.r < 200;  // neither face nor paint: an edge blended
+            black += is_black(c);
+        }
+        EXPECT_EQ(between > 40, k.blended) << between << " blended edge pixels";
+        // The face itself is not painted by the layer: see-through there.
+        EXPECT_TRUE(is_black(rgb.pixels[40 * 80 + 40]));
+        EXPECT_TRUE(is_black(rgb.pixels[40 * 80 + 8]));
+        EXPECT_GT(black, 80 * 80 - 800);
     }
 }
 

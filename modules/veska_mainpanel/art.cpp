@@ -143,7 +143,7 @@ void attitude_bezel(Canvas& c) {
     // The bank scale the pointer stands on, ±30 degrees. Numerals sized
     // for the panel, which shows this 512-pixel picture at 300.
     const ScaleStyle s{.major_length = 13, .minor_length = 7, .major_width = 3.5, .minor_width = 2.2,
-                       .label_size = 21, .label_inset = 11, .outward = true};
+                       .label_size = 21, .label_inset = 11, .outward = true, .label_clearance = 3};
     scale(cr, turning(bank_pointer_pivot, bank_plate_inner + 2, 90, [](double bank) { return bank; }),
           {-30, -20, -10, 0, 10, 20, 30}, steps(-30, 30, 5),
           // 10 and 30 numbered: at a size that reads, 20 would touch them.
