@@ -100,9 +100,11 @@ void aircraft_symbol(Canvas& c) {
 void bank_pointer(Canvas& c) {
     cairo_t* cr = c.cr();
     // Hangs down from the pivot to the bank scale: a slender dark stem and
-    // an orange triangle whose point touches the scale's ticks.
-    line(cr, {24, 1}, {24, 110}, 3, paint::shadow);
-    line(cr, {23, 0}, {23, 110}, 2.5, paint::metal);
+    // an orange triangle whose point touches the scale's ticks. The host
+    // turns it without smoothing: the stem covers whole pixels, so that
+    // turned it stays one straight stem.
+    line(cr, {24, 1}, {24, 110}, 4.5, paint::shadow);
+    line(cr, {23, 0}, {23, 110}, 4, paint::metal);
     auto triangle = [&](double dx, double dy, Colour colour) {
         cairo_new_path(cr);
         cairo_move_to(cr, 23 + dx, 134 + dy);
