@@ -338,8 +338,31 @@ void bezel(Canvas& c, Pt centre, double outer, double glass) {
 }
 
 void round_face(Canvas& c, Pt centre, double outer, double glass, Colour face) {
-    // Matte black: flat paint, no sheen to be mistaken for a marking.
-    disc(c.cr(), centre, glass + 1, face);
+    // Matte black, shaded under the bezel's rim, with the glass's faint
+    // reflection of the rim at the top left: shading too slight to be
+    // mistaken for a marking, or to glow with the panel light. (The face
+    // itself stays one flat paint: a gradient over it would come out of the
+    // 256-colour palette in rings.)
+    cairo_t* cr = c.cr();
+    const auto shade = [&](double k) { return Colour{face.r * k, face.g * k, face.b * k}; };
+    disc(cr, centre, glass + 1, face);
+    const double rim = std::max(2.0, glass * 0.06);
+    cairo_pattern_t* under_rim = cairo_pattern_create_radial(centre.x, centre.y, glass - rim, centre.x, centre.y, glass);
+    cairo_pattern_add_color_stop_rgba(under_rim, 0, 0, 0, 0, 0);
+    cairo_pattern_add_color_stop_rgba(under_rim, 1, 0, 0, 0, 0.45);
+    cairo_new_path(cr);
+    cairo_arc(cr, centre.x, centre.y, glass + 1, 0, 2 * pi);
+    cairo_set_source(cr, under_rim);
+    cairo_fill(cr);
+    cairo_pattern_destroy(under_rim);
+    cairo_new_path(cr);
+    cairo_arc(cr, centre.x, centre.y, glass - rim * 0.6, rad(195), rad(255));
+    cairo_set_line_width(cr, std::max(1.0, rim * 0.5));
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    const Colour sheen = shade(1.9);
+    cairo_set_source_rgb(cr, sheen.r, sheen.g, sheen.b);
+    cairo_stroke(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
     bezel(c, centre, outer, glass);
 }
 
