@@ -1,5 +1,6 @@
 #include "pictures.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -65,6 +66,11 @@ Painter lying_on(Painter beneath, Painter paint) {
         c.lie_on(under.to_rgb());
         paint(c);
     };
+}
+
+std::vector<double> reversed(std::vector<double> turns) {
+    std::reverse(turns.begin(), turns.end());
+    return turns;
 }
 
 Painter stacked(std::vector<Painter> layers) {

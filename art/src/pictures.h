@@ -69,6 +69,9 @@ struct Preview {
     std::vector<PreviewCard> cards = {};  // drawn over the under layers, beneath the needles
 };
 using PreviewTable = std::vector<Preview>;
+// Turns in the other order: a second needle previewed at the other end of
+// the dial from the first.
+std::vector<double> reversed(std::vector<double> turns);
 const PreviewTable& previews_of(const std::string& module);
 
 // The table of a module; empty for a module that has none.

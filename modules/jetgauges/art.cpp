@@ -452,9 +452,13 @@ namespace art {
 const PreviewTable& jetgauges_previews() {
     static const PreviewTable table{
         {"ITE_2", 200, 200, {{4352, 0, 0}, {4357, 0, 0}},
-         {{4373, 99, 99, 36, 6, turns_of({0, 50, 100}, [](double v) { return v * 3.132 - 43.2; })}}, {}},
+         {{4373, 99, 99, 36, 6, turns_of({0, 50, 100}, [](double v) { return v * 3.132 - 43.2; })},
+          {4368, 99, 99, 36, 6, turns_of({100, 53, 0}, [](double v) { return v * 3.132 - 43.2; })}},
+         {}},
         {"UPRT_2_12", 200, 200, {{4352, 0, 0}, {4405, 0, 0}},
-         {{4421, 99, 99, 36, 6, turns_of({0, 0.5, 1}, [](double v) { return v * 250 + 125; })}}, {{4448, 81, 81}}},
+         {{4421, 99, 99, 36, 6, turns_of({0, 0.5, 1}, [](double v) { return v * 250 + 125; })},
+          {4416, 99, 99, 36, 6, turns_of({1, 0.53, 0}, [](double v) { return v * 250 + 125; })}},
+         {{4448, 81, 81}}},
         {"ITG_1_Eng1", 226, 226, {{4544, 0, 0}, {4549, 0, 0}},
          {{4560, 112, 110, 0, 5, turns_at_points(itg_pivot, itg_points)}}, {{4565, 0, 0}}},
         {"AUASP_Pelmo", 232, 232, {{4464, 0, 0}, {4469, 0, 0}},

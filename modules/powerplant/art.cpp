@@ -319,7 +319,10 @@ const PreviewTable& powerplant_previews() {
         {"USHV-1K", 226, 226, {{4368, 0, 0}, {4384, 0, 0}},
          {{4400, 113, 113, 51, 10, turns_at_points(instrument_pivot, rotor_pitch_points)}}, {}},
         {"ITE-2", 226, 226, {{4416, 0, 0}, {4432, 0, 0}},
-         {{4480, 113, 113, 41, 12, turns_at_points(instrument_pivot, revolution_points)}}, {}},
+         {{4480, 113, 113, 41, 12, turns_at_points(instrument_pivot, revolution_points)},
+          // The second engine's needle at the other end of the dial, then beside the first.
+          {4464, 113, 113, 41, 12, reversed(turns_at_points(instrument_pivot, revolution_points))}},
+         {}},
         {"Panel_Zapuska", 252, 288,
          {{4496, 0, 0}, {4608, 0, 0}, {4624, 95, 201}, {4656, 95, 74}, {4672, 79, 164}, {4688, 37, 190}}, {}, {}},
         {"Fire_Kran1", 97, 226, {{4704, 0, 0}, {4721, 0, 0}, {4737, 0, 0}}, {}, {}},
