@@ -391,6 +391,62 @@ TEST(UnsmoothedNeedles, TheCheckSeesAHairlineBreakUp) {
     }
 }
 
+// --- needles that share a pivot ------------------------------------------------
+
+// The two needles of a dual instrument turn about one pivot: each must be
+// told from the other at a glance, by its paint or by its length.
+struct NeedleLook {
+    art::Rgb paint;  // the mean colour of its light paint
+    double length;   // the furthest painted pixel from its pivot
+};
+
+NeedleLook look_of(const std::string& module, std::uint32_t id, int width, int height) {
+    const art::DrawnBitmap drawn = art::draw_bitmap(module, {id, width, height, 8});
+    const art::PictureRecord* record = nullptr;
+    for (const art::PictureRecord& r : art::drawn_records(module))
+        if (r.id == id) record = &r;
+    const art::Pt pivot = record != nullptr ? record->needle.pivot : art::Pt{0, 0};
+    double r = 0, g = 0, b = 0, n = 0, length = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const art::Rgb c = drawn.shown.pixels[static_cast<std::size_t>(y) * width + x];
+            if (is_black(c)) continue;
+            length = std::max(length, std::hypot(x + 0.5 - pivot.x, y + 0.5 - pivot.y));
+            if (luma(c) < 100) continue;
+            r += c.r, g += c.g, b += c.b, n += 1;
+        }
+    n = std::max(n, 1.0);
+    return {{static_cast<std::uint8_t>(r / n), static_cast<std::uint8_t>(g / n), static_cast<std::uint8_t>(b / n)},
+            length};
+}
+
+TEST(PairedNeedles, DifferInPaintOrLength) {
+    struct Pair {
+        const char* module;
+        const char* instrument;
+        std::uint32_t first, second;
+        int width, height;
+    };
+    const Pair pairs[] = {
+        {"jetgauges", "АУАСП", 4485, 4533, 100, 19},
+        {"jetgauges", "ИТЭ-2, engines 1 and 2", 4373, 4368, 113, 13},
+        {"jetgauges", "ИТЭ-2, engines 3 and 4", 4389, 4384, 113, 13},
+        {"jetgauges", "УПРТ, engines 1 and 2", 4421, 4416, 113, 13},
+        {"jetgauges", "УПРТ, engines 3 and 4", 4437, 4432, 113, 13},
+        {"powerplant", "ИТЭ-2", 4480, 4464, 126, 14},
+    };
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(std::string(p.module) + " " + p.instrument);
+        const NeedleLook a = look_of(p.module, p.first, p.width, p.height);
+        const NeedleLook b = look_of(p.module, p.second, p.width, p.height);
+        const int paint_apart = std::abs(a.paint.r - b.paint.r) + std::abs(a.paint.g - b.paint.g) +
+                                std::abs(a.paint.b - b.paint.b);
+        const double length_apart = std::fabs(a.length - b.length) / std::max(a.length, b.length);
+        EXPECT_TRUE(paint_apart > 90 || length_apart > 0.15)
+            << "paints " << paint_apart << " apart, lengths " << a.length << " and " << b.length;
+    }
+}
+
 // --- texts -------------------------------------------------------------------
 
 // The checks keep needles off a face's words by the boxes the generator
