@@ -33,6 +33,8 @@ Canvas::~Canvas() {
 
 RgbImage Canvas::to_rgb() const {
     cairo_surface_flush(surface_);
+    if (beneath_ && (beneath_->width != width_ || beneath_->height != height_))
+        throw std::runtime_error("a picture lies on one of another size");
     RgbImage out{width_, height_, {}};
     out.pixels.resize(static_cast<std::size_t>(width_) * height_);
     const unsigned char* data = cairo_image_surface_get_data(surface_);
@@ -47,10 +49,23 @@ RgbImage Canvas::to_rgb() const {
                 // Premultiplied over white: dark means the window.
                 const unsigned luma = ((argb >> 16) & 0xFF) * 3 + ((argb >> 8) & 0xFF) * 5 + (argb & 0xFF) * 2;
                 c = (a >= 128 && luma >= 1280) ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
-            } else if (a >= 128) {
-                auto unmul = [a](unsigned v) { return static_cast<std::uint8_t>(std::min(255u, (v * 255 + a / 2) / a)); };
-                c = {unmul((argb >> 16) & 0xFF), unmul((argb >> 8) & 0xFF), unmul(argb & 0xFF)};
-                if (c.r < darkest_paint && c.g < darkest_paint && c.b < darkest_paint) c = {darkest_paint, darkest_paint, darkest_paint};
+            } else {
+                const std::size_t at = static_cast<std::size_t>(y) * width_ + x;
+                const Rgb below = beneath_ ? beneath_->pixels[at] : Rgb{0, 0, 0};
+                const bool on_paint = below.r != 0 || below.g != 0 || below.b != 0;
+                const bool opaque = (a > 0 && on_paint) || a >= 128;
+                if (a > 0 && on_paint) {
+                    // Premultiplied paint over the opaque pixel beneath.
+                    auto over = [a](unsigned v, unsigned under) {
+                        return static_cast<std::uint8_t>(std::min(255u, v + (under * (255 - a) + 127) / 255));
+                    };
+                    c = {over((argb >> 16) & 0xFF, below.r), over((argb >> 8) & 0xFF, below.g), over(argb & 0xFF, below.b)};
+                } else if (a >= 128) {
+                    auto unmul = [a](unsigned v) { return static_cast<std::uint8_t>(std::min(255u, (v * 255 + a / 2) / a)); };
+                    c = {unmul((argb >> 16) & 0xFF), unmul((argb >> 8) & 0xFF), unmul(argb & 0xFF)};
+                }
+                if (opaque && c.r < darkest_paint && c.g < darkest_paint && c.b < darkest_paint)
+                    c = {darkest_paint, darkest_paint, darkest_paint};
             }
             out.pixels[static_cast<std::size_t>(y) * width_ + x] = c;
         }

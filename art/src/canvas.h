@@ -6,6 +6,7 @@
 
 #include <cairo.h>
 
+#include <optional>
 #include <vector>
 
 #include "bmp.h"
@@ -29,9 +30,16 @@ public:
     int height() const { return height_; }
     CanvasKind kind() const { return kind_; }
 
+    // What the picture lies on in the gauge (a face under its markings):
+    // paint that only partly covers a pixel of it is blended with it, so
+    // edges come out smooth instead of cut at half cover.
+    void lie_on(RgbImage beneath) { beneath_ = std::move(beneath); }
+
     // The finished picture in 24-bit colour, top row first: transparent
     // pixels pure black, opaque dark paint lifted just above black; a mask
-    // comes out strictly black and white.
+    // comes out strictly black and white. Over what it lies on, any pixel
+    // touched by paint is opaque, its colour blended with the one beneath;
+    // elsewhere a pixel is opaque where paint covers at least half of it.
     RgbImage to_rgb() const;
 
 private:
@@ -40,6 +48,7 @@ private:
     CanvasKind kind_;
     cairo_surface_t* surface_;
     cairo_t* cr_;
+    std::optional<RgbImage> beneath_;
 };
 
 // Reduces a 24-bit picture to 256 colours: index 0 is pure black (the

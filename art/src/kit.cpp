@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 namespace art {
 namespace {
@@ -18,6 +20,66 @@ bool recording = false;
 Recording recorded;
 // Set while a scale paints its numerals, which are recorded with its marks.
 bool painting_numerals = false;
+
+// The ink of the picture's ticks, and of each numeral, while recording: an
+// 8-bit coverage surface of the picture's size each, painted with the same
+// transformation as the picture.
+struct Ink {
+    cairo_surface_t* surface = nullptr;
+    Ink() = default;
+    Ink(Ink&& o) noexcept : surface(std::exchange(o.surface, nullptr)) {}
+    Ink& operator=(Ink&& o) noexcept {
+        std::swap(surface, o.surface);
+        return *this;
+    }
+    ~Ink() {
+        if (surface != nullptr) cairo_surface_destroy(surface);
+    }
+};
+Ink tick_ink;
+std::vector<std::pair<std::string, Ink>> numeral_inks;
+
+// Paints into an ink surface of the size of cr's picture, with cr's
+// transformation.
+void paint_ink(cairo_t* cr, Ink& ink, const std::function<void(cairo_t*)>& paint) {
+    cairo_surface_t* target = cairo_get_target(cr);
+    if (ink.surface == nullptr)
+        ink.surface = cairo_image_surface_create(CAIRO_FORMAT_A8, cairo_image_surface_get_width(target),
+                                                 cairo_image_surface_get_height(target));
+    cairo_t* ic = cairo_create(ink.surface);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    cairo_set_matrix(ic, &m);
+    paint(ic);
+    cairo_destroy(ic);
+}
+
+// How many of the numeral's inked pixels lie within two pixels of an inked
+// pixel of the ticks (a pixel counts as inked from a third of its area):
+// closer than that, the two run together at the panel's size.
+int pixels_touching(const Ink& numeral, const Ink& ticks) {
+    if (numeral.surface == nullptr || ticks.surface == nullptr) return 0;
+    cairo_surface_flush(numeral.surface);
+    cairo_surface_flush(ticks.surface);
+    const int w = cairo_image_surface_get_width(numeral.surface), h = cairo_image_surface_get_height(numeral.surface);
+    const int ns = cairo_image_surface_get_stride(numeral.surface), ts = cairo_image_surface_get_stride(ticks.surface);
+    const unsigned char* n = cairo_image_surface_get_data(numeral.surface);
+    const unsigned char* t = cairo_image_surface_get_data(ticks.surface);
+    constexpr unsigned char inked = 85;
+    int touching = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (n[y * ns + x] < inked) continue;
+            bool near = false;
+            for (int dy = -2; dy <= 2 && !near; ++dy)
+                for (int dx = -2; dx <= 2 && !near; ++dx) {
+                    const int u = x + dx, v = y + dy;
+                    near = u >= 0 && v >= 0 && u < w && v < h && t[v * ts + u] >= inked;
+                }
+            touching += near;
+        }
+    return touching;
+}
 
 // The box, in the picture's pixels, of a rectangle in the current user
 // space (which a turned text has rotated).
@@ -38,6 +100,8 @@ TextRecord device_box(cairo_t* cr, const std::string& utf8, double x0, double y0
 void begin_recording() {
     recorded = {};
     recording = true;
+    tick_ink = {};
+    numeral_inks.clear();
 }
 
 void record_scale(ScaleRecord record) {
@@ -50,7 +114,17 @@ void record_needle(Pt pivot, double direction_deg) {
 
 Recording end_recording() {
     recording = false;
+    for (const auto& [label, ink] : numeral_inks) recorded.numerals.push_back({label, pixels_touching(ink, tick_ink)});
+    tick_ink = {};
+    numeral_inks.clear();
     return std::move(recorded);
+}
+
+void unrecorded(const std::function<void()>& paint) {
+    const bool was = recording;
+    recording = false;
+    paint();
+    recording = was;
 }
 
 std::vector<double> turns_at_points(Pt pivot, const std::vector<CalPoint>& points) {
@@ -150,11 +224,33 @@ void screw(cairo_t* cr, Pt centre, double radius) {
          {0.12, 0.12, 0.13});
 }
 
+namespace {
+
+// Selects the face font, or for a text with a letter it lacks (the Greek
+// α of an angle of attack) DejaVu Sans Condensed, which has them all.
+void select_font(cairo_t* cr, const std::string& utf8, double size, bool bold) {
+    const cairo_font_weight_t weight = bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL;
+    cairo_select_font_face(cr, face_font, CAIRO_FONT_SLANT_NORMAL, weight);
+    cairo_set_font_size(cr, size);
+    cairo_glyph_t* glyphs = nullptr;
+    int count = 0;
+    bool lacking = false;
+    if (cairo_scaled_font_text_to_glyphs(cairo_get_scaled_font(cr), 0, 0, utf8.c_str(), static_cast<int>(utf8.size()),
+                                         &glyphs, &count, nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS) {
+        for (int i = 0; i < count; ++i) lacking = lacking || glyphs[i].index == 0;
+        cairo_glyph_free(glyphs);
+    }
+    if (lacking) {
+        cairo_select_font_face(cr, "DejaVu Sans Condensed", CAIRO_FONT_SLANT_NORMAL, weight);
+        cairo_set_font_size(cr, size);
+    }
+}
+
+}  // namespace
+
 void text(cairo_t* cr, Pt at, const std::string& utf8, double size, Colour colour, Align align, bool bold,
           double max_width) {
-    cairo_select_font_face(cr, "DejaVu Sans Condensed", CAIRO_FONT_SLANT_NORMAL,
-                           bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, size);
+    select_font(cr, utf8, size, bold);
     cairo_text_extents_t ext;
     cairo_text_extents(cr, utf8.c_str(), &ext);
     if (max_width > 0 && ext.width > max_width) {
@@ -173,6 +269,25 @@ void text(cairo_t* cr, Pt at, const std::string& utf8, double size, Colour colou
     set(cr, colour);
     cairo_show_text(cr, utf8.c_str());
     cairo_new_path(cr);
+    if (recording && painting_numerals) {
+        numeral_inks.emplace_back(utf8, Ink{});
+        cairo_matrix_t font_matrix;
+        cairo_get_font_matrix(cr, &font_matrix);
+        cairo_font_face_t* face = cairo_get_font_face(cr);
+        paint_ink(cr, numeral_inks.back().second, [&](cairo_t* ic) {
+            cairo_set_font_face(ic, face);
+            cairo_set_font_matrix(ic, &font_matrix);
+            cairo_move_to(ic, x, y);
+            cairo_show_text(ic, utf8.c_str());
+        });
+    }
+}
+
+double text_width(cairo_t* cr, const std::string& utf8, double size, bool bold) {
+    select_font(cr, utf8, size, bold);
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, utf8.c_str(), &ext);
+    return ext.width;
 }
 
 void numeral(cairo_t* cr, Pt at, const std::string& utf8, double size, Colour colour, bool bold) {
@@ -223,8 +338,31 @@ void bezel(Canvas& c, Pt centre, double outer, double glass) {
 }
 
 void round_face(Canvas& c, Pt centre, double outer, double glass, Colour face) {
-    // Matte black: flat paint, no sheen to be mistaken for a marking.
-    disc(c.cr(), centre, glass + 1, face);
+    // Matte black, shaded under the bezel's rim, with the glass's faint
+    // reflection of the rim at the top left: shading too slight to be
+    // mistaken for a marking, or to glow with the panel light. (The face
+    // itself stays one flat paint: a gradient over it would come out of the
+    // 256-colour palette in rings.)
+    cairo_t* cr = c.cr();
+    const auto shade = [&](double k) { return Colour{face.r * k, face.g * k, face.b * k}; };
+    disc(cr, centre, glass + 1, face);
+    const double rim = std::max(2.0, glass * 0.06);
+    cairo_pattern_t* under_rim = cairo_pattern_create_radial(centre.x, centre.y, glass - rim, centre.x, centre.y, glass);
+    cairo_pattern_add_color_stop_rgba(under_rim, 0, 0, 0, 0, 0);
+    cairo_pattern_add_color_stop_rgba(under_rim, 1, 0, 0, 0, 0.45);
+    cairo_new_path(cr);
+    cairo_arc(cr, centre.x, centre.y, glass + 1, 0, 2 * pi);
+    cairo_set_source(cr, under_rim);
+    cairo_fill(cr);
+    cairo_pattern_destroy(under_rim);
+    cairo_new_path(cr);
+    cairo_arc(cr, centre.x, centre.y, glass - rim * 0.6, rad(195), rad(255));
+    cairo_set_line_width(cr, std::max(1.0, rim * 0.5));
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    const Colour sheen = shade(1.9);
+    cairo_set_source_rgb(cr, sheen.r, sheen.g, sheen.b);
+    cairo_stroke(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
     bezel(c, centre, outer, glass);
 }
 
@@ -258,6 +396,16 @@ ScaleGeometry turning(Pt pivot, double radius, double drawn_deg, std::function<d
             [radius](double) { return radius; }};
 }
 
+void record_tick(cairo_t* cr, Pt a, Pt b, double width) {
+    if (!recording) return;
+    paint_ink(cr, tick_ink, [&](cairo_t* ic) {
+        cairo_move_to(ic, a.x, a.y);
+        cairo_line_to(ic, b.x, b.y);
+        cairo_set_line_width(ic, width);
+        cairo_stroke(ic);
+    });
+}
+
 std::vector<double> steps(double from, double to, double step) {
     std::vector<double> out;
     const int n = static_cast<int>(std::floor((to - from) / step + 1e-6));
@@ -277,17 +425,28 @@ void scale(cairo_t* cr, const ScaleGeometry& g, const std::vector<double>& major
         const double a = g.angle(v), r = g.radius(v);
         const double inner = s.outward ? r : r - s.minor_length, outer = s.outward ? r + s.minor_length : r;
         line(cr, along(g.pivot, a, inner), along(g.pivot, a, outer), s.minor_width, s.colour);
+        record_tick(cr, along(g.pivot, a, inner), along(g.pivot, a, outer), s.minor_width);
     }
     ScaleRecord record{g.pivot, {}};
     for (double v : majors) {
         const double a = g.angle(v), r = g.radius(v);
         const double inner = s.outward ? r : r - s.major_length, outer = s.outward ? r + s.major_length : r;
         line(cr, along(g.pivot, a, inner), along(g.pivot, a, outer), s.major_width, s.colour);
+        record_tick(cr, along(g.pivot, a, inner), along(g.pivot, a, outer), s.major_width);
         const std::string words = label ? label(v) : std::string();
         const Pt end = along(g.pivot, a, s.outward ? inner : outer);
         record.marks.push_back({v, words, end.x, end.y, a});
         if (words.empty()) continue;
-        Pt at = along(g.pivot, a, s.outward ? outer + s.label_inset : inner - s.label_inset);
+        double inset = s.label_inset;
+        if (s.label_clearance > 0 && s.upright_labels) {
+            // Half the numeral's ink along the radius, plus the clearance.
+            select_font(cr, words, s.label_size, s.bold);
+            cairo_text_extents_t ext;
+            cairo_text_extents(cr, words.c_str(), &ext);
+            inset = std::max(inset, s.label_clearance + std::fabs(std::cos(rad(a))) * ext.width / 2 +
+                                        std::fabs(std::sin(rad(a))) * ext.height / 2);
+        }
+        Pt at = along(g.pivot, a, s.outward ? outer + inset : inner - inset);
         for (const auto& [value, place] : s.label_places)
             if (std::fabs(value - v) < 1e-9) at = place;
         painting_numerals = true;

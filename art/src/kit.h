@@ -88,21 +88,38 @@ struct TextRecord {
     std::string text;
     double left, top, right, bottom;
 };
+// A scale's numeral and how many of its ink's pixels touch a tick's ink
+// (lie within two pixels of it): a numeral that touches a tick reads as
+// another figure ("−50" for 50 beside a tick).
+struct NumeralInk {
+    std::string label;
+    int pixels_touching_marks;
+};
 struct Recording {
     std::vector<ScaleRecord> scales;
     NeedleRecord needle;
     std::vector<TextRecord> texts;
+    std::vector<NumeralInk> numerals;
 };
 void begin_recording();
 // Records marks laid out by hand (a bar's scale), as a scale would.
 void record_scale(ScaleRecord record);
+// Records a tick drawn by hand (at a value of a scale laid out by hand),
+// so that the numerals are held clear of it as of a scale's own ticks.
+void record_tick(cairo_t* cr, Pt a, Pt b, double width);
 // Records a needle drawn by hand: its pivot and the direction its tip points.
 void record_needle(Pt pivot, double direction_deg);
 Recording end_recording();
+// Paints without recording: what lies beneath a layer, drawn only to
+// blend the layer's edges with.
+void unrecorded(const std::function<void()>& paint);
 
 enum class Align { left, centre, right };
-// Text in DejaVu Sans Condensed (Latin and Cyrillic; narrow numerals as the
-// instrument makers paint them), centred vertically on at.y.
+// The lettering of every face and plate: PT Sans Narrow, a narrow, open
+// sans with Cyrillic, close to the stencilled lettering of the period's
+// instruments.
+inline constexpr const char* face_font = "PT Sans Narrow";
+// Text in the face font, centred vertically on at.y.
 // With max_width > 0 the size shrinks until the text fits that width.
 void text(cairo_t* cr, Pt at, const std::string& utf8, double size, Colour colour, Align align = Align::centre,
           bool bold = false, double max_width = 0);
@@ -114,6 +131,8 @@ void numeral(cairo_t* cr, Pt at, const std::string& utf8, double size, Colour co
 void text_rotated(cairo_t* cr, Pt at, double degrees, const std::string& utf8, double size, Colour colour,
                   bool bold = false);
 std::string number(double value, int decimals = 0);
+// The width of a text's ink in the face font.
+double text_width(cairo_t* cr, const std::string& utf8, double size, bool bold = false);
 
 // --- instruments ------------------------------------------------------------
 
@@ -159,6 +178,10 @@ struct ScaleStyle {
     bool bold = true;
     bool outward = false;                      // ticks from the point outwards, numerals outside
     bool feet_outward = false;                 // turned numerals read upright at the bottom of the dial
+    // > 0: an upright numeral stands at least this clear of its tick's end,
+    // however wide it is (a wide numeral beside a mark at the side of the
+    // dial goes in further than a narrow one at the top).
+    double label_clearance = 0;
     // Numerals set by hand (value, centre) where the usual place would run
     // into another part of the face; the mark itself stays on the scale.
     std::vector<std::pair<double, Pt>> label_places = {};

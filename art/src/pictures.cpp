@@ -1,5 +1,6 @@
 #include "pictures.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -58,6 +59,26 @@ const PreviewTable& previews_of(const std::string& module) {
     return found != registry().end() && found->second.previews != nullptr ? found->second.previews() : none;
 }
 
+Painter lying_on(Painter beneath, Painter paint) {
+    return [beneath = std::move(beneath), paint = std::move(paint)](Canvas& c) {
+        Canvas under(c.width(), c.height());
+        unrecorded([&] { beneath(under); });
+        c.lie_on(under.to_rgb());
+        paint(c);
+    };
+}
+
+std::vector<double> reversed(std::vector<double> turns) {
+    std::reverse(turns.begin(), turns.end());
+    return turns;
+}
+
+Painter stacked(std::vector<Painter> layers) {
+    return [layers = std::move(layers)](Canvas& c) {
+        for (const Painter& layer : layers) layer(c);
+    };
+}
+
 const std::vector<PictureRecord>& drawn_records(const std::string& module) { return records[module]; }
 
 DrawnBitmap draw_bitmap(const std::string& module, const BitmapResource& b) {
@@ -72,7 +93,7 @@ DrawnBitmap draw_bitmap(const std::string& module, const BitmapResource& b) {
         Recording drawn = end_recording();
         if (canvas.kind() == CanvasKind::picture)
             records[module].push_back({b.id, b.width, b.height, picture->state, std::move(drawn.scales), drawn.needle,
-                                       std::move(drawn.texts)});
+                                       std::move(drawn.texts), std::move(drawn.numerals)});
         out.from_table = true;
     } else {
         plain_picture(canvas);

@@ -16,6 +16,14 @@ namespace art {
 
 using Painter = std::function<void(Canvas&)>;
 
+// A picture painted over another in the gauge (markings over their face, a
+// lever over its plate): its paint's edges are blended with what the
+// picture beneath shows there, so numerals and arcs come out smooth, while
+// wherever nothing is painted the picture stays see-through.
+Painter lying_on(Painter beneath, Painter paint);
+// Pictures painted one over the other, as the gauge shows them.
+Painter stacked(std::vector<Painter> layers);
+
 // One bitmap of a module: its id, size and depth as the gauges use it, and
 // how to paint it. Coordinates inside a painter are the bitmap's pixels.
 struct Picture {
@@ -61,6 +69,9 @@ struct Preview {
     std::vector<PreviewCard> cards = {};  // drawn over the under layers, beneath the needles
 };
 using PreviewTable = std::vector<Preview>;
+// Turns in the other order: a second needle previewed at the other end of
+// the dial from the first.
+std::vector<double> reversed(std::vector<double> turns);
 const PreviewTable& previews_of(const std::string& module);
 
 // The table of a module; empty for a module that has none.
@@ -100,6 +111,7 @@ struct PictureRecord {
     std::vector<ScaleRecord> scales;
     NeedleRecord needle;
     std::vector<TextRecord> texts;
+    std::vector<NumeralInk> numerals;
 };
 const std::vector<PictureRecord>& drawn_records(const std::string& module);
 

@@ -226,7 +226,7 @@ TEST(DialFaces, ScaleMarksStandOnTheCalibrationPoints) {
           {113, 22}, {158, 36}}},
         // Needles without a table: marks where the callback's angle turns them.
         {"jetgauges", 4357, 200, 200, 8,
-         {turned(99, 99, 88, -43.2), turned(99, 99, 88, 50 * 3.132 - 43.2), turned(99, 99, 88, 270)}},
+         {turned(99, 99, 72, -43.2), turned(99, 99, 72, 50 * 3.132 - 43.2), turned(99, 99, 72, 270)}},
         {"toral_mainpanel", 2200, 256, 302, 8,
          {turned(137, 128, 108, -97.2), turned(137, 128, 108, 0.36 * 500 - 97.2)}},
         {"veska_mainpanel", 1050, 512, 512, 8,
@@ -260,6 +260,190 @@ TEST(DialFaces, NeedlesPointAlongTheirDrawnDirectionFromThePivot) {
         const auto bmp = draw(c.module, c.id, c.width, c.height, c.bits);
         EXPECT_FALSE(is_black(pixel(bmp, static_cast<int>(c.along.x), static_cast<int>(c.along.y))));
         EXPECT_TRUE(is_black(pixel(bmp, static_cast<int>(c.across.x), static_cast<int>(c.across.y))));
+    }
+}
+
+// --- needles turned without smoothing ------------------------------------------
+
+// The host turns a needle whose image flags lack smoothing by taking the
+// nearest pixel (as the simulator does). Such a needle must still read as
+// one straight needle at any angle: turned so, its light paint runs without
+// a gap from its root to its tip along a straight line through the pivot.
+struct Turned {
+    double gap_station = -1;  // the first distance from the pivot with no paint on the axis, or -1
+    double offset = 0;        // how far the paint's middle (across it) lies from the axis, on average
+    double crooked = 0;       // the largest distance of the paint's middle from one straight line
+};
+
+Turned turn_nearest(const art::RgbImage& needle, art::Pt pivot, double direction_deg, double turn_deg) {
+    // The needle's length: the furthest painted pixel along its direction.
+    const double d = direction_deg * M_PI / 180;
+    double length = 0;
+    for (int y = 0; y < needle.height; ++y)
+        for (int x = 0; x < needle.width; ++x)
+            if (!is_black(needle.pixels[static_cast<std::size_t>(y) * needle.width + x]))
+                length = std::max(length, (x + 0.5 - pivot.x) * std::cos(d) + (y + 0.5 - pivot.y) * std::sin(d));
+    const int side = static_cast<int>(2 * length) + 16;
+    cairo_surface_t* source = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, needle.width, needle.height);
+    auto* src = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(source));
+    const int src_stride = cairo_image_surface_get_stride(source) / 4;
+    for (int y = 0; y < needle.height; ++y)
+        for (int x = 0; x < needle.width; ++x) {
+            const art::Rgb c = needle.pixels[static_cast<std::size_t>(y) * needle.width + x];
+            src[y * src_stride + x] = is_black(c) ? 0 : 0xFF000000u | c.r << 16 | c.g << 8 | c.b;
+        }
+    cairo_surface_mark_dirty(source);
+    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
+    cairo_t* cr = cairo_create(out);
+    cairo_translate(cr, side / 2.0, side / 2.0);
+    cairo_rotate(cr, turn_deg * M_PI / 180);
+    cairo_set_source_surface(cr, source, -pivot.x, -pivot.y);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(out);
+    // The light paint by its distance along the turned axis and across it.
+    const double a = (direction_deg + turn_deg) * M_PI / 180;
+    const int stations = static_cast<int>(length);
+    std::vector<double> low(stations + 1, 1e9), high(stations + 1, -1e9), nearest(stations + 1, 1e9);
+    const auto* px = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(out));
+    const int stride = cairo_image_surface_get_stride(out) / 4;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const std::uint32_t p = px[y * stride + x];
+            if ((p >> 24) == 0) continue;
+            const art::Rgb c{static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                             static_cast<std::uint8_t>(p)};
+            if (luma(c) < 100) continue;
+            const double dx = x + 0.5 - side / 2.0, dy = y + 0.5 - side / 2.0;
+            const double along = dx * std::cos(a) + dy * std::sin(a), across = -dx * std::sin(a) + dy * std::cos(a);
+            const int k = static_cast<int>(std::lround(along));
+            if (k < 0 || k > stations || std::fabs(across) > 8) continue;
+            low[k] = std::min(low[k], across);
+            high[k] = std::max(high[k], across);
+            nearest[k] = std::min(nearest[k], std::fabs(across));
+        }
+    cairo_surface_destroy(out);
+    cairo_surface_destroy(source);
+    Turned t;
+    // From a quarter of the way out (past any hub) to the tip's point.
+    std::vector<std::pair<double, double>> middle;
+    for (int k = stations / 4; k <= stations - 4; ++k) {
+        if (nearest[k] > 1.5) {
+            if (t.gap_station < 0) t.gap_station = k;
+            continue;
+        }
+        middle.push_back({k, (low[k] + high[k]) / 2});
+    }
+    // The straight line nearest the paint's middle (least squares).
+    double sk = 0, sm = 0, skk = 0, skm = 0;
+    for (auto [k, m] : middle) sk += k, sm += m, skk += k * k, skm += k * m;
+    const double n = static_cast<double>(middle.size());
+    const double slope = n > 1 ? (n * skm - sk * sm) / (n * skk - sk * sk) : 0, at0 = n > 0 ? (sm - slope * sk) / n : 0;
+    for (auto [k, m] : middle) t.crooked = std::max(t.crooked, std::fabs(m - (at0 + slope * k)));
+    t.offset = n > 0 ? std::fabs(sm / n) : 0;
+    return t;
+}
+
+TEST(UnsmoothedNeedles, ReadAsOneStraightNeedleAtEveryAngle) {
+    struct Case {
+        const char* module;
+        std::uint32_t id;
+        int width, height;
+    };
+    // The needles whose elements the host turns without smoothing.
+    const Case cases[] = {
+        {"veska_mainpanel", 1040, 46, 135}, {"veska_mainpanel", 1060, 41, 126}, {"veska_mainpanel", 1070, 26, 80},
+        {"veska_mainpanel", 1154, 292, 33}, {"veska_mainpanel", 1180, 127, 40}, {"veska_mainpanel", 1345, 156, 17},
+        {"veska_mainpanel", 1360, 209, 16},
+    };
+    for (const Case& c : cases) {
+        const art::DrawnBitmap drawn = art::draw_bitmap(c.module, {c.id, c.width, c.height, 8});
+        const art::PictureRecord* record = nullptr;
+        for (const art::PictureRecord& r : art::drawn_records(c.module))
+            if (r.id == c.id) record = &r;
+        ASSERT_TRUE(record != nullptr && record->needle.drawn) << c.id;
+        for (double turn : {0.0, 7.0, 23.0, 38.0, 45.0, 61.0, 90.0, 119.0, 152.0, 197.0, 246.0, 313.0}) {
+            SCOPED_TRACE(std::string(c.module) + " " + std::to_string(c.id) + " turned " + std::to_string(turn));
+            const Turned t = turn_nearest(drawn.shown, record->needle.pivot, record->needle.direction_deg, turn);
+            EXPECT_LT(t.gap_station, 0) << "no paint on the needle's axis " << t.gap_station << " px from the pivot";
+            EXPECT_LE(t.offset, 1.5) << "the needle stands beside its pivot";
+            EXPECT_LE(t.crooked, 1.25) << "the needle is not straight";
+        }
+    }
+}
+
+// A hairline broken up by the nearest pixel fails the check; a needle of
+// a few pixels' width passes.
+TEST(UnsmoothedNeedles, TheCheckSeesAHairlineBreakUp) {
+    struct Case {
+        double width;
+        bool reads;
+    };
+    for (const Case& k : {Case{0.6, false}, Case{3.0, true}}) {
+        SCOPED_TRACE(k.width);
+        art::Canvas canvas(100, 11);
+        art::line(canvas.cr(), {2, 5.5}, {98, 5.5}, k.width, art::paint::needle);
+        bool all_read = true;
+        for (double turn : {0.0, 23.0, 45.0, 61.0})
+            all_read = all_read && turn_nearest(canvas.to_rgb(), {2, 5.5}, 0, turn).gap_station < 0;
+        EXPECT_EQ(all_read, k.reads);
+    }
+}
+
+// --- needles that share a pivot ------------------------------------------------
+
+// The two needles of a dual instrument turn about one pivot: each must be
+// told from the other at a glance, by its paint or by its length.
+struct NeedleLook {
+    art::Rgb paint;  // the mean colour of its light paint
+    double length;   // the furthest painted pixel from its pivot
+};
+
+NeedleLook look_of(const std::string& module, std::uint32_t id, int width, int height) {
+    const art::DrawnBitmap drawn = art::draw_bitmap(module, {id, width, height, 8});
+    const art::PictureRecord* record = nullptr;
+    for (const art::PictureRecord& r : art::drawn_records(module))
+        if (r.id == id) record = &r;
+    const art::Pt pivot = record != nullptr ? record->needle.pivot : art::Pt{0, 0};
+    double r = 0, g = 0, b = 0, n = 0, length = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const art::Rgb c = drawn.shown.pixels[static_cast<std::size_t>(y) * width + x];
+            if (is_black(c)) continue;
+            length = std::max(length, std::hypot(x + 0.5 - pivot.x, y + 0.5 - pivot.y));
+            if (luma(c) < 100) continue;
+            r += c.r, g += c.g, b += c.b, n += 1;
+        }
+    n = std::max(n, 1.0);
+    return {{static_cast<std::uint8_t>(r / n), static_cast<std::uint8_t>(g / n), static_cast<std::uint8_t>(b / n)},
+            length};
+}
+
+TEST(PairedNeedles, DifferInPaintOrLength) {
+    struct Pair {
+        const char* module;
+        const char* instrument;
+        std::uint32_t first, second;
+        int width, height;
+    };
+    const Pair pairs[] = {
+        {"jetgauges", "АУАСП", 4485, 4533, 100, 19},
+        {"jetgauges", "ИТЭ-2, engines 1 and 2", 4373, 4368, 113, 13},
+        {"jetgauges", "ИТЭ-2, engines 3 and 4", 4389, 4384, 113, 13},
+        {"jetgauges", "УПРТ, engines 1 and 2", 4421, 4416, 113, 13},
+        {"jetgauges", "УПРТ, engines 3 and 4", 4437, 4432, 113, 13},
+        {"powerplant", "ИТЭ-2", 4480, 4464, 126, 14},
+    };
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(std::string(p.module) + " " + p.instrument);
+        const NeedleLook a = look_of(p.module, p.first, p.width, p.height);
+        const NeedleLook b = look_of(p.module, p.second, p.width, p.height);
+        const int paint_apart = std::abs(a.paint.r - b.paint.r) + std::abs(a.paint.g - b.paint.g) +
+                                std::abs(a.paint.b - b.paint.b);
+        const double length_apart = std::fabs(a.length - b.length) / std::max(a.length, b.length);
+        EXPECT_TRUE(paint_apart > 90 || length_apart > 0.15)
+            << "paints " << paint_apart << " apart, lengths " << a.length << " and " << b.length;
     }
 }
 
@@ -300,6 +484,76 @@ TEST(TextRecords, HoldEachWordsInkAndLeaveOutTheScalesNumerals) {
                     << "ink at (" << x << ", " << y << ") outside the box";
             }
         EXPECT_GT(inked, 0);
+    }
+}
+
+// --- numerals clear of the ticks -------------------------------------------------
+
+// A numeral whose ink runs into a tick reads as another figure: 50 with a
+// tick before it reads "−50", 80 with one after it "80−". The generator
+// counts, for every numeral, its ink pixels on or beside a tick's ink.
+TEST(Numerals, TheInkCheckSeesANumeralRunIntoATickAndOneClearOfIt) {
+    struct Case {
+        const char* what;
+        double label_inset;
+        bool touches;
+    };
+    for (const Case& k : {Case{"numeral on its tick's inner end", 0, true}, Case{"numeral inset clear", 14, false}}) {
+        SCOPED_TRACE(k.what);
+        art::Canvas canvas(120, 120);
+        art::begin_recording();
+        art::ScaleStyle style;
+        style.label_inset = k.label_inset;
+        art::scale(canvas.cr(), art::turning({60, 60}, 55, 0, [](double v) { return v; }), {0, 90, 180}, {},
+                   [](double v) { return art::number(v); }, style);
+        const art::Recording drawn = art::end_recording();
+        ASSERT_EQ(drawn.numerals.size(), 3u);
+        int touching = 0;
+        for (const art::NumeralInk& n : drawn.numerals) touching += n.pixels_touching_marks;
+        EXPECT_EQ(touching > 0, k.touches) << touching << " pixels touch";
+    }
+}
+
+TEST(Numerals, StandClearOfEveryTickOnEveryDial) {
+    // The dials whose numerals are laid out clear of the ticks.
+    for (const std::string module : {"jetgauges", "powerplant", "fuelsystem", "veska_mainpanel"}) {
+        for (const art::Picture& p : art::pictures_of(module)) art::draw_bitmap(module, {p.id, p.width, p.height, p.bits});
+        for (const art::PictureRecord& r : art::drawn_records(module))
+            for (const art::NumeralInk& n : r.numerals)
+                EXPECT_EQ(n.pixels_touching_marks, 0)
+                    << module << " bitmap " << r.id << ": numeral \"" << n.label << "\" runs into a tick";
+    }
+}
+
+// --- edges blended with what lies beneath -----------------------------------------
+
+// Markings painted over a face come out with their edges blended into the
+// face (no jagged one-bit edge), while the picture stays see-through
+// wherever nothing is painted, even over the face.
+TEST(Layers, MarkingsOverAFaceHaveSmoothEdgesAndStaySeeThroughElsewhere) {
+    const art::Colour face{0.1, 0.1, 0.1};
+    const art::Painter beneath = [&](art::Canvas& c) { art::disc(c.cr(), {40, 40}, 39, face); };
+    const art::Painter ring = [](art::Canvas& c) { art::ring(c.cr(), {40, 40}, 20.3, 24.6, {0.9, 0.9, 0.9}); };
+    struct Case {
+        const char* what;
+        art::Painter paint;
+        bool blended;
+    };
+    for (const Case& k : {Case{"alone", ring, false}, Case{"lying on the face", art::lying_on(beneath, ring), true}}) {
+        SCOPED_TRACE(k.what);
+        art::Canvas canvas(80, 80);
+        k.paint(canvas);
+        const art::RgbImage rgb = canvas.to_rgb();
+        int between = 0, black = 0;
+        for (const art::Rgb& c : rgb.pixels) {
+            between += c.r > 40 && c.r < 200;  // neither face nor paint: an edge blended
+            black += is_black(c);
+        }
+        EXPECT_EQ(between > 40, k.blended) << between << " blended edge pixels";
+        // The face itself is not painted by the layer: see-through there.
+        EXPECT_TRUE(is_black(rgb.pixels[40 * 80 + 40]));
+        EXPECT_TRUE(is_black(rgb.pixels[40 * 80 + 8]));
+        EXPECT_GT(black, 80 * 80 - 800);
     }
 }
 

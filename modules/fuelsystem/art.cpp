@@ -58,6 +58,7 @@ void quantity_scales(Canvas& c) {
     outer.colour = total_ink;
     outer.outward = true;
     outer.label_inset = 11;
+    outer.label_clearance = 3;
     outer.major_width = 2.6;
     // 2500 and 3000 stand 13 px apart: only the scale's end is numbered there.
     scale(cr, total, {0, 200, 400, 600, 800, 1000, 1200, 1400, 1600, 1800, 2000, 2500, 3000}, steps(0, 3000, 100),
@@ -69,6 +70,7 @@ void quantity_scales(Canvas& c) {
     ScaleStyle inner = luminous_style(12, 10, 5);
     inner.colour = tank_ink;
     inner.label_inset = 8;
+    inner.label_clearance = 3;
     inner.major_width = 2.0;
     inner.minor_width = 1.1;
     scale(cr, tank, steps(0, 1000, 100), steps(0, 1000, 50),
@@ -111,11 +113,8 @@ void selector_labels_picture(Canvas& c) {
         const double a = selector_angle(k) * M_PI / 180, size = k == 2 ? 22 : k == 3 || k == 4 ? 17 : 16;
         // Each word's near edge stands clear of its mark: the wide words at
         // the sides go out by half their width.
-        cairo_select_font_face(cr, "DejaVu Sans Condensed", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-        cairo_set_font_size(cr, size);
-        cairo_text_extents_t e;
-        cairo_text_extents(cr, selector_labels[k], &e);
-        const double r = 86 + e.width / 2 * std::fabs(std::cos(a)) + 8 * std::fabs(std::sin(a));
+        const double r =
+            86 + text_width(cr, selector_labels[k], size, true) / 2 * std::fabs(std::cos(a)) + 8 * std::fabs(std::sin(a));
         text(cr, {selector_centre.x + std::cos(a) * r, selector_centre.y + std::sin(a) * r}, selector_labels[k], size,
              paint::luminous, Align::centre, true);
         line(c.cr(), {selector_centre.x + std::cos(a) * 70, selector_centre.y + std::sin(a) * 70},
@@ -204,31 +203,37 @@ void variable_panel(Canvas& c) {
 const PictureTable& fuelsystem_pictures() {
     static const PictureTable table{
         {4112, 30, 65, 8, P, breaker_plate},
-        {4114, 30, 65, 8, P, [](Canvas& c) { breaker_lever(c, false); }, "off"},
-        {4115, 30, 65, 8, P, [](Canvas& c) { breaker_lever(c, true); }, "on"},
+        {4114, 30, 65, 8, P, lying_on(breaker_plate, [](Canvas& c) { breaker_lever(c, false); }), "off"},
+        {4115, 30, 65, 8, P, lying_on(breaker_plate, [](Canvas& c) { breaker_lever(c, true); }), "on"},
         {4128, 300, 300, 8, P, quantity_case},
-        {4130, 300, 300, 8, P, quantity_scales},
+        {4130, 300, 300, 8, P, lying_on(quantity_case, quantity_scales)},
         {4132, 103, 14, 8, P, quantity_needle},
         {4134, 88, 88, 8, P, pivot_cap},
         {4144, 300, 300, 8, P, selector_plate},
-        {4146, 300, 300, 8, P, selector_labels_picture},
-        {4148, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 0, false); }, "at ВЫКЛ."},
-        {4149, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 1, false); }, "at СУММА"},
-        {4150, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 2, false); }, "at Д"},
-        {4151, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 3, false); }, "at Пл"},
-        {4152, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 4, false); }, "at Ппр"},
-        {4153, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 5, false); }, "at РАСХ."},
-        {4161, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 0, true); }, "at ВЫКЛ."},
-        {4162, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 1, true); }, "at СУММА"},
-        {4163, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 2, true); }, "at Д"},
-        {4164, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 3, true); }, "at Пл"},
-        {4165, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 4, true); }, "at Ппр"},
-        {4166, 300, 300, 8, P, [](Canvas& c) { selector_knob(c, 5, true); }, "at РАСХ."},
+        {4146, 300, 300, 8, P, lying_on(selector_plate, selector_labels_picture)},
+        {4148, 300, 300, 8, P, lying_on(selector_plate, [](Canvas& c) { selector_knob(c, 0, false); }), "at ВЫКЛ."},
+        {4149, 300, 300, 8, P, lying_on(selector_plate, [](Canvas& c) { selector_knob(c, 1, false); }), "at СУММА"},
+        {4150, 300, 300, 8, P, lying_on(selector_plate, [](Canvas& c) { selector_knob(c, 2, false); }), "at Д"},
+        {4151, 300, 300, 8, P, lying_on(selector_plate, [](Canvas& c) { selector_knob(c, 3, false); }), "at Пл"},
+        {4152, 300, 300, 8, P, lying_on(selector_plate, [](Canvas& c) { selector_knob(c, 4, false); }), "at Ппр"},
+        {4153, 300, 300, 8, P, lying_on(selector_plate, [](Canvas& c) { selector_knob(c, 5, false); }), "at РАСХ."},
+        {4161, 300, 300, 8, P, lying_on([](Canvas& c) { selector_plate(c); selector_knob(c, 0, false); },
+                  [](Canvas& c) { selector_knob(c, 0, true); }), "at ВЫКЛ."},
+        {4162, 300, 300, 8, P, lying_on([](Canvas& c) { selector_plate(c); selector_knob(c, 1, false); },
+                  [](Canvas& c) { selector_knob(c, 1, true); }), "at СУММА"},
+        {4163, 300, 300, 8, P, lying_on([](Canvas& c) { selector_plate(c); selector_knob(c, 2, false); },
+                  [](Canvas& c) { selector_knob(c, 2, true); }), "at Д"},
+        {4164, 300, 300, 8, P, lying_on([](Canvas& c) { selector_plate(c); selector_knob(c, 3, false); },
+                  [](Canvas& c) { selector_knob(c, 3, true); }), "at Пл"},
+        {4165, 300, 300, 8, P, lying_on([](Canvas& c) { selector_plate(c); selector_knob(c, 4, false); },
+                  [](Canvas& c) { selector_knob(c, 4, true); }), "at Ппр"},
+        {4166, 300, 300, 8, P, lying_on([](Canvas& c) { selector_plate(c); selector_knob(c, 5, false); },
+                  [](Canvas& c) { selector_knob(c, 5, true); }), "at РАСХ."},
         {4176, 212, 135, 8, P, [](Canvas& c) { warning_board(c, {{{50, 14}, {109, 109}, low_fuel_label}}); }},
         {4178, 109, 109, 8, P, [](Canvas& c) { lit(c, paint::red, low_fuel_label); }, "lit"},
         {4181, 17, 65, 8, P, pump_switch_plate},
-        {4183, 17, 65, 8, P, [](Canvas& c) { pump_lever(c, false); }, "off"},
-        {4184, 17, 65, 8, P, [](Canvas& c) { pump_lever(c, true); }, "on"},
+        {4183, 17, 65, 8, P, lying_on(pump_switch_plate, [](Canvas& c) { pump_lever(c, false); }), "off"},
+        {4184, 17, 65, 8, P, lying_on(pump_switch_plate, [](Canvas& c) { pump_lever(c, true); }), "on"},
         {4192, 470, 136, 8, P, [](Canvas& c) {
              warning_board(c, {{{45, 12}, {110, 110}, feed_label},
                                {{178, 12}, {109, 110}, left_label},

@@ -35,6 +35,7 @@ void auasp_case(Canvas& c) {
 ScaleStyle dial_style(double label_size = 13) {
     ScaleStyle s = luminous_style(label_size, 10, 5);
     s.label_inset = label_size * 0.8;
+    s.label_clearance = 3;
     return s;
 }
 
@@ -42,9 +43,25 @@ ScaleStyle dial_style(double label_size = 13) {
 
 const Pt two_pointer_pivot{99, 99};
 
+// The two needles reach 76 pixels from the pivot: the ticks stand from 66
+// out to there and the numerals outside them, so that no needle's tip ever
+// lies over the numeral it points at. Each needle carries its engine's
+// number on a disc well inside the ticks, the odd engine's nearer the
+// pivot than the even one's, so the two discs never run together.
+constexpr double two_pointer_ticks = 66;
+constexpr double odd_disc_radius = 30, even_disc_radius = 48;
+
+ScaleStyle two_pointer_style() {
+    ScaleStyle s = dial_style(12);
+    s.outward = true;
+    s.label_inset = 3;
+    s.label_clearance = 3;
+    return s;
+}
+
 void speed_face(Canvas& c) {
-    scale(c.cr(), turning(two_pointer_pivot, 88, 0, [](double pct) { return pct * 3.132 - 43.2; }), steps(0, 100, 10),
-          steps(0, 100, 2), [](double pct) { return whole(pct); }, dial_style());
+    scale(c.cr(), turning(two_pointer_pivot, two_pointer_ticks, 0, [](double pct) { return pct * 3.132 - 43.2; }),
+          steps(0, 100, 10), steps(0, 100, 2), [](double pct) { return whole(pct); }, two_pointer_style());
     // The needles sweep the face all round but the sector between 100 and 0
     // at the top right: the unit stands there, the name on the case's lower
     // left corner (below the pivot it lay under the needles at 40 %).
@@ -54,18 +71,25 @@ void speed_face(Canvas& c) {
 
 void lever_face(Canvas& c) {
     // A lever at 0 stands at 125°, at 1 at 375°: 2.5° per percent.
-    scale(c.cr(), turning(two_pointer_pivot, 88, 0, [](double pct) { return pct / 100 * 250 + 125; }),
-          steps(0, 100, 10), steps(0, 100, 2), [](double pct) { return whole(pct); }, dial_style());
+    scale(c.cr(), turning(two_pointer_pivot, two_pointer_ticks, 0, [](double pct) { return pct / 100 * 250 + 125; }),
+          steps(0, 100, 10), steps(0, 100, 2), [](double pct) { return whole(pct); }, two_pointer_style());
     // Both in the lower right, between 100 and 0, where no needle goes
     // (above the pivot the name lay under the needles at half travel).
     text(c.cr(), {126, 130}, "УПРТ", 13, paint::luminous, Align::centre, true);
     text(c.cr(), {108, 148}, "%", 13, paint::luminous, Align::centre, true);
 }
 
-void numbered_needle(Canvas& c, const std::string& engine) {
-    needle(c, {36, 6}, Dir::right, {.width = 6, .hub = 6});
-    disc(c.cr(), {86, 6}, 6, paint::needle);
-    text(c.cr(), {86, 6.5}, engine, 10, paint::face, Align::centre, true);
+// The odd engine's needle is white with its disc near the pivot, the even
+// engine's orange with its disc further out.
+void numbered_needle(Canvas& c, int engine) {
+    const bool odd = engine % 2 == 1;
+    const Colour paint = odd ? paint::needle : paint::needle_orange;
+    const Pt pivot{36, 6};
+    needle(c, pivot, Dir::right, {.colour = paint, .width = 5, .tip_width = 1.6, .hub = 5});
+    const Pt at{pivot.x + (odd ? odd_disc_radius : even_disc_radius), pivot.y};
+    disc(c.cr(), at, 6.2, paint::shadow);
+    disc(c.cr(), at, 5.6, paint);
+    text(c.cr(), {at.x, at.y + 0.3}, std::to_string(engine), 10, paint::face, Align::centre, true);
 }
 
 void pivot_cap(Canvas& c) {
@@ -125,6 +149,19 @@ void auasp_face(Canvas& c) {
     inner.label_places = {{-1, {102, 176}}};
     scale(c.cr(), turning(auasp_pivot, 66, 0, load_factor_angle), steps(-1, 3, 1), steps(-1, 3, 0.25),
           [](double n) { return whole(n); }, inner);
+}
+
+// The angle of attack needle: long, slender and white, its tip on the
+// outer ring. The load factor needle: short, broad and orange, its tip on
+// the inner ring. Neither has a tail, so that the two never line up into
+// one straight needle through the pivot.
+void aoa_needle(Canvas& c) {
+    needle(c, {9, 9}, Dir::right, {.width = 4.5, .tip_width = 1.4, .tail = 0, .hub = 0, .length = 90});
+}
+
+void load_factor_needle(Canvas& c) {
+    needle(c, {9, 9}, Dir::right,
+           {.colour = paint::needle_orange, .width = 9, .tip_width = 4, .tail = 0, .hub = 0, .length = 64});
 }
 
 void limit_marker(Canvas& c) {
@@ -344,41 +381,41 @@ void lamp(Canvas& c, Colour light, const std::vector<std::string>& label) {
 const PictureTable& jetgauges_pictures() {
     static const PictureTable table{
         {4352, 200, 200, 8, P, case_and_face},
-        {4357, 200, 200, 8, P, speed_face},
-        {4368, 113, 13, 8, P, [](Canvas& c) { numbered_needle(c, "2"); }},
-        {4373, 113, 13, 8, P, [](Canvas& c) { numbered_needle(c, "1"); }},
-        {4384, 113, 13, 8, P, [](Canvas& c) { numbered_needle(c, "4"); }},
-        {4389, 113, 13, 8, P, [](Canvas& c) { numbered_needle(c, "3"); }},
-        {4405, 200, 200, 8, P, lever_face},
-        {4416, 113, 13, 8, P, [](Canvas& c) { numbered_needle(c, "2"); }},
-        {4421, 113, 13, 8, P, [](Canvas& c) { numbered_needle(c, "1"); }},
-        {4432, 113, 13, 8, P, [](Canvas& c) { numbered_needle(c, "4"); }},
-        {4437, 113, 13, 8, P, [](Canvas& c) { numbered_needle(c, "3"); }},
+        {4357, 200, 200, 8, P, lying_on(case_and_face, speed_face)},
+        {4368, 113, 13, 8, P, [](Canvas& c) { numbered_needle(c, 2); }},
+        {4373, 113, 13, 8, P, [](Canvas& c) { numbered_needle(c, 1); }},
+        {4384, 113, 13, 8, P, [](Canvas& c) { numbered_needle(c, 4); }},
+        {4389, 113, 13, 8, P, [](Canvas& c) { numbered_needle(c, 3); }},
+        {4405, 200, 200, 8, P, lying_on(case_and_face, lever_face)},
+        {4416, 113, 13, 8, P, [](Canvas& c) { numbered_needle(c, 2); }},
+        {4421, 113, 13, 8, P, [](Canvas& c) { numbered_needle(c, 1); }},
+        {4432, 113, 13, 8, P, [](Canvas& c) { numbered_needle(c, 4); }},
+        {4437, 113, 13, 8, P, [](Canvas& c) { numbered_needle(c, 3); }},
         {4448, 38, 38, 8, P, pivot_cap},
         {4464, 232, 232, 8, P, auasp_case},
-        {4469, 232, 232, 8, P, auasp_face},
+        {4469, 232, 232, 8, P, lying_on(auasp_case, auasp_face)},
         {4480, 256, 256, 8, P, limit_marker},
         {4481, 232, 232, 8, M, limit_mask},
-        {4485, 100, 19, 8, P, [](Canvas& c) { slim_needle(c, {9, 9}, 6); }},
-        {4496, 232, 232, 8, P, auasp_cover},
-        {4517, 232, 232, 8, P, auasp_labels},
+        {4485, 100, 19, 8, P, aoa_needle},
+        {4496, 232, 232, 8, P, lying_on(stacked({auasp_case, auasp_face}), auasp_cover)},
+        {4517, 232, 232, 8, P, lying_on(auasp_case, auasp_labels)},
         {4528, 40, 40, 8, P, [](Canvas& c) { lamp_lit(c.cr(), 1, 1, 38, 38, paint::red, {"α  n"}, 9, true); }, "lit"},
-        {4533, 100, 19, 8, P, [](Canvas& c) { slim_needle(c, {9, 9}, 6); }},
+        {4533, 100, 19, 8, P, load_factor_needle},
         {4544, 226, 226, 8, P, case_and_face},
-        {4549, 226, 226, 8, P, itg_face},
+        {4549, 226, 226, 8, P, lying_on(case_and_face, itg_face)},
         {4560, 94, 10, 8, P, [](Canvas& c) { slim_needle(c, {0, 5}, 6); }},
-        {4565, 226, 226, 8, P, itg_cover},
+        {4565, 226, 226, 8, P, lying_on(stacked({case_and_face, itg_face}), itg_cover)},
         {4576, 229, 228, 8, P, eup_case},
-        {4581, 229, 228, 8, P, eup_turn_scale},
+        {4581, 229, 228, 8, P, lying_on(eup_case, eup_turn_scale)},
         {4592, 256, 256, 8, P, ball_texture},
         {4593, 150, 55, 8, M, ball_mask},
-        {4613, 229, 228, 8, P, eup_labels},
+        {4613, 229, 228, 8, P, lying_on(eup_case, eup_labels)},
         {4624, 35, 32, 8, P, ball_marks},
         {4640, 133, 27, 8, P, [](Canvas& c) {
              needle(c, {12, 13}, Dir::right, {.width = 10, .hub = 10});
          }},
         {4672, 250, 272, 8, P, flow_case},
-        {4677, 250, 272, 8, P, flow_face},
+        {4677, 250, 272, 8, P, lying_on(flow_case, flow_face)},
         {4688, 28, 275, 8, P, flow_drum},
         {4689, 28, 25, 8, M, flow_drum_mask},
         {4693, 28, 275, 8, P, flow_drum},
@@ -389,15 +426,15 @@ const PictureTable& jetgauges_pictures() {
              needle(c, {7, 6}, Dir::right, {.width = 6, .hub = 6});
          }},
         {4736, 215, 215, 8, P, case_and_face},
-        {4741, 215, 215, 8, P, emi_face},
+        {4741, 215, 215, 8, P, lying_on(case_and_face, emi_face)},
         {4752, 48, 7, 8, P, [](Canvas& c) { slim_needle(c, {0, 3}, 5); }},
-        {4757, 215, 215, 8, P, emi_hubs},
-        {4768, 215, 215, 8, P, emi_labels},
+        {4757, 215, 215, 8, P, lying_on(stacked({case_and_face, emi_face}), emi_hubs)},
+        {4768, 215, 215, 8, P, lying_on(stacked({case_and_face, emi_face}), emi_labels)},
         {4773, 91, 12, 8, P, [](Canvas& c) {
              needle(c, {21, 6}, Dir::right, {.width = 6, .hub = 5});
          }},
         {4800, 180, 104, 8, P, gear_panel},
-        {4805, 180, 104, 8, P, gear_labels},
+        {4805, 180, 104, 8, P, lying_on(gear_panel, gear_labels)},
         {4816, 38, 22, 8, P, [](Canvas& c) { lamp(c, paint::red, {"ШАССИ"}); }, "lit"},
         {4821, 40, 22, 8, P, [](Canvas& c) { lamp(c, paint::red, {"ЗАКРЫЛ."}); }, "lit"},
         {4832, 40, 22, 8, P, [](Canvas& c) { lamp(c, paint::yellow, {}); }, "lit"},
@@ -415,9 +452,13 @@ namespace art {
 const PreviewTable& jetgauges_previews() {
     static const PreviewTable table{
         {"ITE_2", 200, 200, {{4352, 0, 0}, {4357, 0, 0}},
-         {{4373, 99, 99, 36, 6, turns_of({0, 50, 100}, [](double v) { return v * 3.132 - 43.2; })}}, {}},
+         {{4373, 99, 99, 36, 6, turns_of({0, 50, 100}, [](double v) { return v * 3.132 - 43.2; })},
+          {4368, 99, 99, 36, 6, turns_of({100, 53, 0}, [](double v) { return v * 3.132 - 43.2; })}},
+         {}},
         {"UPRT_2_12", 200, 200, {{4352, 0, 0}, {4405, 0, 0}},
-         {{4421, 99, 99, 36, 6, turns_of({0, 0.5, 1}, [](double v) { return v * 250 + 125; })}}, {{4448, 81, 81}}},
+         {{4421, 99, 99, 36, 6, turns_of({0, 0.5, 1}, [](double v) { return v * 250 + 125; })},
+          {4416, 99, 99, 36, 6, turns_of({1, 0.53, 0}, [](double v) { return v * 250 + 125; })}},
+         {{4448, 81, 81}}},
         {"ITG_1_Eng1", 226, 226, {{4544, 0, 0}, {4549, 0, 0}},
          {{4560, 112, 110, 0, 5, turns_at_points(itg_pivot, itg_points)}}, {{4565, 0, 0}}},
         {"AUASP_Pelmo", 232, 232, {{4464, 0, 0}, {4469, 0, 0}},

@@ -81,10 +81,14 @@ void instrument_needle(Canvas& c, Pt pivot, double width, const std::string& fig
 // The revolution needles' pivot lies near the bitmap's lower edge: the
 // needle's body widens above its axis and narrows to the tip on it. Behind
 // the pivot only a short, dark, blunt counterweight, under a cap, so the
-// tail never reads as a second pointer.
+// tail never reads as a second pointer. Of the twin needles, engine 1's is
+// white with its numbered disc near the pivot, engine 2's orange with its
+// disc further out, so that the two never run together.
 void revolution_needle(Canvas& c, const std::string& figure) {
     cairo_t* cr = c.cr();
     const Pt pivot{41, 12};
+    const bool second = figure == "2";
+    const Colour body = second ? paint::needle_orange : paint::needle;
     constexpr double tail = 11;
     rounded_rect(cr, pivot.x - tail, pivot.y - 4.5, tail + 2, 6, 2.5, paint::metal_dark);
     cairo_new_path(cr);
@@ -92,7 +96,7 @@ void revolution_needle(Canvas& c, const std::string& figure) {
     cairo_line_to(cr, c.width() - 1.0, pivot.y);
     cairo_line_to(cr, pivot.x, pivot.y + 1.5);
     cairo_close_path(cr);
-    set(cr, paint::needle);
+    set(cr, body);
     cairo_fill(cr);
     // The lower flank a shade darker: a ridge along the axis.
     cairo_new_path(cr);
@@ -100,24 +104,29 @@ void revolution_needle(Canvas& c, const std::string& figure) {
     cairo_line_to(cr, c.width() - 1.0, pivot.y);
     cairo_line_to(cr, pivot.x, pivot.y + 1.5);
     cairo_close_path(cr);
-    set(cr, {paint::needle.r * 0.72, paint::needle.g * 0.72, paint::needle.b * 0.72});
+    set(cr, {body.r * 0.72, body.g * 0.72, body.b * 0.72});
     cairo_fill(cr);
     disc(cr, pivot, 4.5, paint::bezel);
     disc(cr, pivot, 3.2, paint::metal);
     if (!figure.empty()) {
-        disc(cr, {70, 8}, 5.5, paint::needle);
-        text(cr, {70, 8}, figure, 8, paint::face, Align::centre, true);
+        const Pt at{second ? 90.0 : 70.0, 8};
+        disc(cr, at, 6, paint::shadow);
+        disc(cr, at, 5.5, body);
+        text(cr, at, figure, 9, paint::face, Align::centre, true);
     }
     record_needle(pivot, 0);
 }
 
 // --- breakers and electrical switches ---------------------------------------
 
+// The plate of every breaker and of the battery and generator switches
+// alike (they share its picture): it names the lever's two positions, not
+// what the lever switches, which would call the battery switch a breaker.
 void breaker_plate(Canvas& c) {
     plate(c, paint::panel, 3);
     // Sized to read at the panel's own size.
     text(c.cr(), {23, 15}, "ВКЛ.", 11, paint::marking, Align::centre, true, 38);
-    text(c.cr(), {23, 113}, "АЗС", 11, paint::marking, Align::centre, true);
+    text(c.cr(), {23, 113}, "ВЫКЛ.", 11, paint::marking, Align::centre, true, 38);
 }
 
 void breaker_lever(Canvas& c, bool on, bool luminous) {
@@ -255,24 +264,26 @@ void variable_panel(Canvas& c) {
 const PictureTable& powerplant_pictures() {
     static const PictureTable table{
         {4112, 46, 127, 8, P, breaker_plate},
-        {4129, 46, 127, 8, P, [](Canvas& c) { breaker_lever(c, false, false); }, "off"},
-        {4130, 46, 127, 8, P, [](Canvas& c) { breaker_lever(c, true, false); }, "on"},
-        {4145, 46, 127, 8, P, [](Canvas& c) { breaker_lever(c, false, true); }, "off"},
-        {4146, 46, 127, 8, P, [](Canvas& c) { breaker_lever(c, true, true); }, "on"},
+        {4129, 46, 127, 8, P, lying_on(breaker_plate, [](Canvas& c) { breaker_lever(c, false, false); }), "off"},
+        {4130, 46, 127, 8, P, lying_on(breaker_plate, [](Canvas& c) { breaker_lever(c, true, false); }), "on"},
+        {4145, 46, 127, 8, P, lying_on([](Canvas& c) { breaker_plate(c); breaker_lever(c, false, false); },
+                  [](Canvas& c) { breaker_lever(c, false, true); }), "off"},
+        {4146, 46, 127, 8, P, lying_on([](Canvas& c) { breaker_plate(c); breaker_lever(c, true, false); },
+                  [](Canvas& c) { breaker_lever(c, true, true); }), "on"},
         {4208, 226, 226, 8, P, instrument_case},
-        {4224, 226, 226, 8, P, gas_temperature_face},
+        {4224, 226, 226, 8, P, lying_on(instrument_case, gas_temperature_face)},
         {4240, 94, 10, 8, P, [](Canvas& c) { instrument_needle(c, {0, 5}, 6, ""); }},
-        {4352, 226, 226, 8, P, instrument_cover},
+        {4352, 226, 226, 8, P, lying_on(stacked({instrument_case, gas_temperature_face}), instrument_cover)},
         {4368, 226, 226, 8, P, instrument_case},
-        {4384, 226, 226, 8, P, rotor_pitch_face},
+        {4384, 226, 226, 8, P, lying_on(instrument_case, rotor_pitch_face)},
         {4400, 145, 20, 8, P, [](Canvas& c) { instrument_needle(c, {51, 10}, 8, ""); }},
         {4416, 226, 226, 8, P, instrument_case},
-        {4432, 226, 226, 8, P, revolutions_face},
+        {4432, 226, 226, 8, P, lying_on(instrument_case, revolutions_face)},
         {4448, 126, 14, 8, P, [](Canvas& c) { revolution_needle(c, ""); }},
         {4464, 126, 14, 8, P, [](Canvas& c) { revolution_needle(c, "2"); }},
         {4480, 126, 14, 8, P, [](Canvas& c) { revolution_needle(c, "1"); }},
         {4496, 252, 288, 8, P, start_panel},
-        {4608, 252, 288, 8, P, start_panel_labels},
+        {4608, 252, 288, 8, P, lying_on(start_panel, start_panel_labels)},
         {4624, 55, 55, 8, P, [](Canvas& c) { button_light(c, paint::green, "ЗАПУСК"); }, "lit"},
         {4640, 55, 55, 8, P, [](Canvas& c) { button_light(c, paint::red, "СТОП"); }, "lit"},
         {4656, 61, 27, 8, P, [](Canvas& c) {
@@ -283,15 +294,15 @@ const PictureTable& powerplant_pictures() {
         {4688, 22, 89, 8, P, [](Canvas& c) { mode_lever(c, false); }, "up"},
         {4689, 22, 89, 8, P, [](Canvas& c) { mode_lever(c, true); }, "down"},
         {4704, 97, 226, 8, P, valve_panel},
-        {4720, 97, 226, 8, P, [](Canvas& c) { valve_switch(c, false); }, "closed"},
-        {4721, 97, 226, 8, P, [](Canvas& c) { valve_switch(c, true); }, "open"},
+        {4720, 97, 226, 8, P, lying_on(valve_panel, [](Canvas& c) { valve_switch(c, false); }), "closed"},
+        {4721, 97, 226, 8, P, lying_on(valve_panel, [](Canvas& c) { valve_switch(c, true); }), "open"},
         {4736, 97, 226, 8, P, [](Canvas& c) { valve_guard(c, false); }, "guard closed"},
         {4737, 97, 226, 8, P, [](Canvas& c) { valve_guard(c, true); }, "guard open"},
         {4752, 168, 104, 8, P, stop_panel},
-        {4864, 168, 104, 8, P, [](Canvas& c) { stop_lever(c, left_stop, false); }, "closed"},
-        {4865, 168, 104, 8, P, [](Canvas& c) { stop_lever(c, left_stop, true); }, "open"},
-        {4880, 168, 104, 8, P, [](Canvas& c) { stop_lever(c, right_stop, false); }, "closed"},
-        {4881, 168, 104, 8, P, [](Canvas& c) { stop_lever(c, right_stop, true); }, "open"},
+        {4864, 168, 104, 8, P, lying_on(stop_panel, [](Canvas& c) { stop_lever(c, left_stop, false); }), "closed"},
+        {4865, 168, 104, 8, P, lying_on(stop_panel, [](Canvas& c) { stop_lever(c, left_stop, true); }), "open"},
+        {4880, 168, 104, 8, P, lying_on(stop_panel, [](Canvas& c) { stop_lever(c, right_stop, false); }), "closed"},
+        {4881, 168, 104, 8, P, lying_on(stop_panel, [](Canvas& c) { stop_lever(c, right_stop, true); }), "open"},
         {10640, 120, 20, 8, P, variable_panel},
     };
     return table;
@@ -308,7 +319,10 @@ const PreviewTable& powerplant_previews() {
         {"USHV-1K", 226, 226, {{4368, 0, 0}, {4384, 0, 0}},
          {{4400, 113, 113, 51, 10, turns_at_points(instrument_pivot, rotor_pitch_points)}}, {}},
         {"ITE-2", 226, 226, {{4416, 0, 0}, {4432, 0, 0}},
-         {{4480, 113, 113, 41, 12, turns_at_points(instrument_pivot, revolution_points)}}, {}},
+         {{4480, 113, 113, 41, 12, turns_at_points(instrument_pivot, revolution_points)},
+          // The second engine's needle at the other end of the dial, then beside the first.
+          {4464, 113, 113, 41, 12, reversed(turns_at_points(instrument_pivot, revolution_points))}},
+         {}},
         {"Panel_Zapuska", 252, 288,
          {{4496, 0, 0}, {4608, 0, 0}, {4624, 95, 201}, {4656, 95, 74}, {4672, 79, 164}, {4688, 37, 190}}, {}, {}},
         {"Fire_Kran1", 97, 226, {{4704, 0, 0}, {4721, 0, 0}, {4737, 0, 0}}, {}, {}},

@@ -100,9 +100,11 @@ void aircraft_symbol(Canvas& c) {
 void bank_pointer(Canvas& c) {
     cairo_t* cr = c.cr();
     // Hangs down from the pivot to the bank scale: a slender dark stem and
-    // an orange triangle whose point touches the scale's ticks.
-    line(cr, {24, 1}, {24, 110}, 3, paint::shadow);
-    line(cr, {23, 0}, {23, 110}, 2.5, paint::metal);
+    // an orange triangle whose point touches the scale's ticks. The host
+    // turns it without smoothing: the stem covers whole pixels, so that
+    // turned it stays one straight stem.
+    line(cr, {24, 1}, {24, 110}, 4.5, paint::shadow);
+    line(cr, {23, 0}, {23, 110}, 4, paint::metal);
     auto triangle = [&](double dx, double dy, Colour colour) {
         cairo_new_path(cr);
         cairo_move_to(cr, 23 + dx, 134 + dy);
@@ -143,7 +145,7 @@ void attitude_bezel(Canvas& c) {
     // The bank scale the pointer stands on, ±30 degrees. Numerals sized
     // for the panel, which shows this 512-pixel picture at 300.
     const ScaleStyle s{.major_length = 13, .minor_length = 7, .major_width = 3.5, .minor_width = 2.2,
-                       .label_size = 21, .label_inset = 11, .outward = true};
+                       .label_size = 21, .label_inset = 11, .outward = true, .label_clearance = 3};
     scale(cr, turning(bank_pointer_pivot, bank_plate_inner + 2, 90, [](double bank) { return bank; }),
           {-30, -20, -10, 0, 10, 20, 30}, steps(-30, 30, 5),
           // 10 and 30 numbered: at a size that reads, 20 would touch them.
