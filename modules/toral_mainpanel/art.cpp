@@ -186,26 +186,51 @@ void altimeter_back(Canvas& c) {
 
 // The pressure dial turns under a window at the bottom of the face; the
 // value read at the window is the one the dial's turn brings there. The
-// window is a ring sector about the dial's pivot, clear of the height
-// numerals "5" and "6" outside it: the dial's marks and numerals stand well
-// inside its edges.
+// knob sets 715 to 805 mm Hg, and the dial turns 6 degrees a millimetre:
+// one and a half turns, so every place of the dial's first half turn
+// (715 to 745) comes to the window a second time at 60 mm more (775 to
+// 805). Nothing else on the instrument moves with the setting, so the
+// window cannot tell those two apart: the dial carries both, in two rows
+// under one ring of ticks, 720 to 760 outside and 770 to 800 inside, so
+// that each row runs on in steps of ten wherever the window stands (the
+// sequence steps in from 760 to 770), and at the settings a turn apart
+// the window shows the pair ("780" over "720"). The window is a ring sector
+// about the dial's pivot, wide enough that the numeral nearest any setting
+// stands whole in it, and clear of the height numerals "4", "5" and "6"
+// around it.
 constexpr double pressure_window_deg = 90;
-constexpr double pressure_window_half_deg = 25;   // eight millimetres of the dial: a whole numeral in view
-constexpr double pressure_window_inner = 44, pressure_window_outer = 69;
-constexpr double pressure_marks_radius = 66;      // outer end of the dial's ticks
+constexpr double pressure_window_half_deg = 46;
+constexpr double pressure_window_inner = 29, pressure_window_outer = 71;
+constexpr double pressure_ticks_radius = 68;       // outer end of the dial's ticks
+constexpr double pressure_outer_row_radius = 52;   // numeral centres of the outer row
+constexpr double pressure_inner_row_radius = 38;   // and of the inner
 
 void pressure_dial(Canvas& c) {
+    cairo_t* cr = c.cr();
     const Pt pivot{100, 103};
-    disc(c.cr(), pivot, 96, paint::face);
+    disc(cr, pivot, 96, paint::face);
     const ScaleGeometry turned = calibrated(pressure_pivot, pressure_points);
     const ScaleGeometry g{pivot, [turned](double p) { return pressure_window_deg - turned.angle(p); },
-                          [](double) { return pressure_marks_radius; }};
+                          [](double) { return pressure_ticks_radius; }};
+    // Ticks every millimetre, longer at every fifth and tenth; one turn of
+    // them serves both rows.
+    const ScaleStyle millimetres{.minor_length = 4, .minor_width = 1.1};
+    scale(cr, g, {}, steps(715, 774, 1), nullptr, millimetres);
+    const ScaleStyle fives{.minor_length = 7, .minor_width = 1.6};
+    scale(cr, g, {}, steps(715, 770, 5), nullptr, fives);
+    const ScaleStyle tens{.minor_length = 10, .minor_width = 2};
+    scale(cr, g, {}, steps(720, 770, 10), nullptr, tens);
     // Numerals turned along the radius with their feet outward: they read
     // upright at the window at the bottom.
-    const ScaleStyle s{.major_length = 8, .minor_length = 4, .major_width = 2, .minor_width = 1.2, .label_size = 12,
-                       .label_inset = 6, .upright_labels = false, .feet_outward = true};
-    // One turn of the dial spans 60 mm Hg; the scale covers one turn.
-    scale(c.cr(), g, steps(720, 770, 5), steps(716, 774, 1), [](double p) { return whole(p); }, s);
+    const ScaleStyle outer_row{.major_length = 10, .major_width = 2, .label_size = 13,
+                               .label_inset = pressure_ticks_radius - 10 - pressure_outer_row_radius,
+                               .upright_labels = false, .feet_outward = true};
+    scale(cr, g, steps(720, 760, 10), {}, [](double p) { return whole(p); }, outer_row);
+    // The inner row reads against the same ticks: no tick of its own.
+    const ScaleStyle inner_row{.major_length = 0, .label_size = 12,
+                               .label_inset = pressure_ticks_radius - pressure_inner_row_radius,
+                               .upright_labels = false, .feet_outward = true};
+    scale(cr, g, steps(770, 800, 10), {}, [](double p) { return whole(p); }, inner_row);
 }
 
 void altimeter_face(Canvas& c) {
@@ -427,35 +452,81 @@ void vertical_speed_needle(Canvas& c) {
     needle(c, {7, 16}, Dir::right, {.width = 8, .tail = 6, .hub = 7});
 }
 
-void turn_face(Canvas& c) { round_face(c, {256, 256}, 254, 236); }
+// The turn indicator. The slip ball hangs from the pendulum's pivot at the
+// top of the bezel and runs in a curved tube near the top of the face,
+// above the turn needle's tip and its marks: wherever the needle turns and
+// whatever the slip, nothing passes over the ball. The needle is kept
+// short of the tube, its tip among its marks.
+const Pt slip_pivot{256, 1};
+constexpr double slip_ball_path = 100;   // from the pendulum's pivot to the ball's centre
+constexpr double slip_ball_radius = 14;
+constexpr double slip_tube_half_width = slip_ball_radius + 2.5;
+// The ball deflects up to 12.7 degrees either way; the tube runs on past
+// that by the ball's own width.
+constexpr double slip_tube_half_deg = 21;
+// Two marks above the tube, a ball's width apart: the ball between them
+// is a coordinated turn.
+const double slip_mark_deg = std::asin((slip_ball_radius + 1.5) / slip_ball_path) * 180 / M_PI;
+constexpr double turn_needle_length = 258;
+constexpr double turn_marks_radius = turn_needle_length + 8;  // outer end of the marks
 
-// The slip ball on its rod, hung from the pivot at the bezel's top edge.
-// Only the ball shows below the plate; the rod starts well inside the glass
-// so that nothing of it ever stands on the bezel, whichever way it swings.
+void slip_tube_path(cairo_t* cr, double grow) {
+    const double from = (90 - slip_tube_half_deg) * M_PI / 180, to = (90 + slip_tube_half_deg) * M_PI / 180;
+    const double outer = slip_ball_path + slip_tube_half_width + grow, inner = slip_ball_path - slip_tube_half_width - grow;
+    cairo_new_path(cr);
+    cairo_arc(cr, slip_pivot.x, slip_pivot.y, outer, from, to);
+    cairo_arc_negative(cr, slip_pivot.x, slip_pivot.y, inner, to, from);
+    cairo_close_path(cr);
+}
+
+void turn_face(Canvas& c) {
+    round_face(c, {256, 256}, 254, 236);
+    // The tube's inside, a shade lighter than the face, seen through the
+    // plate's opening behind the ball.
+    slip_tube_path(c.cr(), 0.5);
+    set(c.cr(), {0.17, 0.17, 0.18});
+    cairo_fill(c.cr());
+}
+
+// The slip ball alone: the tube holds it, no rod shows.
 void turn_pendulum(Canvas& c) {
-    line(c.cr(), {38, 70}, {38, 362}, 3, paint::metal);
-    disc(c.cr(), {38, 380}, 18, paint::marking);
-    disc(c.cr(), {33, 375}, 6, {1.0, 1.0, 0.97});
+    const Pt ball{38, 1 + slip_ball_path};
+    disc(c.cr(), ball, slip_ball_radius, paint::marking);
+    lit_dome(c.cr(), ball, slip_ball_radius - 1, slip_ball_radius, slip_ball_radius * 0.35, {1.0, 1.0, 0.97},
+             {0.62, 0.62, 0.60});
+    record_needle({38, 1}, 90);
 }
 
 void turn_plate(Canvas& c) {
     cairo_t* cr = c.cr();
-    // A plate over the pendulum's rod, leaving its ball free below.
-    disc(cr, {256, 200}, 150, paint::face);
-    const ScaleGeometry g = calibrated(turn_needle_pivot, turn_points);
-    const ScaleStyle s{.major_length = 22, .major_width = 5, .label_size = 18};
+    // The plate covers the face but the tube, where the ball shows.
+    disc(cr, {256, 256}, 237, paint::face);
+    slip_tube_path(cr, 1.5);
+    set(cr, paint::bezel_light);
+    cairo_fill(cr);
+    slip_tube_path(cr, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_fill(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    // The slip marks above the tube.
+    const double above = slip_ball_path - slip_tube_half_width - 2;
+    const ScaleStyle slip{.major_length = 9, .major_width = 3};
+    scale(cr, turning(slip_pivot, above, 90, [](double v) { return v; }), {-slip_mark_deg, slip_mark_deg}, {},
+          nullptr, slip);
+    // The turn marks, in the needle's directions, about its tip.
+    const ScaleGeometry g{turn_needle_pivot, calibrated(turn_needle_pivot, turn_points).angle,
+                          [](double) { return turn_marks_radius; }};
+    const ScaleStyle s{.major_length = 20, .minor_length = 10, .major_width = 5, .minor_width = 2.5};
     scale(cr, g, {-45, 0, 45}, steps(-45, 45, 15), nullptr, s);
     // Below the needle's stops, out of its sweep: at the ends of the scale
     // the needle at full turn lay over them.
     text(cr, {150, 345}, "ЛЕВ.", 18, paint::marking, Align::centre, true);
     text(cr, {362, 345}, "ПРАВ.", 18, paint::marking, Align::centre, true);
-    // Slip marks beside the ball.
-    const ScaleStyle slip{.major_length = 30, .major_width = 3};
-    scale(cr, turning({256, 1}, 412, 90, [](double v) { return v; }), {-6, 6}, {}, nullptr, slip);
 }
 
 void turn_needle(Canvas& c) {
-    needle(c, {30, 32}, Dir::right, {.width = 14, .tip_width = 4, .tail = 20, .hub = 26});
+    needle(c, {30, 32}, Dir::right,
+           {.width = 14, .tip_width = 4, .tail = 20, .hub = 26, .length = turn_needle_length});
 }
 
 void compass_face(Canvas& c) { round_face(c, compass_pivot, 236, 210); }
@@ -628,10 +699,10 @@ const PreviewTable& toral_mainpanel_previews() {
          {{2300, 137, 128, 32, 15, turns_of({0, 2500, 5000}, [](double m) { return 0.036 * m - 97.2; })},
           {2400, 137, 128, 45, 9, turns_of({0, 250, 500}, [](double m) { return 0.36 * m - 97.2; })}},
          {}},
-        {"Visinomjer, pressure dial at 742, 760 and 771 mm", 256, 302, {{2100, 0, 0}},
+        {"Visinomjer, pressure dial at 716, 760 and 782 mm", 256, 302, {{2100, 0, 0}},
          {{2500, 130, 122, 100, 103,
-           {calibrated(pressure_pivot, pressure_points).angle(742), calibrated(pressure_pivot, pressure_points).angle(760),
-            calibrated(pressure_pivot, pressure_points).angle(771)}}},
+           {calibrated(pressure_pivot, pressure_points).angle(716), calibrated(pressure_pivot, pressure_points).angle(760),
+            calibrated(pressure_pivot, pressure_points).angle(782)}}},
          {{2200, 0, 0}}},
         {"Radio_Visinomjer", 369, 380, {{2600, 0, 0}},
          {{2700, 193, 176, 22, 21, turns_at_points(radio_altimeter_pivot, radio_altimeter_points)}}, {{2800, 0, 0}}},
