@@ -339,11 +339,26 @@ void tachometer_face(Canvas& c, const std::string& title, const std::vector<CalP
     text(c.cr(), {204, 240}, "%", 14, paint::marking, Align::centre, true);
 }
 
-void tachometer_needle(Canvas& c, Pt pivot, const std::string& figure) {
-    needle(c, pivot, Dir::right, {.width = 6, .hub = 6});
-    if (!figure.empty()) {
-        disc(c.cr(), {pivot.x + 50, pivot.y}, 7, paint::needle);
-        text(c.cr(), {pivot.x + 50, pivot.y}, figure, 11, paint::face, Align::centre, true);
+// The engine tachometer's two needles stand on one another: engine 1's,
+// on top, is a narrow white needle with its figure near the hub; engine
+// 2's, beneath, a broad orange one that shows on both sides of it, with
+// its figure further out, so that both figures show.
+struct TachometerNeedle {
+    Colour colour;
+    double width;
+    std::string figure = {};
+    double figure_at = 0;  // from the pivot
+};
+const TachometerNeedle engine_1_needle{paint::needle, 4, "1", 34};
+const TachometerNeedle engine_2_needle{paint::needle_orange, 10, "2", 60};
+const TachometerNeedle rotor_needle{paint::needle, 6};
+
+void tachometer_needle(Canvas& c, Pt pivot, const TachometerNeedle& n) {
+    needle(c, pivot, Dir::right, {.colour = n.colour, .width = n.width, .hub = 6});
+    if (!n.figure.empty()) {
+        disc(c.cr(), {pivot.x + n.figure_at, pivot.y}, 7.5, paint::shadow);
+        disc(c.cr(), {pivot.x + n.figure_at, pivot.y}, 6.5, n.colour);
+        text(c.cr(), {pivot.x + n.figure_at, pivot.y}, n.figure, 11, paint::face, Align::centre, true);
     }
 }
 
@@ -443,9 +458,20 @@ void bar_texture(Canvas& c, BarPaint half) {
 
 void window_mask(Canvas& c, double x, double y, double w, double h) { rect(c.cr(), x, y, w, h, {0, 0, 0}); }
 
+// The bars' start lines are where the module puts them: forward y 279,
+// rearward y 320, left x 244, right x 301. The plate between them is the
+// cross's centre, each arm growing from one of its edges, with the
+// helicopter's mark on it.
 void low_speed_cover(Canvas& c) {
+    cairo_t* cr = c.cr();
     cover(c, {256, 256}, 254, 236);
-    disc(c.cr(), {272, 300}, 10, paint::bezel);
+    const double left = left_start_x, right = right_start_x, top = forward_start_y, bottom = rearward_start_y;
+    rect(cr, left, top, right - left, bottom - top, paint::bezel);
+    frame(cr, left, top, right - left, bottom - top, 1.5, paint::bezel_light);
+    const Pt centre{(left + right) / 2, (top + bottom) / 2};
+    line(cr, {centre.x - 16, centre.y}, {centre.x + 16, centre.y}, 3, paint::marking);
+    line(cr, {centre.x, centre.y - 10}, {centre.x, centre.y + 12}, 3, paint::marking);
+    disc(cr, centre, 4, paint::marking);
 }
 
 void vertical_speed_needle(Canvas& c) {
@@ -454,21 +480,19 @@ void vertical_speed_needle(Canvas& c) {
 
 // The turn indicator. The slip ball hangs from the pendulum's pivot at the
 // top of the bezel and runs in a curved tube near the top of the face,
-// above the turn needle's tip and its marks: wherever the needle turns and
-// whatever the slip, nothing passes over the ball. The needle is kept
-// short of the tube, its tip among its marks.
+// above the turn needle's tip and its marks (which end on the needle's
+// calibration points): wherever the needle turns and whatever the slip,
+// nothing passes over the ball.
 const Pt slip_pivot{256, 1};
-constexpr double slip_ball_path = 100;   // from the pendulum's pivot to the ball's centre
-constexpr double slip_ball_radius = 14;
+constexpr double slip_ball_path = 81;    // from the pendulum's pivot to the ball's centre
+constexpr double slip_ball_radius = 12;
 constexpr double slip_tube_half_width = slip_ball_radius + 2.5;
 // The ball deflects up to 12.7 degrees either way; the tube runs on past
 // that by the ball's own width.
-constexpr double slip_tube_half_deg = 21;
+constexpr double slip_tube_half_deg = 23;
 // Two marks above the tube, a ball's width apart: the ball between them
 // is a coordinated turn.
 const double slip_mark_deg = std::asin((slip_ball_radius + 1.5) / slip_ball_path) * 180 / M_PI;
-constexpr double turn_needle_length = 258;
-constexpr double turn_marks_radius = turn_needle_length + 8;  // outer end of the marks
 
 void slip_tube_path(cairo_t* cr, double grow) {
     const double from = (90 - slip_tube_half_deg) * M_PI / 180, to = (90 + slip_tube_half_deg) * M_PI / 180;
@@ -513,10 +537,9 @@ void turn_plate(Canvas& c) {
     const ScaleStyle slip{.major_length = 9, .major_width = 3};
     scale(cr, turning(slip_pivot, above, 90, [](double v) { return v; }), {-slip_mark_deg, slip_mark_deg}, {},
           nullptr, slip);
-    // The turn marks, in the needle's directions, about its tip.
-    const ScaleGeometry g{turn_needle_pivot, calibrated(turn_needle_pivot, turn_points).angle,
-                          [](double) { return turn_marks_radius; }};
-    const ScaleStyle s{.major_length = 20, .minor_length = 10, .major_width = 5, .minor_width = 2.5};
+    // The turn marks, from the calibration points in to the needle's tip.
+    const ScaleGeometry g = calibrated(turn_needle_pivot, turn_points);
+    const ScaleStyle s{.major_length = 32, .minor_length = 26, .major_width = 5, .minor_width = 2.5};
     scale(cr, g, {-45, 0, 45}, steps(-45, 45, 15), nullptr, s);
     // Below the needle's stops, out of its sweep: at the ends of the scale
     // the needle at full turn lay over them.
@@ -525,11 +548,28 @@ void turn_plate(Canvas& c) {
 }
 
 void turn_needle(Canvas& c) {
-    needle(c, {30, 32}, Dir::right,
-           {.width = 14, .tip_width = 4, .tail = 20, .hub = 26, .length = turn_needle_length});
+    needle(c, {30, 32}, Dir::right, {.width = 14, .tip_width = 4, .tail = 20, .hub = 26});
 }
 
 void compass_face(Canvas& c) { round_face(c, compass_pivot, 236, 210); }
+
+// A letter in DejaVu Serif Bold, centred on at and turned to read along a
+// direction (degrees clockwise from +x).
+void serif_letter(cairo_t* cr, Pt at, double degrees, const std::string& utf8, double size, Colour colour) {
+    cairo_save(cr);
+    cairo_translate(cr, at.x, at.y);
+    cairo_rotate(cr, degrees * M_PI / 180);
+    cairo_select_font_face(cr, "DejaVu Serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, utf8.c_str(), &ext);
+    cairo_new_path(cr);
+    cairo_move_to(cr, -ext.x_bearing - ext.width / 2, -ext.y_bearing - ext.height / 2);
+    set(cr, colour);
+    cairo_show_text(cr, utf8.c_str());
+    cairo_new_path(cr);
+    cairo_restore(cr);
+}
 
 void compass_card(Canvas& c) {
     const Pt pivot{204, 201};
@@ -540,12 +580,17 @@ void compass_card(Canvas& c) {
     const ScaleStyle s{.major_length = 18, .label_size = 24, .label_inset = 20, .upright_labels = false};
     scale(c.cr(), g, steps(0, 350, 10), steps(0, 355, 5), [](double h) {
         const int tens = static_cast<int>(h) / 10;
-        if (tens % 9 == 0) {
-            static const char* cardinal[] = {"С", "В", "Ю", "З"};
-            return std::string(cardinal[tens / 9]);
-        }
-        return tens % 3 == 0 ? number(tens) : std::string();
+        return tens % 3 == 0 && tens % 9 != 0 ? number(tens) : std::string();
     }, s);
+    // The cardinal letters in orange and a serif face, a size larger: in
+    // the numerals' white sans face the west letter "З" is the digit 3 of
+    // the 30 mark.
+    const char* cardinal[] = {"С", "В", "Ю", "З"};
+    for (int i = 0; i < 4; ++i) {
+        const double a = i * 90.0, r = 196 - s.major_length - s.label_inset;
+        const Pt at{pivot.x + std::cos(a * M_PI / 180) * r, pivot.y + std::sin(a * M_PI / 180) * r};
+        serif_letter(c.cr(), at, a + 90, cardinal[i], 28, paint::needle_orange);
+    }
 }
 
 void course_pointer(Canvas& c) {
@@ -571,8 +616,13 @@ void fuel_face(Canvas& c) {
     scale(c.cr(), g, steps(0, 2400, 400), steps(0, 2400, 100), [](double v) { return whole(v / 100); }, s);
     text(c.cr(), {129, 190}, "ТОПЛИВО", 13, paint::marking, Align::centre, true);
     text(c.cr(), {129, 210}, "×100 л", 12, paint::marking);
+    // The needle's boss.
+    disc(c.cr(), fuel_pivot, 10, paint::bezel);
+    lit_dome(c.cr(), fuel_pivot, 9, 10, 3, {0.62, 0.63, 0.64}, {0.22, 0.23, 0.24});
 }
 
+// The needle's pivot lies on its picture's edge, and nothing is laid over
+// it: its boss is painted on the face, the needle's round root over it.
 void fuel_needle(Canvas& c) {
     needle(c, {0, 4}, Dir::right, {.width = 6});
 }
@@ -639,10 +689,10 @@ const PictureTable& toral_mainpanel_pictures() {
         {2901, 152, 256, 8, P, [](Canvas& c) { lever_icon(c, false); }, "off"},
         {2902, 152, 256, 8, P, [](Canvas& c) { lever_icon(c, true); }, "on"},
         {3000, 231, 256, 8, P, [](Canvas& c) { tachometer_face(c, "ДВИГАТЕЛИ", tachometer_points); }},
-        {3100, 127, 17, 8, P, [](Canvas& c) { tachometer_needle(c, {39, 8}, "2"); }},
-        {3200, 128, 17, 8, P, [](Canvas& c) { tachometer_needle(c, {40, 8}, ""); }},
+        {3100, 127, 17, 8, P, [](Canvas& c) { tachometer_needle(c, {39, 8}, engine_2_needle); }},
+        {3200, 128, 17, 8, P, [](Canvas& c) { tachometer_needle(c, {40, 8}, engine_1_needle); }},
         {3300, 231, 256, 8, P, [](Canvas& c) { tachometer_face(c, "НЕСУЩИЙ ВИНТ", rotor_tachometer_points); }},
-        {3400, 127, 14, 8, P, [](Canvas& c) { tachometer_needle(c, {39, 8}, ""); }},
+        {3400, 127, 14, 8, P, [](Canvas& c) { tachometer_needle(c, {39, 8}, rotor_needle); }},
         {3500, 128, 69, 8, P, engine_selector_plate},
         {3600, 128, 69, 8, P, [](Canvas& c) { engine_selector_lever(c, false); }, "left"},
         {3601, 128, 69, 8, P, [](Canvas& c) { engine_selector_lever(c, true); }, "right"},
@@ -681,7 +731,9 @@ const PictureTable& toral_mainpanel_pictures() {
         {4801, 31, 125, 24, P, [](Canvas& c) { clock_hand(c, {16, 125}, paint::needle, 10); }},
         {4802, 15, 152, 24, P, [](Canvas& c) { clock_hand(c, {8, 152}, paint::needle, 7); }},
         {4803, 31, 218, 24, P, [](Canvas& c) { clock_hand(c, {16, 148}, paint::needle_orange, 3); }},
-        {4804, 19, 55, 24, P, [](Canvas& c) { clock_hand(c, {10, 48}, paint::needle_orange, 5); }},
+        // The chronograph's hour and minute hands share a pivot: the hour
+        // hand short, broad and white, the minute hand long, thin and orange.
+        {4804, 19, 55, 24, P, [](Canvas& c) { clock_hand(c, {10, 48}, paint::needle, 7); }},
         {4805, 17, 68, 24, P, [](Canvas& c) { clock_hand(c, {9, 63}, paint::needle_orange, 4); }},
     };
     return table;
@@ -707,7 +759,9 @@ const PreviewTable& toral_mainpanel_previews() {
         {"Radio_Visinomjer", 369, 380, {{2600, 0, 0}},
          {{2700, 193, 176, 22, 21, turns_at_points(radio_altimeter_pivot, radio_altimeter_points)}}, {{2800, 0, 0}}},
         {"Brojac_Okretaja_Motora", 231, 256, {{3000, 0, 0}},
-         {{3200, 113, 112, 40, 8, turns_at_points(tachometer_pivot, tachometer_points)}}, {}},
+         {{3100, 113, 112, 39, 8, turns_at_points(tachometer_pivot, tachometer_points)},
+          {3200, 113, 112, 40, 8, turns_at_points(tachometer_pivot, tachometer_points)}},
+         {}},
         {"Napadni_Kut_Rotora", 256, 256, {{3900, 0, 0}},
          {{4000, 130, 126, 18, 16, turns_at_points(rotor_pitch_pivot, rotor_pitch_points)}}, {}},
         {"Indikator_Malih_Brzina", 512, 512, {{4100, 0, 0}},
