@@ -431,12 +431,12 @@ void radio_panel(Canvas& c) {
 // (at 77, 23), the drums at 81 (tens), 91 (units), 105 (tenths) and 114
 // (hundredths), 11 pixels wide, each drawn over the one before (the tens
 // over the units' first pixel, the tenths over the hundredths' first two).
-// Each drum's digit is set off its middle so that the digits stand at a
-// near even pitch: the "1" at 80, the drums' digits at 87, 95.5, 110 and
-// 119.5, the point between the units and the tenths (in the gap from 102
-// to 105).
+// Each drum's digit is set off its middle so that the digits stand at an
+// even pitch of about 8 pixels: the "1" at 79, the drums' digits at 87.2,
+// 95.5, 111 and 119.5, the point between the units and the tenths (in the
+// gap from 102 to 105).
 constexpr double radio_digit_size = 11;
-constexpr double tens_digit_at = 6, units_digit_at = 4.5, tenths_digit_at = 5, hundredths_digit_at = 5.5;
+constexpr double tens_digit_at = 6.2, units_digit_at = 4.5, tenths_digit_at = 6, hundredths_digit_at = 5.5;
 
 // Only the four pixels left of the tens drum are free for the "1": it is
 // drawn as a bare stem with its flag, no foot, the drums' digits' height.
