@@ -496,7 +496,8 @@ const double slip_mark_deg = std::asin((slip_ball_radius + 1.5) / slip_ball_path
 
 void slip_tube_path(cairo_t* cr, double grow) {
     const double from = (90 - slip_tube_half_deg) * M_PI / 180, to = (90 + slip_tube_half_deg) * M_PI / 180;
-    const double outer = slip_ball_path + slip_tube_half_width + grow, inner = slip_ball_path - slip_tube_half_width - grow;
+    const double outer = slip_ball_path + slip_tube_half_width + grow;
+    const double inner = slip_ball_path - slip_tube_half_width - grow;
     cairo_new_path(cr);
     cairo_arc(cr, slip_pivot.x, slip_pivot.y, outer, from, to);
     cairo_arc_negative(cr, slip_pivot.x, slip_pivot.y, inner, to, from);
