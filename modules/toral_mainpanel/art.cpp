@@ -340,25 +340,28 @@ void tachometer_face(Canvas& c, const std::string& title, const std::vector<CalP
 }
 
 // The engine tachometer's two needles stand on one another: engine 1's,
-// on top, is a narrow white needle with its figure near the hub; engine
-// 2's, beneath, a broad orange one that shows on both sides of it, with
-// its figure further out, so that both figures show.
+// on top, is a narrow white needle with its figure on the pointer near the
+// hub; engine 2's, beneath, a broad orange one that shows on both sides of
+// it, with its figure on its counterweight, where engine 1's short
+// counterweight leaves it free: both figures always show.
 struct TachometerNeedle {
     Colour colour;
     double width;
     std::string figure = {};
-    double figure_at = 0;  // from the pivot
+    double figure_at = 0;  // from the pivot along the pointer; negative: on the counterweight
 };
 const TachometerNeedle engine_1_needle{paint::needle, 4, "1", 34};
-const TachometerNeedle engine_2_needle{paint::needle_orange, 10, "2", 60};
+const TachometerNeedle engine_2_needle{paint::needle_orange, 10, "2", -24};
 const TachometerNeedle rotor_needle{paint::needle, 6};
 
 void tachometer_needle(Canvas& c, Pt pivot, const TachometerNeedle& n) {
+    const Pt figure{pivot.x + n.figure_at, pivot.y};
+    if (n.figure_at < 0) line(c.cr(), pivot, figure, 5, paint::metal_dark);
     needle(c, pivot, Dir::right, {.colour = n.colour, .width = n.width, .hub = 6});
     if (!n.figure.empty()) {
-        disc(c.cr(), {pivot.x + n.figure_at, pivot.y}, 7.5, paint::shadow);
-        disc(c.cr(), {pivot.x + n.figure_at, pivot.y}, 6.5, n.colour);
-        text(c.cr(), {pivot.x + n.figure_at, pivot.y}, n.figure, 11, paint::face, Align::centre, true);
+        disc(c.cr(), figure, 7.5, paint::shadow);
+        disc(c.cr(), figure, 6.5, n.colour);
+        text(c.cr(), figure, n.figure, 11, paint::face, Align::centre, true);
     }
 }
 
