@@ -31,8 +31,8 @@ PANELS = {
         (5, 5, 1180, 236),      # gas temperatures, rotor pitch, engine speeds
         (5, 245, 700, 238),     # breakers, fuel valves, stop levers, switches
     ]),
-    ("toral", "start_panel.bmp"): ((320, 330), [
-        (2, 2, 316, 326),       # the start panel, its breaker and readout
+    ("toral", "start_panel.bmp"): ((320, 300), [
+        (2, 2, 316, 296),       # the start panel and its breaker
     ]),
     "veska": ((1600, 770), [
         (10, 10, 884, 320),     # flight instruments
@@ -48,7 +48,7 @@ PANELS = {
     "fuel": ((880, 500), [
         (10, 10, 640, 320),     # quantity indicator and its selector
         (650, 10, 220, 320),    # breaker, pump switches, warning light
-        (10, 330, 860, 160),    # pump lights, quantity readout
+        (10, 330, 490, 160),    # pump lights
     ]),
     "navigation": ((660, 680), [
         (10, 10, 320, 320),     # gyromagnetic compass

@@ -1,6 +1,7 @@
 // Pictures of the navigation set: gyromagnetic compass, its control panel
 // and heading display, direction finder and communication radio.
 #include <cmath>
+#include <string_view>
 
 #include "kit.h"
 #include "pictures.h"
@@ -17,6 +18,24 @@ std::string whole(double v) { return number(v); }
 
 void gmk_case(Canvas& c) { round_face(c, {75, 75}, 74, 64); }
 
+// A letter in DejaVu Serif Bold, centred on at and turned to read along a
+// direction (degrees clockwise from +x).
+void serif_letter(cairo_t* cr, Pt at, double degrees, const std::string& utf8, double size, Colour colour) {
+    cairo_save(cr);
+    cairo_translate(cr, at.x, at.y);
+    cairo_rotate(cr, degrees * M_PI / 180);
+    cairo_select_font_face(cr, "DejaVu Serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, utf8.c_str(), &ext);
+    cairo_new_path(cr);
+    cairo_move_to(cr, -ext.x_bearing - ext.width / 2, -ext.y_bearing - ext.height / 2);
+    set(cr, colour);
+    cairo_show_text(cr, utf8.c_str());
+    cairo_new_path(cr);
+    cairo_restore(cr);
+}
+
 void gmk_card(Canvas& c) {
     // The host turns the card counterclockwise by the card heading, shrunk
     // 1.71 times: heading H is drawn at -90 + H so that it comes to the
@@ -26,16 +45,22 @@ void gmk_card(Canvas& c) {
     disc(c.cr(), centre, 126, paint::face);
     const ScaleStyle s{.major_length = 14, .minor_length = 7, .label_size = 22, .label_inset = 16,
                        .upright_labels = false};
-    scale(c.cr(), turning(centre, 124, -90, [](double h) { return h; }), steps(0, 350, 10), steps(0, 355, 5),
+    const ScaleGeometry g = turning(centre, 124, -90, [](double h) { return h; });
+    scale(c.cr(), g, steps(0, 350, 10), steps(0, 355, 5),
           [](double h) {
               const int tens = static_cast<int>(h) / 10;
-              if (tens % 9 == 0) {
-                  static const char* cardinal[] = {"С", "В", "Ю", "З"};
-                  return std::string(cardinal[tens / 9]);
-              }
-              return tens % 3 == 0 ? number(tens) : std::string();
+              return tens % 3 == 0 && tens % 9 != 0 ? number(tens) : std::string();
           },
           s);
+    // The cardinal letters in orange and a serif face, a size larger: in
+    // the numerals' white sans face the west letter "З" is the digit 3 of
+    // the 30 mark.
+    const char* cardinal[] = {"С", "В", "Ю", "З"};
+    for (int i = 0; i < 4; ++i) {
+        const double a = g.angle(i * 90.0), r = 124 - s.major_length - s.label_inset;
+        const Pt at{centre.x + std::cos(a * M_PI / 180) * r, centre.y + std::sin(a * M_PI / 180) * r};
+        serif_letter(c.cr(), at, a + 90, cardinal[i], 26, paint::needle_orange);
+    }
 }
 
 void gmk_card_mask(Canvas& c) { disc(c.cr(), {75, 75}, 63, {0, 0, 0}); }
@@ -97,8 +122,24 @@ void latitude_dial(Canvas& c) {
     disc(c.cr(), centre, 112, paint::face);
     const ScaleStyle s{.major_length = 14, .minor_length = 7, .label_size = 20, .label_inset = 14,
                        .upright_labels = false};
-    scale(c.cr(), turning(centre, 104, -90, [](double lat) { return -3.5 * lat; }), steps(0, 90, 10), steps(0, 90, 2),
-          [](double lat) { return whole(lat); }, s);
+    const ScaleGeometry g = turning(centre, 104, -90, [](double lat) { return -3.5 * lat; });
+    scale(c.cr(), g, steps(0, 90, 10), steps(0, 90, 2), [](double lat) { return whole(lat); }, s);
+    // The scale spans 315 degrees of the card: a rail along the ticks' feet
+    // from 0 to 90 and heavy stops at its ends leave the 45 degrees between
+    // 90 and 0 plainly empty, so that 90 reads as the scale's end, not as
+    // the number before 0.
+    cairo_t* cr = c.cr();
+    const double rail = 104 - s.major_length;
+    cairo_new_path(cr);
+    cairo_arc(cr, centre.x, centre.y, rail, g.angle(90) * M_PI / 180, g.angle(0) * M_PI / 180);
+    cairo_set_line_width(cr, 2.5);
+    set(cr, s.colour);
+    cairo_stroke(cr);
+    for (double end : {0.0, 90.0}) {
+        const double a = g.angle(end) * M_PI / 180;
+        line(cr, {centre.x + std::cos(a) * (rail - 1), centre.y + std::sin(a) * (rail - 1)},
+             {centre.x + std::cos(a) * 106, centre.y + std::sin(a) * 106}, 6, s.colour);
+    }
 }
 
 void latitude_mask(Canvas& c) { disc(c.cr(), {57.5, 57.5}, 53, {0, 0, 0}); }
@@ -219,12 +260,24 @@ void adf_panel(Canvas& c) {
         disc(cr, lamp, 14, paint::metal_dark);
         lamp_dark(cr, lamp.x - 12, lamp.y - 12, 24, 24, {}, 8, true);
     }
-    // The mode words stand outside the knob's marks: inside them they lay
-    // under the knob.
-    const ScaleStyle s{.major_length = 4, .label_size = 9, .label_inset = 20, .outward = true};
+    // The mode words stand outside the knob's marks (inside them they lay
+    // under the knob), each with its near edge just beyond its mark: "РАМ",
+    // straight below the knob, stands close under it, well above the right
+    // set's lamp, whose caption it would otherwise read as.
     const char* modes[] = {"ВЫКЛ", "КОМП", "АНТ", "РАМ"};
-    scale(cr, turning(mode_knob, 34, 0, [](double m) { return m * 30; }), steps(0, 3, 1), {},
-          [modes](double m) { return std::string(modes[static_cast<int>(m)]); }, s);
+    ScaleStyle s{.major_length = 4, .label_size = 9, .label_inset = 20, .outward = true};
+    const ScaleGeometry knob_turn = turning(mode_knob, 34, 0, [](double m) { return m * 30; });
+    for (int m = 0; m < 4; ++m) {
+        // The word's half extent along its direction, from a bold
+        // condensed letter's width and height at this size.
+        const double a = knob_turn.angle(m) * M_PI / 180;
+        const double letters = std::string_view(modes[m]).size() / 2.0;  // two bytes a Cyrillic letter
+        const double half_width = letters * 0.31 * s.label_size, half_height = 3.5;
+        const double r = 34 + s.major_length + 3 + std::fabs(std::cos(a)) * half_width + std::sin(a) * half_height;
+        s.label_places.push_back({m, {mode_knob.x + std::cos(a) * r, mode_knob.y + std::sin(a) * r}});
+    }
+    scale(cr, knob_turn, steps(0, 3, 1), {}, [modes](double m) { return std::string(modes[static_cast<int>(m)]); },
+          s);
     text(cr, {299, 12}, "РАМКА", 8, paint::marking, Align::centre, true);
     text(cr, {24, 126}, "ТЛГ", 8, paint::marking, Align::centre, true);
 }
@@ -373,26 +426,41 @@ void radio_panel(Canvas& c) {
     text(cr, {25, 12}, "УКВ", 10, paint::marking, Align::centre, true);
 }
 
-// Under the drums, at (77, 23): the fixed leading "1" left of the tens
-// drum (at 81) and the decimal point between the units and tenths drums
-// (at 102 and 105), painted as the drums' digits and lit with them at night.
-// The "1" is narrowed to the four pixels left of the tens drum.
+// The reading "1 2 7 . 3 0" stands where the module puts its parts: the
+// fixed leading "1" and the decimal point on the picture under the drums
+// (at 77, 23), the drums at 81 (tens), 91 (units), 105 (tenths) and 114
+// (hundredths), 11 pixels wide, each drawn over the one before (the tens
+// over the units' first pixel, the tenths over the hundredths' first two).
+// Each drum's digit is set off its middle so that the digits stand at an
+// even pitch of about 8 pixels: the "1" at 79, the drums' digits at 87.2,
+// 95.5, 111 and 119.5, the point between the units and the tenths (in the
+// gap from 102 to 105).
+constexpr double radio_digit_size = 11;
+constexpr double tens_digit_at = 6.2, units_digit_at = 4.5, tenths_digit_at = 6, hundredths_digit_at = 5.5;
+
+// Only the four pixels left of the tens drum are free for the "1": it is
+// drawn as a bare stem with its flag, no foot, the drums' digits' height.
 void reading_marks(Canvas& c) {
     cairo_t* cr = c.cr();
-    cairo_save(cr);
-    cairo_translate(cr, 2.2, 5.5);
-    cairo_scale(cr, 0.78, 1.0);
-    text(cr, {0, 0}, "1", 11, paint::marking, Align::centre, true);
-    cairo_restore(cr);
-    disc(cr, {26, 10.5}, 1.4, paint::marking);
+    const double top = 5.5 - 4, bottom = 5.5 + 4, stem = 3.0;
+    line(cr, {stem, top}, {stem, bottom}, 1.9, paint::marking);
+    line(cr, {stem + 0.6, top + 0.4}, {0.4, top + 2.6}, 1.5, paint::marking);
+    disc(cr, {26.5, 10.5}, 1.4, paint::marking);
 }
 
-void radio_drum(Canvas& c) { drum_strip(c, radio_cell, radio_drum_digits, 11); }
+// A drum: cells of radio_cell, one digit each, top to bottom in the order
+// given, the digit's middle digit_at pixels from the drum's left edge.
+void radio_drum(Canvas& c, double digit_at) {
+    fill_all(c, paint::face);
+    for (std::size_t i = 0; i < radio_drum_digits.size(); ++i)
+        text(c.cr(), {digit_at, i * radio_cell + radio_cell / 2}, std::to_string(radio_drum_digits[i]),
+             radio_digit_size, paint::marking, Align::centre, true);
+}
 void radio_drum_mask(Canvas& c) { rect(c.cr(), 0, radio_cell - 1, 11, radio_cell + 2, {0, 0, 0}); }
 
 void radio_window_frame(Canvas& c) {
     // Round the leading "1" and the four drums.
-    frame(c.cr(), 74, 18, 55, 21, 2, paint::bezel_light);
+    frame(c.cr(), 73, 18, 54, 21, 2, paint::bezel_light);
 }
 
 void panel_switch(Canvas& c, bool up) { toggle(c.cr(), {9, 18}, 13, 7, up); }
@@ -479,13 +547,13 @@ const PictureTable& navcompass_pictures() {
         {9877, 68, 30, 8, P, [](Canvas& c) { key_panel(c, true); }},
         {13824, 200, 93, 8, P, radio_panel},
         {13829, 54, 13, 8, P, reading_marks},
-        {13840, 11, 180, 8, P, radio_drum},
+        {13840, 11, 180, 8, P, [](Canvas& c) { radio_drum(c, hundredths_digit_at); }},
         {13841, 11, 45, 8, M, radio_drum_mask},
-        {13845, 11, 180, 8, P, radio_drum},
+        {13845, 11, 180, 8, P, [](Canvas& c) { radio_drum(c, tenths_digit_at); }},
         {13846, 11, 45, 8, M, radio_drum_mask},
-        {13856, 11, 180, 8, P, radio_drum},
+        {13856, 11, 180, 8, P, [](Canvas& c) { radio_drum(c, units_digit_at); }},
         {13857, 11, 45, 8, M, radio_drum_mask},
-        {13861, 11, 180, 8, P, radio_drum},
+        {13861, 11, 180, 8, P, [](Canvas& c) { radio_drum(c, tens_digit_at); }},
         {13862, 11, 45, 8, M, radio_drum_mask},
         {13904, 200, 93, 8, P, radio_window_frame},
         {13920, 18, 36, 8, P, [](Canvas& c) { panel_switch(c, false); }, "down"},

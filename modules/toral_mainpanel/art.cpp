@@ -186,26 +186,51 @@ void altimeter_back(Canvas& c) {
 
 // The pressure dial turns under a window at the bottom of the face; the
 // value read at the window is the one the dial's turn brings there. The
-// window is a ring sector about the dial's pivot, clear of the height
-// numerals "5" and "6" outside it: the dial's marks and numerals stand well
-// inside its edges.
+// knob sets 715 to 805 mm Hg, and the dial turns 6 degrees a millimetre:
+// one and a half turns, so every place of the dial's first half turn
+// (715 to 745) comes to the window a second time at 60 mm more (775 to
+// 805). Nothing else on the instrument moves with the setting, so the
+// window cannot tell those two apart: the dial carries both, in two rows
+// under one ring of ticks, 720 to 760 outside and 770 to 800 inside, so
+// that each row runs on in steps of ten wherever the window stands (the
+// sequence steps in from 760 to 770), and at the settings a turn apart
+// the window shows the pair ("780" over "720"). The window is a ring sector
+// about the dial's pivot, wide enough that the numeral nearest any setting
+// stands whole in it, and clear of the height numerals "4", "5" and "6"
+// around it.
 constexpr double pressure_window_deg = 90;
-constexpr double pressure_window_half_deg = 25;   // eight millimetres of the dial: a whole numeral in view
-constexpr double pressure_window_inner = 44, pressure_window_outer = 69;
-constexpr double pressure_marks_radius = 66;      // outer end of the dial's ticks
+constexpr double pressure_window_half_deg = 46;
+constexpr double pressure_window_inner = 29, pressure_window_outer = 71;
+constexpr double pressure_ticks_radius = 68;       // outer end of the dial's ticks
+constexpr double pressure_outer_row_radius = 52;   // numeral centres of the outer row
+constexpr double pressure_inner_row_radius = 38;   // and of the inner
 
 void pressure_dial(Canvas& c) {
+    cairo_t* cr = c.cr();
     const Pt pivot{100, 103};
-    disc(c.cr(), pivot, 96, paint::face);
+    disc(cr, pivot, 96, paint::face);
     const ScaleGeometry turned = calibrated(pressure_pivot, pressure_points);
     const ScaleGeometry g{pivot, [turned](double p) { return pressure_window_deg - turned.angle(p); },
-                          [](double) { return pressure_marks_radius; }};
+                          [](double) { return pressure_ticks_radius; }};
+    // Ticks every millimetre, longer at every fifth and tenth; one turn of
+    // them serves both rows.
+    const ScaleStyle millimetres{.minor_length = 4, .minor_width = 1.1};
+    scale(cr, g, {}, steps(715, 774, 1), nullptr, millimetres);
+    const ScaleStyle fives{.minor_length = 7, .minor_width = 1.6};
+    scale(cr, g, {}, steps(715, 770, 5), nullptr, fives);
+    const ScaleStyle tens{.minor_length = 10, .minor_width = 2};
+    scale(cr, g, {}, steps(720, 770, 10), nullptr, tens);
     // Numerals turned along the radius with their feet outward: they read
     // upright at the window at the bottom.
-    const ScaleStyle s{.major_length = 8, .minor_length = 4, .major_width = 2, .minor_width = 1.2, .label_size = 12,
-                       .label_inset = 6, .upright_labels = false, .feet_outward = true};
-    // One turn of the dial spans 60 mm Hg; the scale covers one turn.
-    scale(c.cr(), g, steps(720, 770, 5), steps(716, 774, 1), [](double p) { return whole(p); }, s);
+    const ScaleStyle outer_row{.major_length = 10, .major_width = 2, .label_size = 13,
+                               .label_inset = pressure_ticks_radius - 10 - pressure_outer_row_radius,
+                               .upright_labels = false, .feet_outward = true};
+    scale(cr, g, steps(720, 760, 10), {}, [](double p) { return whole(p); }, outer_row);
+    // The inner row reads against the same ticks: no tick of its own.
+    const ScaleStyle inner_row{.major_length = 0, .label_size = 12,
+                               .label_inset = pressure_ticks_radius - pressure_inner_row_radius,
+                               .upright_labels = false, .feet_outward = true};
+    scale(cr, g, steps(770, 800, 10), {}, [](double p) { return whole(p); }, inner_row);
 }
 
 void altimeter_face(Canvas& c) {
@@ -314,11 +339,29 @@ void tachometer_face(Canvas& c, const std::string& title, const std::vector<CalP
     text(c.cr(), {204, 240}, "%", 14, paint::marking, Align::centre, true);
 }
 
-void tachometer_needle(Canvas& c, Pt pivot, const std::string& figure) {
-    needle(c, pivot, Dir::right, {.width = 6, .hub = 6});
-    if (!figure.empty()) {
-        disc(c.cr(), {pivot.x + 50, pivot.y}, 7, paint::needle);
-        text(c.cr(), {pivot.x + 50, pivot.y}, figure, 11, paint::face, Align::centre, true);
+// The engine tachometer's two needles stand on one another: engine 1's,
+// on top, is a narrow white needle with its figure on the pointer near the
+// hub; engine 2's, beneath, a broad orange one that shows on both sides of
+// it, with its figure on its counterweight, where engine 1's short
+// counterweight leaves it free: both figures always show.
+struct TachometerNeedle {
+    Colour colour;
+    double width;
+    std::string figure = {};
+    double figure_at = 0;  // from the pivot along the pointer; negative: on the counterweight
+};
+const TachometerNeedle engine_1_needle{paint::needle, 4, "1", 34};
+const TachometerNeedle engine_2_needle{paint::needle_orange, 10, "2", -24};
+const TachometerNeedle rotor_needle{paint::needle, 6};
+
+void tachometer_needle(Canvas& c, Pt pivot, const TachometerNeedle& n) {
+    const Pt figure{pivot.x + n.figure_at, pivot.y};
+    if (n.figure_at < 0) line(c.cr(), pivot, figure, 5, paint::metal_dark);
+    needle(c, pivot, Dir::right, {.colour = n.colour, .width = n.width, .hub = 6});
+    if (!n.figure.empty()) {
+        disc(c.cr(), figure, 7.5, paint::shadow);
+        disc(c.cr(), figure, 6.5, n.colour);
+        text(c.cr(), figure, n.figure, 11, paint::face, Align::centre, true);
     }
 }
 
@@ -418,40 +461,94 @@ void bar_texture(Canvas& c, BarPaint half) {
 
 void window_mask(Canvas& c, double x, double y, double w, double h) { rect(c.cr(), x, y, w, h, {0, 0, 0}); }
 
+// The bars' start lines are where the module puts them: forward y 279,
+// rearward y 320, left x 244, right x 301. The plate between them is the
+// cross's centre, each arm growing from one of its edges, with the
+// helicopter's mark on it.
 void low_speed_cover(Canvas& c) {
+    cairo_t* cr = c.cr();
     cover(c, {256, 256}, 254, 236);
-    disc(c.cr(), {272, 300}, 10, paint::bezel);
+    const double left = left_start_x, right = right_start_x, top = forward_start_y, bottom = rearward_start_y;
+    rect(cr, left, top, right - left, bottom - top, paint::bezel);
+    frame(cr, left, top, right - left, bottom - top, 1.5, paint::bezel_light);
+    const Pt centre{(left + right) / 2, (top + bottom) / 2};
+    line(cr, {centre.x - 16, centre.y}, {centre.x + 16, centre.y}, 3, paint::marking);
+    line(cr, {centre.x, centre.y - 10}, {centre.x, centre.y + 12}, 3, paint::marking);
+    disc(cr, centre, 4, paint::marking);
 }
 
 void vertical_speed_needle(Canvas& c) {
     needle(c, {7, 16}, Dir::right, {.width = 8, .tail = 6, .hub = 7});
 }
 
-void turn_face(Canvas& c) { round_face(c, {256, 256}, 254, 236); }
+// The turn indicator. The slip ball hangs from the pendulum's pivot at the
+// top of the bezel and runs in a curved tube near the top of the face,
+// above the turn needle's tip and its marks (which end on the needle's
+// calibration points): wherever the needle turns and whatever the slip,
+// nothing passes over the ball.
+const Pt slip_pivot{256, 1};
+constexpr double slip_ball_path = 81;    // from the pendulum's pivot to the ball's centre
+constexpr double slip_ball_radius = 12;
+constexpr double slip_tube_half_width = slip_ball_radius + 2.5;
+// The ball deflects up to 12.7 degrees either way; the tube runs on past
+// that by the ball's own width.
+constexpr double slip_tube_half_deg = 23;
+// Two marks above the tube, a ball's width apart: the ball between them
+// is a coordinated turn.
+const double slip_mark_deg = std::asin((slip_ball_radius + 1.5) / slip_ball_path) * 180 / M_PI;
 
-// The slip ball on its rod, hung from the pivot at the bezel's top edge.
-// Only the ball shows below the plate; the rod starts well inside the glass
-// so that nothing of it ever stands on the bezel, whichever way it swings.
+void slip_tube_path(cairo_t* cr, double grow) {
+    const double from = (90 - slip_tube_half_deg) * M_PI / 180, to = (90 + slip_tube_half_deg) * M_PI / 180;
+    const double outer = slip_ball_path + slip_tube_half_width + grow;
+    const double inner = slip_ball_path - slip_tube_half_width - grow;
+    cairo_new_path(cr);
+    cairo_arc(cr, slip_pivot.x, slip_pivot.y, outer, from, to);
+    cairo_arc_negative(cr, slip_pivot.x, slip_pivot.y, inner, to, from);
+    cairo_close_path(cr);
+}
+
+void turn_face(Canvas& c) {
+    round_face(c, {256, 256}, 254, 236);
+    // The tube's inside, a shade lighter than the face, seen through the
+    // plate's opening behind the ball.
+    slip_tube_path(c.cr(), 0.5);
+    set(c.cr(), {0.17, 0.17, 0.18});
+    cairo_fill(c.cr());
+}
+
+// The slip ball alone: the tube holds it, no rod shows.
 void turn_pendulum(Canvas& c) {
-    line(c.cr(), {38, 70}, {38, 362}, 3, paint::metal);
-    disc(c.cr(), {38, 380}, 18, paint::marking);
-    disc(c.cr(), {33, 375}, 6, {1.0, 1.0, 0.97});
+    const Pt ball{38, 1 + slip_ball_path};
+    disc(c.cr(), ball, slip_ball_radius, paint::marking);
+    lit_dome(c.cr(), ball, slip_ball_radius - 1, slip_ball_radius, slip_ball_radius * 0.35, {1.0, 1.0, 0.97},
+             {0.62, 0.62, 0.60});
+    record_needle({38, 1}, 90);
 }
 
 void turn_plate(Canvas& c) {
     cairo_t* cr = c.cr();
-    // A plate over the pendulum's rod, leaving its ball free below.
-    disc(cr, {256, 200}, 150, paint::face);
+    // The plate covers the face but the tube, where the ball shows.
+    disc(cr, {256, 256}, 237, paint::face);
+    slip_tube_path(cr, 1.5);
+    set(cr, paint::bezel_light);
+    cairo_fill(cr);
+    slip_tube_path(cr, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_fill(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    // The slip marks above the tube.
+    const double above = slip_ball_path - slip_tube_half_width - 2;
+    const ScaleStyle slip{.major_length = 9, .major_width = 3};
+    scale(cr, turning(slip_pivot, above, 90, [](double v) { return v; }), {-slip_mark_deg, slip_mark_deg}, {},
+          nullptr, slip);
+    // The turn marks, from the calibration points in to the needle's tip.
     const ScaleGeometry g = calibrated(turn_needle_pivot, turn_points);
-    const ScaleStyle s{.major_length = 22, .major_width = 5, .label_size = 18};
+    const ScaleStyle s{.major_length = 32, .minor_length = 26, .major_width = 5, .minor_width = 2.5};
     scale(cr, g, {-45, 0, 45}, steps(-45, 45, 15), nullptr, s);
     // Below the needle's stops, out of its sweep: at the ends of the scale
     // the needle at full turn lay over them.
     text(cr, {150, 345}, "ЛЕВ.", 18, paint::marking, Align::centre, true);
     text(cr, {362, 345}, "ПРАВ.", 18, paint::marking, Align::centre, true);
-    // Slip marks beside the ball.
-    const ScaleStyle slip{.major_length = 30, .major_width = 3};
-    scale(cr, turning({256, 1}, 412, 90, [](double v) { return v; }), {-6, 6}, {}, nullptr, slip);
 }
 
 void turn_needle(Canvas& c) {
@@ -459,6 +556,24 @@ void turn_needle(Canvas& c) {
 }
 
 void compass_face(Canvas& c) { round_face(c, compass_pivot, 236, 210); }
+
+// A letter in DejaVu Serif Bold, centred on at and turned to read along a
+// direction (degrees clockwise from +x).
+void serif_letter(cairo_t* cr, Pt at, double degrees, const std::string& utf8, double size, Colour colour) {
+    cairo_save(cr);
+    cairo_translate(cr, at.x, at.y);
+    cairo_rotate(cr, degrees * M_PI / 180);
+    cairo_select_font_face(cr, "DejaVu Serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, utf8.c_str(), &ext);
+    cairo_new_path(cr);
+    cairo_move_to(cr, -ext.x_bearing - ext.width / 2, -ext.y_bearing - ext.height / 2);
+    set(cr, colour);
+    cairo_show_text(cr, utf8.c_str());
+    cairo_new_path(cr);
+    cairo_restore(cr);
+}
 
 void compass_card(Canvas& c) {
     const Pt pivot{204, 201};
@@ -469,12 +584,17 @@ void compass_card(Canvas& c) {
     const ScaleStyle s{.major_length = 18, .label_size = 24, .label_inset = 20, .upright_labels = false};
     scale(c.cr(), g, steps(0, 350, 10), steps(0, 355, 5), [](double h) {
         const int tens = static_cast<int>(h) / 10;
-        if (tens % 9 == 0) {
-            static const char* cardinal[] = {"С", "В", "Ю", "З"};
-            return std::string(cardinal[tens / 9]);
-        }
-        return tens % 3 == 0 ? number(tens) : std::string();
+        return tens % 3 == 0 && tens % 9 != 0 ? number(tens) : std::string();
     }, s);
+    // The cardinal letters in orange and a serif face, a size larger: in
+    // the numerals' white sans face the west letter "З" is the digit 3 of
+    // the 30 mark.
+    const char* cardinal[] = {"С", "В", "Ю", "З"};
+    for (int i = 0; i < 4; ++i) {
+        const double a = i * 90.0, r = 196 - s.major_length - s.label_inset;
+        const Pt at{pivot.x + std::cos(a * M_PI / 180) * r, pivot.y + std::sin(a * M_PI / 180) * r};
+        serif_letter(c.cr(), at, a + 90, cardinal[i], 28, paint::needle_orange);
+    }
 }
 
 void course_pointer(Canvas& c) {
@@ -500,8 +620,13 @@ void fuel_face(Canvas& c) {
     scale(c.cr(), g, steps(0, 2400, 400), steps(0, 2400, 100), [](double v) { return whole(v / 100); }, s);
     text(c.cr(), {129, 190}, "ТОПЛИВО", 13, paint::marking, Align::centre, true);
     text(c.cr(), {129, 210}, "×100 л", 12, paint::marking);
+    // The needle's boss.
+    disc(c.cr(), fuel_pivot, 10, paint::bezel);
+    lit_dome(c.cr(), fuel_pivot, 9, 10, 3, {0.62, 0.63, 0.64}, {0.22, 0.23, 0.24});
 }
 
+// The needle's pivot lies on its picture's edge, and nothing is laid over
+// it: its boss is painted on the face, the needle's round root over it.
 void fuel_needle(Canvas& c) {
     needle(c, {0, 4}, Dir::right, {.width = 6});
 }
@@ -568,10 +693,10 @@ const PictureTable& toral_mainpanel_pictures() {
         {2901, 152, 256, 8, P, [](Canvas& c) { lever_icon(c, false); }, "off"},
         {2902, 152, 256, 8, P, [](Canvas& c) { lever_icon(c, true); }, "on"},
         {3000, 231, 256, 8, P, [](Canvas& c) { tachometer_face(c, "ДВИГАТЕЛИ", tachometer_points); }},
-        {3100, 127, 17, 8, P, [](Canvas& c) { tachometer_needle(c, {39, 8}, "2"); }},
-        {3200, 128, 17, 8, P, [](Canvas& c) { tachometer_needle(c, {40, 8}, ""); }},
+        {3100, 127, 17, 8, P, [](Canvas& c) { tachometer_needle(c, {39, 8}, engine_2_needle); }},
+        {3200, 128, 17, 8, P, [](Canvas& c) { tachometer_needle(c, {40, 8}, engine_1_needle); }},
         {3300, 231, 256, 8, P, [](Canvas& c) { tachometer_face(c, "НЕСУЩИЙ ВИНТ", rotor_tachometer_points); }},
-        {3400, 127, 14, 8, P, [](Canvas& c) { tachometer_needle(c, {39, 8}, ""); }},
+        {3400, 127, 14, 8, P, [](Canvas& c) { tachometer_needle(c, {39, 8}, rotor_needle); }},
         {3500, 128, 69, 8, P, engine_selector_plate},
         {3600, 128, 69, 8, P, [](Canvas& c) { engine_selector_lever(c, false); }, "left"},
         {3601, 128, 69, 8, P, [](Canvas& c) { engine_selector_lever(c, true); }, "right"},
@@ -610,7 +735,9 @@ const PictureTable& toral_mainpanel_pictures() {
         {4801, 31, 125, 24, P, [](Canvas& c) { clock_hand(c, {16, 125}, paint::needle, 10); }},
         {4802, 15, 152, 24, P, [](Canvas& c) { clock_hand(c, {8, 152}, paint::needle, 7); }},
         {4803, 31, 218, 24, P, [](Canvas& c) { clock_hand(c, {16, 148}, paint::needle_orange, 3); }},
-        {4804, 19, 55, 24, P, [](Canvas& c) { clock_hand(c, {10, 48}, paint::needle_orange, 5); }},
+        // The chronograph's hour and minute hands share a pivot: the hour
+        // hand short, broad and white, the minute hand long, thin and orange.
+        {4804, 19, 55, 24, P, [](Canvas& c) { clock_hand(c, {10, 48}, paint::needle, 7); }},
         {4805, 17, 68, 24, P, [](Canvas& c) { clock_hand(c, {9, 63}, paint::needle_orange, 4); }},
     };
     return table;
@@ -628,15 +755,17 @@ const PreviewTable& toral_mainpanel_previews() {
          {{2300, 137, 128, 32, 15, turns_of({0, 2500, 5000}, [](double m) { return 0.036 * m - 97.2; })},
           {2400, 137, 128, 45, 9, turns_of({0, 250, 500}, [](double m) { return 0.36 * m - 97.2; })}},
          {}},
-        {"Visinomjer, pressure dial at 742, 760 and 771 mm", 256, 302, {{2100, 0, 0}},
+        {"Visinomjer, pressure dial at 716, 760 and 782 mm", 256, 302, {{2100, 0, 0}},
          {{2500, 130, 122, 100, 103,
-           {calibrated(pressure_pivot, pressure_points).angle(742), calibrated(pressure_pivot, pressure_points).angle(760),
-            calibrated(pressure_pivot, pressure_points).angle(771)}}},
+           {calibrated(pressure_pivot, pressure_points).angle(716), calibrated(pressure_pivot, pressure_points).angle(760),
+            calibrated(pressure_pivot, pressure_points).angle(782)}}},
          {{2200, 0, 0}}},
         {"Radio_Visinomjer", 369, 380, {{2600, 0, 0}},
          {{2700, 193, 176, 22, 21, turns_at_points(radio_altimeter_pivot, radio_altimeter_points)}}, {{2800, 0, 0}}},
         {"Brojac_Okretaja_Motora", 231, 256, {{3000, 0, 0}},
-         {{3200, 113, 112, 40, 8, turns_at_points(tachometer_pivot, tachometer_points)}}, {}},
+         {{3100, 113, 112, 39, 8, turns_at_points(tachometer_pivot, tachometer_points)},
+          {3200, 113, 112, 40, 8, turns_at_points(tachometer_pivot, tachometer_points)}},
+         {}},
         {"Napadni_Kut_Rotora", 256, 256, {{3900, 0, 0}},
          {{4000, 130, 126, 18, 16, turns_at_points(rotor_pitch_pivot, rotor_pitch_points)}}, {}},
         {"Indikator_Malih_Brzina", 512, 512, {{4100, 0, 0}},

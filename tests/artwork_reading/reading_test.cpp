@@ -116,19 +116,21 @@ TEST(ReadingCheck, EveryDialTurnedUnderAWindowShowsEachNumeralThereAtItsValue) {
         host.frame();
         const ElementState& element = gauge.element_with_bitmap(dial.dial, dial.nth);
         const DrawnPicture& picture = drawn.at(dial.dial);
-        ASSERT_EQ(picture.scales.size(), 1u) << "the dial records no numerals";
-        const DrawnScale& scale = picture.scales.front();
+        ASSERT_FALSE(picture.scales.empty()) << "the dial records no numerals";
         int numerals = 0;
-        for (const DrawnMark& mark : scale.marks) {
-            if (mark.label.empty()) continue;
-            ++numerals;
-            dial.drive(host, gauge, element, mark.value);
-            host.frame(updates_to_settle);
-            // The needle turns its picture clockwise by its angle about the pivot.
-            const double on_screen = angle_deg(scale.pivot_x, scale.pivot_y, mark.x, mark.y) + element.needle_angle;
-            EXPECT_NEAR(turn_between(dial.window_deg, on_screen), 0, mark_tolerance_deg)
-                << "at the numeral \"" << mark.label << "\" (" << mark.value << "): it stands "
-                << turn_between(dial.window_deg, on_screen) << "° clockwise of the window";
+        // A dial may carry its numerals in more than one row.
+        for (const DrawnScale& scale : picture.scales) {
+            for (const DrawnMark& mark : scale.marks) {
+                if (mark.label.empty()) continue;
+                ++numerals;
+                dial.drive(host, gauge, element, mark.value);
+                host.frame(updates_to_settle);
+                // The needle turns its picture clockwise by its angle about the pivot.
+                const double on_screen = angle_deg(scale.pivot_x, scale.pivot_y, mark.x, mark.y) + element.needle_angle;
+                EXPECT_NEAR(turn_between(dial.window_deg, on_screen), 0, mark_tolerance_deg)
+                    << "at the numeral \"" << mark.label << "\" (" << mark.value << "): it stands "
+                    << turn_between(dial.window_deg, on_screen) << "° clockwise of the window";
+            }
         }
         EXPECT_GE(numerals, 2);
     }
