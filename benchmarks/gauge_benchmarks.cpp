@@ -1,6 +1,7 @@
 // make bench: how fast the bench host runs the modules and draws them, and
-// what a long flight costs in memory. Google Benchmark times each case; a
-// summary of the figures the project holds itself to follows the table.
+// what a long flight costs in memory and time. Google Benchmark times each
+// case; a summary of the figures follows the table, then the targets the
+// project holds itself to, each met or missed: a missed one fails the run.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <fcntl.h>
@@ -325,41 +326,72 @@ void BM_Snapshot(benchmark::State& state, const std::string& file) {
     images[rig.config->name] = out;
 }
 
-// --- memory of long runs ------------------------------------------------------------
+// --- memory and time of long runs ---------------------------------------------------
 
 struct RunMemory {
     double seconds = 0;
     long peak_kb = 0;
     double wall_s = 0;
+    std::uintmax_t report_bytes = 0;
     bool ok = false;
 };
 
-// gaugebench run over every panel, in a child process, for a flight of
-// `hours`: the default helicopter flight with its last state held. Each
-// panel flies in a process of its own; the peak resident set wait4 gives is
-// that of the largest of them (the command's process or one of its panels'),
-// which is what grows when a run keeps more than is live.
-RunMemory measure_run(double hours) {
+// A flight of `hours` that keeps moving: the default helicopter flight's
+// events (power, start, hover, turns, failures, landing, shutdown) flown
+// again and again, so that every hour has its clicks, keys, sounds and
+// notes; its snapshots only in the first round.
+nlohmann::json moving_flight(double hours) {
+    nlohmann::json once = nlohmann::json::parse(default_flight_json("helicopter"));
+    const double round_s = once["duration"].get<double>();
+    nlohmann::json flight = once;
+    flight["duration"] = hours * 3600;
+    flight["events"] = nlohmann::json::array();
+    for (double from = 0; from < hours * 3600; from += round_s)
+        for (nlohmann::json e : once["events"]) {
+            const double at = from + e["at"].get<double>();
+            if (at >= hours * 3600) continue;
+            e["at"] = at;
+            flight["events"].push_back(std::move(e));
+        }
+    return flight;
+}
+
+std::uintmax_t folder_bytes(const fs::path& dir) {
+    std::uintmax_t bytes = 0;
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(dir, ec))
+        if (e.is_regular_file(ec)) bytes += e.file_size(ec);
+    return bytes;
+}
+
+// gaugebench run, in a child process, for a moving flight of `hours`: over
+// one panel, or every panel when `panel` is empty. A panel flies in a
+// process of its own; the peak resident set wait4 gives is that of the
+// largest of the command's processes, which is what grows when a run keeps
+// more than is live.
+RunMemory measure_run(double hours, const std::string& panel = "") {
     RunMemory m;
     m.seconds = hours * 3600;
     const fs::path dir = fs::temp_directory_path() / ("gauge_benchmarks-run-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    nlohmann::json flight = nlohmann::json::parse(default_flight_json("helicopter"));
-    flight["duration"] = m.seconds;
     const fs::path scenario = dir / "flight.json";
-    std::ofstream(scenario) << flight.dump(2);
+    std::ofstream(scenario) << moving_flight(hours).dump(2);
+    const std::string out = (dir / "out").string();
     const auto t0 = Clock::now();
     const pid_t pid = ::fork();
     if (pid == 0) {
-        const std::string out = (dir / "out").string();
         const int null = ::open("/dev/null", O_WRONLY);
         if (null >= 0) {
             ::dup2(null, 1);
             ::dup2(null, 2);
         }
-        ::execl(GAUGEBENCH, GAUGEBENCH, "run", scenario.c_str(), "--out", out.c_str(), "--video-fps", "0",
-                static_cast<char*>(nullptr));
+        if (panel.empty())
+            ::execl(GAUGEBENCH, GAUGEBENCH, "run", scenario.c_str(), "--out", out.c_str(), "--video-fps", "0",
+                    static_cast<char*>(nullptr));
+        else
+            ::execl(GAUGEBENCH, GAUGEBENCH, "run", scenario.c_str(), "--panel", panel.c_str(), "--out", out.c_str(),
+                    "--video-fps", "0", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     int status = 0;
@@ -369,22 +401,30 @@ RunMemory measure_run(double hours) {
         m.peak_kb = usage.ru_maxrss;
     }
     m.wall_s = us_since(t0) / 1e6;
+    m.report_bytes = folder_bytes(out);
     fs::remove_all(dir);
     return m;
 }
 
 std::optional<RunMemory> one_hour, ten_hours;
+// Each panel's own run, 1 h and 10 h: each panel's process apart.
+std::map<std::string, std::pair<RunMemory, RunMemory>> panel_runs;
 
 void BM_LongRunMemory(benchmark::State& state) {
     for (auto _ : state) {
         one_hour = measure_run(1);
         ten_hours = measure_run(10);
+        for (const std::string& file : panel_files())
+            panel_runs[fs::path(file).parent_path().filename().string()] = {measure_run(1, file), measure_run(10, file)};
     }
     state.counters["peak_1h_MB"] = one_hour->peak_kb / 1024.0;
     state.counters["peak_10h_MB"] = ten_hours->peak_kb / 1024.0;
 }
 
 // --- the viewer -----------------------------------------------------------------------
+
+// What scripts/bench-viewer printed, as JSON, when it ran.
+std::optional<nlohmann::json> viewer_measured;
 
 std::string viewer_figures() {
     const fs::path root = GAUGE_SOURCE_DIR;
@@ -399,8 +439,97 @@ std::string viewer_figures() {
         while (std::fgets(buffer, sizeof buffer, p) != nullptr) text += buffer;
         if (::pclose(p) != 0) return "not measured: scripts/bench-viewer failed:\n" + text;
     }
+    try {
+        const auto from = text.find('{');
+        if (from != std::string::npos) viewer_measured = nlohmann::json::parse(text.substr(from));
+    } catch (const nlohmann::json::exception&) {
+        // Printed as it is; its targets count as not measured.
+    }
     return "scripts/bench-viewer (updates_per_s: screen updates of the Toral main panel a second in a turn;\n"
            "click_to_screen_ms: pointer down to the new picture on screen):\n" + text;
+}
+
+// --- targets ----------------------------------------------------------------------------
+
+// A figure the project holds itself to: met, missed, or not measured in
+// this run (a figure not measured is said so and fails nothing).
+struct Target {
+    std::string figure;
+    std::optional<double> measured;
+    double limit;
+    std::string unit;
+    std::string why;
+};
+
+std::vector<Target> targets() {
+    std::vector<Target> out;
+    auto logic_of = [](const std::string& name) -> std::optional<double> {
+        auto it = logic.find(name);
+        if (it == logic.end()) return std::nullopt;
+        return it->second.model_us + it->second.host_us;
+    };
+    out.push_back({"logic frame, every gauge on one host", logic_of("all gauges on one host"), 5, "us",
+                   "an hour of flight over every panel in well under a second"});
+    double most_allocations = -1;
+    for (const auto& [name, f] : logic) most_allocations = std::max(most_allocations, f.allocations_per_frame);
+    out.push_back({"allocations per steady frame, worst panel",
+                   most_allocations < 0 ? std::nullopt : std::optional<double>(most_allocations), 0, "",
+                   "a frame that allocates slows with the heap and fragments it over a long flight"});
+    std::optional<double> shipped;
+    for (const auto& [name, f] : logic)
+        if (name.find("(.gau") != std::string::npos) shipped = std::max(shipped.value_or(0), f.model_us + f.host_us);
+    out.push_back({"logic frame through the gauge runner, worst panel", shipped, 10, "us",
+                   "the shipped files fly as fast as the native builds, whatever Wine costs"});
+    out.push_back({"Toral main window draw against a memcpy of its layers",
+                   toral_draw ? std::optional<double>(toral_draw->cached_ms / toral_draw->memcpy_ms) : std::nullopt, 3, "x",
+                   "drawing stays near the memory bound"});
+    if (one_hour && ten_hours) {
+        out.push_back({"run, every panel, an hour of flight, no video", one_hour->ok ? std::optional<double>(one_hour->wall_s) : std::nullopt,
+                       0.25, "s", "a scenario is checked in the time it takes to read its report"});
+        out.push_back({"report per hour of flight (10 h run)",
+                       ten_hours->ok ? std::optional<double>(ten_hours->report_bytes / 10.0 / 1e6) : std::nullopt, 1, "MB",
+                       "a long flight's report stays small enough to keep and to open"});
+        double worst = 0;
+        bool measured = !panel_runs.empty();
+        for (const auto& [panel, runs] : panel_runs) {
+            if (!runs.first.ok || !runs.second.ok) measured = false;
+            worst = std::max(worst, static_cast<double>(runs.second.peak_kb) / std::max(1L, runs.first.peak_kb));
+        }
+        out.push_back({"memory, 10 h against 1 h of flight, worst panel's process", measured ? std::optional<double>(worst) : std::nullopt,
+                       1.5, "x", "nothing grows with the length of a flight but its output"});
+    }
+    // The viewer in Chromium, from scripts/bench-viewer's figures.
+    auto viewer = [](const char* key, const char* inner = nullptr) -> std::optional<double> {
+        if (!viewer_measured || !viewer_measured->contains(key)) return std::nullopt;
+        const nlohmann::json& v = inner ? (*viewer_measured)[key].value(inner, nlohmann::json()) : (*viewer_measured)[key];
+        if (!v.is_number()) return std::nullopt;
+        return v.get<double>();
+    };
+    out.push_back({"viewer server CPU, one page, a flight over every panel", viewer("server_cpu_flight_one_page_pct"), 5,
+                   "% of a core", "a designer keeps the viewer open beside his work"});
+    out.push_back({"viewer bytes a second to one page", viewer("bytes_per_s_one_page"), 100e3, "B/s",
+                   "a page over a slow link, or several pages, keep up"});
+    out.push_back({"viewer click to picture, median", viewer("click_to_screen_ms", "median"), 30, "ms",
+                   "a switch flicks as the pointer lets go, as in the simulator"});
+    return out;
+}
+
+// Prints every target with its figure; false when one is missed.
+bool check_targets() {
+    std::printf("\n== targets (make bench fails when one is missed)\n");
+    bool all_met = true;
+    for (const Target& t : targets()) {
+        std::string verdict = "not measured in this run";
+        if (t.measured) {
+            const bool met = *t.measured <= t.limit;
+            all_met = all_met && met;
+            char figure[64];
+            std::snprintf(figure, sizeof figure, "%.3g %s (at most %.3g %s)", *t.measured, t.unit.c_str(), t.limit, t.unit.c_str());
+            verdict = std::string(met ? "met     " : "MISSED  ") + figure;
+        }
+        std::printf("%-58s %s\n    why: %s\n", t.figure.c_str(), verdict.c_str(), t.why.c_str());
+    }
+    return all_met;
 }
 
 // --- summary ----------------------------------------------------------------------------
@@ -436,12 +565,15 @@ void print_summary() {
                         f.width, f.height, f.cairo_png_ms, f.fast_png_ms, f.cairo_bytes / 1024, f.fast_bytes / 1024,
                         f.snapshot_before_ms, f.snapshot_after_ms);
     if (one_hour && ten_hours) {
-        std::printf("\n== memory: gaugebench run over every panel, no video (peak resident set of its largest process)\n");
+        std::printf("\n== memory: gaugebench run of a moving flight, no video (peak resident set of its largest process)\n");
         for (const RunMemory* m : {&*one_hour, &*ten_hours})
-            std::printf("%5.0f h of flight   peak %8.1f MB   %6.1f s%s\n", m->seconds / 3600, m->peak_kb / 1024.0, m->wall_s,
-                        m->ok ? "" : "   (the run FAILED)");
-        std::printf("10 h / 1 h          %8.2f x (target <= 1.5)\n",
-                    static_cast<double>(ten_hours->peak_kb) / std::max(1L, one_hour->peak_kb));
+            std::printf("every panel %5.0f h   peak %8.1f MB   %6.2f s   report %8.2f MB%s\n", m->seconds / 3600,
+                        m->peak_kb / 1024.0, m->wall_s, m->report_bytes / 1e6, m->ok ? "" : "   (the run FAILED)");
+        for (const auto& [panel, runs] : panel_runs)
+            std::printf("%-11s 1 h peak %8.1f MB, 10 h peak %8.1f MB: %5.2f x%s\n", panel.c_str(), runs.first.peak_kb / 1024.0,
+                        runs.second.peak_kb / 1024.0,
+                        static_cast<double>(runs.second.peak_kb) / std::max(1L, runs.first.peak_kb),
+                        runs.first.ok && runs.second.ok ? "" : "   (a run FAILED)");
     }
     std::printf("\n== viewer\n%s\n", viewer_figures().c_str());
 }
@@ -473,5 +605,5 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     print_summary();
-    return 0;
+    return check_targets() ? 0 : 1;
 }
