@@ -13,12 +13,14 @@ endif()
 
 # Debug information for our own code too (it goes into the .debug file,
 # not into the shipped module), written with paths relative to the source
-# and build trees; __FILE__ likewise. A later map wins where two match, so
-# the build trees, which may lie inside the sources, come after them.
-set(gauge_prefix_maps "-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=")
-list(APPEND gauge_prefix_maps "-ffile-prefix-map=${CMAKE_BINARY_DIR}/=build/")
+# and build trees; __FILE__ likewise. The maps name the folders themselves
+# (no trailing slash), as the compiler's working folder, the build tree, is
+# written so. A later map wins where two match, so the build trees, which
+# may lie inside the sources, come after them.
+set(gauge_prefix_maps "-ffile-prefix-map=${CMAKE_SOURCE_DIR}=.")
+list(APPEND gauge_prefix_maps "-ffile-prefix-map=${CMAKE_BINARY_DIR}=build")
 if(GAUGE_ART_DIR)
-  list(APPEND gauge_prefix_maps "-ffile-prefix-map=${GAUGE_ART_DIR}/=art/")
+  list(APPEND gauge_prefix_maps "-ffile-prefix-map=${GAUGE_ART_DIR}=art")
 endif()
 add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-g;${gauge_prefix_maps}>")
 # No link time in the PE file header and the export directory.
