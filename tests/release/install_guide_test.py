@@ -28,11 +28,12 @@ GAUGES, GAUGEBENCH, RUNNER = None, None, None
 COPY = re.compile(r"^\s+copy (\S+)\s+to\s+(\S+)\s*$")
 
 
-def rendered_windows(panel_cfg, modules, out):
-    """{(window title, light): PNG bytes} of the panel as gaugebench renders it."""
+def rendered_windows(panel_cfg, modules, scenario, out):
+    """{(window title, light): PNG bytes} of the panel as gaugebench renders
+    it two minutes into the scenario, by day and by night."""
     env = dict(os.environ, GAUGEBENCH_RUNNER=str(RUNNER))
-    subprocess.run([str(GAUGEBENCH), "render", str(panel_cfg), "--modules", str(modules), "--out", str(out)],
-                   env=env, check=True, capture_output=True)
+    subprocess.run([str(GAUGEBENCH), "render", str(panel_cfg), "--modules", str(modules), "--scenario", str(scenario),
+                    "--at", "120", "--night", "--out", str(out)], env=env, check=True, capture_output=True)
     titles = release_package().window_titles(panel_cfg.read_text(encoding="latin-1"))
     pictures = {}
     for png in out.glob("*.png"):
@@ -90,9 +91,14 @@ class InstallGuide(unittest.TestCase):
         for source, _ in panel_steps:
             aircraft = source.split("/")[1]
             with self.subTest(aircraft=aircraft):
+                # The aircraft's own flight for both (the bench picks a
+                # panel's default flight by its folder's name).
+                scenario = self.scratch / f"{aircraft}.json"
+                scenario.write_bytes(subprocess.run([str(GAUGEBENCH), "run", "--print-default", aircraft],
+                                                    check=True, capture_output=True).stdout)
                 installed = rendered_windows(simulator / "Aircraft" / aircraft / "Panel" / "panel.cfg", modules,
-                                             self.scratch / "installed" / aircraft)
-                sources = rendered_windows(SOURCE_DIR / "panels" / aircraft / "panel.cfg", modules,
+                                             scenario, self.scratch / "installed" / aircraft)
+                sources = rendered_windows(SOURCE_DIR / "panels" / aircraft / "panel.cfg", modules, scenario,
                                            self.scratch / "sources" / aircraft)
                 self.assertTrue(installed)
                 for window in [w for w in sources if w[0] == "Bench read-outs"]:
