@@ -43,6 +43,15 @@ function(gauge_release_module name)
   configure_file("${PROJECT_SOURCE_DIR}/cmake/version.rc.in" "${rc}" @ONLY)
   target_sources(${name} PRIVATE "${rc}")
 
+  # The linker would choose the base address from a hash of the output's
+  # whole path, which differs between two build folders: the module's own
+  # comes from its name, so that modules loaded together rarely overlap
+  # (one that does is relocated, as any DLL).
+  string(MD5 hash "${name}")
+  string(SUBSTRING "${hash}" 0 3 hash)
+  math(EXPR base "0x61000000 + ((0x${hash} % 0x800) << 16)" OUTPUT_FORMAT HEXADECIMAL)
+  target_link_options(${name} PRIVATE "-Wl,--image-base,${base}")
+
   # Linked whole, then split: the debug sections into <module>.gau.debug,
   # and the module stripped of them with a debug link naming that file (a
   # debugger finds it beside the module). What the tests load, and what
