@@ -12,15 +12,19 @@ if(NOT WIN32)
 endif()
 
 # Debug information for our own code too (it goes into the .debug file,
-# not into the shipped module), written with paths relative to the source
-# and build trees; __FILE__ likewise. The maps name the folders themselves
-# (no trailing slash), as the compiler's working folder, the build tree, is
-# written so. A later map wins where two match, so the build trees, which
-# may lie inside the sources, come after them.
-set(gauge_prefix_maps "-ffile-prefix-map=${CMAKE_SOURCE_DIR}=.")
-list(APPEND gauge_prefix_maps "-ffile-prefix-map=${CMAKE_BINARY_DIR}=build")
+# not into the shipped module), with the source and build trees written as
+# if they were /usr/src/<project> and its build/win32 and build/native/art
+# (the Makefile's own layout): the same in every folder a build runs in,
+# and one `set substitute-path /usr/src/<project> CHECKOUT` for a debugger.
+# __FILE__ likewise. The maps name the folders themselves (no trailing
+# slash), as the compiler's working folder, the build tree, is written so.
+# A later map wins where two match, so the build trees, which may lie
+# inside the sources, come after them.
+set(gauge_debug_root "/usr/src/${PROJECT_NAME}")
+set(gauge_prefix_maps "-ffile-prefix-map=${CMAKE_SOURCE_DIR}=${gauge_debug_root}")
+list(APPEND gauge_prefix_maps "-ffile-prefix-map=${CMAKE_BINARY_DIR}=${gauge_debug_root}/build/win32")
 if(GAUGE_ART_DIR)
-  list(APPEND gauge_prefix_maps "-ffile-prefix-map=${GAUGE_ART_DIR}=art")
+  list(APPEND gauge_prefix_maps "-ffile-prefix-map=${GAUGE_ART_DIR}=${gauge_debug_root}/build/native/art")
 endif()
 add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-g;${gauge_prefix_maps}>")
 # No link time in the PE file header and the export directory.
