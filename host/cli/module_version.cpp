@@ -4,9 +4,12 @@
 // comes from the file and is checked against it.
 #include "module_version.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace gaugebench {
