@@ -6,6 +6,11 @@
 #             stages run side by side, each into BUILD/logs/STAGE.log, printed
 #             whole when it ends, with a summary at the end
 # make bench  the performance benchmarks (logic frame, drawing, images, memory)
+# make release        the .gau files built from clean and packed for a panel
+#                     builder: dist/release/<project>-<version>.zip and the
+#                     symbols zip (see README.md, "Release")
+# make release-check  the release built twice in two temporary folders: the
+#                     same bytes (not part of make test: it takes minutes)
 #
 # BUILD=dir keeps a build tree apart (its .gau files go to dir/dist/gauges);
 # TESTS=regex runs only the matching test programs;
@@ -76,7 +81,7 @@ NATIVE_DEP := $(if $(NATIVE_BUILT)$(NO_BUILD),,native)
 built       = $(if $(NO_BUILD),,$(1))
 
 .PHONY: all bootstrap native asan win32 demo-native demo-win32 test test-native test-asan test-win32 test-browser demo bench clean \
-        clang test-clang fuzzers fuzz test-fuzz soak test-flightgear
+        clang test-clang fuzzers fuzz test-fuzz soak test-flightgear release release-check
 
 all: native win32
 
@@ -175,3 +180,10 @@ clean:
 # The gauges on a real FlightGear flight (installs FlightGear; not in make test).
 test-flightgear: native
 	@./scripts/test-flightgear $(NATIVE)
+
+# A release of the win32 modules (scripts/release, scripts/release-check).
+release: $(BOOTSTRAP)
+	@./scripts/release dist/release
+
+release-check: $(BOOTSTRAP)
+	@./scripts/release-check

@@ -3,7 +3,9 @@
 # Builds one gauge module from the sources and the resource list
 # (resources.list) in the calling folder:
 #   win32:  GAUGE_DIST_DIR/NAME.gau, a DLL exporting exactly ImportTable and
-#           Linkage, with its pictures and sounds as PE resources;
+#           Linkage, with its pictures and sounds as PE resources, its
+#           version resource, and its debug information beside it in
+#           NAME.gau.debug (cmake/GaugeRelease.cmake);
 #   native: NAME.so in the build's gauges/ folder, exporting the same two and
 #           GaugeResources, the same resource bytes for the platform layer
 #           and the bench.
@@ -52,6 +54,7 @@ function(gauge_module name)
       PREFIX "" SUFFIX ".gau"
       RUNTIME_OUTPUT_DIRECTORY "${GAUGE_DIST_DIR}"
       LIBRARY_OUTPUT_DIRECTORY "${GAUGE_DIST_DIR}")
+    gauge_release_module(${name})
   else()
     set(asm "${CMAKE_CURRENT_BINARY_DIR}/${name}_resources.S")
     file(WRITE "${asm}.in"

@@ -21,9 +21,10 @@ const char* const list =
 
 const char* const inspect =
     "usage: gaugebench inspect MODULE!GAUGE [--modules DIR]\n"
-    "  Prints the gauge's elements in drawing order (kind, bitmap, position, offset,\n"
-    "  flags, sources, callbacks, failures), its mouse areas and its tooltip as the\n"
-    "  host shows it after one frame of an aircraft at rest.\n";
+    "  Prints the module file's version (a .gau's version resource; a native build\n"
+    "  has none), then the gauge's elements in drawing order (kind, bitmap,\n"
+    "  position, offset, flags, sources, callbacks, failures), its mouse areas and\n"
+    "  its tooltip as the host shows it after one frame of an aircraft at rest.\n";
 
 const char* const render =
     "usage: gaugebench render PANEL.cfg [--at SECONDS] [--scenario FILE] [--night] [--areas] [--out DIR] [--force]\n"

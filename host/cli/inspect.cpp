@@ -12,6 +12,7 @@
 #include "bench/remote_module.h"
 #include "common.h"
 #include "commands.h"
+#include "module_version.h"
 #include "options.h"
 
 namespace fs = std::filesystem;
@@ -53,6 +54,7 @@ int inspect_command(const std::vector<std::string>& args) {
     render::Compositor compositor;
     const auto [w, h] = compositor.gauge_size(g);
     GAUGEHDR* hdr = g.header();
+    std::cout << file.filename().string() << ": " << module_version_text(read_module_version(file.string())) << "\n";
     std::cout << module_name << "!" << gauge_name << ": header 0x" << std::hex << hdr->gauge_header_version << std::dec
               << ", default width " << hdr->size_x_mm << " mm, background " << w << " x " << h << " px"
               << (hdr->gauge_callback ? ", gauge callback" : "") << "\n";
