@@ -26,13 +26,16 @@ const char* const inspect =
     "  host shows it after one frame of an aircraft at rest.\n";
 
 const char* const render =
-    "usage: gaugebench render PANEL.cfg [--at SECONDS] [--scenario FILE] [--night] [--areas] [--out DIR] [--force]\n"
+    "usage: gaugebench render PANEL.cfg [--at SECONDS] [--scenario FILE] [--night] [--areas] [--strict] [--out DIR] [--force]\n"
     "       gaugebench render --gauge MODULE!GAUGE [--set VARIABLE=VALUE]... [--size WxH] [--night] [--areas]\n"
     "                         [--out DIR] [--force]\n"
     "  Panel: runs the scenario (default: the built-in default flight) to the given\n"
     "  moment (default 0) and writes one PNG per window of the panel:\n"
-    "  PANEL-WINDOW-day.png, and -night.png with --night. Every module and gauge the\n"
-    "  panel names must exist.\n"
+    "  PANEL-WINDOW-day.png, and -night.png with --night, the windows in their\n"
+    "  zorder. The panel is read as the simulator reads it: a gauge whose module or\n"
+    "  name this folder lacks is drawn as a labelled placeholder box, a missing\n"
+    "  background as the window's background colour, each with a warning; keys the\n"
+    "  bench does not use are noted once. --strict makes every warning an error.\n"
     "  Gauge: installs the one gauge on an aircraft at rest, sets the variables\n"
     "  (gaugebench run --variables lists them; token:N sets a raw token variable),\n"
     "  runs one frame and writes MODULE-GAUGE-day.png (and -night.png), at the\n"
@@ -46,7 +49,7 @@ const char* const render =
 
 const char* const serve =
     "usage: gaugebench serve [PANEL.cfg...] [--flight | --scenario FILE] [--listen ADDR:PORT | --port N]\n"
-    "                        [--flightgear [ADDR:]PORT] [--modules DIR]\n"
+    "                        [--flightgear [ADDR:]PORT] [--modules DIR] [--strict]\n"
     "  Serves the panels (default: every panel of the project, leaving out what\n"
     "  this build lacks) at http://127.0.0.1:8018/ as the simulated aircraft runs\n"
     "  at 18 frames a second: every window live and scalable, the mouse as the\n"
@@ -54,7 +57,10 @@ const char* const serve =
     "  step, speed, restart), variables, failures, windows, the key-event log,\n"
     "  the modules' sounds, night lighting and a layout editor that saves the\n"
     "  panel.cfg. --flight runs the default flight, --scenario a scenario file;\n"
-    "  otherwise the aircraft sits cold and dark.\n"
+    "  otherwise the aircraft sits cold and dark. The editor saves to the panel\n"
+    "  file, or to a new NAME.cfg beside it, changing only the lines of gauges\n"
+    "  moved, resized, added or deleted. Gauges this build lacks show as\n"
+    "  placeholders; --strict makes every warning about a panel file an error.\n"
     "  --listen ADDR:PORT  listen elsewhere than 127.0.0.1:8018 (port 0: any free\n"
     "                      one); an address beyond this machine is warned about\n"
     "  --port N            the port on 127.0.0.1\n"
@@ -66,7 +72,7 @@ const char* const serve =
 
 const char* const run =
     "usage: gaugebench run [SCENARIO.json | --flightgear-log FILE] [--panel PANEL.cfg]... [--out DIR] [--force]\n"
-    "                      [--video-fps N] [--modules DIR]\n"
+    "                      [--video-fps N] [--modules DIR] [--strict]\n"
     "       gaugebench run --print-default [AIRCRAFT|PANEL] | --variables | --keys\n"
     "  Runs the scenario (default: each panel's aircraft's built-in flight) faster than real\n"
     "  time over each panel, each in a simulated aircraft of its own, and writes\n"
@@ -78,8 +84,8 @@ const char* const run =
     "  A DIR that holds an earlier run is replaced as a whole; any other non-empty\n"
     "  DIR is refused unless --force, which writes the report among what is there.\n"
     "  Without --panel it runs over every panel in the project's panels/ folder,\n"
-    "  leaving out the gauges of modules this build lacks (with a note); a panel\n"
-    "  named with --panel must have every module and gauge it names.\n"
+    "  or over each --panel; a gauge of a module this build lacks is a placeholder,\n"
+    "  with a warning (--strict: every warning about a panel file is an error).\n"
     "  --flightgear-log FILE  fly a recording FlightGear wrote through\n"
     "                   panels/flightgear/gaugebench.xml instead of a scenario: FlightGear\n"
     "                   gives the attitude, speeds, heights, engine and radios (converted to\n"

@@ -98,9 +98,9 @@ TEST_F(CliTest, EachBadInputGivesOneLineAndANonZeroExit) {
         {"render " + bad_cfg + " --at", 2, "--at needs a value"},
         {"render " + bad_cfg + " --at soon", 2, "--at wants seconds"},
         {"render " + (dir / "missing.cfg").string(), 1, "missing.cfg:0: cannot open the panel file"},
-        {"render " + bad_cfg, 1, "bad.cfg:3: gauge00: expected module!gauge"},
+        {"render --strict " + bad_cfg, 1, "bad.cfg:3: gauge00: 'nothing here' is not module!gauge"},
         {"render " + binary, 1, "binary.cfg:1:"},
-        {"render " + unknown_gauge, 1, "unknown.cfg:3: gauge00: module '" + std::string(FIRST_MODULE) + "' has no gauge named \"No_Such_Gauge\""},
+        {"render --strict " + unknown_gauge, 1, "unknown.cfg:3: gauge00: module '" + std::string(FIRST_MODULE) + "' has no gauge named \"No_Such_Gauge\""},
         {"run " + bad_json, 1, "bad.json:1:"},
         {"run " + bad_scenario, 1, "events[0]: unknown variable \"nope\""},
         {"run " + (dir / "missing.json").string(), 1, "missing.json: cannot open the scenario file: No such file or directory"},
@@ -117,7 +117,7 @@ TEST_F(CliTest, EachBadInputGivesOneLineAndANonZeroExit) {
         {"render --gauge " + std::string(FIRST_MODULE) + "!" + gauge + " --at 3", 2, "--at and --scenario are for a panel"},
         {"render --gauge " + std::string(FIRST_MODULE) + "!No_Such_Gauge", 1, "has no gauge named \"No_Such_Gauge\""},
         {"render " + bad_cfg + " --size 10x10", 2, "--set and --size are for --gauge"},
-        {"run --panel " + unknown_gauge, 1, "has no gauge named"},
+        {"run --strict --panel " + unknown_gauge, 1, "has no gauge named"},
         {"inspect nothing", 2, "'nothing' is not MODULE!GAUGE"},
         {"inspect no_such_module!Gauge", 1, "no module 'no_such_module'"},
         {"inspect " + std::string(FIRST_MODULE) + "!No_Such_Gauge", 1, "has no gauge named \"No_Such_Gauge\""},
@@ -125,7 +125,7 @@ TEST_F(CliTest, EachBadInputGivesOneLineAndANonZeroExit) {
         {"serve --port 70000", 2, "a port goes from 0 to 65535"},
         {"run --flightgear-log no/such.csv", 1, "no/such.csv: No such file or directory"},
         {"run --flightgear-log " + bad_cfg, 1, "no FlightGear sample"},
-        {"serve " + unknown_gauge, 1, "has no gauge named"},
+        {"serve --strict " + unknown_gauge, 1, "has no gauge named"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -208,7 +208,7 @@ TEST_F(CliTest, PanelsFlownSideBySideReportInTheirOrderAndOneFailureFailsTheRun)
     // once, and leaves the earlier output as it was.
     const std::string broken = file("broken.cfg", "[Window00]\nsize_mm=60,40\ngauge00=" + std::string(FIRST_MODULE) +
                                                       "!No_Such_Gauge, 0, 0\n");
-    const Result failed = gaugebench("run " + scenario + " --panel " + b + " --panel " + broken + " --panel " + a +
+    const Result failed = gaugebench("run --strict " + scenario + " --panel " + b + " --panel " + broken + " --panel " + a +
                                      " --video-fps 6 --out " + out.string());
     EXPECT_EQ(failed.status, 1);
     EXPECT_EQ(lines(failed.err), 1u) << failed.err;

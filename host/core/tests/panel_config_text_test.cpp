@@ -59,31 +59,34 @@ TEST(PanelConfigText, PlaceRewritesOnlyTheNumbersOfThatLine) {
     struct Case {
         const char* section;
         const char* key;
-        int x, y, w, h;
+        int x, y;
+        bool resized;
+        int w, h;
         std::size_t line;
         const char* expected;
     } cases[] = {
         // The comment and its spacing stay; the section is found in any case.
-        {"Window00", "gauge01", 15, 25, 210, 220, 10, "gauge01=mod!Airspeed, 15, 25, 210, 220   // the big one\r"},
-        {"window00", "GAUGE01", 15, 25, 0, 0, 10, "gauge01=mod!Airspeed, 15, 25   // the big one\r"},
-        // A line written without spaces stays without them.
-        {"Window00", "gauge02", 301, 22, 0, 0, 11, "gauge02=mod!Clock,301,22\r"},
-        {"Window00", "gauge02", 301, 22, 90, 0, 11, "gauge02=mod!Clock,301,22,90\r"},
+        {"Window00", "gauge01", 15, 25, true, 210, 220, 10, "gauge01=mod!Airspeed, 15, 25, 210, 220   // the big one\r"},
+        {"window00", "GAUGE01", 15, 25, false, 0, 0, 10, "gauge01=mod!Airspeed, 15, 25, 200, 200   // the big one\r"},
+        // A line written without spaces stays without them, and without a
+        // size unless it is resized.
+        {"Window00", "gauge02", 301, 22, false, 0, 0, 11, "gauge02=mod!Clock,301,22\r"},
+        {"Window00", "gauge02", 301, 22, true, 90, 45, 11, "gauge02=mod!Clock,301,22,90,45\r"},
         // The same key in another window is another gauge.
-        {"Window01", "gauge00", -4, 7, 40, 30, 15, "gauge00=mod!Switch, -4, 7, 40, 30\r"},
+        {"Window01", "gauge00", -4, 7, true, 40, 30, 15, "gauge00=mod!Switch, -4, 7, 40, 30\r"},
     };
     for (const Case& c : cases) {
         PanelConfigText file(panel);
-        file.place(c.section, c.key, c.x, c.y, c.w, c.h);
+        file.place(c.section, c.key, c.x, c.y, c.resized, c.w, c.h);
         expect_only_changed(panel, file.text(), {{c.line, c.expected}});
     }
 }
 
 TEST(PanelConfigText, AddAndRemoveKeepEverythingElse) {
     PanelConfigText file(panel);
-    EXPECT_EQ(file.add("Window00", "mod!Compass", 500, 300, 120, 0), "gauge03");
+    EXPECT_EQ(file.add("Window00", "mod!Compass", 500, 300, 120, 90), "gauge03");
     std::vector<std::string> expected = lines_of(panel);
-    expected.insert(expected.begin() + 12, "gauge03=mod!Compass, 500, 300, 120\r");
+    expected.insert(expected.begin() + 12, "gauge03=mod!Compass, 500, 300, 120, 90\r");
     EXPECT_EQ(lines_of(file.text()), expected);
 
     // Added to a last line without a line ending: that line gets one.
@@ -101,8 +104,8 @@ TEST(PanelConfigText, AddAndRemoveKeepEverythingElse) {
 
 TEST(PanelConfigText, UnknownSectionsAndKeysAreErrors) {
     PanelConfigText file(panel);
-    EXPECT_THROW(file.place("Window07", "gauge00", 1, 1, 0, 0), std::invalid_argument);
-    EXPECT_THROW(file.place("Window00", "gauge09", 1, 1, 0, 0), std::invalid_argument);
+    EXPECT_THROW(file.place("Window07", "gauge00", 1, 1, false, 0, 0), std::invalid_argument);
+    EXPECT_THROW(file.place("Window00", "gauge09", 1, 1, false, 0, 0), std::invalid_argument);
     EXPECT_THROW(file.remove("Window Titles", "gauge00"), std::invalid_argument);
     EXPECT_EQ(file.text(), panel);
 }
@@ -110,7 +113,7 @@ TEST(PanelConfigText, UnknownSectionsAndKeysAreErrors) {
 // What the editor writes, the panel reader reads back as placed.
 TEST(PanelConfigText, TheReaderSeesTheNewPlacement) {
     PanelConfigText file(panel);
-    file.place("Window00", "gauge01", 44, 55, 66, 77);
+    file.place("Window00", "gauge01", 44, 55, true, 66, 77);
     file.add("Window01", "mod!Lamp", 9, 8, 0, 0);
     const bench::PanelConfig config = bench::parse_panel_config(file.text(), "edited/panel.cfg");
     ASSERT_EQ(config.windows.size(), 2u);
