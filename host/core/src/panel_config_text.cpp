@@ -122,11 +122,12 @@ void PanelConfigText::place(const std::string& section, const std::string& key, 
     std::vector<Span> fields = panel_line::gauge_fields(body, l.value);
     // The separator new fields get: the line's own after its name.
     std::string separator = ", ";
-    if (fields.size() > 1) {
-        const std::size_t comma = body.find(',', fields[0].end);
-        separator = "," + body.substr(comma + 1, fields[1].begin - comma - 1);
-        if (separator.find_first_not_of(", \t") != std::string::npos) separator = ", ";
+    if (fields.size() > 1 && !fields[1].empty()) {
+        separator = body.substr(fields[0].end, fields[1].begin - fields[0].end);
+        if (separator.find_first_not_of(", \t") != std::string::npos || std::count(separator.begin(), separator.end(), ',') != 1)
+            separator = ", ";
     }
+    const std::string after_comma = separator.substr(separator.find(',') + 1);
     const std::string values[] = {std::to_string(x), std::to_string(y), std::to_string(width), std::to_string(height)};
     const std::size_t wanted = resized ? 5 : 3;
     // The fields already there change in place, from the last so that the
@@ -136,7 +137,7 @@ void PanelConfigText::place(const std::string& section, const std::string& key, 
     if (!added.empty()) body.insert(fields.back().end, added);
     for (std::size_t i = std::min(fields.size(), wanted); i-- > 1;) {
         // An empty field (after a trailing comma) gets the line's blank too.
-        const std::string blank = fields[i].empty() && body[fields[i].begin - 1] == ',' ? separator.substr(1) : "";
+        const std::string blank = fields[i].empty() && body[fields[i].begin - 1] == ',' ? after_comma : "";
         body.replace(fields[i].begin, fields[i].end - fields[i].begin, blank + values[i - 1]);
     }
 }
