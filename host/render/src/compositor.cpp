@@ -482,14 +482,32 @@ void paint_placeholders(cairo_t* cr, const InstalledPanel& panel, const PanelWin
         cairo_rectangle(cr, at.x, at.y, w, h);
         cairo_clip(cr);
         cairo_set_dash(cr, nullptr, 0, 0);
+        // The name on one line where it fits, else module! over gauge,
+        // as large as fits the box.
         cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-        cairo_set_font_size(cr, std::clamp(h / 6, 9.0, 14.0));
-        const std::string label = at.module + "!" + at.gauge;
-        cairo_text_extents_t te;
-        cairo_text_extents(cr, label.c_str(), &te);
+        std::vector<std::string> lines = {at.module + "!" + at.gauge};
+        const double size = std::clamp(h / 6, 6.0, 14.0);
+        auto widest = [&](double font) {
+            cairo_set_font_size(cr, font);
+            double most = 0;
+            for (const std::string& l : lines) {
+                cairo_text_extents_t te;
+                cairo_text_extents(cr, l.c_str(), &te);
+                most = std::max(most, te.x_advance);
+            }
+            return most;
+        };
+        if (widest(size) > w - 6) lines = {at.module + "!", at.gauge};
+        const double font = std::max(6.0, std::min(size, size * (w - 6) / std::max(1.0, widest(size))));
+        cairo_set_font_size(cr, font);
         cairo_set_source_rgb(cr, dim, 0.92 * dim, 0.75 * dim);
-        cairo_move_to(cr, at.x + std::max(3.0, (w - te.x_advance) / 2), at.y + h / 2 + te.height / 2);
-        cairo_show_text(cr, label.c_str());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            cairo_text_extents_t te;
+            cairo_text_extents(cr, lines[i].c_str(), &te);
+            const double baseline = at.y + h / 2 + font * (0.35 + static_cast<double>(i) - (lines.size() - 1) / 2.0);
+            cairo_move_to(cr, at.x + std::max(3.0, (w - te.x_advance) / 2), baseline);
+            cairo_show_text(cr, lines[i].c_str());
+        }
     }
 }
 
