@@ -2,7 +2,7 @@
 // bad line is reported with its file, its line and what is wrong.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <filesystem>
@@ -239,8 +239,8 @@ void write_bitmap_header(const std::filesystem::path& file, int width, int heigh
 
 TEST(PanelConfigReader, AWindowTakesItsSizeFromItsBitmapFoundInAnyCase) {
     namespace fs = std::filesystem;
-    std::string pattern = (fs::temp_directory_path() / "panel-bitmaps-XXXXXX").string();
-    const fs::path folder = mkdtemp(pattern.data());
+    const fs::path folder = fs::temp_directory_path() / ("panel-bitmaps-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
     fs::create_directories(folder / "Art");
     write_bitmap_header(folder / "Art" / "Main_Panel.BMP", 1280, 960);
     write_bitmap_header(folder / "radio.bmp", 300, -100);  // stored top-down
