@@ -143,7 +143,10 @@ int render_panel(const Options& o) {
     InstalledPanel panel = o.flag("--strict") ? loader.install(config) : loader.install_available(config);
     for (const std::string& n : panel.notes) std::cerr << "gaugebench: note: " << n << "\n";
     for (const std::string& w : panel.warnings) std::cerr << "gaugebench: warning: " << w << "\n";
-    for (const std::string& w : placement_warnings(panel)) std::cerr << "gaugebench: warning: " << w << "\n";
+    for (const std::string& w : placement_warnings(panel)) {
+        if (o.flag("--strict")) throw std::runtime_error(w);
+        std::cerr << "gaugebench: warning: " << w << "\n";
+    }
     ScenarioRunner runner(host, scenario);
     runner.run_until(snapshot_time(at));
 

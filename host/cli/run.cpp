@@ -110,7 +110,10 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
     InstalledPanel panel = settings.strict ? loader.install(config) : loader.install_available(config);
     for (const std::string& n : panel.notes) std::cerr << "gaugebench: note: " << n << "\n";
     for (const std::string& w : panel.warnings) std::cerr << "gaugebench: warning: " << w << "\n";
-    for (const std::string& w : placement_warnings(panel)) std::cerr << "gaugebench: warning: " << w << "\n";
+    for (const std::string& w : placement_warnings(panel)) {
+        if (settings.strict) throw std::runtime_error(w);
+        std::cerr << "gaugebench: warning: " << w << "\n";
+    }
     if (panel.gauges.empty()) {
         notes.insert(notes.end(), panel.warnings.begin(), panel.warnings.end());
         frames_done += frames;

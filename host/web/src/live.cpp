@@ -256,7 +256,8 @@ struct LiveSession::Session {
             InstalledPanel p = o.strict ? loader.install(config) : loader.install_available(config);
             for (const std::string& n : p.notes) std::cerr << "gaugebench: note: " << n << "\n";
             for (const std::string& w : p.warnings) std::cerr << "gaugebench: warning: " << w << "\n";
-            if (!p.gauges.empty()) panels.push_back(std::move(p));
+            // A panel of gauges the bench lacks still shows, as placeholders.
+            if (!p.gauges.empty() || !p.placeholders.empty()) panels.push_back(std::move(p));
         }
         if (panels.empty()) throw std::runtime_error("no panel has a gauge this build can show");
         if (o.scenario) runner.emplace(host, *o.scenario);

@@ -252,6 +252,18 @@ TEST_F(ViewerTest, ASaveWritesOnlyPanelFilesInThePanelsFolder) {
     EXPECT_EQ(file(), before) << "the panel itself did not change";
 }
 
+TEST_F(ViewerTest, AGaugeIsAddedOnlyFromTheModulesFolder) {
+    const std::string elsewhere = (fs::path(MODULE_DIR) / "veska_mainpanel").string();
+    for (const std::string& module : {elsewhere, std::string("../gauges/veska_mainpanel"), std::string("C:veska_mainpanel")}) {
+        const json body = {{"panel", 0}, {"window", 0}, {"module", module}, {"gauge", "Kompas"}};
+        const auto r = post("/api/gauge/add", body.dump());
+        EXPECT_EQ(r.status, 400) << module << ": " << r.body;
+        EXPECT_NE(r.body.find("is not a module name"), std::string::npos) << r.body;
+    }
+    const json ok = {{"panel", 0}, {"window", 0}, {"module", "Veska_MainPanel"}, {"gauge", "Kompas"}};
+    EXPECT_EQ(post("/api/gauge/add", ok.dump()).status, 200);
+}
+
 TEST_F(ViewerTest, ASizeTheFileCannotHoldIsRefused) {
     for (const auto& [w, h] : {std::pair{0, 200}, {200, 0}, {-5, 200}, {200, 99999}}) {
         json body = {{"panel", 0}, {"gauges", json::array({{{"id", 0}, {"x", 10}, {"y", 10}, {"w", w}, {"h", h}}})}};
