@@ -56,7 +56,7 @@ std::string shown(std::string_view text) {
 // "windowNN" -> NN, or -1.
 int window_number(std::string_view name) {
     if (name.size() <= 6 || !same_name(name.substr(0, 6), "window")) return -1;
-    long n = 0;
+    long long n = 0;
     for (char c : name.substr(6))
         if (c < '0' || c > '9') return -1;
     if (!line_of::number(name.substr(6), 99, n)) return -1;
@@ -109,13 +109,13 @@ std::pair<int, int> bitmap_size(const std::string& file) {
     unsigned char h[26] = {};
     if (!in.read(reinterpret_cast<char*>(h), sizeof h) || h[0] != 'B' || h[1] != 'M') return {0, 0};
     auto u32 = [&](int at) { return static_cast<std::uint32_t>(h[at] | h[at + 1] << 8 | h[at + 2] << 16 | h[at + 3] << 24); };
-    long w = 0, ht = 0;
+    long long w = 0, ht = 0;
     if (u32(14) == 12) {  // the old core header: 16-bit sizes
         w = h[18] | h[19] << 8;
         ht = h[20] | h[21] << 8;
     } else {
         w = static_cast<std::int32_t>(u32(18));
-        ht = std::labs(static_cast<long>(static_cast<std::int32_t>(u32(22))));  // negative: stored top-down
+        ht = std::llabs(static_cast<long long>(static_cast<std::int32_t>(u32(22))));  // negative: stored top-down
     }
     if (w <= 0 || ht <= 0 || w > largest_window_side * 4 || ht > largest_window_side * 4) return {0, 0};
     return {static_cast<int>(w), static_cast<int>(ht)};
@@ -159,11 +159,11 @@ struct Reader {
                                   std::to_string(first->second) + ", counts");
             return;
         }
-        auto numbers = [&](std::size_t count, long limit, std::vector<long>& out) {
+        auto numbers = [&](std::size_t count, long long limit, std::vector<long long>& out) {
             const auto fields = panel_line::gauge_fields(body, l.value);
             if (fields.size() != count) return false;
             for (const Span& f : fields) {
-                long v = 0;
+                long long v = 0;
                 if (!line_of::number(f.of(body), limit, v)) return false;
                 out.push_back(v);
             }
@@ -172,13 +172,12 @@ struct Reader {
         if (k == "file" || k == "file_1024") {
             // file= wins over file_1024= whichever comes first.
             if (k == "file_1024" && seen.count("file") != 0) return;
-            if (k == "file" && seen.count("file_1024") != 0) seen.erase("file_1024");
             w.background_file = value;
             w.background_line = line_number;
         } else if (k == "size_mm") {
-            std::vector<long> v;
+            std::vector<long long> v;
             const bool one = panel_line::gauge_fields(body, l.value).size() == 1;
-            if (!numbers(one ? 1 : 2, largest_window_side * 16L, v) || v[0] <= 0 || (!one && v[1] <= 0)) {
+            if (!numbers(one ? 1 : 2, largest_window_side * 16LL, v) || v[0] <= 0 || (!one && v[1] <= 0)) {
                 warn(line_number, "size_mm= wants a width, or width,height, in positive numbers; got " + shown(value) +
                                       "; the background bitmap gives the size");
                 return;
@@ -189,15 +188,15 @@ struct Reader {
             w.width = static_cast<int>(v[0]);
             w.height = one ? 0 : static_cast<int>(v[1]);
         } else if (k == "position") {
-            long p = 0;
+            long long p = 0;
             if (!line_of::number(value, 8, p) || p < 0) warn(line_number, "position= wants 0 to 8; got " + shown(value) + "; 0 is taken");
             else w.position = static_cast<int>(p);
         } else if (k == "visible") {
-            long v = 0;
+            long long v = 0;
             if (!line_of::number(value, 1, v) || v < 0) warn(line_number, "visible= wants 0 or 1; got " + shown(value) + "; 1 is taken");
             else w.visible = v == 1;
         } else if (k == "zorder") {
-            long z = 0;
+            long long z = 0;
             if (!line_of::number(value, 1000000, z)) warn(line_number, "zorder= wants a number; got " + shown(value));
             else w.zorder = static_cast<int>(z);
         } else if (k == "window_pos" || k == "window_size") {
@@ -220,7 +219,7 @@ struct Reader {
                 w.screen_height = f[1];
             }
         } else if (k == "background_color") {
-            std::vector<long> v;
+            std::vector<long long> v;
             if (!numbers(3, 255, v) || v[0] < 0 || v[1] < 0 || v[2] < 0)
                 warn(line_number, "background_color= wants red,green,blue, each 0 to 255; got " + shown(value));
             else w.background_color = static_cast<std::int32_t>(v[0] << 16 | v[1] << 8 | v[2]);
@@ -232,14 +231,14 @@ struct Reader {
     }
 
     void ident(PanelWindow& w, const std::string& value) {
-        long id = -1;
+        long long id = -1;
         const std::string v = lower(value);
         if (auto named = named_idents.find(v); named != named_idents.end()) {
             id = named->second;
         } else if (v.size() > 2 && v.rfind("0x", 0) == 0 && v.size() <= 10 &&
                    v.find_first_not_of("0123456789abcdef", 2) == std::string::npos) {
-            id = std::stol(v.substr(2), nullptr, 16);
-        } else if (!line_of::number(v, 0xFFFFFFFFL, id) || id < 0 || v.find('.') != std::string::npos) {
+            id = std::stoll(v.substr(2), nullptr, 16);
+        } else if (!line_of::number(v, 0xFFFFFFFFLL, id) || id < 0 || v.find('.') != std::string::npos) {
             id = -1;
         }
         if (id < 0) {
@@ -253,7 +252,7 @@ struct Reader {
     }
 
     void gauge_line(PanelWindow& w, const std::string& key, const panel_line::Line& l) {
-        long n = 0;
+        long long n = 0;
         if (!line_of::number(key.substr(5), 999999, n) || n < 0 || key.find_first_of(".+-") != std::string::npos) {
             note_once(key, line_number, "'" + key + "' is not a gauge key (gaugeNN); it is read past");
             return;
@@ -281,10 +280,10 @@ struct Reader {
         for (std::size_t i = 0; i < 4; ++i) {
             if (i + 1 >= fields.size() || fields[i + 1].empty()) continue;
             const std::string t = text(fields[i + 1]);
-            const long limit = i < 2 ? panel_line::largest_coordinate : panel_line::largest_gauge_side;
-            long v = 0;
+            const long long limit = i < 2 ? panel_line::largest_coordinate : panel_line::largest_gauge_side;
+            long long v = 0;
             if (!line_of::number(t, limit, v) || (i >= 2 && v < 0)) {
-                if (line_of::number(t, 1L << 40, v) && (i < 2 || v >= 0))
+                if (line_of::number(t, 1LL << 40, v) && (i < 2 || v >= 0))
                     fail(line_number, key + ": " + what[i] + " " + t + " is beyond " + std::to_string(limit));
                 warn(line_number, key + ": " + what[i] + " wants a number; got " + shown(t) + "; 0 is taken");
                 continue;

@@ -48,7 +48,7 @@ std::string key_of(const std::string& body) {
 }
 
 void check_place(int x, int y) {
-    if (std::labs(x) > panel_line::largest_coordinate || std::labs(y) > panel_line::largest_coordinate)
+    if (std::llabs(x) > panel_line::largest_coordinate || std::llabs(y) > panel_line::largest_coordinate)
         throw std::invalid_argument("a gauge stands within " + std::to_string(panel_line::largest_coordinate) +
                                     " units of the window's corner either way");
 }
@@ -158,19 +158,19 @@ std::string PanelConfigText::add(const std::string& section, const std::string& 
     if (windows_1252_ && !utf8_to_windows_1252(name, written))
         throw std::invalid_argument("'" + name + "' has a character the panel file's Windows-1252 cannot hold");
     const auto [first, end] = section_lines(section);
-    long highest = -1;
+    long long highest = -1;
     std::size_t after = first;
     for (std::size_t i = first + 1; i < end; ++i) {
         const std::string key = key_of(lines_[i].body);
         if (panel_line::split(lines_[i].body).kind != panel_line::Kind::blank) after = std::max(after, i);
-        long n = 0;
+        long long n = 0;
         if (key.size() > 5 && same_name(key.substr(0, 5), "gauge") && panel_line::number(key.substr(5), 999999, n)) {
             after = i;
             highest = std::max(highest, n);
         }
     }
     char key[32];
-    std::snprintf(key, sizeof key, "gauge%02ld", highest + 1);
+    std::snprintf(key, sizeof key, "gauge%02lld", highest + 1);
     if (lines_[after].end.empty()) lines_[after].end = newline_;
     std::string numbers = std::to_string(x) + ", " + std::to_string(y);
     if (width != 0) numbers += ", " + std::to_string(width) + ", " + std::to_string(height);

@@ -97,12 +97,12 @@ inline std::vector<Span> gauge_fields(std::string_view body, Span value) {
 // The simulator's numbers: an optional sign, digits, and a fraction it
 // drops ("10.5" is 10). False for anything else, or beyond `limit` either
 // way; an empty text is false too (the caller says what empty means).
-inline bool number(std::string_view text, long limit, long& out) {
+inline bool number(std::string_view text, long long limit, long long& out) {
     std::size_t i = 0;
     const bool negative = !text.empty() && text[0] == '-';
     if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++i;
     const std::size_t digits_from = i;
-    long v = 0;
+    long long v = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
         v = v * 10 + (text[i] - '0');
         if (v > limit) return false;
@@ -121,7 +121,7 @@ inline bool number(std::string_view text, long limit, long& out) {
 
 // Where gauges may stand and how large they may be, in window units: what
 // the reader takes and the editor writes.
-inline constexpr long largest_coordinate = 32767;
-inline constexpr long largest_gauge_side = 32767;
+inline constexpr long long largest_coordinate = 32767;
+inline constexpr long long largest_gauge_side = 32767;
 
 }  // namespace bench::panel_line
