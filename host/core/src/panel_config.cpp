@@ -209,6 +209,9 @@ struct Reader {
                 f[i] = t.empty() ? -1 : std::strtod(t.c_str(), &end);
                 ok = !t.empty() && *end == '\0' && std::isfinite(f[i]) && f[i] >= 0 && f[i] <= 1;
             }
+            if (ok)
+                note_once(" screen", line_number, key + "= is shown in the viewer, not applied: the bench draws each window "
+                                                         "as a picture of its own");
             if (!ok) {
                 warn(line_number, key + "= wants two fractions of the screen, 0 to 1; got " + shown(value));
             } else if (k == "window_pos") {
@@ -291,7 +294,11 @@ struct Reader {
             *into[i] = static_cast<int>(v);
         }
         if (fields.size() < 3) warn(line_number, key + ": no position (x, y); the gauge stands at 0, 0");
-        if (fields.size() == 6) g.parameter = text(fields[5]);
+        if (fields.size() == 6) {
+            g.parameter = text(fields[5]);
+            note_once(" parameter", line_number, key + ": a gauge's parameter string is kept, not handed to the gauge: the "
+                                                       "bench's gauges take none");
+        }
         w.gauges.push_back(std::move(g));
     }
 
@@ -493,8 +500,11 @@ std::string find_panel_file(const std::string& folder, const std::string& name) 
         if (slash == std::string::npos) slash = relative.size();
         const std::string part = relative.substr(from, slash - from);
         from = slash + 1;
-        if (part.empty()) continue;
-        if (part == "." || part == "..") return "";
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            at /= "..";
+            continue;
+        }
         if (fs::exists(at / part, ec)) {
             at /= part;
             continue;
@@ -510,7 +520,8 @@ std::string find_panel_file(const std::string& folder, const std::string& name) 
         }
         if (!found) return "";
     }
-    return at == base ? std::string() : at.string();
+    at = at.lexically_normal();
+    return at == base.lexically_normal() ? std::string() : at.string();
 }
 
 std::vector<const PanelWindow*> windows_in_drawing_order(const PanelConfig& config) {

@@ -261,8 +261,10 @@ TEST(PanelConfigReader, AWindowTakesItsSizeFromItsBitmapFoundInAnyCase) {
         EXPECT_EQ(std::make_pair(config.windows.at(0).width, config.windows.at(0).height), std::make_pair(c.width, c.height));
         EXPECT_FALSE(find_panel_file(folder.string(), config.windows[0].background_file).empty());
     }
-    // A name that would leave the panel's folder finds nothing.
-    for (const char* outside : {"../panel-bitmaps/radio.bmp", "/etc/passwd", "C:\\panel.bmp", "Art/../radio.bmp"})
+    // Relative to the panel's folder, as Windows takes it; never absolute.
+    EXPECT_EQ(fs::path(find_panel_file(folder.string(), "art\\..\\RADIO.bmp")), folder / "radio.bmp");
+    EXPECT_EQ(fs::path(find_panel_file((folder / "Art").string(), "../radio.bmp")), folder / "radio.bmp");
+    for (const char* outside : {"/etc/passwd", "C:\\panel.bmp", "\\\\server\\share\\panel.bmp"})
         EXPECT_EQ(find_panel_file(folder.string(), outside), "") << outside;
     fs::remove_all(folder);
 }

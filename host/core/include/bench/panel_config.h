@@ -88,8 +88,8 @@ PanelConfig parse_panel_config(const std::string& text, const std::string& path)
 std::vector<const PanelWindow*> windows_in_drawing_order(const PanelConfig& config);
 
 // A file the panel names (a background bitmap) as the simulator finds it on
-// Windows: either slash, any case, inside `folder`. Empty when there is
-// none, or when the name would leave the folder.
+// Windows: either slash, any case, relative to `folder`. Empty when there
+// is none, or for an absolute name or a drive.
 std::string find_panel_file(const std::string& folder, const std::string& name);
 
 bool is_valid_utf8(std::string_view text);
