@@ -131,7 +131,8 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
 
     std::vector<const PanelWindow*> windows;
     for (const PanelWindow* w : windows_in_drawing_order(*panel.config))
-        if (std::any_of(panel.gauges.begin(), panel.gauges.end(), [&](const PlacedGauge& g) { return g.window == w; }))
+        if (std::any_of(panel.gauges.begin(), panel.gauges.end(), [&](const PlacedGauge& g) { return g.window == w; }) ||
+            std::any_of(panel.placeholders.begin(), panel.placeholders.end(), [&](const PlaceholderGauge& g) { return g.window == w; }))
             windows.push_back(w);
 
     ScenarioRunner runner(host, scenario);
