@@ -66,8 +66,11 @@ async function buildLayout() {
       // Where the simulator puts it on the screen, when the file says.
       const sc = w.screen || {};
       const pct = (f) => `${Math.round(f * 100)}%`;
+      // position= places a window by a corner or side of the screen.
+      const sides = ['top left', 'top', 'top right', 'left', 'centre', 'right', 'bottom left', 'bottom', 'bottom right'];
       let where = `${w.width}×${w.height}`;
       if (sc.x !== null && sc.x !== undefined) where += ` at ${pct(sc.x)}, ${pct(sc.y)}`;
+      else if (w.position) where += `, ${sides[w.position]} of the screen`;
       if (sc.w !== null && sc.w !== undefined) where += `, ${pct(sc.w)}×${pct(sc.h)} of the screen`;
       title.lastChild.textContent = where;
       if ((panel.placeholders || []).some((g) => g.window === w.index)) {
