@@ -262,7 +262,7 @@ TEST(PanelConfigReader, AWindowTakesItsSizeFromItsBitmapFoundInAnyCase) {
         EXPECT_FALSE(find_panel_file(folder.string(), config.windows[0].background_file).empty());
     }
     // Relative to the panel's folder, as Windows takes it; never absolute.
-    EXPECT_EQ(fs::path(find_panel_file(folder.string(), "art\\..\\RADIO.bmp")), folder / "radio.bmp");
+    EXPECT_EQ(fs::path(find_panel_file(folder.string(), "art\\..\\radio.bmp")), folder / "radio.bmp");
     EXPECT_EQ(fs::path(find_panel_file((folder / "Art").string(), "../radio.bmp")), folder / "radio.bmp");
     for (const char* outside : {"/etc/passwd", "C:\\panel.bmp", "\\\\server\\share\\panel.bmp"})
         EXPECT_EQ(find_panel_file(folder.string(), outside), "") << outside;

@@ -461,8 +461,9 @@ std::uint32_t window_fill(const PanelWindow& window) {
     return window.background_color >= 0 ? static_cast<std::uint32_t>(window.background_color) : window_without_background;
 }
 
-// A gauge the bench does not have, where the panel puts it: a hatched box
-// with its module!gauge name, under the gauges the bench does draw.
+// A gauge the bench does not have, where the panel puts it: a see-through box
+// with a dashed edge and its module!gauge name, under the gauges the bench
+// does draw.
 void paint_placeholders(cairo_t* cr, const InstalledPanel& panel, const PanelWindow& window, Lighting lighting) {
     const double dim = lighting == Lighting::night ? 0.45 : 1.0;
     for (const PlaceholderGauge& g : panel.placeholders) {
