@@ -140,15 +140,21 @@ int render_panel(const Options& o) {
     check_clicks(scenario, module_dir(o));
     Host host;
     PanelLoader loader(host, module_dir(o));
-    InstalledPanel panel = loader.install(config);
-    for (const std::string& w : placement_warnings(panel)) std::cerr << "gaugebench: warning: " << w << "\n";
+    InstalledPanel panel = o.flag("--strict") ? loader.install(config) : loader.install_available(config);
+    for (const std::string& n : panel.notes) std::cerr << "gaugebench: note: " << n << "\n";
+    for (const std::string& w : panel.warnings) std::cerr << "gaugebench: warning: " << w << "\n";
+    for (const std::string& w : placement_warnings(panel)) {
+        if (o.flag("--strict")) throw std::runtime_error(w);
+        std::cerr << "gaugebench: warning: " << w << "\n";
+    }
     ScenarioRunner runner(host, scenario);
     runner.run_until(snapshot_time(at));
 
     OutputFolder folder(o.value("--out").value_or("out/render"), o.flag("--force"));
     render::Compositor compositor;
     std::vector<std::string> names;
-    for (const PanelWindow& w : panel.config->windows) {
+    for (const PanelWindow* window : windows_in_drawing_order(*panel.config)) {
+        const PanelWindow& w = *window;
         for (render::Lighting light : lightings(o)) {
             render::Image picture = compositor.draw_window(panel, w, light);
             if (o.flag("--areas")) {
@@ -178,7 +184,7 @@ int render_panel(const Options& o) {
 
 int render_command(const std::vector<std::string>& args) {
     const Options o = parse_options(args, {"--at", "--scenario", "--out", "--modules", "--gauge", "--set", "--size"},
-                                    {"--night", "--areas", "--force"});
+                                    {"--night", "--areas", "--force", "--strict"});
     return o.has("--gauge") ? render_gauge(o) : render_panel(o);
 }
 

@@ -109,9 +109,13 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
     PanelLoader loader(host, settings.modules);
     InstalledPanel panel = settings.strict ? loader.install(config) : loader.install_available(config);
     for (const std::string& n : panel.notes) std::cerr << "gaugebench: note: " << n << "\n";
-    for (const std::string& w : placement_warnings(panel)) std::cerr << "gaugebench: warning: " << w << "\n";
+    for (const std::string& w : panel.warnings) std::cerr << "gaugebench: warning: " << w << "\n";
+    for (const std::string& w : placement_warnings(panel)) {
+        if (settings.strict) throw std::runtime_error(w);
+        std::cerr << "gaugebench: warning: " << w << "\n";
+    }
     if (panel.gauges.empty()) {
-        notes.insert(notes.end(), panel.notes.begin(), panel.notes.end());
+        notes.insert(notes.end(), panel.warnings.begin(), panel.warnings.end());
         frames_done += frames;
         return std::nullopt;
     }
@@ -121,14 +125,15 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
     report.path = config.path;
     report.flight = scenario.name;
     report.duration_s = scenario.duration_s;
-    report.notes = panel.notes;
+    report.notes = panel.warnings;
     const fs::path dir = report_dir / id;
     fs::create_directories(dir / "gauges");
 
     std::vector<const PanelWindow*> windows;
-    for (const PanelWindow& w : panel.config->windows)
-        if (std::any_of(panel.gauges.begin(), panel.gauges.end(), [&](const PlacedGauge& g) { return g.window == &w; }))
-            windows.push_back(&w);
+    for (const PanelWindow* w : windows_in_drawing_order(*panel.config))
+        if (std::any_of(panel.gauges.begin(), panel.gauges.end(), [&](const PlacedGauge& g) { return g.window == w; }) ||
+            std::any_of(panel.placeholders.begin(), panel.placeholders.end(), [&](const PlaceholderGauge& g) { return g.window == w; }))
+            windows.push_back(w);
 
     ScenarioRunner runner(host, scenario);
     std::optional<flightgear::RecordingPlayer> player;
@@ -372,7 +377,7 @@ std::optional<PanelReport> unpacked(const std::string& bytes, std::vector<std::s
 
 int run_command(const std::vector<std::string>& args) {
     const Options o = parse_options(args, {"--panel", "--out", "--modules", "--video-fps", "--flightgear-log"},
-                                    {"--print-default", "--variables", "--keys", "--force"});
+                                    {"--print-default", "--variables", "--keys", "--force", "--strict"});
     exclusive(o, {"--print-default", "--variables", "--keys"});
     for (const char* listing : {"--print-default", "--variables", "--keys"}) {
         if (!o.flag(listing)) continue;
@@ -408,8 +413,8 @@ int run_command(const std::vector<std::string>& args) {
     const bool own_flights = o.positional.empty() && !recording;
     Scenario scenario = recording ? flightgear::replay_scenario(*recording)
                                   : scenario_from(own_flights ? std::nullopt : std::optional<std::string>(o.positional[0]));
-    const bool strict = o.has("--panel");
-    const std::vector<std::string> panel_files = strict ? o.all("--panel") : project_panels();
+    const bool strict = o.flag("--strict");
+    const std::vector<std::string> panel_files = o.has("--panel") ? o.all("--panel") : project_panels();
     if (panel_files.empty()) throw std::runtime_error(std::string("no panel files in ") + GAUGE_PANEL_DIR);
     // Every panel file is read, and every click checked, before any work.
     std::vector<PanelConfig> configs;

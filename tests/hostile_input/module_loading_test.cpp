@@ -2,6 +2,7 @@
 // folder someone else prepared, a library file cut short, modules broken
 // in one way each, and a process that ends by a signal.
 #include "bench_test.h"
+#include "bench/panel_config.h"
 
 #if !defined(_WIN32)
 #include <fcntl.h>
@@ -242,6 +243,40 @@ TEST_F(BrokenModules, AGaugeWithoutANameIsAnError) {
         EXPECT_NE(std::string(e.what()).find("gauge 0 of the Linkage has no name"), std::string::npos) << e.what();
     }
     EXPECT_EQ(routines_run(), "");
+}
+
+// A panel file names its modules; it may not name a library elsewhere on
+// the machine: such a name is refused before the library is opened, and
+// its gauges become placeholders. The simulator's sub-folder form, inside
+// the modules folder, loads.
+TEST_F(BrokenModules, APanelFileLoadsModulesOnlyFromTheModulesFolder) {
+    TempFolder modules;
+    fs::create_directories(modules.path / "Avionics");
+    fs::copy_file(fake_module("good"), modules.path / "Avionics" / "Fake_Good.so");
+    const fs::path elsewhere = fs::path(fake_module("good")).replace_extension();
+    const std::string up = (fs::relative(elsewhere, modules.path)).string();
+    ASSERT_EQ(up.rfind("..", 0), 0u) << up;
+    for (const std::string& name : std::vector<std::string>{elsewhere.string(), up, "Avionics/../" + up, "C:" + elsewhere.string(), "./fake_good"}) {
+        SCOPED_TRACE(name);
+        Host host;
+        PanelLoader loader(host, modules.path.string());
+        const PanelConfig config = parse_panel_config("[Window00]\nsize_mm=10,10\ngauge00=" + name + "!First, 0, 0\n", "p.cfg");
+        const InstalledPanel panel = loader.install_available(config);
+        EXPECT_TRUE(panel.gauges.empty());
+        ASSERT_EQ(panel.placeholders.size(), 1u);
+        ASSERT_EQ(panel.warnings.size(), 1u);
+        EXPECT_NE(panel.warnings[0].find("is not a module name"), std::string::npos) << panel.warnings[0];
+        EXPECT_EQ(routines_run(), "") << "the library was loaded";
+    }
+    {
+        Host host;
+        PanelLoader loader(host, modules.path.string());
+        const InstalledPanel panel = loader.install_available(
+            parse_panel_config("[Window00]\nsize_mm=10,10\ngauge00=avionics\\fake_good!First, 0, 0\n", "p.cfg"));
+        ASSERT_EQ(panel.gauges.size(), 1u);
+        EXPECT_TRUE(panel.warnings.empty()) << panel.warnings.front();
+    }
+    EXPECT_EQ(routines_run(), "init deinit ");
 }
 
 }  // namespace

@@ -15,15 +15,14 @@ TEST(LargePanelFiles, AWindowOfAHundredThousandGaugesIsReadAndItsDuplicateFound)
     ASSERT_EQ(config.windows.size(), 1u);
     EXPECT_EQ(config.windows[0].gauges.size(), static_cast<std::size_t>(gauges));
 
-    // The same key again, in another case: named with both lines.
+    // The same key again, in another case: named with both lines, and
+    // the first counts.
     text += "GAUGE17=m!h, 1, 2\n";
-    try {
-        parse_panel_config(text, "big.cfg");
-        FAIL() << "a duplicate key was accepted";
-    } catch (const PanelConfigError& e) {
-        EXPECT_EQ(e.line(), gauges + 3);
-        EXPECT_NE(std::string(e.what()).find("first on line 20"), std::string::npos) << e.what();
-    }
+    const PanelConfig twice = parse_panel_config(text, "big.cfg");
+    ASSERT_EQ(twice.warnings.size(), 1u);
+    EXPECT_EQ(twice.warnings[0].line(), gauges + 3);
+    EXPECT_NE(std::string(twice.warnings[0].what()).find("first, on line 20"), std::string::npos) << twice.warnings[0].what();
+    EXPECT_EQ(twice.windows[0].gauges.size(), static_cast<std::size_t>(gauges));
     // Each window has keys of its own.
     EXPECT_NO_THROW(parse_panel_config("[Window00]\nsize_mm=1,1\ngauge00=m!g,1,2\n[Window01]\nsize_mm=1,1\ngauge00=m!g,1,2\n", "two.cfg"));
 }

@@ -101,9 +101,9 @@ TEST_F(CliTest, EachBadInputGivesOneLineAndANonZeroExit) {
         {"render " + bad_cfg + " --at", 2, "--at needs a value"},
         {"render " + bad_cfg + " --at soon", 2, "--at wants seconds"},
         {"render " + (dir / "missing.cfg").string(), 1, "missing.cfg:0: cannot open the panel file"},
-        {"render " + bad_cfg, 1, "bad.cfg:3: gauge00: expected module!gauge"},
+        {"render --strict " + bad_cfg, 1, "bad.cfg:3: gauge00: 'nothing here' is not module!gauge"},
         {"render " + binary, 1, "binary.cfg:1:"},
-        {"render " + unknown_gauge, 1, "unknown.cfg:3: gauge00: module '" + std::string(FIRST_MODULE) + "' has no gauge named \"No_Such_Gauge\""},
+        {"render --strict " + unknown_gauge, 1, "unknown.cfg:3: gauge00: module '" + std::string(FIRST_MODULE) + "' has no gauge named \"No_Such_Gauge\""},
         {"run " + bad_json, 1, "bad.json:1:"},
         {"run " + bad_scenario, 1, "events[0]: unknown variable \"nope\""},
         {"run " + (dir / "missing.json").string(), 1, "missing.json: cannot open the scenario file: No such file or directory"},
@@ -120,7 +120,7 @@ TEST_F(CliTest, EachBadInputGivesOneLineAndANonZeroExit) {
         {"render --gauge " + std::string(FIRST_MODULE) + "!" + gauge + " --at 3", 2, "--at and --scenario are for a panel"},
         {"render --gauge " + std::string(FIRST_MODULE) + "!No_Such_Gauge", 1, "has no gauge named \"No_Such_Gauge\""},
         {"render " + bad_cfg + " --size 10x10", 2, "--set and --size are for --gauge"},
-        {"run --panel " + unknown_gauge, 1, "has no gauge named"},
+        {"run --strict --panel " + unknown_gauge, 1, "has no gauge named"},
         {"inspect nothing", 2, "'nothing' is not MODULE!GAUGE"},
         {"inspect no_such_module!Gauge", 1, "no module 'no_such_module'"},
         {"inspect " + std::string(FIRST_MODULE) + "!No_Such_Gauge", 1, "has no gauge named \"No_Such_Gauge\""},
@@ -128,7 +128,7 @@ TEST_F(CliTest, EachBadInputGivesOneLineAndANonZeroExit) {
         {"serve --port 70000", 2, "a port goes from 0 to 65535"},
         {"run --flightgear-log no/such.csv", 1, "no/such.csv: No such file or directory"},
         {"run --flightgear-log " + bad_cfg, 1, "no FlightGear sample"},
-        {"serve " + unknown_gauge, 1, "has no gauge named"},
+        {"serve --strict " + unknown_gauge, 1, "has no gauge named"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -184,6 +184,77 @@ TEST_F(CliTest, RunWritesSnapshotsKeyEventsSoundsAndTheReport) {
     EXPECT_NE(scenario_key.find("\"t\": 0.5"), std::string::npos) << scenario_key;
 }
 
+// A 24-bit .bmp of one colour.
+std::string bitmap(int width, int height, unsigned char r, unsigned char g, unsigned char b) {
+    const int stride = (width * 3 + 3) / 4 * 4;
+    std::string bmp(54 + static_cast<std::size_t>(stride) * height, '\0');
+    auto put = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put(2, static_cast<std::uint32_t>(bmp.size()));
+    put(10, 54);
+    put(14, 40);
+    put(18, static_cast<std::uint32_t>(width));
+    put(22, static_cast<std::uint32_t>(height));
+    bmp[26] = 1;
+    bmp[28] = 24;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::size_t at = 54 + static_cast<std::size_t>(y) * stride + x * 3;
+            bmp[at] = static_cast<char>(b);
+            bmp[at + 1] = static_cast<char>(g);
+            bmp[at + 2] = static_cast<char>(r);
+        }
+    return bmp;
+}
+
+// A panel.cfg as an aircraft's own, with one of our gauges dropped in:
+// drawn whole, the others as placeholders, with what was passed over said.
+TEST_F(CliTest, AnAircraftsOwnPanelFileRendersWithOurGaugeInIt) {
+    const std::string gauge = std::string(FIRST_MODULE) + "!" + first_gauge();
+    fs::create_directories(dir / "aircraft" / "Panel");
+    std::ofstream(dir / "aircraft" / "Panel" / "Main.BMP", std::ios::binary) << bitmap(160, 120, 40, 60, 80);
+    const std::string cfg = file("aircraft/panel.cfg",
+                                 "// Panel of a freeware twin\r\n"
+                                 "[Window Titles]\r\n"
+                                 "Window00=Haupt\xe4nsicht\r\n"
+                                 "Window01=GPS\r\n"
+                                 "VIEW_FORWARD_DIR=10,0,0\r\n"
+                                 "\r\n"
+                                 "[Window00]\r\n"
+                                 "file=panel\\main.bmp\r\n"
+                                 "size_mm=640\r\n"
+                                 "windowsize_ratio=1.000\r\n"
+                                 "position=7\r\n"
+                                 "visible=1 ; always\r\n"
+                                 "ident=MAIN_PANEL\r\n"
+                                 "gauge00=Cessna!Airspeed, 10,10,100,100\r\n"
+                                 "gauge01=" + gauge + ", 200.5, 40, , , some parameter\r\n"
+                                 "gauge02=Cessna!Altimeter,300,10,\r\n"
+                                 "\r\n"
+                                 "[Window01]\r\n"
+                                 "file_1024=gps_bg.bmp\r\n"
+                                 "size_mm=300,200\r\n"
+                                 "background_color=10,80,10\r\n"
+                                 "ident=GPS_PANEL\r\n"
+                                 "zorder=2\r\n"
+                                 "gauge00=fs9gps!gps_500, 0,0,300,200\r\n");
+    const fs::path out = dir / "render";
+    const Result r = gaugebench("render " + cfg + " --out " + out.string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(out / "aircraft-Window00-day.png")) << r.out;
+    EXPECT_TRUE(fs::exists(out / "aircraft-Window01-day.png")) << r.out;
+    for (const char* said : {"no module 'Cessna'", "gauge00 Cessna!Airspeed (line 14), gauge02 Cessna!Altimeter (line 16)",
+                             "no module 'fs9gps'", "background 'gps_bg.bmp' is not in", "windowsize_ratio= is read past"})
+        EXPECT_NE(r.err.find(said), std::string::npos) << said << " in\n" << r.err;
+    const Result strict = gaugebench("render --strict " + cfg + " --out " + (dir / "strict").string());
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_EQ(lines(strict.err), 1u) << strict.err;
+    EXPECT_NE(strict.err.find("panel.cfg:19: [Window01] background"), std::string::npos) << strict.err;
+}
+
 TEST_F(CliTest, PanelsFlownSideBySideReportInTheirOrderAndOneFailureFailsTheRun) {
     const std::string gauge = std::string(FIRST_MODULE) + "!" + first_gauge();
     const std::string scenario = file("s.json", R"({"duration": 2, "snapshots": [{"at": 1, "label": "one"}]})");
@@ -211,7 +282,7 @@ TEST_F(CliTest, PanelsFlownSideBySideReportInTheirOrderAndOneFailureFailsTheRun)
     // once, and leaves the earlier output as it was.
     const std::string broken = file("broken.cfg", "[Window00]\nsize_mm=60,40\ngauge00=" + std::string(FIRST_MODULE) +
                                                       "!No_Such_Gauge, 0, 0\n");
-    const Result failed = gaugebench("run " + scenario + " --panel " + b + " --panel " + broken + " --panel " + a +
+    const Result failed = gaugebench("run --strict " + scenario + " --panel " + b + " --panel " + broken + " --panel " + a +
                                      " --video-fps 6 --out " + out.string());
     EXPECT_EQ(failed.status, 1);
     EXPECT_EQ(lines(failed.err), 1u) << failed.err;

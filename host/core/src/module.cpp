@@ -1,7 +1,9 @@
 #include "bench/module.h"
 #include "bench/remote_module.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -313,6 +315,56 @@ std::string module_file_name(const std::string& module) {
 #else
     return module + ".so";
 #endif
+}
+
+std::string module_file_for_name(const std::string& folder, const std::string& name) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (const char c : name + "/") {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == ':')
+            throw std::invalid_argument("'" + name + "' is not a module name: it holds a character a module's file name cannot");
+        if (c != '/' && c != '\\') {
+            part += c;
+            continue;
+        }
+        if (part.empty() || part == "." || part == ".." || part.find_first_not_of(' ') == std::string::npos)
+            throw std::invalid_argument("'" + name + "' is not a module name: a module is named bare, or as folder\\module inside the modules folder");
+        parts.push_back(std::move(part));
+        part.clear();
+    }
+    auto same = [](const std::string& a, const std::string& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+                   return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               });
+    };
+    // Each folder of the name, then the file, in any case; only a regular
+    // file is a module.
+    std::error_code ec;
+    auto entry_named = [&](const fs::path& in, const std::string& wanted, bool want_folder) -> fs::path {
+        const fs::path exact = in / wanted;
+        const auto st = fs::status(exact, ec);
+        if (!ec && (want_folder ? fs::is_directory(st) : fs::is_regular_file(st))) return exact;
+        for (const auto& e : fs::directory_iterator(in, ec)) {
+            const auto s = fs::status(e.path(), ec);
+            if (same(e.path().filename().string(), wanted) && (want_folder ? fs::is_directory(s) : fs::is_regular_file(s)))
+                return e.path();
+        }
+        return {};
+    };
+    fs::path at = folder.empty() ? fs::path(".") : fs::path(folder);
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+        at = entry_named(at, parts[i], true);
+        if (at.empty()) return "";
+    }
+    std::vector<std::string> candidates = {module_file_name(parts.back())};
+#if !defined(_WIN32)
+    candidates.push_back(parts.back() + ".gau");  // a shipped module, run by the gauge runner
+#endif
+    for (const std::string& file : candidates) {
+        const fs::path found = entry_named(at, file, false);
+        if (!found.empty()) return found.string();
+    }
+    return "";
 }
 
 std::unique_ptr<LoadedModule> LoadedModule::load(const std::string& path, LoadMode mode, PANELS* panels) {

@@ -454,13 +454,78 @@ Image Compositor::draw_gauge(const GaugeInstance& instance, Lighting lighting) {
 
 // --- windows -------------------------------------------------------------------
 
+namespace {
+
+// A window's own background_color=, else the bench's dark grey.
+std::uint32_t window_fill(const PanelWindow& window) {
+    return window.background_color >= 0 ? static_cast<std::uint32_t>(window.background_color) : window_without_background;
+}
+
+// A gauge the bench does not have, where the panel puts it: a see-through box
+// with a dashed edge and its module!gauge name, under the gauges the bench
+// does draw.
+void paint_placeholders(cairo_t* cr, const InstalledPanel& panel, const PanelWindow& window, Lighting lighting) {
+    const double dim = lighting == Lighting::night ? 0.45 : 1.0;
+    for (const PlaceholderGauge& g : panel.placeholders) {
+        if (g.window != &window) continue;
+        const PanelGauge& at = *g.placement;
+        const double w = std::min<double>(at.width > 0 ? at.width : placeholder_side, largest_bitmap_side);
+        const double h = std::min<double>(at.height > 0 ? at.height : w, largest_bitmap_side);
+        const SavedState saved(cr);
+        cairo_rectangle(cr, at.x + 0.5, at.y + 0.5, std::max(1.0, w - 1), std::max(1.0, h - 1));
+        cairo_set_source_rgba(cr, 0.55 * dim, 0.45 * dim, 0.25 * dim, 0.35);
+        cairo_fill_preserve(cr);
+        cairo_set_source_rgb(cr, 0.95 * dim, 0.75 * dim, 0.30 * dim);
+        cairo_set_line_width(cr, 1);
+        const double dashes[] = {6, 4};
+        cairo_set_dash(cr, dashes, 2, 0);
+        cairo_stroke(cr);
+        cairo_rectangle(cr, at.x, at.y, w, h);
+        cairo_clip(cr);
+        cairo_set_dash(cr, nullptr, 0, 0);
+        // The name on one line where it fits, else module! over gauge,
+        // as large as fits the box.
+        cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+        std::vector<std::string> lines = {at.module + "!" + at.gauge};
+        const double size = std::clamp(h / 6, 6.0, 14.0);
+        auto widest = [&](double font) {
+            cairo_set_font_size(cr, font);
+            double most = 0;
+            for (const std::string& l : lines) {
+                cairo_text_extents_t te;
+                cairo_text_extents(cr, l.c_str(), &te);
+                most = std::max(most, te.x_advance);
+            }
+            return most;
+        };
+        if (widest(size) > w - 6) lines = {at.module + "!", at.gauge};
+        const double font = std::max(6.0, std::min(size, size * (w - 6) / std::max(1.0, widest(size))));
+        cairo_set_font_size(cr, font);
+        cairo_set_source_rgb(cr, dim, 0.92 * dim, 0.75 * dim);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            cairo_text_extents_t te;
+            cairo_text_extents(cr, lines[i].c_str(), &te);
+            const double baseline = at.y + h / 2 + font * (0.35 + static_cast<double>(i) - (lines.size() - 1) / 2.0);
+            cairo_move_to(cr, at.x + std::max(3.0, (w - te.x_advance) / 2), baseline);
+            cairo_show_text(cr, lines[i].c_str());
+        }
+    }
+}
+
+}  // namespace
+
 cairo_surface_t* Compositor::window_background(const InstalledPanel& panel, const PanelWindow& window) {
     if (window.background_file.empty()) return nullptr;
-    const fs::path file = fs::path(panel.config->path).parent_path() / window.background_file;
+    // Found as Windows finds it (any case, either slash); a window whose
+    // bitmap is not there is drawn in its background colour, as the panel
+    // reader warned.
+    const fs::path file = find_panel_file(fs::path(panel.config->path).parent_path().string(), window.background_file);
+    if (file.empty()) return nullptr;
     auto it = backgrounds_.find(file.string());
     if (it != backgrounds_.end()) return it->second.surface();
+    const int line = window.background_line > 0 ? window.background_line : window.line;
     auto fail = [&](const std::string& what) {
-        throw PanelConfigError(panel.config->path, window.line,
+        throw PanelConfigError(panel.config->path, line,
                                "[" + window.section + "] background file " + file.string() + " " + what);
     };
     // Only a regular file, and only up to largest_background_bytes: a
@@ -490,12 +555,12 @@ cairo_surface_t* Compositor::window_background(const InstalledPanel& panel, cons
     bytes.resize(got);
     // A .bmp file: the 14-byte file header, then the bitmap as a resource holds it.
     if (bytes.size() < 14 || bytes[0] != 'B' || bytes[1] != 'M')
-        throw PanelConfigError(panel.config->path, window.line, "background " + file.string() + " is not a .bmp file");
+        throw PanelConfigError(panel.config->path, line, "background " + file.string() + " is not a .bmp file");
     Image image;
     try {
         image = decode_bitmap(bytes.data() + 14, bytes.size() - 14);
     } catch (const std::runtime_error& e) {
-        throw PanelConfigError(panel.config->path, window.line, "background " + file.string() + ": " + e.what());
+        throw PanelConfigError(panel.config->path, line, "background " + file.string() + ": " + e.what());
     }
     return backgrounds_.emplace(file.string(), std::move(image)).first->second.surface();
 }
@@ -505,8 +570,8 @@ Image Compositor::draw_window(const InstalledPanel& panel, const PanelWindow& wi
     Image canvas(window.width, window.height);
     Context cr = context_on(canvas.surface());
     const double dim = lighting == Lighting::night ? night_dimmed.r : 1.0;
-    cairo_set_source_rgb(cr.get(), ((window_without_background >> 16) & 0xFF) / 255.0 * dim,
-                         ((window_without_background >> 8) & 0xFF) / 255.0 * dim, (window_without_background & 0xFF) / 255.0 * dim);
+    const std::uint32_t fill = window_fill(window);
+    cairo_set_source_rgb(cr.get(), ((fill >> 16) & 0xFF) / 255.0 * dim, ((fill >> 8) & 0xFF) / 255.0 * dim, (fill & 0xFF) / 255.0 * dim);
     cairo_paint(cr.get());
     if (cairo_surface_t* background = window_background(panel, window)) {
         const SavedState saved(cr.get());
@@ -518,6 +583,7 @@ Image Compositor::draw_window(const InstalledPanel& panel, const PanelWindow& wi
             cairo_paint(cr.get());
         }
     }
+    paint_placeholders(cr.get(), panel, window, lighting);
     for (const PlacedGauge& placed : panel.gauges) {
         if (placed.window != &window) continue;
         Image gauge = draw_gauge(*placed.instance, lighting);
@@ -665,8 +731,8 @@ const Compositor::PlacedPicture& Compositor::placed_picture(const PlacedGauge& p
 void Compositor::paint_window_background(cairo_t* cr, const InstalledPanel& panel, const PanelWindow& window,
                                          Lighting lighting) {
     const double dim = lighting == Lighting::night ? night_dimmed.r : 1.0;
-    cairo_set_source_rgb(cr, ((window_without_background >> 16) & 0xFF) / 255.0 * dim,
-                         ((window_without_background >> 8) & 0xFF) / 255.0 * dim, (window_without_background & 0xFF) / 255.0 * dim);
+    const std::uint32_t fill = window_fill(window);
+    cairo_set_source_rgb(cr, ((fill >> 16) & 0xFF) / 255.0 * dim, ((fill >> 8) & 0xFF) / 255.0 * dim, (fill & 0xFF) / 255.0 * dim);
     cairo_paint(cr);
     if (cairo_surface_t* background = window_background(panel, window)) {
         const SavedState saved(cr);
@@ -678,6 +744,7 @@ void Compositor::paint_window_background(cairo_t* cr, const InstalledPanel& pane
             cairo_paint(cr);
         }
     }
+    paint_placeholders(cr, panel, window, lighting);
 }
 
 Image Compositor::draw_window_cached(const InstalledPanel& panel, const PanelWindow& window, Lighting lighting) {

@@ -240,25 +240,44 @@ TEST_F(CompositorTest, AnElementThatCannotBeDrawnIsLeftOutWithANoteAndLeaksNothi
 }
 
 TEST_F(CompositorTest, AWindowWhoseBackgroundCannotBeReadFailsAndLeaksNothing) {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "unreadable-XXXXXX").string();
+    const fs::path folder = mkdtemp(pattern.data());
+    std::ofstream(folder / "bad.bmp") << "not a bitmap";
     GaugeInstance instance(*module, &gauge, 0);
     host.refresh(instance);
     InstalledPanel panel;
     panel.config = std::make_unique<PanelConfig>();
-    panel.config->path = "/nonexistent/panel.cfg";
+    panel.config->path = (folder / "panel.cfg").string();
     panel.config->windows.resize(1);
     PanelWindow& window = panel.config->windows[0];
     window.section = "Window00";
     window.width = 400;
     window.height = 300;
     window.line = 3;
-    window.background_file = "missing.bmp";
+    window.background_file = "bad.bmp";
+    window.background_line = 5;
     PanelGauge place;
     panel.gauges.push_back({&window, &place, &instance});
     Compositor compositor([this](const LoadedModule&, std::uint32_t id) {
         const auto& p = pictures.at(id);
         return LoadedModule::Resource{p.data(), static_cast<std::uint32_t>(p.size())};
     });
-    for (int i = 0; i < 100; ++i) EXPECT_THROW(compositor.draw_window(panel, window, Lighting::night), PanelConfigError);
+    for (int i = 0; i < 100; ++i) {
+        try {
+            compositor.draw_window(panel, window, Lighting::night);
+            ADD_FAILURE() << "drawn";
+        } catch (const PanelConfigError& e) {
+            EXPECT_EQ(e.line(), 5) << "the file= line, not the section's";
+        }
+    }
+    // A bitmap that is not there at all leaves the window in its colour.
+    window.background_file = "missing.bmp";
+    window.background_color = 0x336699;
+    place.x = 1000;  // the gauge off the window, the fill alone to see
+    const Image drawn = compositor.draw_window(panel, window, Lighting::day);
+    EXPECT_EQ(drawn.pixel(399, 299), 0xFF336699u);
+    fs::remove_all(folder);
 }
 
 TEST_F(CompositorTest, ABackgroundIsReadOnlyFromARegularFileOfABoundedSize) {

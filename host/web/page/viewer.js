@@ -51,15 +51,32 @@ async function buildLayout() {
   holder.textContent = '';
   view.windows = [];
   layout.panels.forEach((panel, p) => {
-    panel.windows.forEach((w) => {
+    // Windows stack as the simulator stacks them: rising zorder, the
+    // file's order among equals.
+    const stacked = panel.windows.map((w, i) => [w, i]).sort((a, b) => (a[0].zorder || 0) - (b[0].zorder || 0) || a[1] - b[1]);
+    stacked.forEach(([w]) => {
       const card = document.createElement('div');
       card.className = 'card';
       card.dataset.ident = w.ident;
       const title = document.createElement('h3');
       const fit = Math.min(1, Math.max(400, holder.clientWidth - 30) / w.width);
       const saved = Number(localStorage.getItem(`scale:${panel.name}:${w.section}`)) || fit;
-      title.innerHTML = `<span></span><span class="size">${w.width}×${w.height}</span>`;
+      title.innerHTML = `<span></span><span class="size"></span>`;
       title.firstChild.textContent = `${panel.name}: ${w.title}`;
+      // Where the simulator puts it on the screen, when the file says.
+      const sc = w.screen || {};
+      const pct = (f) => `${Math.round(f * 100)}%`;
+      // position= places a window by a corner or side of the screen.
+      const sides = ['top left', 'top', 'top right', 'left', 'centre', 'right', 'bottom left', 'bottom', 'bottom right'];
+      let where = `${w.width}×${w.height}`;
+      if (sc.x !== null && sc.x !== undefined) where += ` at ${pct(sc.x)}, ${pct(sc.y)}`;
+      else if (w.position) where += `, ${sides[w.position]} of the screen`;
+      if (sc.w !== null && sc.w !== undefined) where += `, ${pct(sc.w)}×${pct(sc.h)} of the screen`;
+      title.lastChild.textContent = where;
+      if ((panel.placeholders || []).some((g) => g.window === w.index)) {
+        title.lastChild.title = 'Boxes in this window mark gauges of modules the bench does not have: '
+          + panel.placeholders.filter((g) => g.window === w.index).map((g) => g.name).join(', ');
+      }
       const scale = document.createElement('input');
       scale.type = 'range'; scale.min = 0.2; scale.max = 2; scale.step = 0.05; scale.value = saved;
       scale.title = 'scale';

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -280,7 +281,9 @@ struct LiveSession::Session {
         for (std::size_t i = 0; i < configs.size(); ++i) {
             InstalledPanel p = o.strict ? loader.install(configs[i]) : loader.install_available(configs[i]);
             for (const std::string& n : p.notes) std::cerr << "gaugebench: note: " << n << "\n";
-            if (p.gauges.empty()) continue;
+            for (const std::string& w : p.warnings) std::cerr << "gaugebench: warning: " << w << "\n";
+            // A panel of gauges the bench lacks still shows, as placeholders.
+            if (p.gauges.empty() && p.placeholders.empty()) continue;
             panels.push_back(std::move(p));
             file_hashes.push_back(hashes[i]);
         }
@@ -771,14 +774,31 @@ json LiveSession::layout() {
         json windows = json::array();
         for (std::size_t w = 0; w < c.windows.size(); ++w) {
             const PanelWindow& win = c.windows[w];
+            auto fraction = [](double f) { return f >= 0 ? json(f) : json(nullptr); };
             windows.push_back({{"index", w},
                                {"section", win.section},
                                {"title", win.title.empty() ? win.section : win.title},
                                {"width", win.width},
                                {"height", win.height},
-                               {"ident", win.ident}});
+                               {"ident", win.ident},
+                               {"zorder", win.zorder},
+                               {"position", win.position},
+                               {"screen", {{"x", fraction(win.screen_x)}, {"y", fraction(win.screen_y)},
+                                           {"w", fraction(win.screen_width)}, {"h", fraction(win.screen_height)}}}});
         }
-        out["panels"].push_back({{"name", c.name}, {"path", c.path}, {"hash", s.file_hashes[p]}, {"windows", windows}});
+        json placeholders = json::array();
+        for (const PlaceholderGauge& g : s.panels[p].placeholders)
+            placeholders.push_back({{"window", static_cast<std::size_t>(g.window - c.windows.data())},
+                                    {"key", g.placement->key},
+                                    {"name", g.placement->module + "!" + g.placement->gauge}});
+        // A path is bytes; shown as text it may need the file's code page.
+        const std::string path = is_valid_utf8(c.path) ? c.path : windows_1252_to_utf8(c.path);
+        out["panels"].push_back({{"name", is_valid_utf8(c.name) ? c.name : windows_1252_to_utf8(c.name)},
+                                 {"path", path},
+                                 {"hash", s.file_hashes[p]},
+                                 {"encoding", c.encoding},
+                                 {"windows", windows},
+                                 {"placeholders", placeholders}});
     }
     out["gauges"] = json::array();
     std::map<std::uint32_t, std::vector<std::string>> failures;
@@ -990,16 +1010,39 @@ json LiveSession::remove_gauge(const json& body) {
     return {{"removed", g.id}};
 }
 
+namespace {
+
+bool is_cfg_name(const std::string& name) {
+    return name.size() > 4 && std::equal(name.end() - 4, name.end(), ".cfg", [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == b;
+           });
+}
+
+// Where a save may write: the panel file being edited, or a new .cfg file
+// (a bare name) in that panel's folder; never through a link, never over
+// a file that is not a panel file. Empty `asked` is the panel file.
+fs::path save_target(const std::string& source, const std::string& asked) {
+    if (asked.empty() || asked == source) return source;
+    const std::string name = fs::path(asked).filename().string();
+    if (asked.find_first_of("/\\") != std::string::npos || asked != name || name == "." || name == ".." || !is_cfg_name(name))
+        throw std::invalid_argument("a layout is saved to its panel file or to a new NAME.cfg in its folder; got '" + asked + "'");
+    return fs::path(source).parent_path() / name;
+}
+
+}  // namespace
+
 // Writes the gauges of one panel, as the page has laid them out, into its
-// panel.cfg (or a new file): lines of gauges that did not move stay as
-// they were, and every other line too.
+// panel.cfg (or a new file beside it): only the lines of gauges moved,
+// resized, added or taken away change, each in its own spacing; every
+// other byte stays.
 json LiveSession::save_layout(const json& body) {
     Session& s = *session_;
     const auto p = static_cast<std::size_t>(whole(body, "panel", 0, most_index));
     if (p >= s.panels.size()) throw std::invalid_argument("no such panel");
     InstalledPanel& panel = s.panels[p];
     const std::string source = panel.config->path;
-    const std::string target = body.value("path", std::string()).empty() ? source : body.at("path").get<std::string>();
+    const fs::path target_path = save_target(source, body.value("path", std::string()));
+    const std::string target = target_path.string();
     const bool force = body.value("force", false);
 
     std::ifstream in(source, std::ios::binary);
@@ -1009,8 +1052,21 @@ json LiveSession::save_layout(const json& body) {
     const std::string now = text.str();
     if (panel_text_hash(now) != s.file_hashes[p] && !force)
         return {{"conflict", true}, {"error", source + " changed on disk since the viewer read it; reload it or save anyway"}};
-    if (target != source && fs::exists(target) && !force)
-        return {{"conflict", true}, {"error", target + " exists already; save anyway to replace it"}};
+    if (target != source) {
+        std::error_code ec;
+        const auto st = fs::symlink_status(target_path, ec);
+        if (fs::is_symlink(st)) throw std::invalid_argument(target + " is a link; a save never writes through one");
+        if (fs::exists(st)) {
+            if (!fs::is_regular_file(st)) throw std::invalid_argument(target + " is not a regular file; it is left as it is");
+            // Only a panel file is ever replaced.
+            try {
+                read_panel_config(target);
+            } catch (const PanelConfigError&) {
+                throw std::invalid_argument(target + " is not a panel file; it is left as it is");
+            }
+            if (!force) return {{"conflict", true}, {"error", target + " exists already; save anyway to replace it"}};
+        }
+    }
 
     PanelConfigText file(now);
     // Gauges the page no longer has go first, then moves, then additions.
@@ -1019,21 +1075,38 @@ json LiveSession::save_layout(const json& body) {
     for (LiveGauge& g : gauges_)
         if (g.panel == p && !g.line_gone && !g.placed.placement->key.empty() && (g.removed || kept.count(g.id) == 0))
             file.remove(panel.config->windows[g.window].section, g.placed.placement->key);
+    auto coordinate = [](const json& item, const char* name) {
+        const double v = item.at(name).get<double>();
+        if (!std::isfinite(v) || std::fabs(v) > 1e6) throw std::invalid_argument(std::string(name) + " is out of range");
+        return static_cast<int>(std::lround(v));
+    };
     std::vector<std::pair<PanelGauge*, PanelGauge>> updates;
     for (const json& item : body.at("gauges")) {
         LiveGauge& g = gauge(static_cast<int>(whole(item, "id", -1, most_index)));
         if (g.panel != p) throw std::invalid_argument("gauge " + std::to_string(g.id) + " is on another panel");
-        PanelGauge next = *g.placed.placement;
-        next.x = static_cast<int>(whole(item, "x", -farthest, farthest));
-        next.y = static_cast<int>(whole(item, "y", -farthest, farthest));
-        next.width = static_cast<int>(whole(item, "w", 0, farthest));
-        next.height = static_cast<int>(whole(item, "h", 0, farthest));
+        const PanelGauge& at = *g.placed.placement;
+        PanelGauge next = at;
+        next.x = coordinate(item, "x");
+        next.y = coordinate(item, "y");
+        const int w = coordinate(item, "w"), h = coordinate(item, "h");
+        // The size as the page was given it: a gauge whose box still has
+        // it was not resized, and its line keeps its own size fields.
+        const double shown_w = at.width > 0 ? at.width : g.width;
+        const double shown_h = at.height > 0 ? at.height : shown_w * g.height / std::max(1, g.width);
+        const bool resized = w != std::lround(shown_w) || h != std::lround(shown_h);
+        const bool moved = next.x != at.x || next.y != at.y;
+        if (resized) {
+            next.width = w;
+            next.height = h;
+        }
         const std::string& section = panel.config->windows[g.window].section;
         if (next.key.empty()) next.key = file.add(section, next.module + "!" + next.gauge, next.x, next.y, next.width, next.height);
-        else file.place(section, next.key, next.x, next.y, next.width, next.height);
+        else if (moved || resized) file.place(section, next.key, next.x, next.y, resized, next.width, next.height);
         updates.emplace_back(const_cast<PanelGauge*>(g.placed.placement), next);
     }
-    write_panel_text(target, file.text());
+    const std::string written = file.text();
+    // A save that changes nothing leaves the file alone.
+    if (target != source || written != now) write_panel_text(target, written);
     if (target == source) {
         for (auto& [at, next] : updates) *at = next;
         // What the file no longer has leaves the live panel too.
@@ -1048,10 +1121,10 @@ json LiveSession::save_layout(const json& body) {
                 g.removed = true;
             }
         }
-        s.file_hashes[p] = panel_text_hash(file.text());
+        s.file_hashes[p] = panel_text_hash(written);
         bump_layout();
     }
-    return {{"saved", target}, {"hash", panel_text_hash(file.text())}};
+    return {{"saved", target}, {"hash", panel_text_hash(written)}};
 }
 
 std::string LiveSession::window_background(std::size_t p, std::size_t w, bool night) {
@@ -1063,6 +1136,10 @@ std::string LiveSession::window_background(std::size_t p, std::size_t w, bool ni
     // The window with its background alone: the gauges come on top, live.
     InstalledPanel bare;
     bare.config = std::make_unique<PanelConfig>(*s.panels[p].config);
+    // The placeholders of gauges the bench does not have are part of it.
+    for (const PlaceholderGauge& g : s.panels[p].placeholders)
+        bare.placeholders.push_back({&bare.config->windows[static_cast<std::size_t>(g.window - s.panels[p].config->windows.data())],
+                                     g.placement});
     render::Image image = compositor_->draw_window(bare, bare.config->windows[w], night ? render::Lighting::night : render::Lighting::day);
     return backgrounds_[key] = png_of(image);
 }

@@ -76,6 +76,7 @@ int serve_command(const std::vector<std::string>& args, const ServeDefaults& def
                 return args[++i];
             };
             if (a == "--flight") flight = true;
+            else if (a == "--strict") options.strict = true;
             else if (a == "--scenario") scenario_file = value();
             else if (a == "--modules") options.module_dir = value();
             else if (a == "--port") {
@@ -103,7 +104,6 @@ int serve_command(const std::vector<std::string>& args, const ServeDefaults& def
         if (flight && scenario_file) throw UsageError("--flight and --scenario exclude each other");
         if (flight) options.scenario = default_flight();
         if (scenario_file) options.scenario = read_scenario(*scenario_file);
-        options.strict = !panels.empty();
         options.panel_files = panels.empty() ? defaults.panel_files : panels;
         if (options.panel_files.empty()) throw std::runtime_error("no panel to show");
 

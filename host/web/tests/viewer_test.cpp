@@ -41,9 +41,16 @@ protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("viewer_test_" + std::to_string(getpid()));
         fs::create_directories(dir_);
+        open(panel_text);
+    }
+    // The viewer over a panel file of this text.
+    void open(const std::string& text, bool strict = true) {
+        viewer_.reset();
         panel_ = (dir_ / "panel.cfg").string();
-        std::ofstream(panel_, std::ios::binary) << panel_text;
-        viewer_ = std::make_unique<Viewer>(options());
+        std::ofstream(panel_, std::ios::binary | std::ios::trunc) << text;
+        bench::web::ViewerOptions o = options();
+        o.strict = strict;
+        viewer_ = std::make_unique<Viewer>(o);
         viewer_->set_authority("127.0.0.1:8018");
     }
     void TearDown() override {
@@ -69,8 +76,8 @@ protected:
         HttpRequest r{"POST", path, {}, std::move(headers), body};
         return viewer_->handle(r);
     }
-    std::string file() const {
-        std::ifstream in(panel_, std::ios::binary);
+    std::string file(const std::string& path = "") const {
+        std::ifstream in(path.empty() ? panel_ : path, std::ios::binary);
         std::ostringstream s;
         s << in.rdbuf();
         return s.str();
@@ -321,6 +328,98 @@ TEST_F(ViewerTest, SavingTheLayoutChangesOnlyTheMovedLineAndMindsTheDisk) {
     without["gauges"][0]["y"] = 14;
     EXPECT_TRUE(json::parse(post("/api/layout/save", without.dump()).body).contains("saved"));
     EXPECT_NE(file().find("Acumulator_Switch, 220, 14, 80, 256"), std::string::npos);
+}
+
+// A panel as people write them: Windows-1252 text, CRLF, mixed spacing.
+const char* const old_panel_text =
+    "[Window Titles]\r\n"
+    "Window00=Ger\xe4tebrett \x96 links\r\n"
+    "[Window00]\r\n"
+    "size_mm=400,300\r\n"
+    "gauge00=veska_mainpanel!Voltmetar_Akumulatora,10,10   // f\xfcr Volt\r\n"
+    "gauge01=veska_mainpanel!Acumulator_Switch , 220 , 10 , 80\r\n"
+    "gauge02=someone_elses!Clock, 0, 200, 64, 64\r\n";
+
+TEST_F(ViewerTest, AnOldPanelReachesThePageAndASaveChangesOnlyTheMovedLine) {
+    open(old_panel_text, false);
+    const auto reply = get("/api/layout");
+    ASSERT_EQ(reply.status, 200) << reply.body;
+    const json layout = json::parse(reply.body);
+    EXPECT_EQ(layout["panels"][0]["windows"][0]["title"], "Ger\xc3\xa4tebrett \xe2\x80\x93 links");
+    EXPECT_EQ(layout["panels"][0]["encoding"], "Windows-1252");
+    EXPECT_EQ(layout["panels"][0]["placeholders"][0]["name"], "someone_elses!Clock");
+    ASSERT_EQ(layout["gauges"].size(), 2u);
+    // The page sends every gauge back as it shows them.
+    json body = {{"panel", 0}, {"gauges", json::array()}};
+    for (const json& g : layout["gauges"])
+        body["gauges"].push_back({{"id", g["id"]}, {"x", g["x"]}, {"y", g["y"]}, {"w", std::lround(g["w"].get<double>())},
+                                  {"h", std::lround(g["h"].get<double>())}});
+    EXPECT_TRUE(json::parse(post("/api/layout/save", body.dump()).body).contains("saved"));
+    EXPECT_EQ(file(), old_panel_text) << "a save with no change writes the same bytes";
+    body["gauges"][0]["x"] = 12;
+    EXPECT_TRUE(json::parse(post("/api/layout/save", body.dump()).body).contains("saved"));
+    std::string expected = old_panel_text;
+    const std::string moved = "gauge00=veska_mainpanel!Voltmetar_Akumulatora,12,10   // f\xfcr Volt\r\n";
+    expected.replace(expected.find("gauge00="), moved.size() - 2, moved.substr(0, moved.size() - 2));
+    EXPECT_EQ(file(), expected);
+    body["gauges"][1]["w"] = 90;
+    body["gauges"][1]["h"] = 300;
+    EXPECT_TRUE(json::parse(post("/api/layout/save", body.dump()).body).contains("saved"));
+    EXPECT_NE(file().find("gauge01=veska_mainpanel!Acumulator_Switch , 220 , 10 , 90 , 300\r\n"), std::string::npos) << file();
+}
+
+// A save writes the panel file, or a new .cfg beside it, and nothing else.
+TEST_F(ViewerTest, ASaveWritesOnlyPanelFilesInThePanelsFolder) {
+    const std::string before = file();
+    auto save = [&](const std::string& path, bool force) {
+        json body = {{"panel", 0}, {"path", path}, {"force", force}, {"gauges", json::array()}};
+        body["gauges"].push_back({{"id", 0}, {"x", 33}, {"y", 10}, {"w", 200}, {"h", 200}});
+        body["gauges"].push_back({{"id", 1}, {"x", 220}, {"y", 10}, {"w", 80}, {"h", 256}});
+        return post("/api/layout/save", body.dump());
+    };
+    const fs::path outside = dir_ / "outside";
+    fs::create_directories(outside);
+    std::ofstream(dir_ / "notes.cfg") << "not a panel\n";
+    std::ofstream(outside / "victim") << "theirs\n";
+    fs::create_symlink(outside / "victim", dir_ / "linked.cfg");
+    for (const std::string& path : {(outside / "x.cfg").string(), std::string("../x.cfg"), std::string("outside/x.cfg"),
+                                    std::string("x.txt"), std::string("/dev/null"), std::string("notes.cfg"),
+                                    std::string("linked.cfg")}) {
+        SCOPED_TRACE(path);
+        for (bool force : {false, true}) EXPECT_EQ(save(path, force).status, 400) << save(path, force).body;
+    }
+    EXPECT_FALSE(fs::exists(outside / "x.cfg"));
+    EXPECT_FALSE(fs::exists(fs::current_path() / "x.cfg"));
+    EXPECT_EQ(file((dir_ / "notes.cfg").string()), "not a panel\n");
+    EXPECT_EQ(file((outside / "victim").string()), "theirs\n");
+    EXPECT_TRUE(fs::is_symlink(dir_ / "linked.cfg"));
+    EXPECT_EQ(file(), before);
+    // A new name beside the panel is written, and replaced only when asked.
+    EXPECT_EQ(save("copy.cfg", false).status, 200);
+    EXPECT_NE(file((dir_ / "copy.cfg").string()).find("Voltmetar_Akumulatora, 33, 10"), std::string::npos);
+    EXPECT_EQ(json::parse(save("copy.cfg", false).body)["conflict"], true);
+    EXPECT_EQ(save("copy.cfg", true).status, 200);
+    EXPECT_EQ(file(), before) << "the panel itself did not change";
+}
+
+TEST_F(ViewerTest, AGaugeIsAddedOnlyFromTheModulesFolder) {
+    const std::string elsewhere = (fs::path(MODULE_DIR) / "veska_mainpanel").string();
+    for (const std::string& module : {elsewhere, std::string("../gauges/veska_mainpanel"), std::string("C:veska_mainpanel")}) {
+        const json body = {{"panel", 0}, {"window", 0}, {"module", module}, {"gauge", "Kompas"}};
+        const auto r = post("/api/gauge/add", body.dump());
+        EXPECT_EQ(r.status, 400) << module << ": " << r.body;
+        EXPECT_NE(r.body.find("is not a module name"), std::string::npos) << r.body;
+    }
+    const json ok = {{"panel", 0}, {"window", 0}, {"module", "Veska_MainPanel"}, {"gauge", "Kompas"}};
+    EXPECT_EQ(post("/api/gauge/add", ok.dump()).status, 200);
+}
+
+TEST_F(ViewerTest, ASizeTheFileCannotHoldIsRefused) {
+    for (const auto& [w, h] : {std::pair{0, 200}, {200, 0}, {-5, 200}, {200, 99999}}) {
+        json body = {{"panel", 0}, {"gauges", json::array({{{"id", 0}, {"x", 10}, {"y", 10}, {"w", w}, {"h", h}}})}};
+        EXPECT_EQ(post("/api/layout/save", body.dump()).status, 400) << w << "x" << h;
+    }
+    EXPECT_EQ(file(), panel_text);
 }
 
 TEST_F(ViewerTest, TheSimulationKeepsItsOwnClock) {

@@ -80,4 +80,12 @@ std::string module_copy_folder();
 // NAME.so natively.
 std::string module_file_name(const std::string& module);
 
+// The file of the module a panel names, found only inside `folder`: a bare
+// name ("navcompass") or the simulator's sub-folder form ("avionics\\nav",
+// either slash), matched in any case as Windows matches file names; the
+// native build before a shipped .gau. Empty when the folder has no such
+// file. Throws std::invalid_argument for any other name (an absolute path,
+// "..", a drive, a control character), before anything is opened.
+std::string module_file_for_name(const std::string& folder, const std::string& name);
+
 }  // namespace bench

@@ -13,15 +13,19 @@ class PanelConfigText {
 public:
     explicit PanelConfigText(const std::string& text);
 
-    // Sets a gauge line's x, y, width and height (0 width or height: the
-    // gauge's own, left out of the line). Whatever follows the numbers (a
-    // comment) and the spacing style of the line stay. Throws
-    // std::invalid_argument when [section] has no such key.
-    void place(const std::string& section, const std::string& key, int x, int y, int width, int height);
+    // Sets a gauge line's x and y, and with `resized` its width and height
+    // (both positive); without, the line's own size fields stay as they
+    // are, or absent. Every other byte of the line (its blanks, a sixth
+    // field, a comment) stays. Throws std::invalid_argument when [section]
+    // has no such key, or for a place or size the reader would not take
+    // back.
+    void place(const std::string& section, const std::string& key, int x, int y, bool resized, int width, int height);
     // Takes the gauge line away.
     void remove(const std::string& section, const std::string& key);
     // Adds "gaugeNN=module!gauge, x, y, w, h" after the section's last gauge
-    // line, NN one past the highest number in the section; returns the key.
+    // line, NN one past the highest number in the section, in the file's
+    // encoding and line ending; a size of 0 leaves w and h out. Returns the
+    // key.
     std::string add(const std::string& section, const std::string& name, int x, int y, int width, int height);
 
     std::string text() const;
@@ -37,14 +41,17 @@ private:
 
     std::vector<Line> lines_;
     std::string newline_ = "\n";
+    std::string bom_;           // a UTF-8 byte order mark, kept before the first line
+    bool windows_1252_ = false;  // the file is not UTF-8: added text goes in Windows-1252
 };
 
 // A short fingerprint of a file's bytes, to tell whether it changed.
 std::string panel_text_hash(const std::string& text);
 
-// Writes the text to a temporary file beside `path`, then renames it into
-// place, so that a failed write never leaves half a file. Throws
-// std::runtime_error naming the file.
+// Writes the text to a temporary file beside `path` (created new, never
+// through a link another user planted), then renames it into place, so
+// that a failed write never leaves half a file. Throws std::runtime_error
+// naming the file.
 void write_panel_text(const std::string& path, const std::string& text);
 
 }  // namespace bench
