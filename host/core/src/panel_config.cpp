@@ -541,15 +541,31 @@ PanelConfig parse_panel_config(const std::string& text, const std::string& path)
     return std::move(reader.config);
 }
 
+// The largest panel file read: aircraft panel files run to tens of
+// kilobytes; a file far past that is not one, and reading it whole would
+// cost memory many times its size.
+constexpr std::uintmax_t largest_panel_file = 4 << 20;
+
 PanelConfig read_panel_config(const std::string& path) {
     // A device or a FIFO named as the panel file would never end.
     std::error_code ec;
     if (fs::exists(path, ec) && !fs::is_regular_file(path, ec)) throw PanelConfigError(path, 0, "not a regular file");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw PanelConfigError(path, 0, "cannot open the panel file");
-    std::stringstream text;
-    text << in.rdbuf();
-    return parse_panel_config(text.str(), path);
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (!ec && size > largest_panel_file)
+        throw PanelConfigError(path, 0, "is " + std::to_string(size) + " bytes; a panel file is at most " +
+                                            std::to_string(largest_panel_file >> 20) + " MiB");
+    std::string text;
+    char buffer[1 << 16];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+        // It grew while being read.
+        if (text.size() > largest_panel_file)
+            throw PanelConfigError(path, 0, "is larger than the " + std::to_string(largest_panel_file >> 20) +
+                                                " MiB a panel file may be");
+    }
+    return parse_panel_config(text, path);
 }
 
 // --- installing a panel on the host -------------------------------------------

@@ -289,6 +289,24 @@ TEST(PanelConfigReader, MissingFileIsAnErrorNamingIt) {
     }
 }
 
+// A file far larger than any panel file (a gigabyte line, say) is refused
+// by its size before it is read, with the size in the message.
+TEST(PanelConfigReader, AFileFarTooLargeIsRefusedUnread) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / ("huge-" + std::to_string(::getpid()) + ".cfg");
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "[Window00]\nsize_mm=100,100\ngauge00=m!g, 0, 0, ";
+    }
+    std::filesystem::resize_file(file, std::uintmax_t{1} << 30);  // sparse: a gigabyte of NULs after the comma
+    try {
+        read_panel_config(file.string());
+        ADD_FAILURE() << "a gigabyte read as a panel file";
+    } catch (const PanelConfigError& e) {
+        EXPECT_NE(std::string(e.what()).find("1073741824 bytes"), std::string::npos) << e.what();
+    }
+    std::filesystem::remove(file);
+}
+
 // A panel over the first module this build made, naming one real gauge and
 // one that does not exist.
 std::string panel_with(const std::string& module, const std::string& first_gauge, const std::string& second) {
