@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench/flightgear.h"
+#include "bench/format.h"
 #include "bench_test.h"
 
 namespace bench::testing {
@@ -77,7 +78,9 @@ TEST(FlightGearStream, UnitsAndSignsBecomeTheClassicSimulators) {
 TEST(FlightGearStream, GarbageIsRefusedAndSaid) {
     const std::string good = line_of(level_flight(1));
     auto out_of_range = level_flight(1);
-    out_of_range[field_index("roll_deg")] = 400;
+    out_of_range[field_index("time_s")] = -5;
+    std::string first_layout_header = stream_magic;
+    for (std::size_t i = 0; i < protocol_fields().size(); ++i) first_layout_header += "," + protocol_fields()[i];
     const struct {
         std::string line;
         std::string says;
@@ -85,9 +88,14 @@ TEST(FlightGearStream, GarbageIsRefusedAndSaid) {
         {"1,2,3", "fields where the protocol sends"},
         {good + ",7", "more than"},
         {"x" + good, "field time_s is not a number"},
-        {line_of(out_of_range), "field roll_deg is out of range: 400"},
+        {line_of(out_of_range), "field time_s is out of range: -5"},
         {std::string(good).replace(good.find(','), 1, ",nan,"), "not a number"},
         {std::string(stream_magic) + ",time_s,roll_deg", "header names other fields"},
+        {first_layout_header + ",another_field", "header names other fields"},
+        // Bytes no FlightGear line holds are shown escaped, never raw.
+        {good + "\xff\xfe", "not the protocol's text"},
+        {"\x1b[2J" + good, "\\x1B[2J"},
+        {std::string(5000, '1'), "longer than a sample's longest"},
     };
     LineReader reader;
     for (const auto& c : cases) {
@@ -106,6 +114,80 @@ TEST(FlightGearStream, GarbageIsRefusedAndSaid) {
     EXPECT_EQ(flight.status().state, LinkState::bad_data);
     EXPECT_NE(flight.status().message.find("garbage"), std::string::npos);
     EXPECT_EQ(flight.status().refused, 3u);
+
+    // A line with a byte that is not UTF-8 leaves a status a page can show.
+    flight.offer_line(good + "\xc3", 0.3);
+    flight.apply(aircraft, 0.3);
+    EXPECT_EQ(printable_text(flight.status().message), flight.status().message);
+}
+
+// One reading past its sane range (a speed over the table's limit) is held
+// at its last value while the rest of each line still drives, and the
+// stream is not called garbage: the next lines are taken as they come.
+TEST(FlightGearStream, AReadingOutOfRangeIsHeldAndTheRestOfTheLineDrives) {
+    ExternalFlight flight;
+    SimulatedAircraft aircraft;
+    flight.offer_line(line_of(level_flight(1)), 0);
+    for (int i = 0; i < 10; ++i) {
+        auto fast = level_flight(1.1 + i * 0.1);
+        fast[field_index("airspeed_kt")] = 2500;
+        fast[field_index("roll_deg")] = 10;
+        flight.offer_line(line_of(fast), 0.1 + i * 0.1);
+    }
+    flight.apply(aircraft, 1.0);
+    EXPECT_EQ(flight.status().state, LinkState::live) << flight.status().message;
+    EXPECT_EQ(flight.status().refused, 0u);
+    EXPECT_NE(flight.status().message.find("airspeed_kt 2500"), std::string::npos) << flight.status().message;
+    EXPECT_NEAR(get_variable(aircraft, find_variable("airspeed_kmh").front()), 185.2, 1e-6);  // held
+    EXPECT_NEAR(get_variable(aircraft, find_variable("bank_deg").front()), -10, 1e-6);       // the rest drives
+}
+
+// FlightGear's slip-skid reading is positive with the ball LEFT and its
+// turn coordinator turns the ball about 5.7 degrees per unit; FlightGear's
+// engine rpm is a percent of the aircraft's own full rpm.
+TEST(FlightGearStream, TheBallAndTheEngineReadAsFlightGearsOwnInstruments) {
+    const struct {
+        double slip_skid, rpm, full_rpm;
+        double sideslip_deg, engine_pct;
+    } cases[] = {
+        {1, 2700, default_full_rpm, -5.7, 100},  // ball left: the bench's sideslip is negative
+        {-0.5, 1350, default_full_rpm, 2.85, 50},
+        {0, 2000, 2000, 0, 100},
+    };
+    for (const auto& c : cases) {
+        auto v = level_flight(1);
+        v[field_index("slip_skid")] = c.slip_skid;
+        v[field_index("engine_rpm")] = c.rpm;
+        ExternalFlight flight(1.0, c.full_rpm);
+        SimulatedAircraft aircraft;
+        flight.offer_line(line_of(v), 0);
+        flight.apply(aircraft, 0);
+        EXPECT_NEAR(get_variable(aircraft, find_variable("sideslip_deg").front()), c.sideslip_deg, 1e-9) << c.slip_skid;
+        EXPECT_NEAR(get_variable(aircraft, find_variable("engine1_speed_pct").front()), c.engine_pct, 1e-9) << c.rpm;
+    }
+}
+
+// The altimeter gets FlightGear's indicated altitude; a recording of the
+// protocol's first layout (without it) reads on, its altimeter from the
+// true altitude at the recorded setting.
+TEST(FlightGearStream, TheAltimeterReadsFlightGearsIndicatedAltitude) {
+    auto v = level_flight(1);
+    v[field_index("indicated_altitude_ft")] = 3100;
+    ExternalFlight flight;
+    SimulatedAircraft aircraft;
+    flight.offer_line(line_of(v), 0);
+    flight.apply(aircraft, 0);
+    EXPECT_NEAR(aircraft.get(token::indicated_altitude_m), 3100 * 0.3048, 1e-6);
+    EXPECT_NEAR(aircraft.get(token::altitude_m), 3000 * 0.3048, 1e-6);
+
+    v.resize(v.size() - 1);  // the first layout's line
+    v[field_index("pressure_inhg")] = 30.12;
+    ExternalFlight old_flight;
+    SimulatedAircraft old_aircraft;
+    old_flight.offer_line(line_of(v), 0);
+    old_flight.apply(old_aircraft, 0);
+    EXPECT_EQ(old_flight.status().state, LinkState::live) << old_flight.status().message;
+    EXPECT_NEAR(old_aircraft.get(token::indicated_altitude_m), 3000 * 0.3048 + 0.2 * 33.8639 * 8.6, 5);
 }
 
 TEST(FlightGearStream, AStreamThatStopsOrJumpsIsNeverShownAsLive) {
@@ -166,9 +248,10 @@ TEST(FlightGearRecording, TheHelicoptersFlightInstrumentsFollowARealFlight) {
     GaugeInstance& airspeed = host.install(toral, "Brzinomjer");
     GaugeInstance& altimeter = host.install(toral, "Visinomjer");
     GaugeInstance& veska_attitude = host.install(veska, "Umjetni_Horizont_Mali");
+    GaugeInstance& turn_indicator = host.install(toral, "Kutna_Brzina_Skretanja");
 
     ExternalFlight flight;
-    int right_banks = 0, left_banks = 0;
+    int right_banks = 0, left_banks = 0, ball_left = 0, ball_right = 0;
     const std::size_t roll = field_index("roll_deg");
     for (double t = 0; t < rec.duration_s(); t += 1.0 / ticks_per_second) {
         flight.offer(rec.at(t), t);
@@ -182,9 +265,25 @@ TEST(FlightGearRecording, TheHelicoptersFlightInstrumentsFollowARealFlight) {
         // Airspeed in km/h on its 0..450 dial, to the dial's resolution.
         const double kmh = std::clamp(s.values[field_index("airspeed_kt")] * 1.852, 0.0, 450.0);
         EXPECT_NEAR(airspeed.element(1).value, kmh, 1.0);
-        // The long hand turns 0.36 degrees a metre from 12 o'clock.
+        // The long hand turns 0.36 degrees a metre from 12 o'clock; the
+        // recording's first layout has no indicated altitude: the true one
+        // as an altimeter at FlightGear's setting reads it.
         const double metres = (altimeter.element_with_bitmap(2400).value + 97.2) / 0.36;
-        EXPECT_NEAR(metres, s.values[field_index("altitude_ft")] * 0.3048, 1.0);
+        EXPECT_NEAR(metres,
+                    indicated_altitude_m(s.values[field_index("altitude_ft")] * 0.3048,
+                                         s.values[field_index("pressure_inhg")] * hpa_per_inhg, standard_pressure_hpa),
+                    1.0);
+
+        // In a skid the pendulum (it hangs from the top) swings the ball's
+        // way: its tip right, a smaller angle, with FlightGear's ball right
+        // (a negative slip-skid reading). The attitude indicator stores the
+        // sideslip it reads a frame later.
+        const double slip = rec.at(t - 2.0 / ticks_per_second).values[field_index("slip_skid")];
+        if (t > 1 && std::abs(slip) > 0.2 && std::abs(rec.at(t).values[field_index("slip_skid")] - slip) < 0.05) {
+            const double pendulum = turn_indicator.element_with_bitmap(4510).needle_angle;
+            EXPECT_EQ(pendulum < 0 ? -1 : 1, slip < 0 ? -1 : 1) << "pendulum " << pendulum << ", slip-skid " << slip;
+            (slip > 0 ? ball_left : ball_right)++;
+        }
 
         if (std::abs(roll_deg) < 5) continue;
         // In a right bank the Toral's bank bar (the aircraft symbol) turns
@@ -203,6 +302,7 @@ TEST(FlightGearRecording, TheHelicoptersFlightInstrumentsFollowARealFlight) {
     // The recording really holds both turns.
     EXPECT_GT(right_banks, 18 * 20);
     EXPECT_GT(left_banks, 18 * 20);
+    EXPECT_GT(ball_left + ball_right, 18);
 }
 
 }  // namespace

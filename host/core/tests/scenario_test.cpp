@@ -96,7 +96,6 @@ TEST(SimulatedAircraftTable, NamedVariablesReachWhatTheModulesRead) {
     SimulatedAircraft& a = host.aircraft();
     set_variable(a, find_variable("altitude_m"), 500);
     EXPECT_DOUBLE_EQ(a.get(73), 500);
-    EXPECT_DOUBLE_EQ(a.get(74), 500);
     set_variable(a, find_variable("vertical_speed_ms"), 10);
     EXPECT_DOUBLE_EQ(a.get(65), 2560);  // the vertical speed indicator reads 10 m/s
     set_variable(a, find_variable("rotor_rpm_pct"), 100);
@@ -116,26 +115,69 @@ TEST(SimulatedAircraftTable, NamedVariablesReachWhatTheModulesRead) {
     EXPECT_TRUE(find_variable("no_such_thing").empty());
 }
 
+// The aircraft's store only logs key events; the flight model applies
+// them, in order, at its next step.
 TEST(SimulatedAircraftKeys, SwitchesToggleAndTheDirectionFinderSteps) {
     Host host;
     SimulatedAircraft& a = host.aircraft();
-    host.trigger_key_event(0x102C1, 0);
-    EXPECT_EQ(a.get(364), 1);
-    host.trigger_key_event(0x102C1, 0);
-    EXPECT_EQ(a.get(364), 0);
-    host.trigger_key_event(0x1033C, 0);
-    EXPECT_EQ(a.get(575), 1);
+    FlightModel model;
+    auto send = [&](std::uint32_t id, std::uint32_t value) {
+        host.trigger_key_event(id, value);
+        model.step(a, 1.0 / ticks_per_second);
+    };
+    host.trigger_key_event(key::toggle_master_battery, 0);
+    EXPECT_EQ(a.get(token::battery_master), 0);  // logged, not yet applied
+    model.step(a, 1.0 / ticks_per_second);
+    EXPECT_EQ(a.get(token::battery_master), 1);
+    send(key::toggle_master_battery, 0);
+    EXPECT_EQ(a.get(token::battery_master), 0);
+    // Two events in one frame both count.
+    host.trigger_key_event(key::toggle_generator_2_switch, 0);
+    host.trigger_key_event(key::toggle_generator_2_switch, 0);
+    send(key::toggle_generator_2_switch, 0);
+    EXPECT_EQ(a.get(token::generator_2_switch), 1);
 
-    a.set_bits(16, 0x0349);
-    host.trigger_key_event(0x10072, 0);  // units up wraps within the digit
-    EXPECT_EQ(a.get_bits(16), 0x0340u);
-    host.trigger_key_event(0x10082, 0);  // hundreds down
-    EXPECT_EQ(a.get_bits(16), 0x0240u);
-    host.trigger_key_event(0x100B2, 0x0512);
-    EXPECT_EQ(a.get_bits(16), 0x0512u);
+    a.set_bits(token::adf_frequency_bcd, 0x0349);
+    send(key::adf_1_inc, 0);  // units up wraps within the digit
+    EXPECT_EQ(a.get_bits(token::adf_frequency_bcd), 0x0340u);
+    send(key::adf_100_dec, 0);  // hundreds down
+    EXPECT_EQ(a.get_bits(token::adf_frequency_bcd), 0x0240u);
+    send(key::adf_set, 0x0512);
+    EXPECT_EQ(a.get_bits(token::adf_frequency_bcd), 0x0512u);
 
-    host.trigger_key_event(0x1015B, 0);
-    EXPECT_NEAR(a.get(76), 0.01, 1e-12);
+    const double setting = a.get(token::kohlsman_inhg);
+    send(key::kohlsman_inc, 0);
+    EXPECT_NEAR(a.get(token::kohlsman_inhg), setting + 0.01, 1e-12);
+}
+
+// The barometric altimeters read the altitude the static pressure gives
+// with their reference set: on a day of standard pressure, set to it, the
+// true altitude; each hPa more on the setting about 8.4 m higher near sea
+// level; on a low-pressure day, set to standard, the aircraft reads high.
+TEST(FlightModelTest, TheAltimeterReadsTheAltitudeForItsSetting) {
+    const struct {
+        double altitude_m, setting_inhg, sea_level_hpa, indicated_m, within_m;
+    } cases[] = {
+        {0, 29.9213, 1013.25, 0, 0.1},
+        {1500, 29.9213, 1013.25, 1500, 0.1},
+        {0, (1013.25 + 10) / 33.8639, 1013.25, 83.5, 1.5},     // setting 10 hPa high: about 84 m higher
+        {0, (1013.25 - 10) / 33.8639, 1013.25, -83.5, 1.5},
+        {300, 29.9213, 1003.25, 300 + 83.5, 2.0},             // a low day, standard set: reads high
+        {300, 1003.25 / 33.8639, 1003.25, 300, 0.5},          // the day's pressure set: reads true
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.altitude_m << " m, setting " << c.setting_inhg << " inHg, sea level "
+                                        << c.sea_level_hpa << " hPa");
+        Host host;
+        SimulatedAircraft& a = host.aircraft();
+        FlightModel model;
+        set_variable(a, find_variable("altitude_m"), c.altitude_m);
+        set_variable(a, find_variable("kohlsman_inhg"), c.setting_inhg);
+        set_variable(a, find_variable("sea_level_pressure_hpa"), c.sea_level_hpa);
+        model.step(a, 1.0 / ticks_per_second);
+        EXPECT_NEAR(a.get(token::indicated_altitude_m), c.indicated_m, c.within_m);
+        EXPECT_DOUBLE_EQ(a.get(token::altitude_m), c.altitude_m);  // the radio altimeter's source is the true one
+    }
 }
 
 TEST(FlightModelTest, StarterAndFuelRunAnEngineUpAndCutOffStopsIt) {
@@ -253,15 +295,15 @@ TEST(ScenarioRunnerTest, AppliesStepsOnTimeAndRampsLinearly) {
     Host host;
     ScenarioRunner runner(host, s);
     runner.run_until(0.5);
-    EXPECT_DOUBLE_EQ(host.aircraft().get(74), 100);
+    EXPECT_DOUBLE_EQ(host.aircraft().get(73), 100);
     EXPECT_EQ(host.aircraft().get(364), 0);
     runner.run_until(4);
     EXPECT_EQ(host.aircraft().get(364), 1);
     EXPECT_TRUE(host.aircraft().failure_active(6));
     EXPECT_EQ(host.aircraft().get(565), 1);  // the fallback key of a click with no switch on the panel
-    EXPECT_NEAR(host.aircraft().get(74), 150, 3);  // halfway, to within a frame
+    EXPECT_NEAR(host.aircraft().get(73), 150, 3);  // halfway, to within a frame
     runner.run_until(10);
-    EXPECT_DOUBLE_EQ(host.aircraft().get(74), 200);
+    EXPECT_DOUBLE_EQ(host.aircraft().get(73), 200);
     EXPECT_TRUE(runner.finished());
     EXPECT_EQ(runner.frames(), 10u * ticks_per_second);
     // The click on a gauge that is not on the panel is kept, marked.
