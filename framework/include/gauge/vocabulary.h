@@ -232,13 +232,13 @@ inline constexpr std::uint32_t engine_starter_release_of[2] = {engine_1_starter_
 namespace failure_key {
 
 #define GAUGE_FAILURES(X)                                                                                  \
-    X(adf_receiver, 5)        /* direction-finder receiver: its frequency needle freezes */             \
+    X(adf_receiver, 5)        /* direction-finder receiver (its right frequency needle freezes) */      \
     X(pitot, 6)               /* pitot-static system: airspeed and vertical speed freeze */             \
     X(attitude_indicator, 8)  /* attitude indicators */                                                 \
     X(communication_radio, 9) /* communication radio */                                                 \
-    X(direction_finder, 13)   /* direction finder: its tuning meter freezes */                          \
-    X(tachometer, 20)         /* tachometers (and the tuning meter, the radio's drum) */                \
-    X(compass, 21)            /* compass (the direction finder's frequency needle freezes) */
+    X(direction_finder, 13)   /* direction finder (its tuning meter freezes) */                         \
+    X(tachometer, 20)         /* tachometers (on the navigation set the tuning meter, the radio drum) */ \
+    X(compass, 21)            /* compass (on the navigation set the right frequency needle freezes) */
 
 #define GAUGE_FAILURE_CONSTANT(name, key) inline constexpr std::uint32_t name = key;
 GAUGE_FAILURES(GAUGE_FAILURE_CONSTANT)

@@ -46,6 +46,23 @@ TEST(FlightGearStream, EveryConversionNamesAFieldAndABenchVariable) {
     EXPECT_NO_THROW(ExternalFlight{});
 }
 
+// The protocol file FlightGear reads sends what the reader expects: its
+// preamble is the header the reader knows, its chunks the fields in order.
+TEST(FlightGearStream, TheProtocolFileSendsTheReadersFields) {
+    std::ifstream in(GAUGE_PANEL_DIR "/flightgear/gaugebench.xml");
+    ASSERT_TRUE(in);
+    const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string header = stream_magic;
+    for (const std::string& f : protocol_fields()) header += "," + f;
+    EXPECT_NE(xml.find("<preamble>" + header + "\\n</preamble>"), std::string::npos);
+    std::vector<std::string> chunks;
+    for (std::size_t at = xml.find("<chunk>"); at != std::string::npos; at = xml.find("<chunk>", at + 1)) {
+        const std::size_t name = xml.find("<name>", at) + 6;
+        chunks.push_back(xml.substr(name, xml.find("</name>", name) - name));
+    }
+    EXPECT_EQ(chunks, protocol_fields());
+}
+
 TEST(FlightGearStream, UnitsAndSignsBecomeTheClassicSimulators) {
     auto v = level_flight(10);
     v[field_index("roll_deg")] = 20;        // right wing down

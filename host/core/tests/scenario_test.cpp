@@ -66,6 +66,13 @@ TEST(ScenarioParser, ReportsWhereAndWhatIsWrong) {
         {with_events(R"({"at": 1, "window": 62, "visible": 1})"), "\"visible\": true or false"},
         {with_events(R"({"at": 1, "key": 5, "over": 2})"), "\"over\" belongs to a \"ramp\" event"},
         {with_events(R"({"at": 1, "key": 5, "otherwise_key": 2})"), "belongs to a \"click\" event"},
+        {with_events(R"({"at": 1, "key": "engine_9_fuel_cutoff"})"), "names no key event the bench knows: \"engine_9_fuel_cutoff\""},
+        {with_events(R"({"at": 1, "click": "m!g", "area": 0, "otherwise_key": "battery"})"), "\"otherwise_key\" names no key event"},
+        {with_events(R"({"at": 1, "failure": "wings", "active": true})"), "names no failure the bench knows: \"wings\" (adf_receiver, pitot"},
+        // Bytes from the file are shown escaped, never raw to a terminal.
+        {R"({"duration": 10, "\u001b[31mred": 1})", "unknown member \"\\x1B[31mred\""},
+        {"{\"duration\": 10, \"\xff\xfe\": 1}", "f.json:1:19: not valid JSON: '\"\\xFF'"},
+        {"{\"duration\": 10, \"snapshots\": [\x1b[2J]}", "f.json:1:32: not valid JSON: [<U+001B>'"},
     };
     for (const BadScenario& c : cases) {
         SCOPED_TRACE(c.text);
@@ -89,6 +96,38 @@ TEST(ScenarioParser, EveryCutOfTheDefaultFlightFailsCleanly) {
 
 TEST(ScenarioParser, MissingFileIsAnErrorNamingIt) {
     EXPECT_THROW(read_scenario("no/such/flight.json"), ScenarioError);
+}
+
+// A file without end is read no further than a scenario may be long.
+TEST(ScenarioParser, AFileLargerThanAScenarioIsRefusedUnread) {
+    try {
+        read_scenario("/dev/zero");
+        ADD_FAILURE() << "read";
+    } catch (const ScenarioError& e) {
+        EXPECT_NE(std::string(e.what()).find("/dev/zero: larger than a scenario may be (16 MiB)"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(parse_scenario(std::string(largest_scenario_bytes + 1, ' '), "big.json"), ScenarioError);
+}
+
+// Keys and failures go by the vocabulary's names (the code's or the
+// simulator's spelling), or by number.
+TEST(ScenarioParser, KeysAndFailuresByName) {
+    const Scenario s = parse_scenario(with_events(R"(
+        {"at": 1, "key": "engine_1_fuel_cutoff"},
+        {"at": 2, "key": "TOGGLE_MASTER_BATTERY"},
+        {"at": 3, "key": "0x102C1"},
+        {"at": 4, "failure": "pitot", "active": true},
+        {"at": 5, "failure": 20, "active": false},
+        {"at": 6, "click": "m!g", "area": 0, "otherwise_key": "engine_starter"})"),
+                                      "names.json");
+    ASSERT_EQ(s.steps.size(), 6u);
+    EXPECT_EQ(std::get<KeyStep>(s.steps[0].action).id, key::engine_1_fuel_cutoff);
+    EXPECT_EQ(std::get<KeyStep>(s.steps[1].action).id, key::toggle_master_battery);
+    EXPECT_EQ(std::get<KeyStep>(s.steps[2].action).id, key::toggle_master_battery);
+    EXPECT_EQ(std::get<FailureStep>(s.steps[3].action).failure, gauge::failure_key::pitot);
+    EXPECT_EQ(std::get<FailureStep>(s.steps[4].action).failure, gauge::failure_key::tachometer);
+    EXPECT_EQ(std::get<ClickStep>(s.steps[5].action).fallback->id, key::engine_starter);
+    EXPECT_EQ(s.steps[3].describe(), "failure 6 (pitot) on");
 }
 
 TEST(SimulatedAircraftTable, NamedVariablesReachWhatTheModulesRead) {

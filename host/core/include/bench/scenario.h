@@ -85,6 +85,9 @@ struct Scenario {
     std::vector<ScenarioStep> steps;  // in time order (stable for equal times)
 };
 
+// A scenario file is a few kilobytes; one larger than this is refused.
+inline constexpr std::size_t largest_scenario_bytes = 16u << 20;
+
 Scenario parse_scenario(const std::string& json_text, const std::string& source);
 Scenario read_scenario(const std::string& path);
 const std::string& default_flight_json();
