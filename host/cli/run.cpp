@@ -96,6 +96,7 @@ struct RunSettings {
     std::string modules;
     double video_fps;
     const flightgear::Recording* flightgear = nullptr;  // --flightgear-log: the recording that flies the aircraft
+    double flightgear_full_rpm = flightgear::default_full_rpm;
 };
 
 // One panel through the whole scenario; its files go into `dir`, named
@@ -133,7 +134,7 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
     ScenarioRunner runner(host, scenario);
     std::optional<flightgear::RecordingPlayer> player;
     if (settings.flightgear) {
-        player.emplace(*settings.flightgear);
+        player.emplace(*settings.flightgear, settings.flightgear_full_rpm);
         runner.drive_after_model([&player](SimulatedAircraft& a, double t) { (*player)(a, t); });
     }
     render::Compositor compositor;
@@ -371,7 +372,7 @@ std::optional<PanelReport> unpacked(const std::string& bytes, std::vector<std::s
 }  // namespace
 
 int run_command(const std::vector<std::string>& args) {
-    const Options o = parse_options(args, {"--panel", "--out", "--modules", "--video-fps", "--flightgear-log"},
+    const Options o = parse_options(args, {"--panel", "--out", "--modules", "--video-fps", "--flightgear-log", "--flightgear-rpm"},
                                     {"--print-default", "--variables", "--keys", "--force"});
     exclusive(o, {"--print-default", "--variables", "--keys"});
     for (const char* listing : {"--print-default", "--variables", "--keys"}) {
@@ -404,6 +405,19 @@ int run_command(const std::vector<std::string>& args) {
     if (auto log = o.value("--flightgear-log")) {
         if (!o.positional.empty()) throw UsageError("--flightgear-log flies the recording: it takes no SCENARIO file");
         recording = flightgear::read_recording(*log);
+        // How much of the file flies: a reader sees at once when lines were refused.
+        std::cerr << "gaugebench: " << printable_text(*log) << ": " << recording->samples.size() << " samples, "
+                  << recording->refused << (recording->refused == 1 ? " line" : " lines") << " refused"
+                  << (recording->first_refusal.empty() ? "" : " (the first: " + recording->first_refusal + ")") << "\n";
+    }
+    double full_rpm = flightgear::default_full_rpm;
+    if (auto rpm = o.value("--flightgear-rpm")) {
+        if (!recording) throw UsageError("--flightgear-rpm goes with --flightgear-log");
+        try {
+            full_rpm = flightgear::full_rpm_of(*rpm);
+        } catch (const std::invalid_argument& e) {
+            throw UsageError(e.what());
+        }
     }
     const bool own_flights = o.positional.empty() && !recording;
     Scenario scenario = recording ? flightgear::replay_scenario(*recording)
@@ -443,7 +457,7 @@ int run_command(const std::vector<std::string>& args) {
         const int n = names_used[config.name]++;
         ids.push_back(file_safe(config.name) + (n > 0 ? "-" + std::to_string(n + 1) : ""));
     }
-    const RunSettings settings{strict, module_dir(o), fps, recording ? &*recording : nullptr};
+    const RunSettings settings{strict, module_dir(o), fps, recording ? &*recording : nullptr, full_rpm};
     Progress progress(total_frames);
     SharedCounters frames_done(configs.size());
     std::uint64_t shown = 0;

@@ -282,6 +282,73 @@ TEST_F(CliTest, AnEarlierRunIsReplacedAsAWhole) {
     EXPECT_TRUE(fs::exists(dir / "theirs" / "index.html"));
 }
 
+// An earlier output is replaced only when gaugebench wrote all of it: a
+// file someone put among it (or an output whose marker lists nothing)
+// makes the run refuse the folder, and the file stays.
+TEST_F(CliTest, AFileGaugebenchDidNotWriteIsNeverDeleted) {
+    const std::string cfg = file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + std::string(FIRST_MODULE) + "!" +
+                                              first_gauge() + ", 0, 0\n");
+    const std::string one = file("one.json", R"({"duration": 2, "snapshots": [1]})");
+    const fs::path out = dir / "run";
+    const std::string run = "run " + one + " --panel " + cfg + " --video-fps 0 --out " + out.string();
+    auto slurp = [&](const std::string& name) {
+        std::ifstream in(dir / name);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    ASSERT_EQ(gaugebench(run).status, 0);
+    const struct {
+        const char* planted;
+        const char* says;
+    } cases[] = {
+        {"notes.txt", "files gaugebench did not write (notes.txt)"},
+        {"p/gauges/mine.png", "files gaugebench did not write (p/gauges/mine.png)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.planted);
+        file("run/" + std::string(c.planted), "mine");
+        const Result r = gaugebench(run);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(slurp("run/" + std::string(c.planted)), "mine");
+        fs::remove(out / c.planted);
+        ASSERT_EQ(gaugebench(run).status, 0);  // its own files alone: replaced
+    }
+    // An output whose marker lists no files is not taken for a whole one.
+    file("run/.gaugebench-output", "written by gaugebench; the next run into this folder replaces it as a whole\n");
+    EXPECT_NE(gaugebench(run).err.find("did not list its files"), std::string::npos);
+    EXPECT_TRUE(fs::exists(out / "index.html"));
+}
+
+// A FlightGear recording's refused lines are counted where the run
+// starts, with the first one's place and reason; an engine's full rpm is
+// range-checked.
+TEST_F(CliTest, AFlightGearLogSaysHowManyLinesItRefused) {
+    std::ifstream recorded(FLIGHTGEAR_RECORDING);
+    std::string text, line;
+    for (int i = 0; i < 60 && std::getline(recorded, line); ++i) {
+        text += line + "\n";
+        if (i == 20) text += "garbage\n";
+        if (i == 30) text += std::string(9000, '7') + "\n";
+    }
+    const std::string log = file("flight.csv", text);
+    const std::string cfg = file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + std::string(FIRST_MODULE) + "!" +
+                                              first_gauge() + ", 0, 0\n");
+    const std::string run = "run --flightgear-log " + log + " --panel " + cfg + " --video-fps 0 --out " + (dir / "fg").string();
+    const Result r = gaugebench(run);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find(" samples, 2 lines refused (the first: " + log + ":22: field time_s is not a number: \"garbage\")"),
+              std::string::npos)
+        << r.err;
+    for (const char* rpm : {"0", "abc", "1e9", "nan"}) {
+        const Result bad = gaugebench(run + " --flightgear-rpm " + rpm);
+        EXPECT_EQ(bad.status, 2) << rpm;
+        EXPECT_NE(bad.err.find("--flightgear-rpm wants"), std::string::npos) << bad.err;
+    }
+    EXPECT_EQ(gaugebench(run + " --flightgear-rpm 6000").status, 0);
+}
+
 TEST_F(CliTest, RenderDrawsOneGaugeAloneAndItsMouseAreas) {
     const std::string target = std::string(FIRST_MODULE) + "!" + first_gauge();
     const fs::path out = dir / "gauge";

@@ -154,6 +154,16 @@ const std::vector<Conversion>& conversions() {
     return table;
 }
 
+double full_rpm_of(const std::string& text) {
+    char* end = nullptr;
+    errno = 0;
+    const double rpm = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || errno == ERANGE || !(rpm >= 100 && rpm <= 100000))
+        throw std::invalid_argument("--flightgear-rpm wants the engine speed FlightGear's aircraft counts as 100 %, 100 to "
+                                    "100000 rpm; got '" + printable_text(text) + "'");
+    return rpm;
+}
+
 LineReader::LineReader() {
     for (std::size_t i = 0; i < fields().size(); ++i) limits_.emplace_back(fields()[i].low, fields()[i].high);
     time_index_ = 0;

@@ -294,7 +294,7 @@ void LiveSession::build() {
     if (!options_.flightgear.empty()) {
         if (!flightgear_link_) {
             flightgear_link_ = std::make_unique<flightgear::UdpReceiver>(options_.flightgear);
-            flightgear_ = std::make_unique<flightgear::ExternalFlight>();
+            flightgear_ = std::make_unique<flightgear::ExternalFlight>(1.0, options_.flightgear_full_rpm);
             if (!flightgear_link_->loopback())
                 std::cerr << "gaugebench serve: warning: listening for FlightGear on " << flightgear_link_->where()
                           << ", beyond this machine\n";

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "bench/flightgear.h"
 #include "bench/web/viewer.h"
 
 namespace bench::web {
@@ -181,6 +182,13 @@ int serve_command(const std::vector<std::string>& args, const ServeDefaults& def
                 if (options.port == 0) throw UsageError("--port wants 1 to 65535; got '0' (--listen 127.0.0.1:0 takes any free port)");
             }
             else if (a == "--flightgear") options.flightgear = value();
+            else if (a == "--flightgear-rpm") {
+                try {
+                    options.flightgear_full_rpm = flightgear::full_rpm_of(value());
+                } catch (const std::invalid_argument& e) {
+                    throw UsageError(e.what());
+                }
+            }
             else if (a == "--listen") {
                 const std::string& v = value();
                 const auto colon = v.rfind(':');

@@ -43,6 +43,9 @@ struct Sample {
 // The engine speed FlightGear's aircraft counts as 100 % unless told
 // otherwise: the c172p's red line.
 inline constexpr double default_full_rpm = 2700;
+// The value of --flightgear-rpm: a whole engine speed of 100 to 100000
+// rpm; anything else throws std::invalid_argument saying so.
+double full_rpm_of(const std::string& text);
 
 // Reads the protocol's lines. A line that is not a whole sample is refused
 // with the reason; a sample with a reading out of its sane range is taken

@@ -42,6 +42,7 @@ struct ViewerOptions {
     bool strict = false;                 // every module and gauge a panel names must exist
     std::optional<Scenario> scenario;    // none: the aircraft sits cold and dark
     std::string flightgear;              // [ADDR:]PORT FlightGear streams to; empty: no FlightGear
+    double flightgear_full_rpm = 2700;   // the engine speed FlightGear's aircraft counts as 100 %
 };
 
 // One HTTP request as the viewer's handler sees it, whatever server read it.
