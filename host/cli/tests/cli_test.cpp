@@ -2,7 +2,11 @@
 // stderr and a non-zero exit; a good render writes its pictures.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -20,14 +24,15 @@ struct Result {
     std::string out, err;
 };
 
-// `stdout_to` sends the output elsewhere (/dev/full).
-Result gaugebench(const std::string& args, const std::string& stdout_to = "") {
+// `stdout_to` sends the output elsewhere (/dev/full); `before` goes in
+// front of the command ("timeout 20 ").
+Result gaugebench(const std::string& args, const std::string& stdout_to = "", const std::string& before = "") {
     static int n = 0;
     const fs::path dir = fs::temp_directory_path() / ("gaugebench-cli-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const std::string out = (dir / ("out" + std::to_string(n))).string();
     const std::string err = (dir / ("err" + std::to_string(n++))).string();
-    std::string command = std::string(GAUGEBENCH) + " " + args + " >" + (stdout_to.empty() ? out : stdout_to) + " 2>" + err;
+    std::string command = before + std::string(GAUGEBENCH) + " " + args + " >" + (stdout_to.empty() ? out : stdout_to) + " 2>" + err;
     const int raw = std::system(command.c_str());
     auto slurp = [](const std::string& path) {
         std::ifstream in(path);
@@ -347,6 +352,29 @@ TEST_F(CliTest, AFlightGearLogSaysHowManyLinesItRefused) {
         EXPECT_NE(bad.err.find("--flightgear-rpm wants"), std::string::npos) << bad.err;
     }
     EXPECT_EQ(gaugebench(run + " --flightgear-rpm 6000").status, 0);
+}
+
+// A port another server listens on is refused, even when that server let
+// others share it (SO_REUSEPORT, as a second gaugebench once did).
+TEST_F(CliTest, ServeRefusesAPortAlreadyInUse) {
+    const int taken = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(taken, 0);
+    int yes = 1;
+    ::setsockopt(taken, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(taken, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(taken, 4), 0);
+    socklen_t length = sizeof a;
+    ASSERT_EQ(::getsockname(taken, reinterpret_cast<sockaddr*>(&a), &length), 0);
+    const std::string cfg = file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + std::string(FIRST_MODULE) + "!" +
+                                              first_gauge() + ", 0, 0\n");
+    // Bounded: a serve that took the port would run until stopped.
+    const Result r = gaugebench("serve " + cfg + " --port " + std::to_string(ntohs(a.sin_port)), "", "timeout 20 ");
+    ::close(taken);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("cannot listen on 127.0.0.1:" + std::to_string(ntohs(a.sin_port))), std::string::npos) << r.err;
 }
 
 TEST_F(CliTest, RenderDrawsOneGaugeAloneAndItsMouseAreas) {

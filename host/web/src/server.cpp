@@ -90,6 +90,13 @@ void serve(ViewerOptions options, const std::function<bool()>& stop_requested) {
     server.set_keep_alive_max_count(10000);
     server.set_payload_max_length(largest_body);
     server.set_tcp_nodelay(true);
+    // A port another server listens on is refused: no SO_REUSEPORT, which
+    // would have two servers answer on one port in turn. SO_REUSEADDR
+    // alone lets a restart take its port back at once.
+    server.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
 
     // The panels first: a bad panel is reported as such, whatever the port.
     const std::string address = options.address;
