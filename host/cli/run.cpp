@@ -475,14 +475,19 @@ int run_command(const std::vector<std::string>& args) {
         const std::optional<PanelReport> r = run_panel(configs[i], ids[i], flights[i], settings, folder.dir(), frames_done[i], panel_notes);
         return packed(r, panel_notes);
     };
+    // "2 of 5 panels done; toral at 120 of 430 s, veska at 118 of 430 s"
     auto running = [&] {
-        std::string names;
+        std::string flying;
+        std::size_t finished = 0;
         for (std::size_t i = 0; i < configs.size(); ++i) {
             const std::uint64_t done = frames_done[i].load(std::memory_order_relaxed);
-            if (done > 0 && done < static_cast<std::uint64_t>(flights[i].duration_s * ticks_per_second))
-                names += (names.empty() ? "" : ", ") + configs[i].name;
+            const auto frames = static_cast<std::uint64_t>(flights[i].duration_s * ticks_per_second);
+            if (done >= frames) ++finished;
+            else if (done > 0)
+                flying += (flying.empty() ? "; " : ", ") + configs[i].name + " at " + std::to_string(done / ticks_per_second) +
+                          " of " + std::to_string(frames / ticks_per_second) + " s";
         }
-        return names;
+        return std::to_string(finished) + " of " + std::to_string(configs.size()) + " panels done" + flying;
     };
     jobs.tick = [&] {
         const std::uint64_t now = frames_done.sum();
