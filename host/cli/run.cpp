@@ -41,33 +41,39 @@ namespace gaugebench {
 
 namespace {
 
-// What the instruments should read at a snapshot, from the aircraft.
-std::vector<std::pair<std::string, std::string>> readings(SimulatedAircraft& a) {
+// What the instruments should read at a snapshot, from the aircraft, with
+// the variables an instrument follows where they are not the obvious ones.
+std::vector<Reading> readings(SimulatedAircraft& a) {
     auto v = [&](const char* name) { return get_variable(a, find_variable(name).front()); };
     auto f = [](double x, int d) { return fixed_text(x, d); };
     constexpr double litres_per_gallon = 3.785;
     return {
-        {"airspeed", f(v("airspeed_kmh"), 0) + " km/h"},
-        {"altitude", f(v("altitude_m"), 0) + " m"},
-        {"height", f(v("altitude_m") - v("ground_elevation_m"), 0) + " m"},
-        {"vertical speed", f(v("vertical_speed_ms"), 1) + " m/s"},
-        {"heading", f(v("heading_deg"), 0) + " deg"},
-        {"bank (left wing down +)", f(v("bank_deg"), 0) + " deg"},
-        {"pitch (nose down +)", f(v("pitch_deg"), 0) + " deg"},
-        {"turn rate", f(v("turn_rate_dps"), 1) + " deg/s"},
-        {"rotor", f(v("rotor_rpm_pct"), 0) + " %"},
-        {"engines", f(v("engine1_speed_pct"), 0) + " / " + f(v("engine2_speed_pct"), 0) + " %"},
-        {"gas temperature", f(v("engine1_gas_temp_c"), 0) + " / " + f(v("engine2_gas_temp_c"), 0) + " degC"},
-        {"collective", f(v("collective"), 2)},
-        {"bus", f(v("bus_volts"), 1) + " V"},
-        {"fuel", f(v("fuel_total_gal") * litres_per_gallon, 0) + " l"},
-        {"tanks (feed, left, right)", f(v("fuel_feed_tank_gal") * litres_per_gallon, 0) + ", " +
-                                          f(v("fuel_left_tank_gal") * litres_per_gallon, 0) + ", " +
-                                          f(v("fuel_right_tank_gal") * litres_per_gallon, 0) + " l"},
-        {"direction finder", f(v("adf_frequency_khz"), 0) + " kHz, beacon at " + f(v("adf_bearing_deg"), 0) + " deg"},
-        {"radio", f(v("com_frequency_mhz"), 2) + " MHz"},
-        {"battery, generators", f(v("battery_master"), 0) + ", " + f(v("generator1_switch"), 0) + " " +
-                                    f(v("generator2_switch"), 0)},
+        {"airspeed", f(v("airspeed_kmh"), 0) + " km/h", ""},
+        {"altitude", f(v("altitude_m"), 0) + " m", ""},
+        {"altimeters", f(v("indicated_altitude_m"), 0) + " m at " + f(v("kohlsman_inhg") * hpa_per_inhg, 0) + " hPa",
+         "the altitude for the pressure set (indicated_altitude_m); sea level " + f(v("sea_level_pressure_hpa"), 0) + " hPa"},
+        {"height", f(v("altitude_m") - v("ground_elevation_m"), 0) + " m", "the radio altimeter: altitude_m less ground_elevation_m"},
+        {"vertical speed", f(v("vertical_speed_ms"), 1) + " m/s", ""},
+        {"heading", f(v("heading_deg"), 0) + " deg", ""},
+        {"bank (left wing down +)", f(v("bank_deg"), 0) + " deg", ""},
+        {"pitch (nose down +)", f(v("pitch_deg"), 0) + " deg", ""},
+        {"turn rate", f(v("turn_rate_dps"), 1) + " deg/s", ""},
+        {"rotor", f(v("rotor_rpm_pct"), 0) + " %", "the Toral's engine and rotor tachometer needles all follow it (rotor_rpm_pct)"},
+        {"engines", f(v("engine1_speed_pct"), 0) + " / " + f(v("engine2_speed_pct"), 0) + " %", ""},
+        {"gas temperature", f(v("engine1_gas_temp_c"), 0) + " / " + f(v("engine2_gas_temp_c"), 0) + " degC",
+         "the Veska's temperature gauge computes its own from collective and rotor_rpm_pct"},
+        {"collective", f(v("collective"), 2), ""},
+        {"bus", f(v("bus_volts"), 1) + " V", ""},
+        {"fuel", f(v("fuel_total_gal") * litres_per_gallon, 0) + " l", ""},
+        {"tanks (feed, left, right)",
+         f(v("fuel_feed_tank_gal") * litres_per_gallon, 0) + ", " + f(v("fuel_left_tank_gal") * litres_per_gallon, 0) + ", " +
+             f(v("fuel_right_tank_gal") * litres_per_gallon, 0) + " l",
+         ""},
+        {"direction finder", f(v("adf_frequency_khz"), 0) + " kHz, beacon at " + f(v("adf_bearing_deg"), 0) + " deg",
+         "signal " + f(v("adf_signal"), 0) + " (adf_signal; the tuning meter turns 0.067 deg a unit)"},
+        {"radio", f(v("com_frequency_mhz"), 2) + " MHz", ""},
+        {"battery, generators", f(v("battery_master"), 0) + ", " + f(v("generator1_switch"), 0) + " " + f(v("generator2_switch"), 0),
+         ""},
     };
 }
 
@@ -298,10 +304,8 @@ std::string packed(const std::optional<PanelReport>& report, const std::vector<s
         for (const auto& w : s.windows)
             for (const std::string* t : {&w.title, &w.day_png, &w.night_png}) p.put(*t);
         p.put(static_cast<std::uint64_t>(s.readings.size()));
-        for (const auto& [what, value] : s.readings) {
-            p.put(what);
-            p.put(value);
-        }
+        for (const Reading& reading : s.readings)
+            for (const std::string* t : {&reading.what, &reading.value, &reading.wired}) p.put(*t);
     }
     p.put(static_cast<std::uint64_t>(r.strips.size()));
     for (const GaugeStrip& g : r.strips) {
@@ -341,10 +345,8 @@ std::optional<PanelReport> unpacked(const std::string& bytes, std::vector<std::s
         for (auto& w : s.windows)
             for (std::string* t : {&w.title, &w.day_png, &w.night_png}) *t = u.text();
         s.readings.resize(u.count());
-        for (auto& [what, value] : s.readings) {
-            what = u.text();
-            value = u.text();
-        }
+        for (Reading& reading : s.readings)
+            for (std::string* t : {&reading.what, &reading.value, &reading.wired}) *t = u.text();
     }
     r.strips.resize(u.count());
     for (GaugeStrip& g : r.strips) {

@@ -4,6 +4,11 @@
 // both helicopters' flight instruments the way a pilot expects.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -228,6 +233,44 @@ TEST(FlightGearStream, AStreamThatStopsOrJumpsIsNeverShownAsLive) {
     flight.end_of_stream();
     flight.apply(aircraft, 4.1);
     EXPECT_EQ(flight.status().state, LinkState::ended);
+}
+
+// A flood of datagrams (here thousands of lines, each refused) costs a
+// frame a bounded number of lines: the newest are read, the others
+// counted as dropped, and the next frame reads what came after.
+TEST(FlightGearStream, AFloodOfDatagramsIsReadABoundedAmountAFrame) {
+    const int probe = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    socklen_t length = sizeof a;
+    ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&a), &length), 0);
+    ::close(probe);
+    UdpReceiver receiver("127.0.0.1:" + std::to_string(ntohs(a.sin_port)));
+    const int sender = ::socket(AF_INET, SOCK_DGRAM, 0);
+    std::string lines;
+    while (lines.size() < 4000) lines += "x\n";
+    // As many as the socket's buffer surely holds.
+    constexpr int datagrams = 20;
+    for (int i = 0; i < datagrams; ++i)
+        ASSERT_EQ(::sendto(sender, lines.data(), lines.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a),
+                  static_cast<ssize_t>(lines.size()));
+    const std::string good = line_of(level_flight(1));
+    ASSERT_EQ(::sendto(sender, good.data(), good.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a),
+              static_cast<ssize_t>(good.size()));
+    ::close(sender);
+    ExternalFlight flight;
+    SimulatedAircraft aircraft;
+    receiver.poll(flight, 0);
+    const LinkStatus first = flight.status();
+    EXPECT_LE(first.refused + first.samples, 16u);
+    EXPECT_GT(first.dropped, 1000u);
+    EXPECT_EQ(first.samples, 1u) << "the newest line, the sample, is among those read";
+    for (int frame = 1; frame < 10; ++frame) receiver.poll(flight, frame / 18.0);
+    flight.apply(aircraft, 0.5);
+    EXPECT_EQ(flight.status().samples, 1u) << "the sample after the flood is read";
+    EXPECT_EQ(flight.status().refused + flight.status().dropped, datagrams * 2000u);
 }
 
 TEST(FlightGearRecording, HeadingsInterpolateTheShortWayRound) {
