@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -403,6 +404,13 @@ Sample Recording::at(double t_s) const {
 Recording read_recording(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error(path + ": " + std::strerror(errno));
+    auto too_large = [&path] {
+        return std::runtime_error(path + ": larger than " + std::to_string(largest_recording >> 20) +
+                                  " MiB, more than a recording the bench replays");
+    };
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) > largest_recording && !ec)
+        throw too_large();
     Recording r;
     r.source = path;
     LineReader reader;
@@ -416,9 +424,7 @@ Recording read_recording(const std::string& path) {
         bool any = false, too_long = false;
         for (int c; (c = in.get()) != std::char_traits<char>::eof();) {
             any = true;
-            if (++size > largest_recording)
-                throw std::runtime_error(path + ": larger than " + std::to_string(largest_recording >> 20) +
-                                         " MiB, more than a recording the bench replays");
+            if (++size > largest_recording) throw too_large();
             if (c == '\n') break;
             if (line.size() <= LineReader::longest_line) line += static_cast<char>(c);
             else too_long = true;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -290,6 +291,59 @@ TEST(FlightGearRecording, AFileThatCannotBeReadSaysWhy) {
     } catch (const std::runtime_error& e) {
         EXPECT_NE(std::string(e.what()).find("no/such/recording.csv: No such file or directory"), std::string::npos)
             << e.what();
+    }
+}
+
+// A recording too large to replay is refused before it is read; a line
+// longer than any sample is refused without being kept whole.
+TEST(FlightGearRecording, SizesAreCapped) {
+    const std::string dir = ::testing::TempDir();
+    const std::string huge = dir + "/huge-recording.csv";
+    {
+        std::ofstream out(huge);
+        out << std::string(stream_magic) << "\n";
+    }
+    std::filesystem::resize_file(huge, largest_recording + 1);  // sparse: no disk taken
+    try {
+        read_recording(huge);
+        ADD_FAILURE() << "read";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("larger than 256 MiB"), std::string::npos) << e.what();
+    }
+    std::filesystem::remove(huge);
+
+    const std::string long_line = dir + "/long-line.csv";
+    {
+        std::ofstream out(long_line);
+        out << line_of(level_flight(1)) << "\n" << std::string(1 << 20, '5') << "\n" << line_of(level_flight(2)) << "\n";
+    }
+    const Recording r = read_recording(long_line);
+    EXPECT_EQ(r.samples.size(), 2u);
+    EXPECT_EQ(r.refused, 1u);
+    EXPECT_NE(r.first_refusal.find(":2: a line longer than a sample's longest"), std::string::npos) << r.first_refusal;
+    std::filesystem::remove(long_line);
+}
+
+// The navigation set in a replayed FlightGear flight: the replay sets its
+// compass to magnetic correction, and the card then shows FlightGear's
+// magnetic heading (some 12 degrees off the true one over San Francisco).
+TEST(FlightGearRecording, TheCompassCardFollowsTheRecordedHeadingAfterTheSetUp) {
+    const auto built = built_modules();
+    if (std::find(built.begin(), built.end(), "navcompass") == built.end()) GTEST_SKIP() << "navcompass is not built";
+    const Recording rec = read_recording(FLIGHTGEAR_RECORDING);
+    const Scenario replay = replay_scenario(rec);
+    Host host;
+    LoadedModule& navcompass = host.load(module_path("navcompass"));
+    GaugeInstance& gmk = host.install(navcompass, "GMK");
+    host.install(navcompass, "PultGMK");
+    ScenarioRunner runner(host, replay);
+    RecordingPlayer player(rec);
+    runner.drive_after_model([&player](SimulatedAircraft& a, double t) { player(a, t); });
+    for (double t = 15; t < rec.duration_s(); t += 10) {
+        runner.run_until(t);
+        const double heading = host.aircraft().get(token::magnetic_heading_deg);
+        const double card = gmk.element_with_bitmap(9285).value;
+        EXPECT_LT(std::abs(std::remainder(card - heading, 360.0)), 1.0) << "t = " << t << " s: card " << card << ", heading " << heading;
     }
 }
 
