@@ -227,19 +227,19 @@ TEST(FlightModelTest, StarterAndFuelRunAnEngineUpAndCutOffStopsIt) {
         for (int i = 0; i < static_cast<int>(seconds * ticks_per_second); ++i) model.step(a, 1.0 / ticks_per_second);
     };
     set_variable(a, find_variable("fuel_feed_tank_gal"), 50);
-    host.trigger_key_event(0x102B0, 0);  // starter without power: nothing turns
+    host.trigger_key_event(key::engine_starter, 0);  // starter without power: nothing turns
     run(5);
     EXPECT_EQ(model.engine_speed_pct(a, 0), 0);
-    host.trigger_key_event(0x102C1, 0);  // battery on
-    host.trigger_key_event(0x102B0, 0);  // starter, no fuel: the engine only turns
+    host.trigger_key_event(key::toggle_master_battery, 0);  // battery on
+    host.trigger_key_event(key::engine_starter, 0);  // starter, no fuel: the engine only turns
     run(20);
     EXPECT_NEAR(model.engine_speed_pct(a, 0), 25, 1);
-    host.trigger_key_event(0x101BF, 0);  // fuel on: it lights and runs up
+    host.trigger_key_event(key::engine_1_fuel_on, 0);  // fuel on: it lights and runs up
     run(30);
     EXPECT_GT(model.engine_speed_pct(a, 0), 70);
     EXPECT_GT(get_variable(a, find_variable("engine1_gas_temp_c").front()), 400);
     EXPECT_LT(model.engine_speed_pct(a, 1), 30);  // engine 2 has no fuel
-    host.trigger_key_event(0x101C3, 0);  // cut-off
+    host.trigger_key_event(key::engine_1_fuel_cutoff, 0);  // cut-off
     run(40);
     EXPECT_LT(model.engine_speed_pct(a, 0), 1);
 }
@@ -254,7 +254,7 @@ TEST(FlightModelTest, SelectedTanksDrainWhileTheEngineRuns) {
     auto run = [&](double seconds) {
         for (int i = 0; i < static_cast<int>(seconds * ticks_per_second); ++i) model.step(a, 1.0 / ticks_per_second);
     };
-    host.trigger_key_event(0x101AA, 6);  // the feed tank
+    host.trigger_key_event(key::fuel_selector_set, 6);  // the feed tank
     host.trigger_key_event(0x102C1, 0);  // battery
     host.trigger_key_event(0x101BF, 0);
     host.trigger_key_event(0x102B0, 0);
@@ -338,7 +338,7 @@ TEST(ScenarioRunnerTest, AppliesStepsOnTimeAndRampsLinearly) {
     EXPECT_EQ(host.aircraft().get(364), 0);
     runner.run_until(4);
     EXPECT_EQ(host.aircraft().get(364), 1);
-    EXPECT_TRUE(host.aircraft().failure_active(6));
+    EXPECT_TRUE(host.aircraft().failure_active(gauge::failure_key::pitot));
     EXPECT_EQ(host.aircraft().get(565), 1);  // the fallback key of a click with no switch on the panel
     EXPECT_NEAR(host.aircraft().get(73), 150, 3);  // halfway, to within a frame
     runner.run_until(10);
