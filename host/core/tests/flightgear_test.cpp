@@ -4,10 +4,12 @@
 // both helicopters' flight instruments the way a pilot expects.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -236,6 +238,7 @@ TEST(FlightGearStream, AStreamThatStopsOrJumpsIsNeverShownAsLive) {
     EXPECT_EQ(flight.status().state, LinkState::ended);
 }
 
+#ifndef _WIN32  // the live stream arrives over UDP on native builds only
 // A flood of datagrams (here thousands of lines, each refused) costs a
 // frame a bounded number of lines: the newest are read, the others
 // counted as dropped, and the next frame reads what came after.
@@ -273,6 +276,7 @@ TEST(FlightGearStream, AFloodOfDatagramsIsReadABoundedAmountAFrame) {
     EXPECT_EQ(flight.status().samples, 1u) << "the sample after the flood is read";
     EXPECT_EQ(flight.status().refused + flight.status().dropped, datagrams * 2000u);
 }
+#endif
 
 TEST(FlightGearRecording, HeadingsInterpolateTheShortWayRound) {
     Recording r;

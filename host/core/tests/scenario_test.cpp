@@ -135,6 +135,7 @@ TEST(SimulatedAircraftTable, NamedVariablesReachWhatTheModulesRead) {
     SimulatedAircraft& a = host.aircraft();
     set_variable(a, find_variable("altitude_m"), 500);
     EXPECT_DOUBLE_EQ(a.get(73), 500);
+    EXPECT_DOUBLE_EQ(a.get(74), 500);  // until the model derives the indicated altitude
     set_variable(a, find_variable("vertical_speed_ms"), 10);
     EXPECT_DOUBLE_EQ(a.get(65), 2560);  // the vertical speed indicator reads 10 m/s
     set_variable(a, find_variable("rotor_rpm_pct"), 100);
