@@ -78,8 +78,10 @@ const std::vector<Field>& fields() {
         {"com1_frequency_mhz", 0, 400},
         {"nav1_frequency_mhz", 0, 400},
         // Added in the protocol's second layout: recordings of the first
-        // end before it.
+        // end before them.
         {"indicated_altitude_ft", -2000, 100000},
+        {"battery_switch", 0, 1},
+        {"avionics_switch", 0, 1},
     };
     return table;
 }
@@ -146,6 +148,8 @@ const std::vector<Conversion>& conversions() {
         {"fuel_tank1_gal", "fuel_right_tank_gal", 1, 0, "right tank, US gallons (both)"},
         {"fuel_total_gal", "fuel_total_gal", 1, 0, "fuel of all tanks, US gallons (both)"},
         {"bus_volts", "bus_volts", 1, 0, "main bus voltage, volts (both)"},
+        {"battery_switch", "battery_master", 1, 0, "battery master switch, 0/1 (both)"},
+        {"avionics_switch", "avionics_master", 1, 0, "avionics master switch, 0/1 (both)"},
         {"gear_down", "gear_down", 1, 0, "gear position, 1 down, 0 up (both)"},
         {"adf_frequency_khz", "adf_frequency_khz", 1, 0, "direction finder's frequency, kHz (both)"},
         {"adf_bearing_deg", "adf_bearing_deg", 1, 0, "relative bearing of the beacon, clockwise from the nose, wrapped to 0..360"},

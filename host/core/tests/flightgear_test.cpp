@@ -205,7 +205,7 @@ TEST(FlightGearStream, TheAltimeterReadsFlightGearsIndicatedAltitude) {
     EXPECT_NEAR(aircraft.get(token::indicated_altitude_m), 3100 * 0.3048, 1e-6);
     EXPECT_NEAR(aircraft.get(token::altitude_m), 3000 * 0.3048, 1e-6);
 
-    v.resize(v.size() - 1);  // the first layout's line
+    v.resize(field_index("indicated_altitude_ft"));  // the first layout's line
     v[field_index("pressure_inhg")] = 30.12;
     ExternalFlight old_flight;
     SimulatedAircraft old_aircraft;

@@ -594,7 +594,8 @@ void LiveSession::publish_status() {
                                 {"samples", link.samples},
                                 {"refused", link.refused},
                                 {"dropped", link.dropped},
-                                {"bank_deg", flightgear_->value("bank_deg").value_or(0)}};
+                                {"bank_deg", flightgear_->value("bank_deg").value_or(0)},
+                                {"sideslip_deg", flightgear_->value("sideslip_deg").value_or(0)}};
     }
     std::lock_guard lock(board_.mutex);
     board_.status = status.dump();
