@@ -358,12 +358,15 @@ FlightModel::~FlightModel() = default;
 FlightModel::FlightModel(FlightModel&&) noexcept = default;
 FlightModel& FlightModel::operator=(FlightModel&&) noexcept = default;
 
-void FlightModel::step(SimulatedAircraft& aircraft, double dt_s) {
-    if (bound_ != &aircraft) {
-        systems_ = std::make_unique<Systems>(aircraft);
-        bound_ = &aircraft;
-        keys_applied_ = 0;
-    }
+void FlightModel::bind(SimulatedAircraft& aircraft) {
+    if (bound_ == &aircraft) return;
+    systems_ = std::make_unique<Systems>(aircraft);
+    bound_ = &aircraft;
+    keys_applied_ = 0;
+}
+
+void FlightModel::apply_keys(SimulatedAircraft& aircraft) {
+    bind(aircraft);
     // The events sent since the last step, oldest first (as many as the
     // live log still holds).
     const auto& log = aircraft.key_log();
@@ -372,6 +375,10 @@ void FlightModel::step(SimulatedAircraft& aircraft, double dt_s) {
     keys_applied_ = aircraft.key_events_total();
     for (std::size_t i = first; i < log.size(); ++i)
         if (const KeyEffect* effect = key_effect(log[i].id)) effect->apply(aircraft, log[i].value);
+}
+
+void FlightModel::step(SimulatedAircraft& aircraft, double dt_s) {
+    apply_keys(aircraft);
     systems_->step(dt_s);
 }
 

@@ -746,7 +746,9 @@ json LiveSession::mouse(const json& body) {
     else if (action == "click") result = host.click(instance, x, y, button);
     else throw std::invalid_argument("no mouse action '" + action + "'");
     collect(true, instance.name());
-    // While paused no frame follows, so the gauges show the click now.
+    // While paused no frame follows, so the aircraft takes the click's key
+    // events and the gauges show it now.
+    if (paused_) (session_->runner ? session_->runner->model() : session_->model).apply_keys(host.aircraft());
     if (paused_)
         for (LiveGauge& other : gauges_)
             if (!other.removed) host.refresh(*other.placed.instance);

@@ -140,12 +140,16 @@ public:
     FlightModel(FlightModel&&) noexcept;
     FlightModel& operator=(FlightModel&&) noexcept;
     void step(SimulatedAircraft& aircraft, double dt_s);
+    // Only the key events sent since the last step (what a step does
+    // first): a paused viewer shows a click's effect at once.
+    void apply_keys(SimulatedAircraft& aircraft);
     // The speed of an engine (0 to 3), percent.
     double engine_speed_pct(const SimulatedAircraft& aircraft, int engine) const;
 
     struct Systems;
 
 private:
+    void bind(SimulatedAircraft& aircraft);
     std::unique_ptr<Systems> systems_;
     SimulatedAircraft* bound_ = nullptr;
     std::uint64_t keys_applied_ = 0;  // of the aircraft's key_events_total()

@@ -126,6 +126,9 @@ public:
     void run_until(double t_s, const std::function<void()>& after_frame = {});
     bool finished() const { return time_s() >= scenario_.duration_s; }
     const std::vector<TimelineEntry>& timeline() const { return timeline_; }
+    // The model the runner steps (a paused viewer applies a click's key
+    // events through it).
+    FlightModel& model() { return model_; }
     // Another source of the aircraft's state, applied every frame after the model.
     void drive_after_model(AfterModel source) { after_model_ = std::move(source); }
 
