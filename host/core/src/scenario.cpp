@@ -337,7 +337,11 @@ std::string ScenarioStep::describe() const {
         std::string operator()(const RampStep& r) const {
             return "ramp " + r.variable + " to " + number_text(r.value) + " over " + number_text(r.over_s) + " s";
         }
-        std::string operator()(const KeyStep& k) const { return "key event " + hex(k.id) + " value " + std::to_string(k.value); }
+        std::string operator()(const KeyStep& k) const {
+            const char* name = gauge::key::name_of(k.id);
+            return "key event " + hex(k.id) + (name != nullptr ? std::string(" (") + name + ")" : "") + " value " +
+                   std::to_string(k.value);
+        }
         std::string operator()(const ClickStep& c) const {
             std::string text = c.right_button ? "right-click " : "click ";
             for (std::size_t i = 0; i < c.targets.size(); ++i)

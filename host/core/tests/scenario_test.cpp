@@ -128,6 +128,7 @@ TEST(ScenarioParser, KeysAndFailuresByName) {
     EXPECT_EQ(std::get<FailureStep>(s.steps[4].action).failure, gauge::failure_key::tachometer);
     EXPECT_EQ(std::get<ClickStep>(s.steps[5].action).fallback->id, key::engine_starter);
     EXPECT_EQ(s.steps[3].describe(), "failure 6 (pitot) on");
+    EXPECT_EQ(s.steps[0].describe(), "key event 0x101C3 (ENGINE_1_FUEL_CUTOFF) value 0");
 }
 
 TEST(SimulatedAircraftTable, NamedVariablesReachWhatTheModulesRead) {
