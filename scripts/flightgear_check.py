@@ -2,7 +2,10 @@
 """Watches FlightGear and the bench's viewer side by side while FlightGear
 flies, and checks that the viewer's gauges follow the flight: the stream is
 live, the airspeed indicator reads FlightGear's airspeed, the bench's bank
-has the classic simulator's sign of FlightGear's roll in both turns.
+has the classic simulator's sign of FlightGear's roll in both turns, and
+the bench's slip ball is on the side of FlightGear's (whose slip-skid
+reading is positive with the ball left; the bench's sideslip is positive
+with the ball right).
 
     flightgear_check.py VIEWER_PORT FG_TELNET_PORT SECONDS
 """
@@ -51,10 +54,11 @@ def main():
             time.sleep(2)
     layout = viewer(viewer_port, "/api/layout")
     airspeed_id = next(g["id"] for g in layout["gauges"] if g["gauge"] == "Brzinomjer")
-    live = samples = airspeed_ok = right = left = 0
+    live = samples = airspeed_ok = right = left = skids = ball_wrong = 0
     end = time.monotonic() + seconds
     while time.monotonic() < end:
-        roll, kt = props.get("/orientation/roll-deg", "/velocities/airspeed-kt")
+        roll, kt, slip = props.get("/orientation/roll-deg", "/velocities/airspeed-kt",
+                                   "/instrumentation/slip-skid-ball/indicated-slip-skid")
         status = viewer(viewer_port, "/api/status")
         tip = viewer(viewer_port, "/api/tooltip?gauge=%d" % airspeed_id).get("tooltip") or ""
         fg = status.get("flightgear", {})
@@ -72,11 +76,16 @@ def main():
             right += 1
         if roll < -10 and bank > 5:
             left += 1
+        ball = fg.get("sideslip_deg", 0)
+        if abs(slip) > 0.3 and abs(ball) > 0.5:
+            skids += 1
+            if (ball > 0) == (slip > 0):
+                ball_wrong += 1
         print("flightgear_check: roll %6.1f bank %6.1f  %5.1f kt  %s" % (roll, bank, kt, tip), flush=True)
         time.sleep(1)
-    print("flightgear_check: %d samples, %d live, airspeed right in %d, right bank seen %d, left bank seen %d"
-          % (samples, live, airspeed_ok, right, left))
-    if live < samples // 2 or airspeed_ok < live * 0.8 or right < 5 or left < 5:
+    print("flightgear_check: %d samples, %d live, airspeed right in %d, right bank seen %d, left bank seen %d, "
+          "ball on the wrong side in %d of %d skids" % (samples, live, airspeed_ok, right, left, ball_wrong, skids))
+    if live < samples // 2 or airspeed_ok < live * 0.8 or right < 5 or left < 5 or ball_wrong > skids // 5:
         sys.exit("flightgear_check: the viewer's gauges did not follow FlightGear's flight")
 
 

@@ -50,7 +50,8 @@ const char* const render =
 
 const char* const serve =
     "usage: gaugebench serve [PANEL.cfg...] [--flight | --scenario FILE] [--listen ADDR:PORT | --port N]\n"
-    "                        [--flightgear [ADDR:]PORT] [--allow-host NAME]... [--modules DIR] [--strict]\n"
+    "                        [--flightgear [ADDR:]PORT [--flightgear-rpm RPM]] [--allow-host NAME]...\n"
+    "                        [--modules DIR] [--strict]\n"
     "  Serves the panels (default: every panel of the project) at\n"
     "  http://127.0.0.1:8018/ as the simulated aircraft runs\n"
     "  at 18 frames a second: every window live and scalable, the mouse as the\n"
@@ -74,6 +75,8 @@ const char* const serve =
     "                      address is given) for the stream FlightGear sends through\n"
     "                      panels/flightgear/gaugebench.xml; the status line says\n"
     "                      whether it is live, stopped, jumped or garbage\n"
+    "  --flightgear-rpm RPM  the engine speed FlightGear's aircraft counts as 100 %\n"
+    "                      (default 2700, the c172p's red line)\n"
     "  Stop it with Ctrl-C.\n";
 
 const char* const run =
@@ -96,7 +99,10 @@ const char* const run =
     "  --flightgear-log FILE  fly a recording FlightGear wrote through\n"
     "                   panels/flightgear/gaugebench.xml instead of a scenario: FlightGear\n"
     "                   gives the attitude, speeds, heights, engine and radios (converted to\n"
-    "                   the classic simulator's units and signs), the bench's model the rest\n"
+    "                   the classic simulator's units and signs), the bench's model the rest;\n"
+    "                   it says how many samples it read and how many lines it refused\n"
+    "  --flightgear-rpm RPM  with --flightgear-log: the engine speed the recorded\n"
+    "                   aircraft counts as 100 % (default 2700, the c172p's red line)\n"
     "  --print-default  the default flight of an aircraft (helicopter, jet, twin)\n"
     "                   or of a panel's aircraft (toral, veska, jet, fuel, navigation)\n"
     "                   as a scenario file\n"

@@ -4,9 +4,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <iostream>
+#include <set>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
 
 #include "bench/render/compositor.h"
 
@@ -17,6 +20,59 @@ namespace gaugebench {
 namespace {
 
 const char* const marker_name = ".gaugebench-output";
+const char* const marker_header = "gaugebench output: every file and folder it wrote here, one a line; the next run "
+                                  "into this folder removes these and no other";
+
+// What a marker lists, relative to its folder; empty when the folder has
+// no marker of this kind (an older output, or none).
+std::set<std::string> listed_in_marker(const fs::path& folder) {
+    std::ifstream in(folder / marker_name, std::ios::binary);
+    std::set<std::string> listed;
+    std::string line;
+    if (!in || !std::getline(in, line) || line != marker_header) return listed;
+    while (std::getline(in, line))
+        if (!line.empty()) listed.insert(line);
+    return listed;
+}
+
+// Every entry under a folder, relative, without following links.
+std::vector<fs::path> entries_of(const fs::path& folder) {
+    std::vector<fs::path> entries;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, fs::directory_options::none, ec), end; !ec && it != end; it.increment(ec))
+        entries.push_back(it->path().lexically_relative(folder));
+    if (ec) throw std::runtime_error("cannot read " + folder.string() + ": " + ec.message());
+    return entries;
+}
+
+// The first entry of an earlier output that gaugebench did not write, or
+// empty when it wrote them all.
+std::string foreign_entry(const fs::path& folder) {
+    const std::set<std::string> listed = listed_in_marker(folder);
+    if (listed.empty()) return marker_name;
+    for (const fs::path& e : entries_of(folder)) {
+        std::error_code ec;
+        const auto status = fs::symlink_status(folder / e, ec);
+        const bool kind_ok = fs::is_regular_file(status) || fs::is_directory(status);
+        if (e != marker_name && (!kind_ok || listed.count(e.generic_string()) == 0)) return e.generic_string();
+    }
+    return {};
+}
+
+// Removes the files and folders a marker lists (and the marker), deepest
+// first, then the folder if nothing else is left in it. Returns whether
+// the folder went.
+bool remove_listed(const fs::path& folder) {
+    const std::set<std::string> listed = listed_in_marker(folder);
+    std::vector<std::string> deepest_first(listed.rbegin(), listed.rend());
+    std::error_code ec;
+    for (const std::string& e : deepest_first) {
+        const auto status = fs::symlink_status(folder / e, ec);
+        if (fs::is_regular_file(status) || (fs::is_directory(status) && fs::is_empty(folder / e, ec))) fs::remove(folder / e, ec);
+    }
+    fs::remove(folder / marker_name, ec);
+    return fs::remove(folder, ec);  // only when empty
+}
 
 std::string partial_name(const fs::path& path) {
     return path.filename().string() + ".partial-" + std::to_string(::getpid());
@@ -109,12 +165,18 @@ OutputFolder::OutputFolder(const fs::path& path, bool force) : path_(path) {
     const bool exists = fs::exists(path_, ec);
     if (exists && !fs::is_directory(path_, ec)) throw std::runtime_error(path_.string() + " is not a folder");
     const bool empty = !exists || fs::is_empty(path_, ec);
-    const bool ours = exists && fs::exists(path_ / marker_name, ec);
-    if (!empty && !ours) {
+    const bool marked = exists && fs::exists(path_ / marker_name, ec);
+    // An earlier output is replaced only when gaugebench wrote every file
+    // in it: the rest are someone's, and never deleted.
+    const std::string foreign = marked ? foreign_entry(path_) : std::string();
+    if (!empty && (!marked || !foreign.empty())) {
         if (!force)
-            throw std::runtime_error(path_.string() +
-                                     " is not empty and holds no earlier gaugebench output; name another folder, or "
-                                     "give --force to write among its files");
+            throw std::runtime_error(
+                path_.string() +
+                (!marked ? std::string(" is not empty and holds no earlier gaugebench output")
+                         : " holds " + (foreign == marker_name ? std::string("an output of an older gaugebench, which did not list its files")
+                                                               : "files gaugebench did not write (" + foreign + ")")) +
+                "; name another folder, or give --force to write among its files");
         in_place_ = true;
         work_ = path_;
         return;
@@ -141,7 +203,9 @@ void OutputFolder::commit() {
         committed_ = true;
         return;
     }
-    write_file(work_ / marker_name, "written by gaugebench; the next run into this folder replaces it as a whole\n");
+    std::string marker = std::string(marker_header) + "\n";
+    for (const fs::path& e : entries_of(work_)) marker += e.generic_string() + "\n";
+    write_file(work_ / marker_name, marker);
     std::error_code ec;
     fs::path old;
     if (fs::exists(path_, ec)) {
@@ -157,7 +221,10 @@ void OutputFolder::commit() {
         throw std::runtime_error("cannot write " + path_.string() + ": " + ec.message());
     }
     committed_ = true;
-    if (!old.empty()) fs::remove_all(old, ec);
+    // The earlier output goes file by file, as its marker lists them; what
+    // someone put there meanwhile stays, and is said to.
+    if (!old.empty() && !remove_listed(old))
+        std::cerr << "gaugebench: kept " << old.string() << ": it holds files gaugebench did not write\n";
 }
 
 void finish_stdout() {

@@ -41,12 +41,14 @@ void write_file(const std::filesystem::path& path, const std::string& bytes);
 void write_png(const bench::render::Image& image, const std::filesystem::path& path);
 
 // The folder a command writes into. Fresh or empty, or holding an earlier
-// output of gaugebench (it carries a marker file): the output is made in
-// a folder beside it and takes its place as a whole on commit(), so a
-// reader never sees old and new files mixed, and a failed run leaves the
-// earlier one as it was. Any other non-empty folder is refused unless
-// `force`, which writes the files among what is there (each still renamed
-// into place).
+// output of gaugebench and nothing else (its marker file lists every file
+// and folder gaugebench wrote): the output is made in a folder beside it
+// and takes its place on commit(), so a reader never sees old and new
+// files mixed, and a failed run leaves the earlier one as it was; the
+// earlier output is then removed file by file as its marker lists them.
+// Any other non-empty folder (one holding a file gaugebench did not write)
+// is refused unless `force`, which writes the files among what is there
+// (each still renamed into place).
 class OutputFolder {
 public:
     OutputFolder(const std::filesystem::path& path, bool force);

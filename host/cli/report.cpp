@@ -34,7 +34,8 @@ const char* const style =
     ".pair img{width:100%;border:1px solid #444;background:#000}\n"
     "figcaption{font-size:80%;color:#aaa}\n"
     "table{border-collapse:collapse} td,th{padding:1px 6px;text-align:left;vertical-align:top}\n"
-    ".readings td{font-size:85%;color:#bbb} tr.key td{color:#fc9} tr.sound td{color:#9f9}\n"
+    ".readings td{font-size:85%;color:#bbb;vertical-align:top} .readings .wired{font-size:85%;color:#889}\n"
+    "tr.key td{color:#fc9} tr.sound td{color:#9f9}\n"
     "td.who{color:#8ab;white-space:nowrap} td.t{white-space:nowrap}\n"
     ".strip{display:flex;gap:4px;align-items:flex-end;margin-bottom:.6em;overflow-x:auto}\n"
     ".strip figure{margin:0;text-align:center} .strip img{height:110px;border:1px solid #333;background:#000}\n"
@@ -110,9 +111,11 @@ std::string report_html(const bench::Scenario& scenario, const std::vector<Panel
             }
             out << "<table class=\"readings\"><tr>";
             int column = 0;
-            for (const auto& [name, value] : s.readings) {
+            for (const Reading& r : s.readings) {
                 if (column++ % 4 == 0 && column > 1) out << "</tr><tr>";
-                out << "<td>" << html_escape(name) << "</td><td>" << html_escape(value) << "</td>";
+                out << "<td>" << html_escape(r.what) << "</td><td>" << html_escape(r.value);
+                if (!r.wired.empty()) out << "<div class=\"wired\">" << html_escape(r.wired) << "</div>";
+                out << "</td>";
             }
             out << "</tr></table></div>\n";
         }

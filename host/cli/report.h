@@ -14,6 +14,13 @@
 
 namespace gaugebench {
 
+// One line of a snapshot's readings: what the aircraft did, and, where an
+// instrument is wired to another simulator variable than its name says,
+// which one (so a correct instrument is not taken for a wrong one).
+struct Reading {
+    std::string what, value, wired;
+};
+
 struct SnapshotReport {
     std::string label;
     double at_s;
@@ -21,7 +28,7 @@ struct SnapshotReport {
         std::string title, day_png, night_png;  // relative to the report
     };
     std::vector<WindowImages> windows;
-    std::vector<std::pair<std::string, std::string>> readings;  // what the aircraft did then
+    std::vector<Reading> readings;  // what the aircraft did then
 };
 
 struct GaugeStrip {

@@ -41,33 +41,39 @@ namespace gaugebench {
 
 namespace {
 
-// What the instruments should read at a snapshot, from the aircraft.
-std::vector<std::pair<std::string, std::string>> readings(SimulatedAircraft& a) {
+// What the instruments should read at a snapshot, from the aircraft, with
+// the variables an instrument follows where they are not the obvious ones.
+std::vector<Reading> readings(SimulatedAircraft& a) {
     auto v = [&](const char* name) { return get_variable(a, find_variable(name).front()); };
     auto f = [](double x, int d) { return fixed_text(x, d); };
     constexpr double litres_per_gallon = 3.785;
     return {
-        {"airspeed", f(v("airspeed_kmh"), 0) + " km/h"},
-        {"altitude", f(v("altitude_m"), 0) + " m"},
-        {"height", f(v("altitude_m") - v("ground_elevation_m"), 0) + " m"},
-        {"vertical speed", f(v("vertical_speed_ms"), 1) + " m/s"},
-        {"heading", f(v("heading_deg"), 0) + " deg"},
-        {"bank (left wing down +)", f(v("bank_deg"), 0) + " deg"},
-        {"pitch (nose down +)", f(v("pitch_deg"), 0) + " deg"},
-        {"turn rate", f(v("turn_rate_dps"), 1) + " deg/s"},
-        {"rotor", f(v("rotor_rpm_pct"), 0) + " %"},
-        {"engines", f(v("engine1_speed_pct"), 0) + " / " + f(v("engine2_speed_pct"), 0) + " %"},
-        {"gas temperature", f(v("engine1_gas_temp_c"), 0) + " / " + f(v("engine2_gas_temp_c"), 0) + " degC"},
-        {"collective", f(v("collective"), 2)},
-        {"bus", f(v("bus_volts"), 1) + " V"},
-        {"fuel", f(v("fuel_total_gal") * litres_per_gallon, 0) + " l"},
-        {"tanks (feed, left, right)", f(v("fuel_feed_tank_gal") * litres_per_gallon, 0) + ", " +
-                                          f(v("fuel_left_tank_gal") * litres_per_gallon, 0) + ", " +
-                                          f(v("fuel_right_tank_gal") * litres_per_gallon, 0) + " l"},
-        {"direction finder", f(v("adf_frequency_khz"), 0) + " kHz, beacon at " + f(v("adf_bearing_deg"), 0) + " deg"},
-        {"radio", f(v("com_frequency_mhz"), 2) + " MHz"},
-        {"battery, generators", f(v("battery_master"), 0) + ", " + f(v("generator1_switch"), 0) + " " +
-                                    f(v("generator2_switch"), 0)},
+        {"airspeed", f(v("airspeed_kmh"), 0) + " km/h", ""},
+        {"altitude", f(v("altitude_m"), 0) + " m", ""},
+        {"altimeters", f(v("indicated_altitude_m"), 0) + " m at " + f(v("kohlsman_inhg") * hpa_per_inhg, 0) + " hPa",
+         "the altitude for the pressure set (indicated_altitude_m); sea level " + f(v("sea_level_pressure_hpa"), 0) + " hPa"},
+        {"height", f(v("altitude_m") - v("ground_elevation_m"), 0) + " m", "the radio altimeter: altitude_m less ground_elevation_m"},
+        {"vertical speed", f(v("vertical_speed_ms"), 1) + " m/s", ""},
+        {"heading", f(v("heading_deg"), 0) + " deg", ""},
+        {"bank (left wing down +)", f(v("bank_deg"), 0) + " deg", ""},
+        {"pitch (nose down +)", f(v("pitch_deg"), 0) + " deg", ""},
+        {"turn rate", f(v("turn_rate_dps"), 1) + " deg/s", ""},
+        {"rotor", f(v("rotor_rpm_pct"), 0) + " %", "the Toral's engine and rotor tachometer needles all follow it (rotor_rpm_pct)"},
+        {"engines", f(v("engine1_speed_pct"), 0) + " / " + f(v("engine2_speed_pct"), 0) + " %", ""},
+        {"gas temperature", f(v("engine1_gas_temp_c"), 0) + " / " + f(v("engine2_gas_temp_c"), 0) + " degC",
+         "the Veska's temperature gauge computes its own from collective and rotor_rpm_pct"},
+        {"collective", f(v("collective"), 2), ""},
+        {"bus", f(v("bus_volts"), 1) + " V", ""},
+        {"fuel", f(v("fuel_total_gal") * litres_per_gallon, 0) + " l", ""},
+        {"tanks (feed, left, right)",
+         f(v("fuel_feed_tank_gal") * litres_per_gallon, 0) + ", " + f(v("fuel_left_tank_gal") * litres_per_gallon, 0) + ", " +
+             f(v("fuel_right_tank_gal") * litres_per_gallon, 0) + " l",
+         ""},
+        {"direction finder", f(v("adf_frequency_khz"), 0) + " kHz, beacon at " + f(v("adf_bearing_deg"), 0) + " deg",
+         "signal " + f(v("adf_signal"), 0) + " (adf_signal; the tuning meter turns 0.067 deg a unit)"},
+        {"radio", f(v("com_frequency_mhz"), 2) + " MHz", ""},
+        {"battery, generators", f(v("battery_master"), 0) + ", " + f(v("generator1_switch"), 0) + " " + f(v("generator2_switch"), 0),
+         ""},
     };
 }
 
@@ -96,6 +102,7 @@ struct RunSettings {
     std::string modules;
     double video_fps;
     const flightgear::Recording* flightgear = nullptr;  // --flightgear-log: the recording that flies the aircraft
+    double flightgear_full_rpm = flightgear::default_full_rpm;
 };
 
 // One panel through the whole scenario; its files go into `dir`, named
@@ -138,7 +145,7 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
     ScenarioRunner runner(host, scenario);
     std::optional<flightgear::RecordingPlayer> player;
     if (settings.flightgear) {
-        player.emplace(*settings.flightgear);
+        player.emplace(*settings.flightgear, settings.flightgear_full_rpm);
         runner.drive_after_model([&player](SimulatedAircraft& a, double t) { (*player)(a, t); });
     }
     render::Compositor compositor;
@@ -302,10 +309,8 @@ std::string packed(const std::optional<PanelReport>& report, const std::vector<s
         for (const auto& w : s.windows)
             for (const std::string* t : {&w.title, &w.day_png, &w.night_png}) p.put(*t);
         p.put(static_cast<std::uint64_t>(s.readings.size()));
-        for (const auto& [what, value] : s.readings) {
-            p.put(what);
-            p.put(value);
-        }
+        for (const Reading& reading : s.readings)
+            for (const std::string* t : {&reading.what, &reading.value, &reading.wired}) p.put(*t);
     }
     p.put(static_cast<std::uint64_t>(r.strips.size()));
     for (const GaugeStrip& g : r.strips) {
@@ -345,10 +350,8 @@ std::optional<PanelReport> unpacked(const std::string& bytes, std::vector<std::s
         for (auto& w : s.windows)
             for (std::string* t : {&w.title, &w.day_png, &w.night_png}) *t = u.text();
         s.readings.resize(u.count());
-        for (auto& [what, value] : s.readings) {
-            what = u.text();
-            value = u.text();
-        }
+        for (Reading& reading : s.readings)
+            for (std::string* t : {&reading.what, &reading.value, &reading.wired}) *t = u.text();
     }
     r.strips.resize(u.count());
     for (GaugeStrip& g : r.strips) {
@@ -376,7 +379,7 @@ std::optional<PanelReport> unpacked(const std::string& bytes, std::vector<std::s
 }  // namespace
 
 int run_command(const std::vector<std::string>& args) {
-    const Options o = parse_options(args, {"--panel", "--out", "--modules", "--video-fps", "--flightgear-log"},
+    const Options o = parse_options(args, {"--panel", "--out", "--modules", "--video-fps", "--flightgear-log", "--flightgear-rpm"},
                                     {"--print-default", "--variables", "--keys", "--force", "--strict"});
     exclusive(o, {"--print-default", "--variables", "--keys"});
     for (const char* listing : {"--print-default", "--variables", "--keys"}) {
@@ -409,6 +412,19 @@ int run_command(const std::vector<std::string>& args) {
     if (auto log = o.value("--flightgear-log")) {
         if (!o.positional.empty()) throw UsageError("--flightgear-log flies the recording: it takes no SCENARIO file");
         recording = flightgear::read_recording(*log);
+        // How much of the file flies: a reader sees at once when lines were refused.
+        std::cerr << "gaugebench: " << printable_text(*log) << ": " << recording->samples.size() << " samples, "
+                  << recording->refused << (recording->refused == 1 ? " line" : " lines") << " refused"
+                  << (recording->first_refusal.empty() ? "" : " (the first: " + recording->first_refusal + ")") << "\n";
+    }
+    double full_rpm = flightgear::default_full_rpm;
+    if (auto rpm = o.value("--flightgear-rpm")) {
+        if (!recording) throw UsageError("--flightgear-rpm goes with --flightgear-log");
+        try {
+            full_rpm = flightgear::full_rpm_of(*rpm);
+        } catch (const std::invalid_argument& e) {
+            throw UsageError(e.what());
+        }
     }
     const bool own_flights = o.positional.empty() && !recording;
     Scenario scenario = recording ? flightgear::replay_scenario(*recording)
@@ -451,7 +467,7 @@ int run_command(const std::vector<std::string>& args) {
         const int n = names_used[config.name]++;
         ids.push_back(file_safe(config.name) + (n > 0 ? "-" + std::to_string(n + 1) : ""));
     }
-    const RunSettings settings{strict, module_dir(o), fps, recording ? &*recording : nullptr};
+    const RunSettings settings{strict, module_dir(o), fps, recording ? &*recording : nullptr, full_rpm};
     Progress progress(total_frames);
     SharedCounters frames_done(configs.size());
     std::uint64_t shown = 0;
@@ -469,14 +485,19 @@ int run_command(const std::vector<std::string>& args) {
         const std::optional<PanelReport> r = run_panel(configs[i], ids[i], flights[i], settings, folder.dir(), frames_done[i], panel_notes);
         return packed(r, panel_notes);
     };
+    // "2 of 5 panels done; toral at 120 of 430 s, veska at 118 of 430 s"
     auto running = [&] {
-        std::string names;
+        std::string flying;
+        std::size_t finished = 0;
         for (std::size_t i = 0; i < configs.size(); ++i) {
             const std::uint64_t done = frames_done[i].load(std::memory_order_relaxed);
-            if (done > 0 && done < static_cast<std::uint64_t>(flights[i].duration_s * ticks_per_second))
-                names += (names.empty() ? "" : ", ") + configs[i].name;
+            const auto frames = static_cast<std::uint64_t>(flights[i].duration_s * ticks_per_second);
+            if (done >= frames) ++finished;
+            else if (done > 0)
+                flying += (flying.empty() ? "; " : ", ") + configs[i].name + " at " + std::to_string(done / ticks_per_second) +
+                          " of " + std::to_string(frames / ticks_per_second) + " s";
         }
-        return names;
+        return std::to_string(finished) + " of " + std::to_string(configs.size()) + " panels done" + flying;
     };
     jobs.tick = [&] {
         const std::uint64_t now = frames_done.sum();

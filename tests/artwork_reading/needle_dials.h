@@ -19,12 +19,6 @@ constexpr int updates_to_settle = 45;
 
 using Drive = std::function<void(Host&, double value)>;
 
-// The navigation set's variables.
-constexpr std::uint32_t token_power_bus_1 = 364;
-constexpr std::uint32_t token_supply = 753;
-constexpr std::uint32_t token_heading = 86;
-constexpr std::uint32_t token_magnetic_heading = 81;
-
 // Sets one token variable to value × units per dial unit.
 Drive token(std::uint32_t id, double units_per_value, double offset = 0) {
     return [=](Host& host, double v) { host.aircraft().set(id, v * units_per_value + offset); };
@@ -108,38 +102,38 @@ Drive adf_clicks(std::pair<int, int> down, std::pair<int, int> up, int steps) {
 
 const NeedleDial needle_dials[] = {
     // Toral main panel.
-    {"toral_mainpanel", "Brzinomjer", 1800, {}, nullptr, token(61, 1 / 1.85436)},
-    {"toral_mainpanel", "Variometar", 2000, {}, nullptr, token(65, 256)},
+    {"toral_mainpanel", "Brzinomjer", 1800, {}, nullptr, token(token::indicated_airspeed_kt, 1 / 1.85436)},
+    {"toral_mainpanel", "Variometar", 2000, {}, nullptr, token(token::vertical_speed_ms256, 256)},
     {"toral_mainpanel", "Radio_Visinomjer", 2700, {"Prekidac_Radio_Visinomjera"},
      [](Host& host) {
          host.click(*host.instances().front(), 10, 10);
          host.aircraft().set(2, 0);
          host.aircraft().set(80, 0);
      },
-     token(73, 1)},
+     token(token::altitude_m, 1)},
     // "Visinomjer": the long hand turns once in 1000 m, the short hand once
     // in 10 km, both over the one ring of numerals (hundreds of metres).
     {"toral_mainpanel", "Visinomjer", 2400, {}, nullptr, token(token::indicated_altitude_m, 1)},
     {"toral_mainpanel", "Visinomjer", 2300, {}, nullptr, token(token::indicated_altitude_m, 10)},
-    {"toral_mainpanel", "Brojac_Okretaja_Motora", 3100, {}, nullptr, token(136, 1 / 0.0061035)},
-    {"toral_mainpanel", "Brojac_Okretaja_Motora", 3200, {}, nullptr, token(136, 1 / 0.0061035)},
-    {"toral_mainpanel", "Brojac_Okretaja_Rotora", 3400, {}, nullptr, token(136, 1 / 0.0061035)},
-    {"toral_mainpanel", "Napadni_Kut_Rotora", 4000, {}, nullptr, token(558, 1 / 15.0)},
-    {"toral_mainpanel", "Indikator_Malih_Brzina", 4400, {}, nullptr, token(553, 1 / 0.3048)},
-    {"toral_mainpanel", "Kutna_Brzina_Skretanja", 4530, {}, nullptr, token(70, 57.296)},
-    {"toral_mainpanel", "Fuel", 4710, {}, nullptr, token(386, 1 / 3.785)},
+    {"toral_mainpanel", "Brojac_Okretaja_Motora", 3100, {}, nullptr, token(token::rotor_speed_frac16384, 1 / 0.0061035)},
+    {"toral_mainpanel", "Brojac_Okretaja_Motora", 3200, {}, nullptr, token(token::rotor_speed_frac16384, 1 / 0.0061035)},
+    {"toral_mainpanel", "Brojac_Okretaja_Rotora", 3400, {}, nullptr, token(token::rotor_speed_frac16384, 1 / 0.0061035)},
+    {"toral_mainpanel", "Napadni_Kut_Rotora", 4000, {}, nullptr, token(token::collective, 1 / 15.0)},
+    {"toral_mainpanel", "Indikator_Malih_Brzina", 4400, {}, nullptr, token(token::vertical_speed_fps, 1 / 0.3048)},
+    {"toral_mainpanel", "Kutna_Brzina_Skretanja", 4530, {}, nullptr, token(token::turn_rate, 57.296)},
+    {"toral_mainpanel", "Fuel", 4710, {}, nullptr, token(token::fuel_total_gal, 1 / 3.785)},
     // Veska main panel.
     // The bank pointer, up to its stops at ±30°.
     {"veska_mainpanel", "Umjetni_Horizont_Mali", 1040, {}, nullptr, token(token::bank_deg, 1)},
-    {"veska_mainpanel", "Voltmetar_Akumulatora", 1180, {}, nullptr, token(752, 1)},
-    {"veska_mainpanel", "Voltmetar_Generatora", 1180, {}, nullptr, token(761, 1)},
+    {"veska_mainpanel", "Voltmetar_Akumulatora", 1180, {}, nullptr, token(token::battery_volts, 1)},
+    {"veska_mainpanel", "Voltmetar_Generatora", 1180, {}, nullptr, token(token::generator_volts, 1)},
     {"veska_mainpanel", "Ampermetar_Akumulatora", 1240, {}, [](Host& host) { host.aircraft().set(762, 0); },
-     token(750, 1)},
-    {"veska_mainpanel", "Ampermetar_Generatora_1", 1270, {"Ampermetar_Akumulatora"}, nullptr, token(762, 2)},
+     token(token::battery_load_a, 1)},
+    {"veska_mainpanel", "Ampermetar_Generatora_1", 1270, {"Ampermetar_Akumulatora"}, nullptr, token(token::generator_load_a, 2)},
     // The second generator's ammeter repeats the first's current.
     {"veska_mainpanel", "Ampermetar_Generatora_2", 1300, {"Ampermetar_Akumulatora", "Ampermetar_Generatora_1"},
-     nullptr, token(762, 2)},
-    {"veska_mainpanel", "Fuel", 1345, {}, nullptr, token(386, 1 / 3.785)},
+     nullptr, token(token::generator_load_a, 2)},
+    {"veska_mainpanel", "Fuel", 1345, {}, nullptr, token(token::fuel_total_gal, 1 / 3.785)},
     {"veska_mainpanel", "Kut_Snosa", 1360, {}, nullptr,
      [](Host& host, double drift_deg) {
          host.aircraft().set(551, std::cos(drift_deg / 57.296));
@@ -147,13 +141,13 @@ const NeedleDial needle_dials[] = {
      }},
     // Temperature: reading r gives (210 r + 500) °C at a factor of 100 %.
     {"veska_mainpanel", "Temperature", 1060, {}, [](Host& host) { host.aircraft().set(136, 100 / 0.0061035); },
-     token(558, 1 / 210.0, -500 / 210.0)},
+     token(token::collective, 1 / 210.0, -500 / 210.0)},
     {"veska_mainpanel", "Temperature", 1070, {}, [](Host& host) { host.aircraft().set(136, 100 / 0.0061035); },
-     token(558, 1 / 210.0, -500 / 210.0)},
+     token(token::collective, 1 / 210.0, -500 / 210.0)},
     {"veska_mainpanel", "Temperature", 1080, {}, [](Host& host) { host.aircraft().set(136, 100 / 0.0061035); },
-     token(558, 1 / 210.0, -500 / 210.0)},
+     token(token::collective, 1 / 210.0, -500 / 210.0)},
     {"veska_mainpanel", "Temperature", 1090, {}, [](Host& host) { host.aircraft().set(136, 100 / 0.0061035); },
-     token(558, 1 / 210.0, -500 / 210.0)},
+     token(token::collective, 1 / 210.0, -500 / 210.0)},
     // "ADF": the units pointers over the panel's rings of digits, and the
     // mode knob's line over its four words, set by clicking.
     {"navcompass", "ADF", 13680, {}, nullptr, adf_clicks({30, 215}, {63, 215}, 9), 0},
@@ -164,8 +158,8 @@ const NeedleDial needle_dials[] = {
     // signal's strength. Its 0 lies below any signal the set hears.
     {"navcompass", "ADF", 13621, {"GMK"},
      [](Host& host) {
-         host.aircraft().set(token_power_bus_1, 1);
-         host.aircraft().set(token_supply, 27);
+         host.aircraft().set(token::battery_master, 1);
+         host.aircraft().set(token::bus_volts, 27);
      },
      [](Host& host, double meter) {
          GaugeInstance& panel = *host.instances().back();

@@ -155,12 +155,12 @@ const CardDial card_dials[] = {
     // heading equal to the aircraft's, the card reads the heading.
     {"navcompass", "GMK", 9285,
      [](Host& host, GaugeInstance&) {
-         host.aircraft().set(token_power_bus_1, 1);
-         host.aircraft().set(token_supply, 27);
+         host.aircraft().set(token::battery_master, 1);
+         host.aircraft().set(token::bus_volts, 27);
      },
      [](Host& host, GaugeInstance&, double heading) {
-         host.aircraft().set(token_heading, heading);
-         host.aircraft().set(token_magnetic_heading, heading);
+         host.aircraft().set(token::heading_deg, heading);
+         host.aircraft().set(token::magnetic_heading_deg, heading);
      },
      index_at_top},
     // "PultGMK": the latitude knob, down to its stop at 0 and up a degree a

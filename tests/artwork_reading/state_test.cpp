@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "bench/scenario.h"
 #include "artwork_records.h"
 
 namespace bench::testing {
@@ -102,9 +103,11 @@ TEST(StateCheck, EveryControlShowsTheImageDrawnForItsState) {
         host.hold_time(true);
         LoadedModule& module = host.load(module_path(control.module));
         GaugeInstance& gauge = host.install(module, control.gauge);
+        // The flight model gives the switches' key events their effect.
+        FlightModel model;
         for (std::size_t i = 0; i < control.steps.size(); ++i) {
             control.steps[i].act(host, gauge);
-            host.frame(2);
+            for (int frame = 0; frame < 2; ++frame) step_world(model, host);
             const ElementState& icon = gauge.element_with_bitmap(control.icon, control.nth);
             EXPECT_EQ(state_shown(icon, drawn), control.steps[i].shows) << "after step " << i << " (image "
                                                                          << icon.icon_image << ")";

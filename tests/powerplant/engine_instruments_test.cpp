@@ -10,7 +10,7 @@ namespace {
 
 constexpr double token_full_scale = 16384;
 constexpr double degrees_per_radian = 57.29577951308232;
-constexpr std::uint32_t failure_instruments = 20;
+constexpr std::uint32_t failure_instruments = gauge::failure_key::tachometer;
 
 
 // The direction from the dials' common pivot (113, 113) to a dial mark.

@@ -76,7 +76,7 @@ TEST_F(EngineStart, AllThreeTachometerNeedlesFollowOneSpeed) {
 
 TEST_F(EngineStart, TachometersCarryAnEmptyFailureList) {
     auto& engines = install("Brojac_Okretaja_Motora");
-    for (std::uint32_t key : {5u, 6u, 8u, 9u, 13u, 20u, 21u}) host.aircraft().set_failure(key, true);
+    for (const auto& failure : gauge::failure_key::names) host.aircraft().set_failure(failure.key, true);
     for (const double reading : {4096.0, 8192.0}) {
         host.aircraft().set(token::rotor_speed_frac16384, reading);
         host.frame();

@@ -87,11 +87,11 @@ TEST_F(FlightInstruments, AirspeedFailureFreezesTheNeedle) {
     auto& gauge = install("Brzinomjer");
     host.aircraft().set(token::indicated_airspeed_kt, 100);
     host.frame();
-    host.aircraft().set_failure(6, true);
+    host.aircraft().set_failure(gauge::failure_key::pitot, true);
     host.aircraft().set(token::indicated_airspeed_kt, 200);
     host.frame();
     EXPECT_NEAR(gauge.element(1).value, 185.436, 1e-9);
-    host.aircraft().set_failure(6, false);
+    host.aircraft().set_failure(gauge::failure_key::pitot, false);
     host.frame();
     EXPECT_NEAR(gauge.element(1).value, 370.872, 1e-9);
 }
@@ -139,7 +139,7 @@ TEST_F(FlightInstruments, AttitudePendulumBankBarAndHorizonCard) {
 
 TEST_F(FlightInstruments, AttitudeFailureRecordChangesNothing) {
     auto& gauge = install("Umjetni_Horizont");
-    host.aircraft().set_failure(8, true);
+    host.aircraft().set_failure(gauge::failure_key::attitude_indicator, true);
     host.aircraft().set(token::bank_deg, 10);
     host.frame();
     host.aircraft().set(token::bank_deg, 20);

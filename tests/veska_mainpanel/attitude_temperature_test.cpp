@@ -83,7 +83,7 @@ TEST_F(VeskaPanel, AttitudeFailureRecordLeavesTheInstrumentWorking) {
         EXPECT_EQ(s.element->failure_records[0].action, 0u);
         EXPECT_EQ(s.element->failure_records[1].key, 0u);
     }
-    host.aircraft().set_failure(8, true);
+    host.aircraft().set_failure(gauge::failure_key::attitude_indicator, true);
     host.aircraft().set(token::bank_deg, 10);
     host.frame();
     host.aircraft().set(token::bank_deg, 20);

@@ -6,7 +6,9 @@
 // scale when the raw value is a scaled whole number: `_m256` is metres
 // times 256, `_frac16384` a fraction of full scale times 16384 (16384 is
 // 100 %), `_deg10` tenths of a degree. Modules, the bench and the tests
-// all use these names; nothing else writes the numbers.
+// all use these names; nothing else writes the numbers. Key events and
+// failures are each written once, in one list that gives both the
+// constants and their names.
 #pragma once
 
 #include <cstddef>
@@ -125,87 +127,84 @@ inline constexpr const char* gallon = "gallon";  // US gallons; the tank quantit
 // --- key events ------------------------------------------------------------------
 namespace key {
 
-// Altimeter reference pressure, one step up or down.
-inline constexpr std::uint32_t kohlsman_inc = 0x1015B;
-inline constexpr std::uint32_t kohlsman_dec = 0x1015C;
+// Every key event the modules send, once: the constant's name is the
+// event's name in lower case (the simulator writes it in upper case,
+// KOHLSMAN_INC), then its id.
+#define GAUGE_KEY_EVENTS(X)                                                                                 \
+    /* Altimeter reference pressure, one step up or down. */                                            \
+    X(kohlsman_inc, 0x1015B)                                                                            \
+    X(kohlsman_dec, 0x1015C)                                                                            \
+    /* Electrical switches: each toggles the switch the simulator keeps. */                             \
+    X(toggle_master_battery, 0x102C1)                                                                   \
+    X(toggle_generator_1, 0x102C2)                                                                      \
+    X(toggle_generator_1_switch, 0x1033B)                                                               \
+    X(toggle_generator_2_switch, 0x1033C)                                                               \
+    /* Direction finder: one BCD digit up or down, a whole frequency (the value), the high-band flag    \
+       (the value) and the receiver on/off (the value). */                                              \
+    X(adf_100_inc, 0x10070)                                                                             \
+    X(adf_10_inc, 0x10071)                                                                              \
+    X(adf_1_inc, 0x10072)                                                                               \
+    X(adf_100_dec, 0x10082)                                                                             \
+    X(adf_10_dec, 0x10083)                                                                              \
+    X(adf_1_dec, 0x10084)                                                                               \
+    X(adf_set, 0x100B2)                                                                                 \
+    X(adf_high_band, 0x101FF)                                                                           \
+    X(adf_output, 0x1013B)                                                                              \
+    /* Communication radio: the frequency (the value, BCD). */                                          \
+    X(com_radio_set, 0x100AB)                                                                           \
+    /* Fuel: feed selection (the value) and each engine's fuel on and cut-off. */                       \
+    X(fuel_selector_set, 0x101AA)                                                                       \
+    X(engine_1_fuel_on, 0x101BF)                                                                        \
+    X(engine_2_fuel_on, 0x101C4)                                                                        \
+    X(engine_1_fuel_cutoff, 0x101C3)                                                                    \
+    X(engine_2_fuel_cutoff, 0x101C8)                                                                    \
+    /* Starters: the starter of every engine not running, and one engine's starter engaged and         \
+       released. */                                                                                     \
+    X(engine_starter, 0x102B0)                                                                          \
+    X(engine_1_starter_engage, 0x101D3)                                                                 \
+    X(engine_2_starter_engage, 0x101D8)                                                                 \
+    X(engine_1_starter_release, 0x101D7)                                                                \
+    X(engine_2_starter_release, 0x101DC)
 
-// Electrical switches: each toggles the switch the simulator keeps.
-inline constexpr std::uint32_t toggle_master_battery = 0x102C1;
-inline constexpr std::uint32_t toggle_generator_1 = 0x102C2;
-inline constexpr std::uint32_t toggle_generator_1_switch = 0x1033B;
-inline constexpr std::uint32_t toggle_generator_2_switch = 0x1033C;
+#define GAUGE_KEY_CONSTANT(name, id) inline constexpr std::uint32_t name = id;
+GAUGE_KEY_EVENTS(GAUGE_KEY_CONSTANT)
+#undef GAUGE_KEY_CONSTANT
 
-// Direction finder: one BCD digit up or down, a whole frequency (the
-// value), the high-band flag (the value) and the receiver on/off (value).
-inline constexpr std::uint32_t adf_100_inc = 0x10070;
-inline constexpr std::uint32_t adf_10_inc = 0x10071;
-inline constexpr std::uint32_t adf_1_inc = 0x10072;
-inline constexpr std::uint32_t adf_100_dec = 0x10082;
-inline constexpr std::uint32_t adf_10_dec = 0x10083;
-inline constexpr std::uint32_t adf_1_dec = 0x10084;
-inline constexpr std::uint32_t adf_set = 0x100B2;
-inline constexpr std::uint32_t adf_high_band = 0x101FF;
-inline constexpr std::uint32_t adf_output = 0x1013B;
+// A name of the list above as the simulator writes it: upper case.
+struct SimulatorName {
+    char text[32] = {};
+    constexpr explicit SimulatorName(const char* lower) {
+        for (std::size_t i = 0; lower[i] != '\0' && i + 1 < sizeof text; ++i)
+            text[i] = lower[i] >= 'a' && lower[i] <= 'z' ? static_cast<char>(lower[i] - 'a' + 'A') : lower[i];
+    }
+};
 
-// Communication radio: the frequency (the value, BCD).
-inline constexpr std::uint32_t com_radio_set = 0x100AB;
-
-// Fuel: feed selection (the value) and each engine's fuel on and cut-off.
-inline constexpr std::uint32_t fuel_selector_set = 0x101AA;
-inline constexpr std::uint32_t engine_1_fuel_on = 0x101BF;
-inline constexpr std::uint32_t engine_2_fuel_on = 0x101C4;
-inline constexpr std::uint32_t engine_1_fuel_cutoff = 0x101C3;
-inline constexpr std::uint32_t engine_2_fuel_cutoff = 0x101C8;
-
-// Starters: the starter of every engine not running, and one engine's
-// starter engaged and released.
-inline constexpr std::uint32_t engine_starter = 0x102B0;
-inline constexpr std::uint32_t engine_1_starter_engage = 0x101D3;
-inline constexpr std::uint32_t engine_2_starter_engage = 0x101D8;
-inline constexpr std::uint32_t engine_1_starter_release = 0x101D7;
-inline constexpr std::uint32_t engine_2_starter_release = 0x101DC;
-
-// Every key event above with the simulator's name for it, for logs and
-// tables that show events by name.
 struct Named {
     std::uint32_t id;
-    const char* name;
+    const char* name;            // as this code names it: "engine_1_fuel_cutoff"
+    SimulatorName simulator;     // as the simulator names it: "ENGINE_1_FUEL_CUTOFF"
 };
 
-inline constexpr Named names[] = {
-    {kohlsman_inc, "KOHLSMAN_INC"},
-    {kohlsman_dec, "KOHLSMAN_DEC"},
-    {toggle_master_battery, "TOGGLE_MASTER_BATTERY"},
-    {toggle_generator_1, "TOGGLE_GENERATOR_1"},
-    {toggle_generator_1_switch, "TOGGLE_GENERATOR_1_SWITCH"},
-    {toggle_generator_2_switch, "TOGGLE_GENERATOR_2_SWITCH"},
-    {adf_100_inc, "ADF_100_INC"},
-    {adf_10_inc, "ADF_10_INC"},
-    {adf_1_inc, "ADF_1_INC"},
-    {adf_100_dec, "ADF_100_DEC"},
-    {adf_10_dec, "ADF_10_DEC"},
-    {adf_1_dec, "ADF_1_DEC"},
-    {adf_set, "ADF_SET"},
-    {adf_high_band, "ADF_HIGH_BAND"},
-    {adf_output, "ADF_OUTPUT"},
-    {com_radio_set, "COM_RADIO_SET"},
-    {fuel_selector_set, "FUEL_SELECTOR_SET"},
-    {engine_1_fuel_on, "ENGINE_1_FUEL_ON"},
-    {engine_2_fuel_on, "ENGINE_2_FUEL_ON"},
-    {engine_1_fuel_cutoff, "ENGINE_1_FUEL_CUTOFF"},
-    {engine_2_fuel_cutoff, "ENGINE_2_FUEL_CUTOFF"},
-    {engine_starter, "ENGINE_STARTER"},
-    {engine_1_starter_engage, "ENGINE_1_STARTER_ENGAGE"},
-    {engine_2_starter_engage, "ENGINE_2_STARTER_ENGAGE"},
-    {engine_1_starter_release, "ENGINE_1_STARTER_RELEASE"},
-    {engine_2_starter_release, "ENGINE_2_STARTER_RELEASE"},
-};
+#define GAUGE_KEY_NAMED(name, id) Named{id, #name, SimulatorName(#name)},
+inline constexpr Named names[] = {GAUGE_KEY_EVENTS(GAUGE_KEY_NAMED)};
+#undef GAUGE_KEY_NAMED
 
 // The simulator's name of a key event, or null when it is not one above.
 constexpr const char* name_of(std::uint32_t id) {
     for (const Named& n : names)
-        if (n.id == id) return n.name;
+        if (n.id == id) return n.simulator.text;
     return nullptr;
+}
+
+// The id of a key event named either way ("engine_1_fuel_cutoff" or
+// "ENGINE_1_FUEL_CUTOFF"), or 0 when no event above has the name.
+constexpr std::uint32_t id_of(const char* name) {
+    for (const Named& n : names) {
+        std::size_t i = 0;
+        while (name[i] != '\0' && (name[i] == n.name[i] || name[i] == n.simulator.text[i])) ++i;
+        if (name[i] == '\0' && n.name[i] == '\0') return n.id;
+    }
+    return 0;
 }
 
 namespace detail {
@@ -217,6 +216,7 @@ constexpr bool ids_unique() {
 }
 }  // namespace detail
 static_assert(detail::ids_unique(), "a key event named twice");
+static_assert(id_of("engine_1_fuel_cutoff") == engine_1_fuel_cutoff && id_of("KOHLSMAN_DEC") == kohlsman_dec);
 
 // The fuel cut-off and fuel-on events by engine index (0 is engine 1).
 inline constexpr std::uint32_t engine_fuel_on_of[2] = {engine_1_fuel_on, engine_2_fuel_on};
@@ -225,5 +225,51 @@ inline constexpr std::uint32_t engine_starter_engage_of[2] = {engine_1_starter_e
 inline constexpr std::uint32_t engine_starter_release_of[2] = {engine_1_starter_release, engine_2_starter_release};
 
 }  // namespace key
+
+// --- failures --------------------------------------------------------------------
+// The simulator's failures the modules' elements react to, by key, each
+// named by the system it fails (what the instruments keyed to it show).
+namespace failure_key {
+
+#define GAUGE_FAILURES(X)                                                                                  \
+    X(adf_receiver, 5)        /* direction-finder receiver (its right frequency needle freezes) */      \
+    X(pitot, 6)               /* pitot-static system: airspeed and vertical speed freeze */             \
+    X(attitude_indicator, 8)  /* attitude indicators */                                                 \
+    X(communication_radio, 9) /* communication radio */                                                 \
+    X(direction_finder, 13)   /* direction finder (its tuning meter freezes) */                         \
+    X(tachometer, 20)         /* tachometers (on the navigation set the tuning meter, the radio drum) */ \
+    X(compass, 21)            /* compass (on the navigation set the right frequency needle freezes) */
+
+#define GAUGE_FAILURE_CONSTANT(name, key) inline constexpr std::uint32_t name = key;
+GAUGE_FAILURES(GAUGE_FAILURE_CONSTANT)
+#undef GAUGE_FAILURE_CONSTANT
+
+struct Named {
+    std::uint32_t key;
+    const char* name;
+};
+
+#define GAUGE_FAILURE_NAMED(name, key) Named{key, #name},
+inline constexpr Named names[] = {GAUGE_FAILURES(GAUGE_FAILURE_NAMED)};
+#undef GAUGE_FAILURE_NAMED
+
+// The name of a failure key, or null when it is not one above.
+constexpr const char* name_of(std::uint32_t key) {
+    for (const Named& n : names)
+        if (n.key == key) return n.name;
+    return nullptr;
+}
+
+// The key of a named failure, or 0 when none above has the name.
+constexpr std::uint32_t key_of(const char* name) {
+    for (const Named& n : names) {
+        std::size_t i = 0;
+        while (name[i] != '\0' && name[i] == n.name[i]) ++i;
+        if (name[i] == '\0' && n.name[i] == '\0') return n.key;
+    }
+    return 0;
+}
+
+}  // namespace failure_key
 
 }  // namespace gauge

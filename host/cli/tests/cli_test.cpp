@@ -2,8 +2,11 @@
 // stderr and a non-zero exit; a good render writes its pictures.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,14 +26,15 @@ struct Result {
     std::string out, err;
 };
 
-// `stdout_to` sends the output elsewhere (/dev/full).
-Result gaugebench(const std::string& args, const std::string& stdout_to = "") {
+// `stdout_to` sends the output elsewhere (/dev/full); `before` goes in
+// front of the command ("timeout 20 ").
+Result gaugebench(const std::string& args, const std::string& stdout_to = "", const std::string& before = "") {
     static int n = 0;
     const fs::path dir = fs::temp_directory_path() / ("gaugebench-cli-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const std::string out = (dir / ("out" + std::to_string(n))).string();
     const std::string err = (dir / ("err" + std::to_string(n++))).string();
-    std::string command = std::string(GAUGEBENCH) + " " + args + " >" + (stdout_to.empty() ? out : stdout_to) + " 2>" + err;
+    std::string command = before + std::string(GAUGEBENCH) + " " + args + " >" + (stdout_to.empty() ? out : stdout_to) + " 2>" + err;
     const int raw = std::system(command.c_str());
     auto slurp = [](const std::string& path) {
         std::ifstream in(path);
@@ -429,6 +433,96 @@ TEST_F(CliTest, AnEarlierRunIsReplacedAsAWhole) {
     ASSERT_EQ(gaugebench("run " + one + " --panel " + cfg + " --video-fps 0 --force --out " + (dir / "theirs").string()).status, 0);
     EXPECT_TRUE(fs::exists(dir / "theirs" / "keep.txt"));
     EXPECT_TRUE(fs::exists(dir / "theirs" / "index.html"));
+}
+
+// An earlier output is replaced only when gaugebench wrote all of it: a
+// file someone put among it (or an output whose marker lists nothing)
+// makes the run refuse the folder, and the file stays.
+TEST_F(CliTest, AFileGaugebenchDidNotWriteIsNeverDeleted) {
+    const std::string cfg = file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + std::string(FIRST_MODULE) + "!" +
+                                              first_gauge() + ", 0, 0\n");
+    const std::string one = file("one.json", R"({"duration": 2, "snapshots": [1]})");
+    const fs::path out = dir / "run";
+    const std::string run = "run " + one + " --panel " + cfg + " --video-fps 0 --out " + out.string();
+    auto slurp = [&](const std::string& name) {
+        std::ifstream in(dir / name);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    ASSERT_EQ(gaugebench(run).status, 0);
+    const struct {
+        const char* planted;
+        const char* says;
+    } cases[] = {
+        {"notes.txt", "files gaugebench did not write (notes.txt)"},
+        {"p/gauges/mine.png", "files gaugebench did not write (p/gauges/mine.png)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.planted);
+        file("run/" + std::string(c.planted), "mine");
+        const Result r = gaugebench(run);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(slurp("run/" + std::string(c.planted)), "mine");
+        fs::remove(out / c.planted);
+        ASSERT_EQ(gaugebench(run).status, 0);  // its own files alone: replaced
+    }
+    // An output whose marker lists no files is not taken for a whole one.
+    file("run/.gaugebench-output", "written by gaugebench; the next run into this folder replaces it as a whole\n");
+    EXPECT_NE(gaugebench(run).err.find("did not list its files"), std::string::npos);
+    EXPECT_TRUE(fs::exists(out / "index.html"));
+}
+
+// A FlightGear recording's refused lines are counted where the run
+// starts, with the first one's place and reason; an engine's full rpm is
+// range-checked.
+TEST_F(CliTest, AFlightGearLogSaysHowManyLinesItRefused) {
+    std::ifstream recorded(FLIGHTGEAR_RECORDING);
+    std::string text, line;
+    for (int i = 0; i < 60 && std::getline(recorded, line); ++i) {
+        text += line + "\n";
+        if (i == 20) text += "garbage\n";
+        if (i == 30) text += std::string(9000, '7') + "\n";
+    }
+    const std::string log = file("flight.csv", text);
+    const std::string cfg = file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + std::string(FIRST_MODULE) + "!" +
+                                              first_gauge() + ", 0, 0\n");
+    const std::string run = "run --flightgear-log " + log + " --panel " + cfg + " --video-fps 0 --out " + (dir / "fg").string();
+    const Result r = gaugebench(run);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find(" samples, 2 lines refused (the first: " + log + ":22: field time_s is not a number: \"garbage\")"),
+              std::string::npos)
+        << r.err;
+    for (const char* rpm : {"0", "abc", "1e9", "nan"}) {
+        const Result bad = gaugebench(run + " --flightgear-rpm " + rpm);
+        EXPECT_EQ(bad.status, 2) << rpm;
+        EXPECT_NE(bad.err.find("--flightgear-rpm wants"), std::string::npos) << bad.err;
+    }
+    EXPECT_EQ(gaugebench(run + " --flightgear-rpm 6000").status, 0);
+}
+
+// A port another server listens on is refused, even when that server let
+// others share it (SO_REUSEPORT, as a second gaugebench once did).
+TEST_F(CliTest, ServeRefusesAPortAlreadyInUse) {
+    const int taken = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(taken, 0);
+    int yes = 1;
+    ::setsockopt(taken, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(taken, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(taken, 4), 0);
+    socklen_t length = sizeof a;
+    ASSERT_EQ(::getsockname(taken, reinterpret_cast<sockaddr*>(&a), &length), 0);
+    const std::string cfg = file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + std::string(FIRST_MODULE) + "!" +
+                                              first_gauge() + ", 0, 0\n");
+    // Bounded: a serve that took the port would run until stopped.
+    const Result r = gaugebench("serve " + cfg + " --port " + std::to_string(ntohs(a.sin_port)), "", "timeout 20 ");
+    ::close(taken);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("cannot listen on 127.0.0.1:" + std::to_string(ntohs(a.sin_port))), std::string::npos) << r.err;
 }
 
 TEST_F(CliTest, RenderDrawsOneGaugeAloneAndItsMouseAreas) {

@@ -55,10 +55,18 @@ constexpr double battery_charge_a = 12;
 constexpr double generator_load_a = 90;
 constexpr double powered_bus_volts = 20;
 
-// The beacon's signal strength the receiver reports when on; the bearing
-// needles rest at a quarter turn without it.
-constexpr double adf_signal_strength = 60;
+// The bearing needles rest at a quarter turn without a signal.
 constexpr double adf_bearing_without_signal_deg = 90;
+
+// The standard atmosphere's troposphere: temperature at sea level, lapse
+// rate, and the exponent of its pressure law.
+constexpr double standard_temperature_k = 288.15;
+constexpr double lapse_rate_k_per_m = 0.0065;
+constexpr double pressure_exponent = 5.25588;
+// An altimeter's setting window, and the pressures air has reached at sea level.
+constexpr double lowest_setting_inhg = 27.5, highest_setting_inhg = 31.5;
+constexpr double lowest_sea_level_hpa = 870, highest_sea_level_hpa = 1085;
+constexpr double standard_setting_inhg = 29.92;
 
 // Feed selections the fuel-feed key sends.
 constexpr int feed_off = 0;
@@ -75,7 +83,7 @@ double approach(double value, double target, double rate) {
 
 // A token the bench keeps for itself, raw.
 VariableHandle raw_token(SimulatedAircraft& a, std::uint32_t id) {
-    return VariableHandle(a, SimVariable{"", SimVariable::Kind::token, id, "", 1, 0, false, "", ""});
+    return VariableHandle(a, SimVariable{"", SimVariable::Kind::token, id, "", 1, 0, false, "", "", variable_group::flight, {}});
 }
 
 std::string engine_name(int e, const char* what) { return "engine" + std::to_string(e + 1) + what; }
@@ -270,6 +278,27 @@ struct HeadingAndTurn {
     }
 };
 
+// --- altimeter ------------------------------------------------------------------------
+// in: altitude, the altimeter setting, the sea-level pressure
+// out: the altitude a barometric altimeter indicates
+// An unset setting or sea-level pressure (0) starts at standard.
+struct Altimeter {
+    NamedVariable altitude, setting, sea_level, indicated;
+    explicit Altimeter(SimulatedAircraft& a)
+        : altitude(a, "altitude_m"), setting(a, "kohlsman_inhg"), sea_level(a, "sea_level_pressure_hpa"),
+          indicated(a, "indicated_altitude_m") {
+        if (setting.get() == 0) setting.set(standard_setting_inhg);
+        if (sea_level.get() == 0) sea_level.set(standard_pressure_hpa);
+    }
+
+    void step() {
+        const double setting_hpa =
+            gauge::clamp_between(setting.get(), lowest_setting_inhg, highest_setting_inhg) * hpa_per_inhg;
+        const double sea_level_hpa = gauge::clamp_between(sea_level.get(), lowest_sea_level_hpa, highest_sea_level_hpa);
+        indicated.set(indicated_altitude_m(altitude.get(), setting_hpa, sea_level_hpa));
+    }
+};
+
 // --- radios -------------------------------------------------------------------------------
 // in: bus power, the beacon's bearing, heading
 // out: the direction finder's signal and relative bearing
@@ -282,7 +311,7 @@ struct Radios {
 
     void step(bool powered, double heading_deg) {
         const bool receiving = powered;
-        signal.set(receiving ? adf_signal_strength : 0);
+        signal.set(receiving ? adf_signal_in_range : 0);
         relative_bearing.set(receiving ? gauge::wrap_360(station_bearing.get() - heading_deg) : adf_bearing_without_signal_deg);
     }
 };
@@ -296,11 +325,12 @@ struct FlightModel::Systems {
     Rotor rotor;
     OilSystem oil;
     HeadingAndTurn heading;
+    Altimeter altimeter;
     Radios radios;
 
     explicit Systems(SimulatedAircraft& a)
         : collective(a, "collective"), rotorcraft(raw_token(a, bench_token::rotorcraft)), bus(a), fuel(a),
-          engines{Engine(a, 0), Engine(a, 1), Engine(a, 2), Engine(a, 3)}, rotor(a), oil(a), heading(a), radios(a) {}
+          engines{Engine(a, 0), Engine(a, 1), Engine(a, 2), Engine(a, 3)}, rotor(a), oil(a), heading(a), altimeter(a), radios(a) {}
 
     void step(double dt) {
         bus.step({engines[0].running, engines[1].running}, {engines[0].speed_pct, engines[1].speed_pct});
@@ -318,6 +348,7 @@ struct FlightModel::Systems {
         oil.step(dt, engines[0].speed_pct);
         fuel.step(burnt);
         const double h = heading.step(dt);
+        altimeter.step();
         radios.step(bus.powered(), h);
     }
 };
@@ -327,12 +358,34 @@ FlightModel::~FlightModel() = default;
 FlightModel::FlightModel(FlightModel&&) noexcept = default;
 FlightModel& FlightModel::operator=(FlightModel&&) noexcept = default;
 
+void FlightModel::bind(SimulatedAircraft& aircraft) {
+    if (bound_ == &aircraft) return;
+    systems_ = std::make_unique<Systems>(aircraft);
+    bound_ = &aircraft;
+    keys_applied_ = 0;
+}
+
+void FlightModel::apply_keys(SimulatedAircraft& aircraft) {
+    bind(aircraft);
+    // The events sent since the last step, oldest first (as many as the
+    // live log still holds).
+    const auto& log = aircraft.key_log();
+    const std::uint64_t fresh = aircraft.key_events_total() - keys_applied_;
+    const std::size_t first = log.size() - static_cast<std::size_t>(std::min<std::uint64_t>(fresh, log.size()));
+    keys_applied_ = aircraft.key_events_total();
+    for (std::size_t i = first; i < log.size(); ++i)
+        if (const KeyEffect* effect = key_effect(log[i].id)) effect->apply(aircraft, log[i].value);
+}
+
 void FlightModel::step(SimulatedAircraft& aircraft, double dt_s) {
-    if (bound_ != &aircraft) {
-        systems_ = std::make_unique<Systems>(aircraft);
-        bound_ = &aircraft;
-    }
+    apply_keys(aircraft);
     systems_->step(dt_s);
+}
+
+double indicated_altitude_m(double altitude_m, double setting_hpa, double sea_level_hpa) {
+    const double base = 1 - lapse_rate_k_per_m * altitude_m / standard_temperature_k;
+    const double static_hpa = sea_level_hpa * std::pow(std::max(base, 0.0), pressure_exponent);
+    return standard_temperature_k / lapse_rate_k_per_m * (1 - std::pow(static_hpa / setting_hpa, 1 / pressure_exponent));
 }
 
 double FlightModel::engine_speed_pct(const SimulatedAircraft& aircraft, int engine) const {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -23,12 +24,11 @@ constexpr double degc_at_0_degf = -32.0 * 5.0 / 9.0;
 // FlightGear's turn indicator counts in standard-rate turns (3 degrees a
 // second, a full circle in two minutes).
 constexpr double dps_per_standard_rate = 3.0;
-// The c172p's engine at its red line, 2700 rpm, stands for 100 %.
-constexpr double pct_per_rpm = 100.0 / 2700.0;
+// FlightGear's turn coordinator turns its ball about 5.7 degrees per unit
+// of its slip-skid reading.
+constexpr double ball_deg_per_slip_skid = 5.7;
 // Avgas weighs about 6 pounds a US gallon.
 constexpr double lb_per_gal_avgas = 6.0;
-// The signal strength the bench's receivers report for a beacon in range.
-constexpr double adf_signal_in_range = 60;
 
 // A field's sane range: a value outside it is garbage, not a reading.
 struct Field {
@@ -77,9 +77,17 @@ const std::vector<Field>& fields() {
         {"adf_in_range", 0, 1},
         {"com1_frequency_mhz", 0, 400},
         {"nav1_frequency_mhz", 0, 400},
+        // Added in the protocol's second layout: recordings of the first
+        // end before them.
+        {"indicated_altitude_ft", -2000, 100000},
+        {"battery_switch", 0, 1},
+        {"avionics_switch", 0, 1},
     };
     return table;
 }
+
+// The fields of the protocol's first layout: its recordings stop there.
+constexpr std::size_t first_layout_fields = 39;
 
 bool is_angle(const std::string& field) {
     return field == "heading_true_deg" || field == "heading_magnetic_deg" || field == "adf_bearing_deg";
@@ -119,18 +127,19 @@ const std::vector<Conversion>& conversions() {
         {"heading_true_deg", "heading_deg", 1, 0, "true heading, degrees clockwise from north (both)"},
         {"heading_magnetic_deg", "magnetic_heading_deg", 1, 0, "magnetic heading, wrapped to 0..360"},
         {"airspeed_kt", "airspeed_kmh", kmh_per_kt, 0, "indicated airspeed, knots -> km/h"},
-        {"altitude_ft", "altitude_m", m_per_ft, 0, "altitude above sea level, feet -> metres"},
+        {"altitude_ft", "altitude_m", m_per_ft, 0, "altitude above sea level, feet -> metres (the radio altimeter's source)"},
+        {"indicated_altitude_ft", "indicated_altitude_m", m_per_ft, 0, "FlightGear's altimeter, feet -> metres (a recording without it: the true altitude as an altimeter at the recorded setting reads it in standard air)"},
         {"ground_elevation_m", "ground_elevation_m", 1, 0, "ground elevation below the aircraft, metres (both)"},
         {"latitude_deg", "latitude_deg", 1, 0, "latitude, degrees north (both)"},
         {"vertical_speed_fps", "vertical_speed_ms", m_per_ft, 0, "vertical speed, ft/s -> m/s, climbing positive (both)"},
         {"turn_rate_dps", "turn_rate_dps", dps_per_standard_rate, 0, "turn indicator, standard-rate turns -> degrees a second, right positive (both)"},
-        {"slip_skid", "sideslip_deg", 1, 0, "slip-skid ball deflection, ball right positive (both)"},
+        {"slip_skid", "sideslip_deg", -ball_deg_per_slip_skid, 0, "slip-skid ball, ball left positive, about 5.7 degrees per unit -> ball deflection in degrees, ball right positive"},
         {"load_factor_g", "load_factor_g", 1, 0, "load factor at the pilot, g (both)"},
         {"alpha_deg", "angle_of_attack_deg", 1, 0, "angle of attack, degrees (both)"},
         {"forward_speed_fps", "forward_speed_kmh", kmh_per_fps, 0, "speed along the nose, ft/s -> km/h, forward positive"},
         {"sideways_speed_fps", "sideways_speed_kmh", kmh_per_fps, 0, "speed across the nose, ft/s -> km/h, right positive"},
         {"pressure_inhg", "kohlsman_inhg", 1, 0, "altimeter setting, inHg (both)"},
-        {"engine_rpm", "engine1_speed_pct", pct_per_rpm, 0, "engine speed, rpm -> % of the c172p's 2700 rpm red line"},
+        {"engine_rpm", "engine1_speed_pct", 100, 0, "engine speed, rpm -> % of the aircraft's full rpm (the c172p's 2700 unless --flightgear-rpm says otherwise)"},
         {"egt_degf", "engine1_gas_temp_c", degc_per_degf, degc_at_0_degf, "exhaust gas temperature, degF -> degC"},
         {"oil_temp_degf", "oil_temp_c", degc_per_degf, degc_at_0_degf, "oil temperature, degF -> degC"},
         {"oil_pressure_psi", "oil_pressure_kgf", kgf_cm2_per_psi, 0, "oil pressure, psi -> kgf/cm2"},
@@ -139,6 +148,8 @@ const std::vector<Conversion>& conversions() {
         {"fuel_tank1_gal", "fuel_right_tank_gal", 1, 0, "right tank, US gallons (both)"},
         {"fuel_total_gal", "fuel_total_gal", 1, 0, "fuel of all tanks, US gallons (both)"},
         {"bus_volts", "bus_volts", 1, 0, "main bus voltage, volts (both)"},
+        {"battery_switch", "battery_master", 1, 0, "battery master switch, 0/1 (both)"},
+        {"avionics_switch", "avionics_master", 1, 0, "avionics master switch, 0/1 (both)"},
         {"gear_down", "gear_down", 1, 0, "gear position, 1 down, 0 up (both)"},
         {"adf_frequency_khz", "adf_frequency_khz", 1, 0, "direction finder's frequency, kHz (both)"},
         {"adf_bearing_deg", "adf_bearing_deg", 1, 0, "relative bearing of the beacon, clockwise from the nose, wrapped to 0..360"},
@@ -148,18 +159,44 @@ const std::vector<Conversion>& conversions() {
     return table;
 }
 
+double full_rpm_of(const std::string& text) {
+    char* end = nullptr;
+    errno = 0;
+    const double rpm = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || errno == ERANGE || !(rpm >= 100 && rpm <= 100000))
+        throw std::invalid_argument("--flightgear-rpm wants the engine speed FlightGear's aircraft counts as 100 %, 100 to "
+                                    "100000 rpm; got '" + printable_text(text) + "'");
+    return rpm;
+}
+
 LineReader::LineReader() {
     for (std::size_t i = 0; i < fields().size(); ++i) limits_.emplace_back(fields()[i].low, fields()[i].high);
     time_index_ = 0;
 }
 
 LineReader::Kind LineReader::read(const std::string& raw, Sample& out, std::string& why) const {
+    if (raw.size() > longest_line) {
+        why = "a line longer than a sample's longest, " + std::to_string(longest_line) + " bytes";
+        return Kind::refused;
+    }
     std::string line = raw;
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' ')) line.pop_back();
+    // The protocol writes numbers, commas and its header: any other byte
+    // is not FlightGear's.
+    for (const char c : line) {
+        if (c < 0x20 || c > 0x7E) {
+            why = "bytes that are not the protocol's text: \"" + printable_text(line.substr(0, 48)) + "\"";
+            return Kind::refused;
+        }
+    }
     if (line.rfind(stream_magic, 0) == 0) {
-        // The header names the fields: it must name ours, in our order.
+        // The header names the fields: ours in our order, or those of the
+        // first layout (a recording made before the last field was added).
         std::string expected = stream_magic;
-        for (const std::string& f : protocol_fields()) expected += "," + f;
+        for (std::size_t i = 0; i < protocol_fields().size(); ++i) {
+            if (i == first_layout_fields && line == expected) return Kind::header;
+            expected += "," + protocol_fields()[i];
+        }
         if (line != expected) {
             why = "the header names other fields than this bench's protocol file (an older or changed gaugebench.xml?)";
             return Kind::refused;
@@ -168,6 +205,7 @@ LineReader::Kind LineReader::read(const std::string& raw, Sample& out, std::stri
     }
     std::vector<double> values;
     values.reserve(limits_.size());
+    std::vector<std::string> held;
     std::size_t start = 0;
     while (start <= line.size()) {
         std::size_t comma = line.find(',', start);
@@ -185,17 +223,27 @@ LineReader::Kind LineReader::read(const std::string& raw, Sample& out, std::stri
             return Kind::refused;
         }
         if (v < field.low || v > field.high) {
-            why = std::string("field ") + field.name + " is out of range: " + number_text(v);
-            return Kind::refused;
+            // One reading out of its range (a speed past the table's
+            // limit) is held; the rest of the sample still drives. A
+            // clock out of range leaves nothing to place the sample by.
+            if (values.size() == time_index_) {
+                why = std::string("field ") + field.name + " is out of range: " + number_text(v);
+                return Kind::refused;
+            }
+            held.push_back(std::string(field.name) + " " + number_text(v));
+            v = std::nan("");
         }
         values.push_back(v);
         if (comma == std::string::npos) break;
         start = comma + 1;
     }
+    if (values.size() == first_layout_fields) values.resize(limits_.size(), std::nan(""));
     if (values.size() != limits_.size()) {
         why = std::to_string(values.size()) + " fields where the protocol sends " + std::to_string(limits_.size());
         return Kind::refused;
     }
+    why.clear();
+    for (const std::string& h : held) why += (why.empty() ? "out of range, held: " : ", ") + h;
     out.time_s = values[time_index_];
     out.values = std::move(values);
     return Kind::sample;
@@ -213,15 +261,23 @@ const char* link_state_name(LinkState s) {
     return "?";
 }
 
-ExternalFlight::ExternalFlight(double stale_after_s) : stale_after_s_(stale_after_s) {
+ExternalFlight::ExternalFlight(double stale_after_s, double full_rpm) : stale_after_s_(stale_after_s) {
     const auto& names = protocol_fields();
+    auto index = [&names](const char* field) {
+        auto it = std::find(names.begin(), names.end(), field);
+        if (it == names.end()) throw std::logic_error(std::string("flightgear: no field ") + field);
+        return static_cast<std::size_t>(it - names.begin());
+    };
     for (const Conversion& c : conversions()) {
-        auto it = std::find(names.begin(), names.end(), c.field);
-        if (it == names.end()) throw std::logic_error(std::string("flightgear: no field ") + c.field);
         std::vector<SimVariable> rows = find_variable(c.variable);
         if (rows.empty()) throw std::logic_error(std::string("flightgear: no bench variable ") + c.variable);
-        resolved_.push_back({static_cast<std::size_t>(it - names.begin()), std::move(rows), c.scale, c.offset, c.variable});
+        // The engine's percent is of the aircraft's own full rpm.
+        const double scale = std::string(c.field) == "engine_rpm" ? c.scale / full_rpm : c.scale;
+        resolved_.push_back({index(c.field), std::move(rows), scale, c.offset, c.variable});
     }
+    altitude_field_ = index("altitude_ft");
+    indicated_altitude_field_ = index("indicated_altitude_ft");
+    setting_field_ = index("pressure_inhg");
     status_.message = "waiting for FlightGear";
 }
 
@@ -231,7 +287,10 @@ void ExternalFlight::offer_line(const std::string& line, double bench_time_s) {
     std::string why;
     switch (reader_.read(line, s, why)) {
         case LineReader::Kind::header: return;
-        case LineReader::Kind::sample: offer(s, bench_time_s); return;
+        case LineReader::Kind::sample:
+            offer(s, bench_time_s);
+            held_ = why;
+            return;
         case LineReader::Kind::refused:
             ++status_.refused;
             ++refused_in_a_row_;
@@ -241,6 +300,7 @@ void ExternalFlight::offer_line(const std::string& line, double bench_time_s) {
 }
 
 void ExternalFlight::offer(const Sample& sample, double bench_time_s) {
+    Sample next = sample;
     if (last_) {
         double step = sample.time_s - last_->time_s;
         if (step < 0 || step > largest_step_s) {
@@ -248,10 +308,14 @@ void ExternalFlight::offer(const Sample& sample, double bench_time_s) {
             status_.message = "FlightGear's clock jumped from " + number_text(last_->time_s) + " s to " +
                               number_text(sample.time_s) + " s (a reset or a new flight): following the new flight";
         }
+        // A reading not given keeps the last one given.
+        for (std::size_t i = 0; i < next.values.size() && i < last_->values.size(); ++i)
+            if (std::isnan(next.values[i])) next.values[i] = last_->values[i];
     }
-    last_ = sample;
+    last_ = std::move(next);
     last_arrival_s_ = bench_time_s;
     refused_in_a_row_ = 0;
+    held_.clear();
     ended_ = false;
     ++status_.samples;
 }
@@ -263,6 +327,7 @@ std::optional<double> ExternalFlight::value(const std::string& variable) const {
     for (const Resolved& r : resolved_) {
         if (r.variable == variable) {
             double v = last_->values[r.field] * r.scale + r.offset;
+            if (std::isnan(v)) return std::nullopt;
             return v;
         }
     }
@@ -293,10 +358,20 @@ void ExternalFlight::apply(SimulatedAircraft& aircraft, double bench_time_s) {
         status_.state = LinkState::jumped;
     } else {
         status_.state = LinkState::live;
-        status_.message = "live: FlightGear at " + number_text(std::round(last_->time_s * 10) / 10) + " s";
+        status_.message = "live: FlightGear at " + number_text(std::round(last_->time_s * 10) / 10) + " s" +
+                          (held_.empty() ? "" : " (" + held_ + ")");
     }
     for (const Resolved& r : resolved_) {
         double v = last_->values[r.field] * r.scale + r.offset;
+        // A recording of the first layout has no indicated altitude: its
+        // true altitude as an altimeter at the recorded setting reads it
+        // in standard air.
+        if (std::isnan(v) && r.field == indicated_altitude_field_) {
+            const double altitude = last_->values[altitude_field_], setting = last_->values[setting_field_];
+            if (!std::isnan(altitude) && setting > 0)
+                v = indicated_altitude_m(altitude * m_per_ft, setting * hpa_per_inhg, standard_pressure_hpa);
+        }
+        if (std::isnan(v)) continue;  // never given: the bench's model keeps it
         if (is_angle(protocol_fields()[r.field])) v = heading_0_360(v);
         set_variable(aircraft, r.rows, v);
     }
@@ -333,13 +408,35 @@ Sample Recording::at(double t_s) const {
 Recording read_recording(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error(path + ": " + std::strerror(errno));
+    auto too_large = [&path] {
+        return std::runtime_error(path + ": larger than " + std::to_string(largest_recording >> 20) +
+                                  " MiB, more than a recording the bench replays");
+    };
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec) && std::filesystem::file_size(path, ec) > largest_recording && !ec)
+        throw too_large();
     Recording r;
     r.source = path;
     LineReader reader;
     std::string line;
     std::size_t number = 0;
-    std::string first_refusal;
-    while (std::getline(in, line)) {
+    std::uint64_t size = 0;
+    // One line at a time, never more of it than a sample's longest: a line
+    // without an end takes no more memory than that.
+    auto next_line = [&]() {
+        line.clear();
+        bool any = false, too_long = false;
+        for (int c; (c = in.get()) != std::char_traits<char>::eof();) {
+            any = true;
+            if (++size > largest_recording) throw too_large();
+            if (c == '\n') break;
+            if (line.size() <= LineReader::longest_line) line += static_cast<char>(c);
+            else too_long = true;
+        }
+        (void)too_long;  // the reader refuses a line over the longest
+        return any;
+    };
+    while (next_line()) {
         ++number;
         if (line.empty()) continue;
         Sample s;
@@ -348,18 +445,24 @@ Recording read_recording(const std::string& path) {
             case LineReader::Kind::header: break;
             case LineReader::Kind::sample:
                 // A recording's clock only goes forward; a sample from the
-                // past (the simulator reset) starts nothing new here.
-                if (r.samples.empty() || s.time_s > r.samples.back().time_s) r.samples.push_back(std::move(s));
+                // past (the simulator reset) starts nothing new here. A
+                // reading out of range keeps the one before.
+                if (r.samples.empty() || s.time_s > r.samples.back().time_s) {
+                    if (!r.samples.empty())
+                        for (std::size_t i = 0; i < s.values.size(); ++i)
+                            if (std::isnan(s.values[i])) s.values[i] = r.samples.back().values[i];
+                    r.samples.push_back(std::move(s));
+                }
                 break;
             case LineReader::Kind::refused:
                 ++r.refused;
-                if (first_refusal.empty()) first_refusal = path + ":" + std::to_string(number) + ": " + why;
+                if (r.first_refusal.empty()) r.first_refusal = path + ":" + std::to_string(number) + ": " + why;
                 break;
         }
     }
     if (in.bad()) throw std::runtime_error(path + ": " + std::strerror(errno));
     if (r.samples.empty())
-        throw std::runtime_error(path + ": no FlightGear sample" + (first_refusal.empty() ? "" : " (" + first_refusal + ")"));
+        throw std::runtime_error(path + ": no FlightGear sample" + (r.first_refusal.empty() ? "" : " (" + r.first_refusal + ")"));
     return r;
 }
 
@@ -391,7 +494,10 @@ Scenario replay_scenario(const Recording& recording) {
             "\"engine1_fuel_on\": 1, \"engine2_fuel_on\": 1, \"generator1_switch\": 1, \"generator2_switch\": 1, "
             "\"collective\": 0.5, \"gear_down\": 1, \"load_factor_g\": 1}},\n"
             "  {\"at\": 0.2, \"note\": \"Battery on\", \"click\": [\"powerplant!Battery_Switch\", "
-            "\"veska_mainpanel!Acumulator_Switch\"], \"area\": 0, \"otherwise_key\": \"0x102C1\"},\n"
+            "\"veska_mainpanel!Acumulator_Switch\"], \"area\": 0, \"otherwise_key\": \"toggle_master_battery\"},\n"
+            // The navigation set's compass to magnetic correction, which
+            // aligns its card with the heading (it starts in gyro mode).
+            "  {\"at\": 1, \"note\": \"Compass to magnetic correction\", \"click\": \"navcompass!PultGMK\", \"area\": 5},\n"
             "  {\"at\": 0.5, \"set\": {\"engine1_starter_s\": 40, \"engine2_starter_s\": 40}}\n ]}\n";
     return parse_scenario(json, recording.source);
 }

@@ -6,7 +6,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <deque>
+#include <string_view>
 #include <cstring>
 #include <stdexcept>
 
@@ -57,21 +60,46 @@ UdpReceiver::~UdpReceiver() {
 }
 
 void UdpReceiver::poll(ExternalFlight& flight, double bench_time_s) {
-    // Every datagram waiting now, none later: the frame never waits.
-    char buffer[4096];
-    for (int i = 0; i < 256; ++i) {
+    // What has arrived now, none later: the frame never waits. FlightGear
+    // sends one line a datagram some 20 times a second; a frame reads at
+    // most `datagrams_per_frame` datagrams and hands on the newest
+    // `lines_per_frame` lines of them, so a flood costs a bounded time.
+    constexpr int datagrams_per_frame = 256;
+    constexpr std::size_t lines_per_frame = 16;
+    // The newest datagrams whole; of the older ones only their lines are counted.
+    std::deque<std::string> datagrams;
+    std::uint64_t dropped = 0;
+    auto lines_in = [](std::string_view text) {
+        return static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n')) + (text.back() != '\n' ? 1 : 0);
+    };
+    char buffer[LineReader::longest_line + 1];
+    for (int i = 0; i < datagrams_per_frame; ++i) {
         ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
-        if (n <= 0) return;
-        std::string text(buffer, static_cast<std::size_t>(n));
+        if (n <= 0) break;
+        if (datagrams.size() == lines_per_frame) {
+            dropped += lines_in(datagrams.front());
+            datagrams.pop_front();
+        }
+        datagrams.emplace_back(buffer, static_cast<std::size_t>(n));
+    }
+    std::deque<std::string_view> newest;
+    for (const std::string& text : datagrams) {
         std::size_t start = 0;
         while (start < text.size()) {
-            std::size_t nl = text.find('\n', start);
-            std::string line = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-            flight.offer_line(line, bench_time_s);
+            const std::size_t nl = text.find('\n', start);
+            const std::string_view line =
+                std::string_view(text).substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+            if (newest.size() == lines_per_frame) {
+                newest.pop_front();
+                ++dropped;
+            }
+            newest.push_back(line);
             if (nl == std::string::npos) break;
             start = nl + 1;
         }
     }
+    for (const std::string_view line : newest) flight.offer_line(std::string(line), bench_time_s);
+    if (dropped > 0) flight.dropped(dropped);
 }
 
 }  // namespace bench::flightgear

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 
 #include "bench/format.h"
 #include "gauge/helpers.h"
+#include "gauge/vocabulary.h"
 
 namespace bench {
 
@@ -24,8 +26,10 @@ constexpr double longest_scenario_s = 24 * 3600.0;
 struct Parser {
     const std::string& source;
 
+    // Names and texts from the file are shown escaped: a message never
+    // writes the file's control bytes or escape codes to a terminal.
     [[noreturn]] void fail(const std::string& where, const std::string& what) const {
-        throw ScenarioError(source + ": " + where + ": " + what);
+        throw ScenarioError(source + ": " + printable_text(where + ": " + what));
     }
 
     void only_members(const json& object, const std::string& where, const std::set<std::string>& allowed) const {
@@ -46,6 +50,30 @@ struct Parser {
         const json& v = object.at(key);
         if (!v.is_string()) fail(where, std::string("\"") + key + "\" must be a string");
         return v.get<std::string>();
+    }
+
+    // A key event by its name ("engine_1_fuel_cutoff" or the simulator's
+    // "ENGINE_1_FUEL_CUTOFF") or its id.
+    std::uint32_t key(const json& v, const std::string& where, const char* what) const {
+        if (v.is_string())
+            if (const std::uint32_t named = gauge::key::id_of(v.get<std::string>().c_str()); named != 0) return named;
+        if (v.is_string() && !v.get<std::string>().empty() && !std::isdigit(static_cast<unsigned char>(v.get<std::string>()[0])))
+            fail(where, std::string(what) + " names no key event the bench knows: \"" + v.get<std::string>() +
+                            "\" (gaugebench run --keys lists them; any other is given by its id, such as \"0x102C1\")");
+        return id(v, where, what);
+    }
+
+    // A failure by its name ("pitot") or its key.
+    std::uint32_t failure(const json& v, const std::string& where) const {
+        if (v.is_string())
+            if (const std::uint32_t named = gauge::failure_key::key_of(v.get<std::string>().c_str()); named != 0) return named;
+        if (v.is_string() && !v.get<std::string>().empty() && !std::isdigit(static_cast<unsigned char>(v.get<std::string>()[0]))) {
+            std::string known;
+            for (const auto& f : gauge::failure_key::names) known += std::string(known.empty() ? "" : ", ") + f.name;
+            fail(where, "\"failure\" names no failure the bench knows: \"" + v.get<std::string>() + "\" (" + known +
+                            "; or a failure key by number)");
+        }
+        return id(v, where, "\"failure\"");
     }
 
     // A 32-bit id as a number or a string ("0x102C1").
@@ -146,12 +174,12 @@ struct Parser {
         }
         ScenarioStep step = base;
         if (e.contains("key")) {
-            step.action = KeyStep{id(e.at("key"), where, "\"key\""), e.contains("value") ? id(e.at("value"), where, "\"value\"") : 0};
+            step.action = KeyStep{key(e.at("key"), where, "\"key\""), e.contains("value") ? id(e.at("value"), where, "\"value\"") : 0};
         } else if (e.contains("click")) {
             step.action = click(e, where);
         } else if (e.contains("failure")) {
             FailureStep f;
-            f.failure = id(e.at("failure"), where, "\"failure\"");
+            f.failure = failure(e.at("failure"), where);
             if (!e.contains("active") || !e.at("active").is_boolean()) fail(where, "a failure needs \"active\": true or false");
             f.active = e.at("active").get<bool>();
             step.action = f;
@@ -185,7 +213,7 @@ struct Parser {
             step.targets.emplace_back(target.substr(0, bang), target.substr(bang + 1));
         }
         if (e.contains("otherwise_key"))
-            step.fallback = KeyStep{id(e.at("otherwise_key"), where, "\"otherwise_key\""),
+            step.fallback = KeyStep{key(e.at("otherwise_key"), where, "\"otherwise_key\""),
                                     e.contains("otherwise_value") ? id(e.at("otherwise_value"), where, "\"otherwise_value\"") : 0};
         if (e.contains("area")) {
             if (e.contains("x") || e.contains("y")) fail(where, "a click takes \"area\" or \"x\" and \"y\", not both");
@@ -205,27 +233,56 @@ struct Parser {
         return step;
     }
 
+    // "FILE:LINE:COLUMN" of a byte of the text.
+    std::string place(const std::string& text, std::size_t at) const {
+        at = std::min(at, text.size());
+        const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<long>(at), '\n');
+        const auto last_newline = at == 0 ? std::string::npos : text.rfind('\n', at - 1);
+        const auto column = at - (last_newline == std::string::npos ? 0 : last_newline + 1) + 1;
+        return source + ":" + std::to_string(line) + ":" + std::to_string(column);
+    }
+
+    // The first number of the text no double holds (1e400), outside
+    // strings; npos when there is none.
+    static std::size_t first_overflowing_number(const std::string& text) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            if (c == '"') {
+                for (++i; i < text.size() && text[i] != '"'; ++i)
+                    if (text[i] == '\\') ++i;
+            } else if (c == '-' || (c >= '0' && c <= '9')) {
+                std::size_t end = i + 1;
+                while (end < text.size() && std::strchr("0123456789.eE+-", text[end]) != nullptr) ++end;
+                const std::string number = text.substr(i, end - i);
+                if (!std::isfinite(std::strtod(number.c_str(), nullptr))) return i;
+                i = end - 1;
+            }
+        }
+        return std::string::npos;
+    }
+
     Scenario parse(const std::string& text) const {
+        if (text.size() > largest_scenario_bytes)
+            throw ScenarioError(source + ": " + std::to_string(text.size()) + " bytes, larger than a scenario may be (" +
+                                std::to_string(largest_scenario_bytes >> 20) + " MiB)");
         json doc;
         try {
             doc = json::parse(text);
         } catch (const json::parse_error& e) {
             // Where in the text, as line and column.
-            const std::size_t at = std::min<std::size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
-            const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<long>(at), '\n');
-            const auto last_newline = text.rfind('\n', at == 0 ? 0 : at - 1);
-            const auto column = at - (last_newline == std::string::npos || at == 0 ? 0 : last_newline + 1) + 1;
+            const std::size_t at = e.byte == 0 ? 0 : e.byte - 1;
             std::string what = e.what();
             const auto colon = what.rfind(": ");
             if (colon != std::string::npos) what = what.substr(colon + 2);
-            throw ScenarioError(source + ":" + std::to_string(line) + ":" + std::to_string(column) + ": not valid JSON: " + what);
+            throw ScenarioError(place(text, at) + ": not valid JSON: " + printable_text(what));
         } catch (const json::exception& e) {
-            // A number out of range (1e400) and the like: no place in the
-            // text, but the file and what is wrong.
+            // A number out of range (1e400) and the like: found again in
+            // the text for its place.
             std::string what = e.what();
             const auto bracket = what.find("] ");
             if (bracket != std::string::npos) what = what.substr(bracket + 2);
-            throw ScenarioError(source + ": not valid JSON: " + what);
+            const std::size_t at = first_overflowing_number(text);
+            throw ScenarioError((at == std::string::npos ? source : place(text, at)) + ": not valid JSON: " + printable_text(what));
         }
         if (!doc.is_object()) fail("top level", "a scenario is a JSON object");
         only_members(doc, "top level", {"name", "description", "duration", "clock", "snapshots", "events"});
@@ -280,7 +337,11 @@ std::string ScenarioStep::describe() const {
         std::string operator()(const RampStep& r) const {
             return "ramp " + r.variable + " to " + number_text(r.value) + " over " + number_text(r.over_s) + " s";
         }
-        std::string operator()(const KeyStep& k) const { return "key event " + hex(k.id) + " value " + std::to_string(k.value); }
+        std::string operator()(const KeyStep& k) const {
+            const char* name = gauge::key::name_of(k.id);
+            return "key event " + hex(k.id) + (name != nullptr ? std::string(" (") + name + ")" : "") + " value " +
+                   std::to_string(k.value);
+        }
         std::string operator()(const ClickStep& c) const {
             std::string text = c.right_button ? "right-click " : "click ";
             for (std::size_t i = 0; i < c.targets.size(); ++i)
@@ -289,7 +350,9 @@ std::string ScenarioStep::describe() const {
                                        : " at (" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")");
         }
         std::string operator()(const FailureStep& f) const {
-            return "failure " + std::to_string(f.failure) + (f.active ? " on" : " off");
+            const char* name = gauge::failure_key::name_of(f.failure);
+            return "failure " + std::to_string(f.failure) + (name != nullptr ? std::string(" (") + name + ")" : "") +
+                   (f.active ? " on" : " off");
         }
         std::string operator()(const WindowStep& w) const {
             return "window " + std::to_string(w.ident) + (w.visible ? " shown" : " hidden");
@@ -308,9 +371,16 @@ Scenario read_scenario(const std::string& path) {
     errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in) throw ScenarioError(path + ": cannot open the scenario file: " + std::strerror(errno != 0 ? errno : ENOENT));
-    std::stringstream text;
-    text << in.rdbuf();
-    return parse_scenario(text.str(), path);
+    // No more than a scenario may hold, and a byte beyond to tell it was
+    // more: a file without end (a device, a huge line) takes no more.
+    std::string text;
+    char chunk[1 << 16];
+    while (text.size() <= largest_scenario_bytes && in.read(chunk, sizeof chunk).gcount() > 0)
+        text.append(chunk, static_cast<std::size_t>(in.gcount()));
+    if (in.bad()) throw ScenarioError(path + ": cannot read the scenario file: " + std::strerror(errno != 0 ? errno : EIO));
+    if (text.size() > largest_scenario_bytes)
+        throw ScenarioError(path + ": larger than a scenario may be (" + std::to_string(largest_scenario_bytes >> 20) + " MiB)");
+    return parse_scenario(text, path);
 }
 
 Scenario default_flight() { return parse_scenario(default_flight_json(), "default flight"); }
@@ -381,10 +451,10 @@ std::string ScenarioRunner::apply_click(const ScenarioStep& step, const ClickSte
         // A scenario that names an area the gauge lacks is wrong, not a
         // click that missed.
         if (!found)
-            throw ScenarioError(scenario_.source + ": " + step.where + ": " + clicked.targets.front().first + "!" +
-                                clicked.targets.front().second + " has " + std::to_string(n) + " mouse area" +
-                                (n == 1 ? "" : "s") + " (0 to " + std::to_string(n - 1) + "); there is no area " +
-                                std::to_string(click.area));
+            throw ScenarioError(scenario_.source + ": " + step.where + ": " +
+                                printable_text(clicked.targets.front().first + "!" + clicked.targets.front().second) +
+                                " has " + std::to_string(n) + " mouse area" + (n == 1 ? "" : "s") + " (0 to " +
+                                std::to_string(n - 1) + "); there is no area " + std::to_string(click.area));
     }
     sender = clicked.targets.front().first + "!" + clicked.targets.front().second;
     const auto result = host_.click(*inst, x, y, click.right_button ? MouseButton::right : MouseButton::left);

@@ -13,7 +13,9 @@
 #include <memory>
 #include <string>
 
+#include "bench/default_flight.h"
 #include "bench/flight.h"
+#include "bench/scenario.h"
 #include "bench_test.h"
 
 namespace bench::testing {
@@ -219,6 +221,34 @@ TEST_F(InstrumentSigns, NavcompassCardTurnsAgainstTheHeading) {
         // The picture turns counterclockwise (negative on the screen) by the
         // heading, less the gyro's slow drift.
         EXPECT_TRUE(same_turn(gmk.element_with_bitmap(card).sprite_picture_turn_deg - card_north, -heading, 1.0)) << heading;
+    }
+}
+
+// The twin's default flight sets the navigation set up as a crew does
+// (power, the compass to magnetic correction, which aligns the card, the
+// direction finder to tracking): from then on the compass card shows the
+// aircraft's heading through the taxi, the climb and the turns, and with
+// the beacon received the tuning meter stands well up its scale.
+TEST(NavigationSetInTheDefaultFlight, TheCardShowsTheHeadingAndTheMeterTheBeacon) {
+    const auto built = built_modules();
+    if (std::find(built.begin(), built.end(), "navcompass") == built.end()) GTEST_SKIP() << "navcompass is not built";
+    Host host;
+    LoadedModule& navcompass = host.load(module_path("navcompass"));
+    GaugeInstance& gmk = host.install(navcompass, "GMK");
+    host.install(navcompass, "PultGMK");
+    GaugeInstance& adf = host.install(navcompass, "ADF");
+    const Scenario flight = default_flight_for("navigation");
+    ScenarioRunner runner(host, flight);
+    constexpr std::uint32_t card = 9285, tuning_meter = 13621;
+    // The meter turns 0.067 degrees per unit of signal from 150 degrees
+    // left of its zero, at most 120.
+    const double meter_with_beacon = std::min(120.0, 0.067 * adf_signal_in_range) - 150;
+    for (const double t : {30.0, 70.0, 150.0, 200.0, 262.0, 270.0, 350.0, 500.0}) {
+        runner.run_until(t);
+        SCOPED_TRACE(::testing::Message() << "t = " << t << " s, heading " << host.aircraft().get(token::heading_deg));
+        EXPECT_TRUE(same_turn(gmk.element_with_bitmap(card).value, host.aircraft().get(token::heading_deg), 1.0))
+            << "card " << gmk.element_with_bitmap(card).value;
+        EXPECT_NEAR(adf.element_with_bitmap(tuning_meter).needle_angle, meter_with_beacon, 1.0);
     }
 }
 

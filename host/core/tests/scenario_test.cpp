@@ -66,6 +66,13 @@ TEST(ScenarioParser, ReportsWhereAndWhatIsWrong) {
         {with_events(R"({"at": 1, "window": 62, "visible": 1})"), "\"visible\": true or false"},
         {with_events(R"({"at": 1, "key": 5, "over": 2})"), "\"over\" belongs to a \"ramp\" event"},
         {with_events(R"({"at": 1, "key": 5, "otherwise_key": 2})"), "belongs to a \"click\" event"},
+        {with_events(R"({"at": 1, "key": "engine_9_fuel_cutoff"})"), "names no key event the bench knows: \"engine_9_fuel_cutoff\""},
+        {with_events(R"({"at": 1, "click": "m!g", "area": 0, "otherwise_key": "battery"})"), "\"otherwise_key\" names no key event"},
+        {with_events(R"({"at": 1, "failure": "wings", "active": true})"), "names no failure the bench knows: \"wings\" (adf_receiver, pitot"},
+        // Bytes from the file are shown escaped, never raw to a terminal.
+        {R"({"duration": 10, "\u001b[31mred": 1})", "unknown member \"\\x1B[31mred\""},
+        {"{\"duration\": 10, \"\xff\xfe\": 1}", "f.json:1:19: not valid JSON: '\"\\xFF'"},
+        {"{\"duration\": 10, \"snapshots\": [\x1b[2J]}", "f.json:1:32: not valid JSON: [<U+001B>'"},
     };
     for (const BadScenario& c : cases) {
         SCOPED_TRACE(c.text);
@@ -91,12 +98,45 @@ TEST(ScenarioParser, MissingFileIsAnErrorNamingIt) {
     EXPECT_THROW(read_scenario("no/such/flight.json"), ScenarioError);
 }
 
+// A file without end is read no further than a scenario may be long.
+TEST(ScenarioParser, AFileLargerThanAScenarioIsRefusedUnread) {
+    try {
+        read_scenario("/dev/zero");
+        ADD_FAILURE() << "read";
+    } catch (const ScenarioError& e) {
+        EXPECT_NE(std::string(e.what()).find("/dev/zero: larger than a scenario may be (16 MiB)"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(parse_scenario(std::string(largest_scenario_bytes + 1, ' '), "big.json"), ScenarioError);
+}
+
+// Keys and failures go by the vocabulary's names (the code's or the
+// simulator's spelling), or by number.
+TEST(ScenarioParser, KeysAndFailuresByName) {
+    const Scenario s = parse_scenario(with_events(R"(
+        {"at": 1, "key": "engine_1_fuel_cutoff"},
+        {"at": 2, "key": "TOGGLE_MASTER_BATTERY"},
+        {"at": 3, "key": "0x102C1"},
+        {"at": 4, "failure": "pitot", "active": true},
+        {"at": 5, "failure": 20, "active": false},
+        {"at": 6, "click": "m!g", "area": 0, "otherwise_key": "engine_starter"})"),
+                                      "names.json");
+    ASSERT_EQ(s.steps.size(), 6u);
+    EXPECT_EQ(std::get<KeyStep>(s.steps[0].action).id, key::engine_1_fuel_cutoff);
+    EXPECT_EQ(std::get<KeyStep>(s.steps[1].action).id, key::toggle_master_battery);
+    EXPECT_EQ(std::get<KeyStep>(s.steps[2].action).id, key::toggle_master_battery);
+    EXPECT_EQ(std::get<FailureStep>(s.steps[3].action).failure, gauge::failure_key::pitot);
+    EXPECT_EQ(std::get<FailureStep>(s.steps[4].action).failure, gauge::failure_key::tachometer);
+    EXPECT_EQ(std::get<ClickStep>(s.steps[5].action).fallback->id, key::engine_starter);
+    EXPECT_EQ(s.steps[3].describe(), "failure 6 (pitot) on");
+    EXPECT_EQ(s.steps[0].describe(), "key event 0x101C3 (ENGINE_1_FUEL_CUTOFF) value 0");
+}
+
 TEST(SimulatedAircraftTable, NamedVariablesReachWhatTheModulesRead) {
     Host host;
     SimulatedAircraft& a = host.aircraft();
     set_variable(a, find_variable("altitude_m"), 500);
     EXPECT_DOUBLE_EQ(a.get(73), 500);
-    EXPECT_DOUBLE_EQ(a.get(74), 500);
+    EXPECT_DOUBLE_EQ(a.get(74), 500);  // until the model derives the indicated altitude
     set_variable(a, find_variable("vertical_speed_ms"), 10);
     EXPECT_DOUBLE_EQ(a.get(65), 2560);  // the vertical speed indicator reads 10 m/s
     set_variable(a, find_variable("rotor_rpm_pct"), 100);
@@ -116,26 +156,69 @@ TEST(SimulatedAircraftTable, NamedVariablesReachWhatTheModulesRead) {
     EXPECT_TRUE(find_variable("no_such_thing").empty());
 }
 
+// The aircraft's store only logs key events; the flight model applies
+// them, in order, at its next step.
 TEST(SimulatedAircraftKeys, SwitchesToggleAndTheDirectionFinderSteps) {
     Host host;
     SimulatedAircraft& a = host.aircraft();
-    host.trigger_key_event(0x102C1, 0);
-    EXPECT_EQ(a.get(364), 1);
-    host.trigger_key_event(0x102C1, 0);
-    EXPECT_EQ(a.get(364), 0);
-    host.trigger_key_event(0x1033C, 0);
-    EXPECT_EQ(a.get(575), 1);
+    FlightModel model;
+    auto send = [&](std::uint32_t id, std::uint32_t value) {
+        host.trigger_key_event(id, value);
+        model.step(a, 1.0 / ticks_per_second);
+    };
+    host.trigger_key_event(key::toggle_master_battery, 0);
+    EXPECT_EQ(a.get(token::battery_master), 0);  // logged, not yet applied
+    model.step(a, 1.0 / ticks_per_second);
+    EXPECT_EQ(a.get(token::battery_master), 1);
+    send(key::toggle_master_battery, 0);
+    EXPECT_EQ(a.get(token::battery_master), 0);
+    // Two events in one frame both count.
+    host.trigger_key_event(key::toggle_generator_2_switch, 0);
+    host.trigger_key_event(key::toggle_generator_2_switch, 0);
+    send(key::toggle_generator_2_switch, 0);
+    EXPECT_EQ(a.get(token::generator_2_switch), 1);
 
-    a.set_bits(16, 0x0349);
-    host.trigger_key_event(0x10072, 0);  // units up wraps within the digit
-    EXPECT_EQ(a.get_bits(16), 0x0340u);
-    host.trigger_key_event(0x10082, 0);  // hundreds down
-    EXPECT_EQ(a.get_bits(16), 0x0240u);
-    host.trigger_key_event(0x100B2, 0x0512);
-    EXPECT_EQ(a.get_bits(16), 0x0512u);
+    a.set_bits(token::adf_frequency_bcd, 0x0349);
+    send(key::adf_1_inc, 0);  // units up wraps within the digit
+    EXPECT_EQ(a.get_bits(token::adf_frequency_bcd), 0x0340u);
+    send(key::adf_100_dec, 0);  // hundreds down
+    EXPECT_EQ(a.get_bits(token::adf_frequency_bcd), 0x0240u);
+    send(key::adf_set, 0x0512);
+    EXPECT_EQ(a.get_bits(token::adf_frequency_bcd), 0x0512u);
 
-    host.trigger_key_event(0x1015B, 0);
-    EXPECT_NEAR(a.get(76), 0.01, 1e-12);
+    const double setting = a.get(token::kohlsman_inhg);
+    send(key::kohlsman_inc, 0);
+    EXPECT_NEAR(a.get(token::kohlsman_inhg), setting + 0.01, 1e-12);
+}
+
+// The barometric altimeters read the altitude the static pressure gives
+// with their reference set: on a day of standard pressure, set to it, the
+// true altitude; each hPa more on the setting about 8.4 m higher near sea
+// level; on a low-pressure day, set to standard, the aircraft reads high.
+TEST(FlightModelTest, TheAltimeterReadsTheAltitudeForItsSetting) {
+    const struct {
+        double altitude_m, setting_inhg, sea_level_hpa, indicated_m, within_m;
+    } cases[] = {
+        {0, 29.9213, 1013.25, 0, 0.1},
+        {1500, 29.9213, 1013.25, 1500, 0.1},
+        {0, (1013.25 + 10) / 33.8639, 1013.25, 83.5, 1.5},     // setting 10 hPa high: about 84 m higher
+        {0, (1013.25 - 10) / 33.8639, 1013.25, -83.5, 1.5},
+        {300, 29.9213, 1003.25, 300 + 83.5, 2.0},             // a low day, standard set: reads high
+        {300, 1003.25 / 33.8639, 1003.25, 300, 0.5},          // the day's pressure set: reads true
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.altitude_m << " m, setting " << c.setting_inhg << " inHg, sea level "
+                                        << c.sea_level_hpa << " hPa");
+        Host host;
+        SimulatedAircraft& a = host.aircraft();
+        FlightModel model;
+        set_variable(a, find_variable("altitude_m"), c.altitude_m);
+        set_variable(a, find_variable("kohlsman_inhg"), c.setting_inhg);
+        set_variable(a, find_variable("sea_level_pressure_hpa"), c.sea_level_hpa);
+        model.step(a, 1.0 / ticks_per_second);
+        EXPECT_NEAR(a.get(token::indicated_altitude_m), c.indicated_m, c.within_m);
+        EXPECT_DOUBLE_EQ(a.get(token::altitude_m), c.altitude_m);  // the radio altimeter's source is the true one
+    }
 }
 
 TEST(FlightModelTest, StarterAndFuelRunAnEngineUpAndCutOffStopsIt) {
@@ -146,19 +229,19 @@ TEST(FlightModelTest, StarterAndFuelRunAnEngineUpAndCutOffStopsIt) {
         for (int i = 0; i < static_cast<int>(seconds * ticks_per_second); ++i) model.step(a, 1.0 / ticks_per_second);
     };
     set_variable(a, find_variable("fuel_feed_tank_gal"), 50);
-    host.trigger_key_event(0x102B0, 0);  // starter without power: nothing turns
+    host.trigger_key_event(key::engine_starter, 0);  // starter without power: nothing turns
     run(5);
     EXPECT_EQ(model.engine_speed_pct(a, 0), 0);
-    host.trigger_key_event(0x102C1, 0);  // battery on
-    host.trigger_key_event(0x102B0, 0);  // starter, no fuel: the engine only turns
+    host.trigger_key_event(key::toggle_master_battery, 0);  // battery on
+    host.trigger_key_event(key::engine_starter, 0);  // starter, no fuel: the engine only turns
     run(20);
     EXPECT_NEAR(model.engine_speed_pct(a, 0), 25, 1);
-    host.trigger_key_event(0x101BF, 0);  // fuel on: it lights and runs up
+    host.trigger_key_event(key::engine_1_fuel_on, 0);  // fuel on: it lights and runs up
     run(30);
     EXPECT_GT(model.engine_speed_pct(a, 0), 70);
     EXPECT_GT(get_variable(a, find_variable("engine1_gas_temp_c").front()), 400);
     EXPECT_LT(model.engine_speed_pct(a, 1), 30);  // engine 2 has no fuel
-    host.trigger_key_event(0x101C3, 0);  // cut-off
+    host.trigger_key_event(key::engine_1_fuel_cutoff, 0);  // cut-off
     run(40);
     EXPECT_LT(model.engine_speed_pct(a, 0), 1);
 }
@@ -173,7 +256,7 @@ TEST(FlightModelTest, SelectedTanksDrainWhileTheEngineRuns) {
     auto run = [&](double seconds) {
         for (int i = 0; i < static_cast<int>(seconds * ticks_per_second); ++i) model.step(a, 1.0 / ticks_per_second);
     };
-    host.trigger_key_event(0x101AA, 6);  // the feed tank
+    host.trigger_key_event(key::fuel_selector_set, 6);  // the feed tank
     host.trigger_key_event(0x102C1, 0);  // battery
     host.trigger_key_event(0x101BF, 0);
     host.trigger_key_event(0x102B0, 0);
@@ -253,15 +336,15 @@ TEST(ScenarioRunnerTest, AppliesStepsOnTimeAndRampsLinearly) {
     Host host;
     ScenarioRunner runner(host, s);
     runner.run_until(0.5);
-    EXPECT_DOUBLE_EQ(host.aircraft().get(74), 100);
+    EXPECT_DOUBLE_EQ(host.aircraft().get(73), 100);
     EXPECT_EQ(host.aircraft().get(364), 0);
     runner.run_until(4);
     EXPECT_EQ(host.aircraft().get(364), 1);
-    EXPECT_TRUE(host.aircraft().failure_active(6));
+    EXPECT_TRUE(host.aircraft().failure_active(gauge::failure_key::pitot));
     EXPECT_EQ(host.aircraft().get(565), 1);  // the fallback key of a click with no switch on the panel
-    EXPECT_NEAR(host.aircraft().get(74), 150, 3);  // halfway, to within a frame
+    EXPECT_NEAR(host.aircraft().get(73), 150, 3);  // halfway, to within a frame
     runner.run_until(10);
-    EXPECT_DOUBLE_EQ(host.aircraft().get(74), 200);
+    EXPECT_DOUBLE_EQ(host.aircraft().get(73), 200);
     EXPECT_TRUE(runner.finished());
     EXPECT_EQ(runner.frames(), 10u * ticks_per_second);
     // The click on a gauge that is not on the panel is kept, marked.

@@ -201,50 +201,10 @@ std::string hex(std::uint32_t v) {
     return text;
 }
 
-// What a variable is about, from its name, for grouping on the page.
-std::string group_of(const std::string& name) {
-    static const std::vector<std::pair<const char*, const char*>> groups = {
-        {"engine", "Engines"},      {"oil_", "Engines"},         {"fuel_pressure", "Engines"}, {"rotor", "Rotor"},
-        {"collective", "Controls"}, {"lever", "Controls"},       {"fuel", "Fuel"},              {"feed", "Fuel"},
-        {"battery", "Electrical"},  {"generator", "Electrical"}, {"bus_", "Electrical"},        {"avionics", "Electrical"},
-        {"adf", "Radios"},          {"com_", "Radios"},          {"nav", "Radios"},             {"gear", "Gear"},
-        {"clock", "Time"},          {"tick", "Time"},            {"heading", "Attitude and heading"},
-        {"pitch", "Attitude and heading"}, {"bank", "Attitude and heading"}, {"turn", "Attitude and heading"},
-        {"sideslip", "Attitude and heading"}, {"load_factor", "Attitude and heading"},
-        {"angle_of_attack", "Attitude and heading"}, {"latitude", "Position"}, {"longitude", "Position"},
-    };
-    for (const auto& [word, group] : groups)
-        if (name.find(word) != std::string::npos) return group;
-    return "Flight";
-}
-
-// The range a slider can offer, where the unit tells one.
-json range_of(const SimVariable& v) {
-    const std::string unit = v.unit != nullptr ? v.unit : "";
-    const std::string name = v.name;
-    auto r = [](double lo, double hi, double step) { return json{{"min", lo}, {"max", hi}, {"step", step}}; };
-    if (unit == "0/1") return r(0, 1, 1);
-    if (unit == "0..1") return r(0, 1, 0.01);
-    if (unit == "%") return r(0, 110, 0.5);
-    if (unit == "km/h") return name.find("sideways") != std::string::npos ? r(-100, 100, 1) : r(0, 400, 1);
-    if (unit == "m/s") return r(-30, 30, 0.1);
-    if (unit == "m") return r(0, 6000, 1);
-    if (unit == "V") return r(0, 32, 0.1);
-    if (unit == "A") return r(-200, 400, 1);
-    if (unit == "degC") return r(-50, 900, 1);
-    if (unit == "g") return r(-2, 4, 0.05);
-    if (unit == "gal") return r(0, 1000, 1);
-    if (unit == "lb/h") return r(0, 10000, 10);
-    if (unit == "deg/s") return r(-10, 10, 0.1);
-    if (unit == "kgf/cm2") return r(0, 10, 0.05);
-    if (unit == "inHg") return r(28, 31, 0.01);
-    if (unit == "deg") {
-        if (name.find("heading") != std::string::npos || name.find("bearing") != std::string::npos) return r(0, 360, 1);
-        if (name.find("pitch") != std::string::npos || name.find("sideslip") != std::string::npos) return r(-45, 45, 0.5);
-        if (name.find("bank") != std::string::npos) return r(-90, 90, 0.5);
-        if (name.find("attack") != std::string::npos) return r(-20, 30, 0.5);
-    }
-    return nullptr;
+// The slider a variable's row offers, or null: typed in.
+json slider_of(const SimVariable& v) {
+    if (v.slider.step <= 0) return nullptr;
+    return json{{"min", v.slider.low}, {"max", v.slider.high}, {"step", v.slider.step}};
 }
 
 // A whole number of a request's body, from lo to hi: anything else (text,
@@ -429,7 +389,7 @@ void LiveSession::rebuild_gauges() {
     if (!options_.flightgear.empty()) {
         if (!flightgear_link_) {
             flightgear_link_ = std::make_unique<flightgear::UdpReceiver>(options_.flightgear);
-            flightgear_ = std::make_unique<flightgear::ExternalFlight>();
+            flightgear_ = std::make_unique<flightgear::ExternalFlight>(1.0, options_.flightgear_full_rpm);
             if (!flightgear_link_->loopback())
                 std::cerr << "gaugebench serve: warning: listening for FlightGear on " << flightgear_link_->where()
                           << ", beyond this machine\n";
@@ -732,7 +692,9 @@ void LiveSession::publish_status() {
                                 {"message", link.message},
                                 {"samples", link.samples},
                                 {"refused", link.refused},
-                                {"bank_deg", flightgear_->value("bank_deg").value_or(0)}};
+                                {"dropped", link.dropped},
+                                {"bank_deg", flightgear_->value("bank_deg").value_or(0)},
+                                {"sideslip_deg", flightgear_->value("sideslip_deg").value_or(0)}};
     }
     std::lock_guard lock(board_.mutex);
     board_.status = status.dump();
@@ -851,8 +813,8 @@ json LiveSession::layout() {
         out["variables"].push_back({{"name", name},
                                     {"unit", v.unit != nullptr ? v.unit : ""},
                                     {"meaning", v.meaning != nullptr ? v.meaning : ""},
-                                    {"group", group_of(name)},
-                                    {"range", range_of(v)}});
+                                    {"group", v.group},
+                                    {"range", slider_of(v)}});
     }
     json modules = json::object();
     std::error_code ec;
@@ -901,7 +863,9 @@ json LiveSession::mouse(const json& body) {
     else if (action == "click") result = host.click(instance, x, y, button);
     else throw std::invalid_argument("no mouse action '" + action + "'");
     collect(true, instance.name());
-    // While paused no frame follows, so the gauges show the click now.
+    // While paused no frame follows, so the aircraft takes the click's key
+    // events and the gauges show it now.
+    if (paused_) (session_->runner ? session_->runner->model() : session_->model).apply_keys(host.aircraft());
     if (paused_)
         for (LiveGauge& other : gauges_)
             if (!other.removed) host.refresh(*other.placed.instance);

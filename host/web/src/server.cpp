@@ -6,6 +6,7 @@
 #include <iostream>
 #include <thread>
 
+#include "bench/flightgear.h"
 #include "bench/web/viewer.h"
 #include "http_server.h"
 
@@ -89,6 +90,12 @@ int serve_command(const std::vector<std::string>& args, const ServeDefaults& def
                 if (name.empty() || name.size() > 253 || name.find_first_of(" /\t\r\n") != std::string::npos)
                     throw UsageError("--allow-host wants a host name, as a browser writes it; got '" + name + "'");
                 options.allowed_hosts.push_back(name);
+            } else if (a == "--flightgear-rpm") {
+                try {
+                    options.flightgear_full_rpm = flightgear::full_rpm_of(value());
+                } catch (const std::invalid_argument& e) {
+                    throw UsageError(e.what());
+                }
             }
             else if (a == "--listen") {
                 const std::string& v = value();

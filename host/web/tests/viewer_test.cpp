@@ -488,6 +488,14 @@ TEST(ViewerFlightGear, TheStreamDrivesTheAircraftAndItsStatusNeverLies) {
     to.sin_family = AF_INET;
     to.sin_port = htons(port);
     to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    // Datagrams with bytes that are not UTF-8 are bad data, said so in a
+    // status the page can still read (their bytes escaped).
+    const std::string garbage = "10,\xff\xfe\xc3\n";
+    for (int i = 0; i < 3; ++i) ::sendto(fd, garbage.data(), garbage.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    const auto bad = status();
+    EXPECT_EQ(bad.at("state"), "bad data") << bad.dump();
+    EXPECT_NE(bad.at("message").get<std::string>().find("\\xFF\\xFE"), std::string::npos) << bad.dump();
     ::sendto(fd, line.data(), line.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
     ::close(fd);
     std::this_thread::sleep_for(std::chrono::milliseconds(400));

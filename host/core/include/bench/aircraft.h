@@ -25,6 +25,25 @@ inline constexpr std::uint32_t token_clock_hour = gauge::token::clock_hour;
 inline constexpr std::uint32_t token_clock_minute = gauge::token::clock_minute;
 inline constexpr std::uint32_t token_clock_second = gauge::token::clock_second;
 
+// Variables the bench keeps for its own model. Modules never read them;
+// key events and the scenario write them.
+namespace bench_token {
+inline constexpr std::uint32_t first = 0x7F000000;
+inline constexpr std::uint32_t engine_fuel_on = first + 0x10;   // + engine index 0..3, 0/1
+inline constexpr std::uint32_t engine_starter_s = first + 0x20; // + engine index: starter time left, s
+inline constexpr std::uint32_t engine_running = first + 0x30;   // + engine index, 0/1
+inline constexpr std::uint32_t feed_selection = first + 0x40;   // last fuel-feed key value: 0 off, 1 or 17 all tanks, 2 left, 3 right, 6 feed tank
+inline constexpr std::uint32_t com_frequency_bcd = first + 0x41;
+inline constexpr std::uint32_t adf_on = first + 0x42;           // the receiver's on/off key
+inline constexpr std::uint32_t adf_high_band = first + 0x43;
+inline constexpr std::uint32_t adf_station_bearing = first + 0x44;  // true bearing to the tuned beacon, degrees
+inline constexpr std::uint32_t rotorcraft = first + 0x45;      // 1: both engines governed by the collective
+inline constexpr std::uint32_t sea_level_pressure_hpa = first + 0x46;  // the air's pressure reduced to sea level
+inline constexpr std::uint32_t engine_speed = first + 0x50;    // + engine index: speed, percent
+inline constexpr std::uint32_t engine_gas_temp = first + 0x60; // + engine index: gas temperature, degC
+inline constexpr std::uint32_t engine_count = 4;
+}  // namespace bench_token
+
 struct KeyEvent {
     std::uint32_t id;
     std::uint32_t value;
@@ -106,16 +125,5 @@ private:
     std::uint64_t tick_ = 0;
     double clock_seconds_ = 12 * 3600.0;
 };
-
-// What a key event the bench knows does to the aircraft.
-struct KeyEffect {
-    std::uint32_t id;
-    const char* name;
-    std::function<void(SimulatedAircraft&, std::uint32_t value)> apply;
-};
-
-const std::vector<KeyEffect>& key_effects();
-// The effect of one key event, null when the bench gives it none.
-const KeyEffect* key_effect(std::uint32_t id);
 
 }  // namespace bench

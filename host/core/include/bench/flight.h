@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,26 +15,53 @@
 
 namespace bench {
 
-// Variables the bench keeps for its own model. Modules never read them;
-// key events and the scenario write them.
-namespace bench_token {
-inline constexpr std::uint32_t first = 0x7F000000;
-inline constexpr std::uint32_t engine_fuel_on = first + 0x10;   // + engine index 0..3, 0/1
-inline constexpr std::uint32_t engine_starter_s = first + 0x20; // + engine index: starter time left, s
-inline constexpr std::uint32_t engine_running = first + 0x30;   // + engine index, 0/1
-inline constexpr std::uint32_t feed_selection = first + 0x40;   // last fuel-feed key value: 0 off, 1 or 17 all tanks, 2 left, 3 right, 6 feed tank
-inline constexpr std::uint32_t com_frequency_bcd = first + 0x41;
-inline constexpr std::uint32_t adf_on = first + 0x42;           // the receiver's on/off key
-inline constexpr std::uint32_t adf_high_band = first + 0x43;
-inline constexpr std::uint32_t adf_station_bearing = first + 0x44;  // true bearing to the tuned beacon, degrees
-inline constexpr std::uint32_t rotorcraft = first + 0x45;      // 1: both engines governed by the collective
-inline constexpr std::uint32_t engine_speed = first + 0x50;    // + engine index: speed, percent
-inline constexpr std::uint32_t engine_gas_temp = first + 0x60; // + engine index: gas temperature, degC
-inline constexpr std::uint32_t engine_count = 4;
-}  // namespace bench_token
+// The signal strength the direction finder receives from a beacon in
+// range: the module's tuning meter turns 0.067 degrees per unit up to its
+// 120 degrees, so a beacon near enough to be flown to reads 100 degrees.
+inline constexpr double adf_signal_in_range = 1500;
+
+// The standard atmosphere's sea-level pressure, and the altimeter's:
+// the altitude the static pressure of `altitude_m` gives (in air of
+// `sea_level_hpa` at sea level) to an altimeter set to `setting_hpa`.
+// Near sea level one hPa more on the setting reads about 8.4 m higher.
+inline constexpr double standard_pressure_hpa = 1013.25;
+inline constexpr double hpa_per_inhg = 33.8639;
+double indicated_altitude_m(double altitude_m, double setting_hpa, double sea_level_hpa);
+
+// What a key event the bench knows does to the aircraft.
+struct KeyEffect {
+    std::uint32_t id;
+    const char* name;
+    std::function<void(SimulatedAircraft&, std::uint32_t value)> apply;
+};
+
+const std::vector<KeyEffect>& key_effects();
+// The effect of one key event, null when the bench gives it none.
+const KeyEffect* key_effect(std::uint32_t id);
 
 // How long one engagement of an engine's starter turns it, seconds.
 inline constexpr double starter_cycle_s = 40;
+
+// Where a variable is listed with its neighbours (the viewer's groups).
+namespace variable_group {
+inline constexpr const char* time = "Time";
+inline constexpr const char* position = "Position";
+inline constexpr const char* flight = "Flight";
+inline constexpr const char* attitude = "Attitude and heading";
+inline constexpr const char* engines = "Engines";
+inline constexpr const char* rotor = "Rotor";
+inline constexpr const char* controls = "Controls";
+inline constexpr const char* fuel = "Fuel";
+inline constexpr const char* electrical = "Electrical";
+inline constexpr const char* radios = "Radios";
+inline constexpr const char* gear = "Gear";
+}  // namespace variable_group
+
+// The range a person sets a variable over with a slider, in its unit; a
+// step of 0: no slider (typed in).
+struct SliderRange {
+    double low = 0, high = 0, step = 0;
+};
 
 // One simulator variable as the bench gives it meaning: the scenario names
 // it in `unit`; the module reads raw = value * raw_per_unit + raw_offset
@@ -49,6 +77,8 @@ struct SimVariable {
     bool integer;            // delivered as a 32-bit integer in the low half
     const char* unit;
     const char* meaning;     // with the sign: which way is positive
+    const char* group;       // a variable_group
+    SliderRange slider;
     enum class Encoding { linear, bcd } encoding = Encoding::linear;  // bcd: integer rows only
 };
 
@@ -98,9 +128,11 @@ std::uint32_t to_bcd(std::uint32_t number);
 std::uint32_t from_bcd(std::uint32_t digits);
 
 // The model: one call per frame, after the scenario's settings and before
-// the host's frame. It is made of small subsystem models (engines, rotor,
-// oil, electrical bus, fuel, heading and attitude, radios), each reading
-// and writing named variables it resolved when it first met the aircraft.
+// the host's frame. It first applies the key events sent since its last
+// step (the modules' and the scenario's, in order: key_effects()), then
+// steps small subsystem models (engines, rotor, oil, electrical bus, fuel,
+// heading and attitude, altimeter, radios), each reading and writing named
+// variables it resolved when it first met the aircraft.
 class FlightModel {
 public:
     FlightModel();
@@ -108,14 +140,19 @@ public:
     FlightModel(FlightModel&&) noexcept;
     FlightModel& operator=(FlightModel&&) noexcept;
     void step(SimulatedAircraft& aircraft, double dt_s);
+    // Only the key events sent since the last step (what a step does
+    // first): a paused viewer shows a click's effect at once.
+    void apply_keys(SimulatedAircraft& aircraft);
     // The speed of an engine (0 to 3), percent.
     double engine_speed_pct(const SimulatedAircraft& aircraft, int engine) const;
 
     struct Systems;
 
 private:
+    void bind(SimulatedAircraft& aircraft);
     std::unique_ptr<Systems> systems_;
     SimulatedAircraft* bound_ = nullptr;
+    std::uint64_t keys_applied_ = 0;  // of the aircraft's key_events_total()
 };
 
 }  // namespace bench

@@ -37,16 +37,28 @@ const std::vector<Conversion>& conversions();
 // One sample of FlightGear's flight: its clock and every field's value.
 struct Sample {
     double time_s = 0;
-    std::vector<double> values;  // by protocol field index
+    std::vector<double> values;  // by protocol field index; NaN: not given (held)
 };
 
-// Reads the protocol's lines. A line that is not a whole, sane sample is
-// refused with the reason; the header line (a recording's first) is
-// recognised and passed over.
+// The engine speed FlightGear's aircraft counts as 100 % unless told
+// otherwise: the c172p's red line.
+inline constexpr double default_full_rpm = 2700;
+// The value of --flightgear-rpm: a whole engine speed of 100 to 100000
+// rpm; anything else throws std::invalid_argument saying so.
+double full_rpm_of(const std::string& text);
+
+// Reads the protocol's lines. A line that is not a whole sample is refused
+// with the reason; a sample with a reading out of its sane range is taken
+// with that reading not given (NaN, `why` names it), so the rest of the
+// line still drives. The header line (a recording's first) is recognised
+// and passed over. Recordings of the protocol's first layout, which ends
+// before the indicated altitude, read with that field not given.
 class LineReader {
 public:
     LineReader();
     enum class Kind { sample, header, refused };
+    // A sample's line is some 600 bytes; a longer one is refused unread.
+    static constexpr std::size_t longest_line = 4096;
     Kind read(const std::string& line, Sample& out, std::string& why) const;
 
 private:
@@ -63,6 +75,7 @@ struct LinkStatus {
     std::string message;        // one line a person reads
     std::uint64_t samples = 0;  // accepted
     std::uint64_t refused = 0;  // lines refused as garbage
+    std::uint64_t dropped = 0;  // lines a flood sent beyond what a frame reads
 };
 
 // Drives the simulated aircraft from FlightGear's samples. Call `offer`
@@ -74,11 +87,14 @@ struct LinkStatus {
 // for a live one.
 class ExternalFlight {
 public:
-    explicit ExternalFlight(double stale_after_s = 1.0);
+    // `full_rpm`: the engine speed shown as 100 % (the aircraft's red line).
+    explicit ExternalFlight(double stale_after_s = 1.0, double full_rpm = default_full_rpm);
 
     void offer_line(const std::string& line, double bench_time_s);
     void offer(const Sample& sample, double bench_time_s);
     void end_of_stream();
+    // Lines a flood sent that no frame read.
+    void dropped(std::uint64_t lines) { status_.dropped += lines; }
     void apply(SimulatedAircraft& aircraft, double bench_time_s);
     const LinkStatus& status() const { return status_; }
     // The last accepted sample's converted value of a bench variable.
@@ -99,7 +115,9 @@ private:
     double jumped_at_s_ = -1;
     bool ended_ = false;
     std::string last_refusal_;
+    std::string held_;  // the last sample's readings out of range
     std::uint64_t refused_in_a_row_ = 0;
+    std::size_t altitude_field_, indicated_altitude_field_, setting_field_;
     LinkStatus status_;
 };
 
@@ -108,6 +126,7 @@ struct Recording {
     std::string source;
     std::vector<Sample> samples;
     std::uint64_t refused = 0;
+    std::string first_refusal;  // "FILE:LINE: why", empty when none was refused
     double start_s() const { return samples.empty() ? 0 : samples.front().time_s; }
     double duration_s() const { return samples.empty() ? 0 : samples.back().time_s - samples.front().time_s; }
     // The sample at `t_s` after the start, interpolated between the two
@@ -115,8 +134,11 @@ struct Recording {
     Sample at(double t_s) const;
 };
 
-// Reads a recording; a file that cannot be read, or holds no sample, is an
-// error "FILE: why" (refused lines are counted, not fatal).
+// Reads a recording; a file that cannot be read, is larger than
+// `largest_recording` bytes, or holds no sample, is an error "FILE: why"
+// (refused lines are counted, not fatal). A reading out of range is held
+// at the sample before.
+inline constexpr std::uint64_t largest_recording = 256ull << 20;  // about six hours at 20 samples a second
 Recording read_recording(const std::string& path);
 
 // Plays a recording into the aircraft as FlightGear sent it: a source for
@@ -124,7 +146,8 @@ Recording read_recording(const std::string& path);
 // starting, stopping, jumping) are kept for the run's report.
 class RecordingPlayer {
 public:
-    explicit RecordingPlayer(const Recording& recording) : recording_(recording) {}
+    explicit RecordingPlayer(const Recording& recording, double full_rpm = default_full_rpm)
+        : recording_(recording), flight_(1.0, full_rpm) {}
     void operator()(SimulatedAircraft& aircraft, double time_s);
     const LinkStatus& status() const { return flight_.status(); }
     // "12.5 s: live: FlightGear at 40.2 s", one line per change of state.
@@ -144,8 +167,9 @@ private:
 Scenario replay_scenario(const Recording& recording);
 
 // A live UDP receiver bound to ADDR:PORT (loopback by default). `poll`
-// hands every datagram's lines that have arrived to the flight, without
-// waiting.
+// hands the lines that have arrived to the flight, without waiting; a
+// frame reads a bounded number of datagrams and lines (the newest), and a
+// flood's others are counted as dropped.
 class UdpReceiver {
 public:
     explicit UdpReceiver(const std::string& address_port);

@@ -21,6 +21,11 @@ std::string fixed_text(double v, int decimals);
 // The text inside a JSON string's quotes.
 std::string json_escape(const std::string& text);
 
+// Text from outside as a terminal or a page can show it: control bytes,
+// escape codes, NULs and bytes that are not UTF-8 become \xNN; printable
+// UTF-8 stays as it is.
+std::string printable_text(const std::string& text);
+
 // Text for HTML content and attribute values.
 std::string html_escape(const std::string& text);
 

@@ -85,6 +85,9 @@ struct Scenario {
     std::vector<ScenarioStep> steps;  // in time order (stable for equal times)
 };
 
+// A scenario file is a few kilobytes; one larger than this is refused.
+inline constexpr std::size_t largest_scenario_bytes = 16u << 20;
+
 Scenario parse_scenario(const std::string& json_text, const std::string& source);
 Scenario read_scenario(const std::string& path);
 const std::string& default_flight_json();
@@ -123,6 +126,9 @@ public:
     void run_until(double t_s, const std::function<void()>& after_frame = {});
     bool finished() const { return time_s() >= scenario_.duration_s; }
     const std::vector<TimelineEntry>& timeline() const { return timeline_; }
+    // The model the runner steps (a paused viewer applies a click's key
+    // events through it).
+    FlightModel& model() { return model_; }
     // Another source of the aircraft's state, applied every frame after the model.
     void drive_after_model(AfterModel source) { after_model_ = std::move(source); }
 

@@ -49,6 +49,7 @@ struct ViewerOptions {
     // Host names (with or without :PORT) the viewer answers to beside its
     // listen address and loopback's names (--allow-host).
     std::vector<std::string> allowed_hosts;
+    double flightgear_full_rpm = 2700;   // the engine speed FlightGear's aircraft counts as 100 %
 };
 
 // One HTTP request as the viewer's handler sees it, whatever server read it.
