@@ -520,10 +520,18 @@ int run_command(const std::vector<std::string>& args) {
         if (auto r = unpacked(bytes, notes)) reports.push_back(std::move(*r));
     progress.finish();
     if (reports.empty()) throw std::runtime_error("no panel could run: every panel's modules are missing");
-    // The page names each panel file from where the page is.
+    // The page names each file it read from where the page is.
     const fs::path page_dir = fs::absolute(folder.final_dir()).lexically_normal();
-    for (PanelReport& r : reports)
-        r.path = fs::absolute(r.path).lexically_normal().lexically_relative(page_dir).string();
+    auto from_page = [&](const std::string& file) { return fs::absolute(file).lexically_normal().lexically_relative(page_dir).string(); };
+    ec.clear();
+    for (PanelReport& r : reports) {
+        r.path = from_page(r.path);
+        if (fs::is_regular_file(r.flight, ec)) r.flight = from_page(r.flight);
+    }
+    if (fs::is_regular_file(scenario.source, ec)) {
+        if (scenario.name == scenario.source) scenario.name = from_page(scenario.name);
+        scenario.source = from_page(scenario.source);
+    }
     write_file(folder.dir() / "index.html", report_html(scenario, reports, notes));
     folder.commit();
     std::cout << fs::absolute(folder.final_dir() / "index.html").lexically_normal().string() << "\n";

@@ -41,8 +41,10 @@ void FfmpegPipe::start(const std::vector<std::string>& input, const std::vector<
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    // Close-on-exec: another encoder started later must not hold this
+    // one's pipe open, or this one would never see its input end.
     int fds[2];
-    if (::pipe(fds) != 0) throw std::runtime_error(std::string("cannot start ffmpeg: ") + std::strerror(errno));
+    if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error(std::string("cannot start ffmpeg: ") + std::strerror(errno));
     pid_ = ::fork();
     if (pid_ < 0) throw std::runtime_error(std::string("cannot start ffmpeg: ") + std::strerror(errno));
     if (pid_ == 0) {
