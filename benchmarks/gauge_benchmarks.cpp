@@ -331,6 +331,7 @@ struct RunMemory {
     double seconds = 0;
     long peak_kb = 0;
     double wall_s = 0;
+    std::uintmax_t report_bytes = 0;  // every file the run wrote
     bool ok = false;
 };
 
@@ -339,7 +340,7 @@ struct RunMemory {
 // panel flies in a process of its own; the peak resident set wait4 gives is
 // that of the largest of them (the command's process or one of its panels'),
 // which is what grows when a run keeps more than is live.
-RunMemory measure_run(double hours) {
+RunMemory measure_run(double hours, bool snapshots = true) {
     RunMemory m;
     m.seconds = hours * 3600;
     const fs::path dir = fs::temp_directory_path() / ("gauge_benchmarks-run-" + std::to_string(::getpid()));
@@ -347,6 +348,7 @@ RunMemory measure_run(double hours) {
     fs::create_directories(dir);
     nlohmann::json flight = nlohmann::json::parse(default_flight_json("helicopter"));
     flight["duration"] = m.seconds;
+    if (!snapshots) flight.erase("snapshots");
     const fs::path scenario = dir / "flight.json";
     std::ofstream(scenario) << flight.dump(2);
     const auto t0 = Clock::now();
@@ -369,6 +371,9 @@ RunMemory measure_run(double hours) {
         m.peak_kb = usage.ru_maxrss;
     }
     m.wall_s = us_since(t0) / 1e6;
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(dir / "out", ec))
+        if (entry.is_regular_file(ec)) m.report_bytes += entry.file_size(ec);
     fs::remove_all(dir);
     return m;
 }
@@ -382,6 +387,17 @@ void BM_LongRunMemory(benchmark::State& state) {
     }
     state.counters["peak_1h_MB"] = one_hour->peak_kb / 1024.0;
     state.counters["peak_10h_MB"] = ten_hours->peak_kb / 1024.0;
+}
+
+// The run's own cost of a flight hour: the flight, the key log, the sound
+// mix and the page, without the moments' pictures (a fixed cost whatever
+// the flight's length, which the snapshot rows measure). The fastest of a
+// few, so that a busy machine does not decide the figure.
+std::vector<RunMemory> hour_runs;
+
+void BM_RunHour(benchmark::State& state) {
+    for (auto _ : state) hour_runs.push_back(measure_run(1, false));
+    state.counters["wall_s"] = hour_runs.back().wall_s;
 }
 
 // --- the viewer -----------------------------------------------------------------------
@@ -435,6 +451,22 @@ void print_summary() {
             std::printf("%-10s %-28.28s %5dx%-4d %8.2f %8.2f %9zu %9zu %10.2f %10.2f\n", panel.c_str(), f.window.c_str(),
                         f.width, f.height, f.cairo_png_ms, f.fast_png_ms, f.cairo_bytes / 1024, f.fast_bytes / 1024,
                         f.snapshot_before_ms, f.snapshot_after_ms);
+    if (!hour_runs.empty() && one_hour && ten_hours) {
+        std::vector<double> walls;
+        bool ok = true;
+        for (const RunMemory& m : hour_runs) {
+            walls.push_back(m.wall_s);
+            ok = ok && m.ok;
+        }
+        std::sort(walls.begin(), walls.end());
+        std::printf("\n== run: gaugebench run over every panel, no video\n");
+        std::printf("run, 1 h of flight, no snapshots   %6.2f s min, %6.2f median, %6.2f max (target <= 0.25 min)%s\n",
+                    walls.front(), walls[walls.size() / 2], walls.back(), ok ? "" : "   (a run FAILED)");
+        const double growth_mb = (static_cast<double>(ten_hours->report_bytes) - static_cast<double>(one_hour->report_bytes)) /
+                                 9 / (1024 * 1024);
+        std::printf("report, growth a flight hour       %6.3f MB (target <= 1; 1 h: %.1f MB, 10 h: %.1f MB with snapshots)\n",
+                    growth_mb, one_hour->report_bytes / (1024.0 * 1024), ten_hours->report_bytes / (1024.0 * 1024));
+    }
     if (one_hour && ten_hours) {
         std::printf("\n== memory: gaugebench run over every panel, no video (peak resident set of its largest process)\n");
         for (const RunMemory* m : {&*one_hour, &*ten_hours})
@@ -469,6 +501,7 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("snapshot/" + name).c_str(), BM_Snapshot, file)->Iterations(3)->Unit(benchmark::kMillisecond);
     }
     benchmark::RegisterBenchmark("memory/long_runs", BM_LongRunMemory)->Iterations(1)->Unit(benchmark::kSecond);
+    benchmark::RegisterBenchmark("run/hour_no_video", BM_RunHour)->Iterations(5)->Unit(benchmark::kSecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

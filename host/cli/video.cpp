@@ -167,7 +167,7 @@ void WindowVideo::start(int picture_width, int picture_height) {
     // large still areas; a fast preset, since most of a frame repeats.
     encoder_.start({"-f", "rawvideo", "-pix_fmt", "yuv420p", "-s", std::to_string(width_) + "x" + std::to_string(height_), "-r",
                     number_text(fps_)},
-                   {"-an", "-c:v", "libx264", "-preset", "superfast", "-tune", "animation", "-crf", "24", "-movflags",
+                   {"-an", "-c:v", "libx264", "-preset", "ultrafast", "-tune", "animation", "-crf", "24", "-threads", "2", "-movflags",
                     "+faststart", "-f", "mp4"});
 }
 
