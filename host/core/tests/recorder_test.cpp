@@ -67,6 +67,9 @@ TEST(RecorderTest, NamesTheGaugeWhoseUpdateOrClickSentEachKeyAndKeepsThemAll) {
 }
 
 TEST(RecorderTest, TakesEachSoundOnceAtTheFrameItStarted) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "on Windows the modules play through Windows' own sound path, which records nothing";
+#endif
     if (!built("powerplant")) GTEST_SKIP() << "needs the powerplant module, not built";
     Host host;
     Recorder recorder(host);
