@@ -43,9 +43,9 @@ const char* const style =
     "tr.missing td{color:#888;font-style:italic}\n"
     "td.who{color:#8ab} td.t{white-space:nowrap}\n"
     "tr.seek{cursor:pointer} tr.seek:hover td{background:#2a3038}\n"
-    ".strip{display:flex;gap:4px;align-items:flex-end;margin-bottom:.6em;overflow-x:auto}\n"
-    ".strip figure{margin:0;text-align:center} .strip img{height:110px;border:1px solid #333;background:#000}\n"
-    ".strip .name{min-width:16em;align-self:center;font-size:85%;overflow-wrap:anywhere}\n"
+    ".strip{display:flex;gap:4px;align-items:flex-start;margin-bottom:.6em;overflow-x:auto}\n"
+    ".strip figure{margin:0;text-align:center;max-width:10em} .strip img{height:110px;border:1px solid #333;background:#000}\n"
+    ".strip .name{min-width:16em;max-width:16em;align-self:center;font-size:85%;overflow-wrap:anywhere}\n"
     ".note{color:#fa7}\n";
 
 // A click on a timeline row takes the panel's videos to its moment.
