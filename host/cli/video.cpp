@@ -70,10 +70,30 @@ void FfmpegPipe::write(const void* data, std::size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(pipe_, at, size);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw std::runtime_error("cannot write " + path_.string() + ": ffmpeg stopped (" + std::strerror(errno) + ")");
+        if (n <= 0) {
+            // ffmpeg has gone: its exit says why.
+            const int error = errno;
+            ::close(pipe_);
+            pipe_ = -1;
+            int status = 0;
+            while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+            }
+            pid_ = -2;
+            std::error_code ec;
+            fs::remove(partial_, ec);
+            throw std::runtime_error(failure(status, error));
+        }
         at += n;
         size -= static_cast<std::size_t>(n);
     }
+}
+
+std::string FfmpegPipe::failure(int status, int write_error) const {
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 127)
+        return "cannot write " + path_.filename().string() + ": ffmpeg is not installed (scripts/bootstrap installs it)";
+    if (write_error != 0 && !(WIFEXITED(status) && WEXITSTATUS(status) != 0))
+        return "cannot write " + path_.string() + ": ffmpeg stopped (" + std::strerror(write_error) + ")";
+    return "cannot write " + path_.string() + ": ffmpeg failed (a full disk?)";
 }
 
 void FfmpegPipe::finish() {
@@ -87,10 +107,7 @@ void FfmpegPipe::finish() {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::error_code ec;
         fs::remove(partial_, ec);
-        throw std::runtime_error("cannot write " + path_.string() +
-                                 (WIFEXITED(status) && WEXITSTATUS(status) == 127
-                                      ? ": ffmpeg is not installed (scripts/bootstrap installs it)"
-                                      : ": ffmpeg failed (a full disk?)"));
+        throw std::runtime_error(failure(status, 0));
     }
     std::error_code ec;
     fs::rename(partial_, path_, ec);

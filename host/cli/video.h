@@ -36,6 +36,8 @@ public:
     const std::filesystem::path& path() const { return path_; }
 
 private:
+    // Why ffmpeg did not write the file, from its exit status.
+    std::string failure(int status, int write_error) const;
     std::filesystem::path path_, partial_;
     pid_t pid_ = -1;  // -1 not started, 0 finished
     int pipe_ = -1;

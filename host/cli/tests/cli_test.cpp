@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -381,6 +382,38 @@ TEST_F(CliTest, ReportNamesWhoSentEachKeyFoldsEveryFrameKeysAndSeeksTheVideo) {
     // Paths in the page are relative to it.
     EXPECT_EQ(html.find("src=\"/"), std::string::npos);
     EXPECT_EQ(html.find(dir.string()), std::string::npos) << "a file by its absolute path";
+}
+
+TEST_F(CliTest, WithoutFfmpegAVideoOrASoundFailsTheRunInOneLineSayingSo) {
+    const std::string cfg = file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + std::string(FIRST_MODULE) + "!" +
+                                              first_gauge() + ", 0, 0\n");
+    const std::string quiet = file("s.json", R"({"duration": 2})");
+    std::string runs[] = {"run " + quiet + " --panel " + cfg + " --video-fps 3"};
+    std::vector<std::string> cases(std::begin(runs), std::end(runs));
+    if (fs::exists(fs::path(MODULE_DIR) / "powerplant.so")) {
+        // A breaker's click plays a sound once the start panel has loaded them.
+        const std::string clicks = file("c.cfg", "[Window00]\nsize_mm=400,300\ngauge00=powerplant!AZS_KTA-5, 0, 0\n"
+                                                 "gauge01=powerplant!Panel_Zapuska, 100, 0\n");
+        const std::string click = file("c.json", R"({"duration": 2, "events": [{"at": 1, "click": "powerplant!AZS_KTA-5", "area": 0}]})");
+        cases.push_back("run " + click + " --panel " + clicks + " --video-fps 0");
+    }
+    for (const std::string& args : cases) {
+        SCOPED_TRACE(args);
+        const std::string command = "PATH=/nonexistent " + std::string(GAUGEBENCH) + " " + args + " --out " + (dir / "run").string() +
+                                    " >/dev/null 2>" + (dir / "err").string();
+        const int raw = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1);
+        std::ifstream in(dir / "err");
+        std::stringstream err;
+        err << in.rdbuf();
+        // One error line among the notes.
+        std::istringstream text(err.str());
+        std::vector<std::string> errors;
+        for (std::string line; std::getline(text, line);)
+            if (line.rfind("gaugebench run: ", 0) == 0) errors.push_back(line);
+        ASSERT_EQ(errors.size(), 1u) << err.str();
+        EXPECT_NE(errors[0].find("ffmpeg is not installed"), std::string::npos) << err.str();
+    }
 }
 
 TEST_F(CliTest, VariablesListOneRowPerNameUnderAHeader) {
