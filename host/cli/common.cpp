@@ -47,13 +47,6 @@ Scenario scenario_from(const std::optional<std::string>& file) { return file ? r
 
 double snapshot_time(double t) { return std::max(t, 1.0 / ticks_per_second); }
 
-std::string key_name(std::uint32_t id) {
-    if (const char* name = gauge::key::name_of(id)) return name;
-    for (const KeyEffect& k : key_effects())
-        if (k.id == id) return k.name;
-    return "";
-}
-
 void check_clicks(const Scenario& scenario, const std::string& module_dir) {
     Host host;
     std::map<std::string, LoadedModule*> modules;

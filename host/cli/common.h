@@ -30,9 +30,6 @@ bench::Scenario scenario_from(const std::optional<std::string>& file);
 // frame comes first, so that every element has been refreshed once.
 double snapshot_time(double t);
 
-// The framework's name of a key event, or "" when it has none.
-std::string key_name(std::uint32_t id);
-
 // A click on a gauge its module does not have, or on an area the gauge
 // lacks, is a ScenarioError at the scenario's file and event. Gauges of
 // modules absent from the folder are not checked (a run leaves them out).

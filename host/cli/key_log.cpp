@@ -1,9 +1,9 @@
 #include "key_log.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "bench/format.h"
-#include "common.h"
 
 using namespace bench;
 
@@ -30,47 +30,89 @@ std::vector<TimelineRow> TimelineFolder::rows() const {
     return out;
 }
 
-KeyLog::KeyLog(std::filesystem::path path) : file_(std::make_unique<OutputFile>(std::move(path))) {}
+namespace {
 
-void KeyLog::collect(const Host& host, const std::vector<TimelineEntry>& timeline, TimelineFolder& rows) {
-    for (; timeline_seen_ < timeline.size(); ++timeline_seen_)
-        for (std::size_t i = 0; i < timeline[timeline_seen_].keys_sent; ++i)
-            pending_senders_.push_back(timeline[timeline_seen_].sender);
-    // The new events, counted from the end: the host may let the oldest go.
-    const auto& log = host.key_events();
-    std::size_t first = log.size();
-    while (first > 0 && log[first - 1].frame >= last_frame_) --first;
-    std::size_t skip = seen_in_last_frame_;
-    for (std::size_t i = first; i < log.size(); ++i) {
-        const KeyEvent& k = log[i];
-        if (k.frame == last_frame_ && skip > 0) {
-            --skip;
-            continue;
-        }
-        if (k.frame != last_frame_) {
-            last_frame_ = k.frame;
-            seen_in_last_frame_ = 0;
-        }
-        ++seen_in_last_frame_;
-        // Steps send their events before the frame that follows them runs;
-        // the gauges' own updates send theirs during it.
-        std::string sender = "gauge updates";
-        if (!pending_senders_.empty() && k.frame + 1 == host.frame_number()) {
-            sender = pending_senders_.front();
-            pending_senders_.erase(pending_senders_.begin());
-        }
-        const double t = static_cast<double>(k.frame) / ticks_per_second;
-        const std::string name = key_name(k.id);
-        file_->write("{\"t\": " + fixed_text(t, 2) + ", \"frame\": " + std::to_string(k.frame) + ", \"id\": \"" + hex(k.id) +
-                     "\", \"name\": \"" + json_escape(name) + "\", \"value\": " + std::to_string(k.value) +
-                     ", \"sender\": \"" + json_escape(sender) + "\"}\n");
-        ++count_;
-        rows.add({TimelineRow::Kind::key, t, t, sender,
-                  (name.empty() ? hex(k.id) : name + " (" + hex(k.id) + ")") + " = " + std::to_string(k.value)});
-    }
-    pending_senders_.clear();
+double seconds_at(std::uint64_t frame) { return static_cast<double>(frame) / ticks_per_second; }
+
+const std::string scenario_sender = "scenario";
+const std::string& sender_of(const RecordedKey& k) { return k.sender != nullptr ? *k.sender : scenario_sender; }
+
+// Appends by std::to_chars: no locale, no stream, no allocation past the
+// buffer's growth.
+void put(std::string& out, std::uint64_t v) {
+    char text[24];
+    out.append(text, std::to_chars(text, text + sizeof text, v).ptr);
+}
+void put_seconds(std::string& out, std::uint64_t frame) {
+    char text[32];
+    out.append(text, std::to_chars(text, text + sizeof text, seconds_at(frame), std::chars_format::fixed, 2).ptr);
 }
 
-void KeyLog::finish() { file_->commit(); }
+}  // namespace
+
+TimelineRow key_row(const KeyRun& run) {
+    const RecordedKey& k = run.first;
+    const std::string name = key_name(k.id);
+    std::string text = (name.empty() ? hex(k.id) : name + " (" + hex(k.id) + ")") + " = " + std::to_string(k.value);
+    const std::string& sender = sender_of(k);
+    const double from = seconds_at(k.frame), to = seconds_at(run.last_frame);
+    if (run.count > 1) {
+        const std::string span = " by " + sender + " from " + fixed_text(from, 2) + " to " + fixed_text(to, 2) + " s";
+        text += run.every == 1 ? ", sent every frame" + span
+                               : ", sent every " + std::to_string(run.every) + " frames" + span;
+    } else if (k.mouse) {
+        text += ", from a click";
+    }
+    return {TimelineRow::Kind::key, from, to, sender, std::move(text), static_cast<std::size_t>(run.count)};
+}
+
+KeyLog::KeyLog(std::filesystem::path path) : file_(std::make_unique<OutputFile>(std::move(path))) {}
+
+// One line a run, in JSON:
+//   {"t": 0.50, "frame": 9, "id": "0x102C1", "name": "TOGGLE_MASTER_BATTERY", "value": 1, "sender": "scenario"}
+// and for a run of more than one event its count, its period in frames
+// and its last event's frame:
+//   ..., "count": 64800, "every": 1, "to_frame": 64801}
+void KeyLog::write(const KeyRun& run, TimelineFolder& rows) {
+    const RecordedKey& k = run.first;
+    buffer_ += "{\"t\": ";
+    put_seconds(buffer_, k.frame);
+    buffer_ += ", \"frame\": ";
+    put(buffer_, k.frame);
+    buffer_ += ", \"id\": \"" + hex(k.id) + "\", \"name\": \"" + key_name(k.id) + "\", \"value\": ";
+    put(buffer_, k.value);
+    buffer_ += ", \"sender\": \"" + json_escape(sender_of(k)) + "\"";
+    if (k.mouse) buffer_ += ", \"mouse\": true";
+    if (run.count > 1) {
+        buffer_ += ", \"count\": ";
+        put(buffer_, run.count);
+        buffer_ += ", \"every\": ";
+        put(buffer_, run.every);
+        buffer_ += ", \"to_frame\": ";
+        put(buffer_, run.last_frame);
+    }
+    buffer_ += "}\n";
+    if (buffer_.size() > 1 << 16) {
+        file_->write(buffer_);
+        buffer_.clear();
+    }
+    // A single event folds with its neighbours in the timeline; a run is
+    // its own row.
+    rows.add(key_row(run), run.count > 1 ? -1 : 0.5);
+}
+
+void KeyLog::collect(Recorder& recorder, std::uint64_t frame, TimelineFolder& rows) {
+    for (const RecordedKey& k : recorder.keys()) runs_.add(k);
+    count_ += recorder.keys().size();
+    recorder.clear_keys();
+    runs_.close_after(frame, [&](const KeyRun& run) { write(run, rows); });
+}
+
+void KeyLog::finish(TimelineFolder& rows) {
+    runs_.close_all([&](const KeyRun& run) { write(run, rows); });
+    file_->write(buffer_);
+    buffer_.clear();
+    file_->commit();
+}
 
 }  // namespace gaugebench

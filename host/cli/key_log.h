@@ -1,7 +1,8 @@
-// The key events of a run as they happen: every one streamed to a JSON
-// lines file, and the timeline's rows, in which a run of the same event
-// from the same sender is folded into one row with a count and a time
-// range. Memory grows with the folded rows, not with the events.
+// The key events of a run as they happen, in the compact form an hour of
+// flight needs: a run of the same event from the same gauge at a steady
+// period (a switch's state sent every frame) is one line and one timeline
+// row, from its first event to its last. Memory grows with the runs still
+// going, not with the events.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/host.h"
-#include "bench/scenario.h"
+#include "bench/recorder.h"
 #include "output.h"
 
 namespace gaugebench {
@@ -19,9 +19,9 @@ namespace gaugebench {
 // A line of the report's timeline: a scenario step, a key event or a sound,
 // with how often it repeated.
 struct TimelineRow {
-    enum class Kind { step, key, sound } kind;
+    enum class Kind { step, key, sound, missing } kind;  // missing: a step for a gauge this panel lacks
     double from_s, to_s;
-    std::string sender;  // key events: "module!gauge", "scenario" or "gauge updates"
+    std::string sender;  // key events: "module!gauge" whose code sent it, or "scenario"
     std::string text;
     std::size_t count = 1;
 };
@@ -37,22 +37,27 @@ private:
     std::vector<TimelineRow> rows_;
 };
 
+// The timeline's row for a run of key events: "sent every frame by X from
+// t1 to t2" where it is one.
+TimelineRow key_row(const bench::KeyRun& run);
+
 class KeyLog {
 public:
     explicit KeyLog(std::filesystem::path path);
-    // After each world frame: the events logged since the last call, with
-    // their senders taken from the scenario's timeline.
-    void collect(const bench::Host& host, const std::vector<bench::TimelineEntry>& timeline, TimelineFolder& rows);
-    void finish();
-    std::size_t count() const { return count_; }
+    // After each world frame: the events the recorder took since the last
+    // call, folded into runs; runs that have ended go to the file and the
+    // timeline.
+    void collect(bench::Recorder& recorder, std::uint64_t frame, TimelineFolder& rows);
+    // The runs still going end with the flight.
+    void finish(TimelineFolder& rows);
+    std::uint64_t count() const { return count_; }
 
 private:
+    void write(const bench::KeyRun& run, TimelineFolder& rows);
     std::unique_ptr<OutputFile> file_;
-    std::uint64_t last_frame_ = 0;
-    std::size_t seen_in_last_frame_ = 0;
-    std::size_t timeline_seen_ = 0;
-    std::vector<std::string> pending_senders_;  // for events the scenario's steps sent
-    std::size_t count_ = 0;
+    bench::KeyRuns runs_;
+    std::string buffer_;  // lines not yet handed to the file
+    std::uint64_t count_ = 0;
 };
 
 }  // namespace gaugebench

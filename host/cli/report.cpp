@@ -1,5 +1,6 @@
 #include "report.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -24,32 +25,68 @@ const char* const style =
     "body{font-family:sans-serif;background:#1b1d21;color:#ddd;margin:1.5em;max-width:1800px}\n"
     "a{color:#9cf} h2{border-bottom:1px solid #555;padding-bottom:.2em;margin-top:2.5em}\n"
     "nav ul{columns:2;list-style:none;padding:0} nav li{margin:.2em 0}\n"
-    ".media{display:flex;gap:2em;align-items:flex-start;flex-wrap:wrap;margin-bottom:1em}\n"
-    ".media video{max-width:640px;width:100%;border:1px solid #444;background:#000}\n"
+    ".media{display:flex;gap:1em 2em;align-items:flex-start;flex-wrap:wrap;margin-bottom:1em}\n"
+    ".media video{max-width:100%;border:1px solid #444;background:#000;display:block}\n"
+    ".media figure{margin:0;max-width:100%}\n"
     ".media figcaption,.sound p{margin:.2em 0;color:#bbb}\n"
     ".body{display:flex;gap:1.5em;align-items:flex-start}\n"
-    ".moments{flex:3;min-width:0} .timeline{flex:2;position:sticky;top:0;max-height:95vh;overflow-y:auto;font-size:88%}\n"
+    ".moments{flex:3;min-width:0}\n"
+    ".timeline{flex:2;min-width:0;position:sticky;top:0;max-height:95vh;overflow-y:auto;font-size:88%}\n"
     ".moment{margin-bottom:1.5em} .moment h3{margin:.3em 0}\n"
     ".pair{display:flex;gap:.5em;margin-bottom:.4em} .pair figure{margin:0;flex:1;min-width:0}\n"
     ".pair img{width:100%;border:1px solid #444;background:#000}\n"
     "figcaption{font-size:80%;color:#aaa}\n"
     "table{border-collapse:collapse} td,th{padding:1px 6px;text-align:left;vertical-align:top}\n"
+    ".timeline table{table-layout:fixed;width:100%} .timeline td{overflow-wrap:anywhere}\n"
+    ".timeline col.t{width:7.5em} .timeline col.who{width:9em}\n"
     ".readings td{font-size:85%;color:#bbb;vertical-align:top} .readings .wired{font-size:85%;color:#889}\n"
     "tr.key td{color:#fc9} tr.sound td{color:#9f9}\n"
-    "td.who{color:#8ab;white-space:nowrap} td.t{white-space:nowrap}\n"
-    ".strip{display:flex;gap:4px;align-items:flex-end;margin-bottom:.6em;overflow-x:auto}\n"
-    ".strip figure{margin:0;text-align:center} .strip img{height:110px;border:1px solid #333;background:#000}\n"
-    ".strip .name{min-width:16em;align-self:center;font-size:85%}\n"
+    "tr.missing td{color:#888;font-style:italic}\n"
+    "td.who{color:#8ab} td.t{white-space:nowrap}\n"
+    "tr.seek{cursor:pointer} tr.seek:hover td{background:#2a3038}\n"
+    ".strip{display:flex;gap:4px;align-items:flex-start;margin-bottom:.6em;overflow-x:auto}\n"
+    ".strip figure{margin:0;text-align:center;max-width:10em} .strip img{height:110px;border:1px solid #333;background:#000}\n"
+    ".strip .name{min-width:16em;max-width:16em;align-self:center;font-size:85%;overflow-wrap:anywhere}\n"
     ".note{color:#fa7}\n";
 
+// A click on a timeline row takes the panel's videos to its moment.
+const char* const seek_script =
+    "document.addEventListener('click',e=>{const r=e.target.closest('tr[data-t]');if(!r)return;"
+    "for(const v of r.closest('section').querySelectorAll('video')){v.currentTime=+r.dataset.t;v.pause();}});\n";
+
+// "toral_mainpanel!Prekidac_Startera_Motora" as the gauge's name alone,
+// free to break after its underscores.
+std::string short_sender(const std::string& sender) {
+    const std::string gauge = sender.substr(sender.find('!') + 1);
+    std::string out;
+    for (char c : gauge) {
+        out += html_escape(std::string(1, c));
+        if (c == '_') out += "<wbr>";
+    }
+    return out;
+}
+
 void timeline(std::ostream& out, const PanelReport& p) {
-    out << "<div class=\"timeline\"><h3>Timeline</h3><table><tr><th>t, s</th><th>from</th><th>what</th></tr>\n";
+    out << "<div class=\"timeline\"><h3>Timeline</h3>";
+    if (!p.videos.empty()) out << "<p>A row takes the videos to its moment.</p>";
+    out << "<table><colgroup><col class=\"t\"><col class=\"who\"><col></colgroup>"
+           "<tr><th>t, s</th><th>from</th><th>what</th></tr>\n";
     for (const TimelineRow& r : p.timeline) {
-        const char* css = r.kind == TimelineRow::Kind::key ? "key" : r.kind == TimelineRow::Kind::sound ? "sound" : "step";
-        out << "<tr class=\"" << css << "\"><td class=\"t\">" << seconds(r.from_s);
+        const char* css = r.kind == TimelineRow::Kind::key       ? "key"
+                          : r.kind == TimelineRow::Kind::sound   ? "sound"
+                          : r.kind == TimelineRow::Kind::missing ? "missing"
+                                                                 : "step";
+        out << "<tr class=\"" << css << (p.videos.empty() ? "" : " seek") << "\"";
+        if (!p.videos.empty()) out << " data-t=\"" << bench::fixed_text(r.from_s, 2) << "\"";
+        out << "><td class=\"t\">" << seconds(r.from_s);
         if (r.count > 1) out << "&ndash;" << seconds(r.to_s);
-        out << "</td><td class=\"who\">" << html_escape(r.sender) << "</td><td>" << html_escape(r.text);
-        if (r.count > 1) out << " <b>&times;" << r.count << "</b>";
+        out << "</td><td class=\"who\" title=\"" << html_escape(r.sender) << "\">" << short_sender(r.sender) << "</td><td>"
+            << html_escape(r.text);
+        // A run of key events says its own count and span.
+        if (r.count > 1 && (r.kind != TimelineRow::Kind::key || r.text.find(", sent every ") == std::string::npos))
+            out << " <b>&times;" << r.count << "</b>";
+        else if (r.count > 1)
+            out << " <b>(" << r.count << ")</b>";
         out << "</td></tr>\n";
     }
     out << "</table></div>\n";
@@ -57,20 +94,20 @@ void timeline(std::ostream& out, const PanelReport& p) {
 
 void media(std::ostream& out, const PanelReport& p) {
     out << "<div class=\"media\">";
-    if (!p.video_file.empty())
-        out << "<figure style=\"margin:0\"><figcaption>The whole flight by day, " << number_text(p.video_fps)
-            << " frames a second (the simulator runs 18)</figcaption><video controls preload=\"metadata\" src=\""
-            << html_escape(p.video_file) << "\"></video></figure>";
+    for (const PanelReport::Video& v : p.videos)
+        out << "<figure><figcaption>" << html_escape(v.title) << ": the whole flight by day, " << number_text(p.video_fps)
+            << " frames a second (the simulator runs 18)</figcaption><video controls preload=\"metadata\" style=\"width:"
+            << number_text(v.width) << "px\" src=\"" << html_escape(v.file) << "\"></video></figure>";
     out << "<div class=\"sound\">";
-    if (p.wav_file.empty()) {
+    if (p.sound_file.empty()) {
         out << "<p>No sounds played.</p>";
     } else {
         out << "<p>Sounds, mixed at their moments (" << p.sounds << " played: ";
         for (std::size_t i = 0; i < p.sound_names.size(); ++i) out << (i ? ", " : "") << html_escape(p.sound_names[i]);
-        out << ")</p><audio controls preload=\"none\" src=\"" << html_escape(p.wav_file) << "\"></audio>";
+        out << ")</p><audio controls preload=\"none\" src=\"" << html_escape(p.sound_file) << "\"></audio>";
     }
     out << "<p><a href=\"" << html_escape(p.events_file) << "\">every key event (" << p.key_events
-        << ", JSON lines)</a></p></div></div>\n";
+        << ", JSON lines, a line a run)</a></p></div></div>\n";
 }
 
 }  // namespace
@@ -126,6 +163,12 @@ std::string report_html(const bench::Scenario& scenario, const std::vector<Panel
             out << "<h3>Each gauge through the moments (day)</h3>\n";
             for (const GaugeStrip& g : p.strips) {
                 out << "<div class=\"strip\"><div class=\"name\">" << html_escape(g.name) << "</div>";
+                // A gauge that never changed is one picture.
+                if (!g.pngs.empty() && std::all_of(g.pngs.begin(), g.pngs.end(), [&](const std::string& f) { return f == g.pngs[0]; })) {
+                    out << "<figure><img loading=\"lazy\" src=\"" << html_escape(g.pngs[0]) << "\" alt=\""
+                        << html_escape(g.name) << "\"><figcaption>the same at every moment</figcaption></figure></div>\n";
+                    continue;
+                }
                 for (std::size_t i = 0; i < g.pngs.size() && i < p.snapshots.size(); ++i)
                     out << "<figure><img loading=\"lazy\" src=\"" << html_escape(g.pngs[i]) << "\" alt=\""
                         << html_escape(g.name + ", " + p.snapshots[i].label) << "\"><figcaption>"
@@ -135,7 +178,7 @@ std::string report_html(const bench::Scenario& scenario, const std::vector<Panel
         }
         out << "</section>\n";
     }
-    out << "</body></html>\n";
+    out << "<script>" << seek_script << "</script>\n</body></html>\n";
     return out.str();
 }
 

@@ -46,7 +46,13 @@ struct PanelReport {
     std::vector<TimelineRow> timeline;
     std::size_t key_events = 0, sounds = 0;
     std::vector<std::string> sound_names;  // what played, each once
-    std::string events_file, wav_file, video_file;  // relative to the report; "" when not written
+    std::string events_file, sound_file;  // relative to the report; "" when not written
+    struct Video {
+        std::string title;  // the window's
+        std::string file;   // relative to the report
+        double width = 0;   // of its frames, in pixels
+    };
+    std::vector<Video> videos;  // one a window
     double video_fps = 0;
 };
 

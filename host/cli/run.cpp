@@ -19,7 +19,9 @@
 #include "bench/format.h"
 #include "bench/host.h"
 #include "bench/panel_config.h"
+#include "bench/recorder.h"
 #include "bench/render/compositor.h"
+#include "bench/render/signature.h"
 #include "background.h"
 #include "bench/scenario.h"
 #include "child_jobs.h"
@@ -112,6 +114,8 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
                                      std::atomic<std::uint64_t>& frames_done, std::vector<std::string>& notes) {
     const auto frames = static_cast<std::uint64_t>(scenario.duration_s * ticks_per_second);
     Host host;
+    // Before any gauge is installed: installing one may send key events.
+    Recorder recorder(host);
     SoundCapture capture;
     PanelLoader loader(host, settings.modules);
     InstalledPanel panel = settings.strict ? loader.install(config) : loader.install_available(config);
@@ -150,14 +154,18 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
     }
     render::Compositor compositor;
     KeyLog keys(dir / "key_events.jsonl");
-    SoundMix mix(dir / "sounds.wav");
-    std::optional<VideoWriter> video;
+    SoundMix mix(dir / "sounds.flac");
+    // A video of each window, at the window's own size.
+    std::vector<std::unique_ptr<WindowVideo>> videos;
     int frames_per_picture = 0;
     if (settings.video_fps > 0) {
-        video.emplace(dir / "flight.mp4", settings.video_fps);
+        for (const PanelWindow* w : windows) {
+            const std::string name = windows.size() == 1 ? "flight.mp4" : "flight-" + file_safe(w->section) + ".mp4";
+            videos.push_back(std::make_unique<WindowVideo>(dir / name, settings.video_fps, *w));
+        }
         frames_per_picture = std::max(1, static_cast<int>(std::lround(ticks_per_second / settings.video_fps)));
     }
-    // Video frames are put together and sent to the encoder on a thread of
+    // Video frames are converted and sent to the encoders on a thread of
     // their own, in order; pictures are encoded on two more. The flight's
     // thread only draws what the host shows.
     Background video_work(1, 3), picture_work(2, 8);
@@ -170,8 +178,7 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
     std::set<std::string> sound_names;
     std::size_t steps_seen = 0;
     auto after_frame = [&] {
-        const double t = runner.time_s();
-        for (PlayedSound& s : capture.collect(host, t)) {
+        for (PlayedSound& s : capture.collect(host, recorder)) {
             rows.add({TimelineRow::Kind::sound, s.at_s, s.at_s, "sound", s.what});
             sound_names.insert(s.what);
             mix.add(std::move(s));
@@ -179,20 +186,23 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
         const auto& timeline = runner.timeline();
         for (; steps_seen < timeline.size(); ++steps_seen) {
             const TimelineEntry& e = timeline[steps_seen];
-            if (e.applied) rows.add({TimelineRow::Kind::step, e.at_s, e.at_s, "scenario", e.text}, 0);
+            rows.add({e.applied ? TimelineRow::Kind::step : TimelineRow::Kind::missing, e.at_s, e.at_s, "scenario", e.text}, 0);
         }
-        keys.collect(host, timeline, rows);
-        if (video && runner.frames() % static_cast<std::uint64_t>(frames_per_picture) == 1 % frames_per_picture) {
+        keys.collect(recorder, host.frame_number(), rows);
+        if (!videos.empty() && runner.frames() % static_cast<std::uint64_t>(frames_per_picture) == 1 % frames_per_picture) {
+            const double t = runner.time_s();
             const std::string& note = notes_at.at(t);
-            auto pictures = std::make_shared<std::vector<render::Image>>(window_pictures(compositor, panel, windows));
-            video_work.post([&video, pictures, caption = "t = " + fixed_text(t, 1) + " s" + (note.empty() ? "" : "   " + note)] {
-                video->add(panel_frame(std::move(*pictures), caption, 1280));
-            });
+            auto caption = std::make_shared<const std::string>("t = " + fixed_text(t, 1) + " s" + (note.empty() ? "" : "   " + note));
+            for (auto& video : videos) {
+                auto picture = std::make_shared<render::Image>(video->picture(compositor, panel));
+                video_work.post([v = video.get(), picture, caption] { v->add(std::move(*picture), *caption); });
+            }
         }
         frames_done.fetch_add(1, std::memory_order_relaxed);
     };
 
     int shot_number = 0;
+    std::vector<std::string> strip_shown;  // what each gauge showed at its strip's last picture
     for (const Snapshot& shot : scenario.snapshots) {
         runner.run_until(snapshot_time(shot.at_s), after_frame);
         SnapshotReport s;
@@ -208,15 +218,26 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
             }
             s.windows.push_back(images);
         }
-        // Each gauge alone, for its strip.
+        // Each gauge alone, for its strip; a gauge that shows what it
+        // showed at the moment before keeps that moment's picture.
         std::size_t g = 0;
         for (const PlacedGauge& placed : panel.gauges) {
-            if (report.strips.size() <= g)
+            if (report.strips.size() <= g) {
                 report.strips.push_back({placed.placement->module + "!" + placed.placement->gauge, {}});
-            const std::string name = "gauges/" + file_safe(placed.placement->key) + "-" + file_safe(placed.placement->gauge) +
-                                     "-" + std::to_string(shot_number) + ".png";
-            write_later(compositor.draw_gauge(*placed.instance, render::Lighting::day), dir / name);
-            report.strips[g++].pngs.push_back(id + "/" + name);
+                strip_shown.emplace_back();
+            }
+            GaugeStrip& strip = report.strips[g];
+            std::string shown = render::signature(*placed.instance);
+            if (!strip.pngs.empty() && shown == strip_shown[g]) {
+                strip.pngs.push_back(strip.pngs.back());
+            } else {
+                const std::string name = "gauges/" + file_safe(placed.placement->key) + "-" + file_safe(placed.placement->gauge) +
+                                         "-" + std::to_string(shot_number) + ".png";
+                write_later(compositor.draw_gauge(*placed.instance, render::Lighting::day), dir / name);
+                strip.pngs.push_back(id + "/" + name);
+                strip_shown[g] = std::move(shown);
+            }
+            ++g;
         }
         s.readings = readings(host.aircraft());
         report.snapshots.push_back(std::move(s));
@@ -225,17 +246,18 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
     runner.run_until(scenario.duration_s, after_frame);
     video_work.finish();
     picture_work.finish();
-    keys.finish();
+    keys.finish(rows);
     report.key_events = keys.count();
     report.events_file = id + "/key_events.jsonl";
     report.sounds = mix.played();
-    if (mix.finish(scenario.duration_s)) report.wav_file = id + "/sounds.wav";
+    if (mix.finish(scenario.duration_s)) report.sound_file = id + "/sounds.flac";
     report.sound_names.assign(sound_names.begin(), sound_names.end());
-    if (video) {
+    for (auto& video : videos) {
         video->finish();
-        report.video_file = id + "/flight.mp4";
-        report.video_fps = ticks_per_second / static_cast<double>(frames_per_picture);
+        report.videos.push_back({video->window().title.empty() ? video->window().section : video->window().title,
+                                 id + "/" + video->path().filename().string(), static_cast<double>(video->width())});
     }
+    if (!videos.empty()) report.video_fps = ticks_per_second / static_cast<double>(frames_per_picture);
     report.timeline = rows.rows();
     // What the FlightGear stream did, in the report's notes for this panel.
     if (player)
@@ -329,7 +351,13 @@ std::string packed(const std::optional<PanelReport>& report, const std::vector<s
     p.put(static_cast<std::uint64_t>(r.key_events));
     p.put(static_cast<std::uint64_t>(r.sounds));
     p.put(r.sound_names);
-    for (const std::string* s : {&r.events_file, &r.wav_file, &r.video_file}) p.put(*s);
+    for (const std::string* s : {&r.events_file, &r.sound_file}) p.put(*s);
+    p.put(static_cast<std::uint64_t>(r.videos.size()));
+    for (const PanelReport::Video& v : r.videos) {
+        p.put(v.title);
+        p.put(v.file);
+        p.put(v.width);
+    }
     p.put(r.video_fps);
     return p.bytes;
 }
@@ -370,7 +398,13 @@ std::optional<PanelReport> unpacked(const std::string& bytes, std::vector<std::s
     r.key_events = u.count();
     r.sounds = u.count();
     r.sound_names = u.texts();
-    for (std::string* s : {&r.events_file, &r.wav_file, &r.video_file}) *s = u.text();
+    for (std::string* s : {&r.events_file, &r.sound_file}) *s = u.text();
+    r.videos.resize(u.count());
+    for (PanelReport::Video& v : r.videos) {
+        v.title = u.text();
+        v.file = u.text();
+        v.width = u.number();
+    }
     r.video_fps = u.number();
     if (!u.done()) throw std::runtime_error("a panel's run sent more than its report");
     return r;
@@ -515,6 +549,18 @@ int run_command(const std::vector<std::string>& args) {
         if (auto r = unpacked(bytes, notes)) reports.push_back(std::move(*r));
     progress.finish();
     if (reports.empty()) throw std::runtime_error("no panel could run: every panel's modules are missing");
+    // The page names each file it read from where the page is.
+    const fs::path page_dir = fs::absolute(folder.final_dir()).lexically_normal();
+    auto from_page = [&](const std::string& file) { return fs::absolute(file).lexically_normal().lexically_relative(page_dir).string(); };
+    ec.clear();
+    for (PanelReport& r : reports) {
+        r.path = from_page(r.path);
+        if (fs::is_regular_file(r.flight, ec)) r.flight = from_page(r.flight);
+    }
+    if (fs::is_regular_file(scenario.source, ec)) {
+        if (scenario.name == scenario.source) scenario.name = from_page(scenario.name);
+        scenario.source = from_page(scenario.source);
+    }
     write_file(folder.dir() / "index.html", report_html(scenario, reports, notes));
     throw_if_stopped();
     folder.commit();

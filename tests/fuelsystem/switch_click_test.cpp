@@ -8,6 +8,7 @@
 // platform layer, and only there can a step be made to fail.
 #include <cstring>
 
+#include "bench/riff.h"
 #include "fuel_system_test.h"
 
 #if !defined(_WIN32)
@@ -51,13 +52,6 @@ TEST_F(SwitchClick, TheIndicatorWorksWhetherOrNotSoundPlays) {
     }
 }
 
-std::uint32_t le32(const unsigned char* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-std::uint32_t le16(const unsigned char* p) { return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8; }
-
 // On both targets, the module file carries the click the player reads: a
 // RIFF 'WAVE' of 1380 bytes, an 18-byte 'fmt ' of 8-bit mono PCM at 22050
 // Hz, a 'fact' chunk, and 1322 bytes of samples.
@@ -67,24 +61,24 @@ TEST_F(SwitchClick, TheModuleCarriesTheClickAsAWaveResource) {
     ASSERT_EQ(wave.size, 1380u);
     const unsigned char* f = wave.data;
     EXPECT_EQ(std::memcmp(f, "RIFF", 4), 0);
-    EXPECT_EQ(le32(f + 4), 1372u);
+    EXPECT_EQ(read_le32(f + 4), 1372u);
     EXPECT_EQ(std::memcmp(f + 8, "WAVE", 4), 0);
     std::vector<std::string> chunks;
     for (std::size_t at = 12; at + 8 <= wave.size;) {
         const std::string id(reinterpret_cast<const char*>(f + at), 4);
-        const std::uint32_t size = le32(f + at + 4);
+        const std::uint32_t size = read_le32(f + at + 4);
         chunks.push_back(id);
         const unsigned char* body = f + at + 8;
         ASSERT_LE(at + 8 + size, wave.size) << id;
         if (id == "fmt ") {
             EXPECT_EQ(size, 18u);
-            EXPECT_EQ(le16(body), 1u);            // PCM
-            EXPECT_EQ(le16(body + 2), 1u);        // mono
-            EXPECT_EQ(le32(body + 4), 22050u);    // samples a second
-            EXPECT_EQ(le32(body + 8), 22050u);    // bytes a second
-            EXPECT_EQ(le16(body + 12), 1u);       // block alignment
-            EXPECT_EQ(le16(body + 14), 8u);       // bits per sample
-            EXPECT_EQ(le16(body + 16), 0u);       // no extra format bytes
+            EXPECT_EQ(read_le16(body), 1u);            // PCM
+            EXPECT_EQ(read_le16(body + 2), 1u);        // mono
+            EXPECT_EQ(read_le32(body + 4), 22050u);    // samples a second
+            EXPECT_EQ(read_le32(body + 8), 22050u);    // bytes a second
+            EXPECT_EQ(read_le16(body + 12), 1u);       // block alignment
+            EXPECT_EQ(read_le16(body + 14), 8u);       // bits per sample
+            EXPECT_EQ(read_le16(body + 16), 0u);       // no extra format bytes
         }
         if (id == "data") {
             EXPECT_EQ(size, 1322u);
@@ -388,9 +382,7 @@ constexpr std::size_t fmt_size_at = 16;
 constexpr std::size_t data_id_at = 38;
 constexpr std::size_t data_size_at = 42;
 
-void put32(std::vector<unsigned char>& bytes, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<unsigned char>(v >> (8 * i));
-}
+void put32(std::vector<unsigned char>& bytes, std::size_t at, std::uint32_t v) { put_le32(&bytes.at(at + 3) - 3, v); }
 
 // A RIFF 'WAVE' file: 18-byte 'fmt ' (16-bit stereo PCM at 11025 Hz), then
 // 'data' with the samples.

@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -573,6 +574,89 @@ TEST_F(CliTest, ReportPlaysAVideoOfTheFlightAndNamesNoPlayerForSilence) {
     double seconds = 0;
     d >> seconds;
     EXPECT_NEAR(seconds, 4.0, 0.5);
+}
+
+TEST_F(CliTest, ReportNamesWhoSentEachKeyFoldsEveryFrameKeysAndSeeksTheVideo) {
+    if (!fs::exists(fs::path(MODULE_DIR) / "powerplant.so")) GTEST_SKIP() << "needs the powerplant module, not built";
+    // A fire valve cuts its engine's fuel every frame while closed; the
+    // breaker clicks with a sound once the start panel has loaded them.
+    const std::string cfg = file("p.cfg", "[Window00]\nsize_mm=600,400\ngauge00=powerplant!Fire_Kran1, 0, 0\n"
+                                          "gauge01=powerplant!AZS_KTA-5, 200, 0\ngauge02=powerplant!Panel_Zapuska, 300, 0\n"
+                                          "gauge03=powerplant!Battery_Switch, 500, 0\n");
+    const std::string scenario = file("s.json", R"({"duration": 4, "snapshots": [1, 2, 3],
+        "events": [{"at": 1.5, "click": "powerplant!Battery_Switch", "area": 0},
+                   {"at": 2, "click": "powerplant!AZS_KTA-5", "area": 0},
+                   {"at": 2.5, "click": "powerplant!Gen1_Switch", "area": 0}]})");
+    const fs::path out = dir / "run";
+    const Result r = gaugebench("run " + scenario + " --panel " + cfg + " --video-fps 3 --out " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    // One line for the valve's run of cut-offs, naming the valve.
+    std::ifstream keys(out / "p" / "key_events.jsonl");
+    std::vector<std::string> valve_lines;
+    for (std::string line; std::getline(keys, line);)
+        if (line.find("\"sender\": \"powerplant!Fire_Kran1\"") != std::string::npos) valve_lines.push_back(line);
+    ASSERT_EQ(valve_lines.size(), 1u);
+    EXPECT_NE(valve_lines[0].find("\"name\": \"ENGINE_1_FUEL_CUTOFF\""), std::string::npos) << valve_lines[0];
+    EXPECT_NE(valve_lines[0].find("\"every\": 1,"), std::string::npos) << valve_lines[0];
+    EXPECT_NE(valve_lines[0].find("\"count\": 72,"), std::string::npos) << valve_lines[0];
+
+    std::ifstream in(out / "index.html");
+    std::stringstream page;
+    page << in.rdbuf();
+    const std::string html = page.str();
+    const struct {
+        const char* what;
+        const char* text;
+    } wanted[] = {
+        {"the run as one row", "sent every frame by powerplant!Fire_Kran1 from 0.06 to 4.00 s"},
+        {"the gauge by its short name, the full one on hover", "title=\"powerplant!Fire_Kran1\">Fire_<wbr>Kran1</td>"},
+        {"the click's key from the switch", "TOGGLE_MASTER_BATTERY (0x102C1) = 0, from a click"},
+        {"a row that seeks the video", "data-t=\"1.50\""},
+        {"a gauge this panel lacks", "Gen1_Switch area 0: not on this panel"},
+        {"a gauge that never changed, once", "the same at every moment"},
+        {"the sound, compressed", "src=\"p/sounds.flac\""},
+        {"the video", "src=\"p/flight.mp4\""},
+    };
+    for (const auto& w : wanted) EXPECT_NE(html.find(w.text), std::string::npos) << w.what;
+    EXPECT_NE(html.find("<tr class=\"missing"), std::string::npos);
+    EXPECT_TRUE(fs::exists(out / "p" / "sounds.flac"));
+    EXPECT_FALSE(fs::exists(out / "p" / "sounds.wav"));
+    // Paths in the page are relative to it.
+    EXPECT_EQ(html.find("src=\"/"), std::string::npos);
+    EXPECT_EQ(html.find(dir.string()), std::string::npos) << "a file by its absolute path";
+}
+
+TEST_F(CliTest, WithoutFfmpegAVideoOrASoundFailsTheRunInOneLineSayingSo) {
+    const std::string cfg = file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + std::string(FIRST_MODULE) + "!" +
+                                              first_gauge() + ", 0, 0\n");
+    const std::string quiet = file("s.json", R"({"duration": 2})");
+    std::string runs[] = {"run " + quiet + " --panel " + cfg + " --video-fps 3"};
+    std::vector<std::string> cases(std::begin(runs), std::end(runs));
+    if (fs::exists(fs::path(MODULE_DIR) / "powerplant.so")) {
+        // A breaker's click plays a sound once the start panel has loaded them.
+        const std::string clicks = file("c.cfg", "[Window00]\nsize_mm=400,300\ngauge00=powerplant!AZS_KTA-5, 0, 0\n"
+                                                 "gauge01=powerplant!Panel_Zapuska, 100, 0\n");
+        const std::string click = file("c.json", R"({"duration": 2, "events": [{"at": 1, "click": "powerplant!AZS_KTA-5", "area": 0}]})");
+        cases.push_back("run " + click + " --panel " + clicks + " --video-fps 0");
+    }
+    for (const std::string& args : cases) {
+        SCOPED_TRACE(args);
+        const std::string command = "PATH=/nonexistent " + std::string(GAUGEBENCH) + " " + args + " --out " + (dir / "run").string() +
+                                    " >/dev/null 2>" + (dir / "err").string();
+        const int raw = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1);
+        std::ifstream in(dir / "err");
+        std::stringstream err;
+        err << in.rdbuf();
+        // One error line among the notes.
+        std::istringstream text(err.str());
+        std::vector<std::string> errors;
+        for (std::string line; std::getline(text, line);)
+            if (line.rfind("gaugebench run: ", 0) == 0) errors.push_back(line);
+        ASSERT_EQ(errors.size(), 1u) << err.str();
+        EXPECT_NE(errors[0].find("ffmpeg is not installed"), std::string::npos) << err.str();
+    }
 }
 
 TEST_F(CliTest, VariablesListOneRowPerNameUnderAHeader) {

@@ -3,12 +3,19 @@
 #include <cmath>
 #include <cstdio>
 
+#include "gauge/vocabulary.h"
+
 namespace bench {
 
 std::string hex(std::uint32_t v) {
     char b[16];
     std::snprintf(b, sizeof b, "0x%X", v);
     return b;
+}
+
+std::string key_name(std::uint32_t id) {
+    const char* name = gauge::key::name_of(id);
+    return name != nullptr ? name : "";
 }
 
 std::string number_text(double v) {

@@ -12,6 +12,20 @@ namespace {
 
 Host* active_host = nullptr;
 
+// Names the gauge whose code runs for as long as it runs; calls nest (a
+// service that asks for its element list's update).
+class Calling {
+public:
+    Calling(Host::Caller& slot, const GaugeInstance* gauge, bool mouse) : slot_(slot), saved_(slot) { slot = {gauge, mouse}; }
+    ~Calling() { slot_ = saved_; }
+    Calling(const Calling&) = delete;
+    Calling& operator=(const Calling&) = delete;
+
+private:
+    Host::Caller& slot_;
+    Host::Caller saved_;
+};
+
 constexpr double degrees_per_radian = 57.29577951308232;
 
 // --- the PANELS table: each entry forwards to the active host ---------------
@@ -343,6 +357,7 @@ LoadedModule& Host::load(const std::string& path, LoadMode mode) {
 }
 
 void Host::send_service(GaugeInstance& instance, std::int32_t service, std::uint32_t extra) {
+    const Calling calling(caller_, &instance, false);
     if (instance.callback_ != nullptr) instance.callback_(instance.header(), service, extra);
 }
 
@@ -386,12 +401,16 @@ void Host::frame(int count) {
         for (auto& inst : instances_)
             if (inst->window_ == 0 || window_visible(inst->window_)) order.push_back(inst.get());
         // The services straight through each gauge's callback, read once.
-        for (GaugeInstance* inst : order)
+        const Calling calling(caller_, nullptr, false);
+        for (GaugeInstance* inst : order) {
+            caller_.gauge = inst;
             if (inst->callback_ != nullptr) inst->callback_(inst->header_, PANEL_SERVICE_PRE_UPDATE, 0);
+        }
         for (GaugeInstance* inst : order) refresh(*inst);
         for (GaugeInstance* inst : order) {
             const GAUGE_CALLBACK callback = inst->callback_;
             if (callback == nullptr) continue;
+            caller_.gauge = inst;
             for (std::int32_t s = PANEL_SERVICE_POST_UPDATE; s <= PANEL_SERVICE_POST_DRAW; ++s) callback(inst->header_, s, 0);
         }
     }
@@ -401,6 +420,7 @@ void Host::refresh(GaugeInstance& instance) {
     // A static image has nothing to refresh after its first refresh, unless
     // a failure may freeze it (or has, and now lets it go).
     const bool failures = aircraft_.any_failure_active();
+    const Calling calling(caller_, &instance, false);
     if (instance.statics_settled_ && !failures) {
         for (ElementState* state : instance.live_elements_) refresh_element<false>(aircraft_, *state);
         return;
@@ -466,7 +486,8 @@ std::optional<MouseArea> Host::hit(const GaugeInstance& instance, int x, int y, 
     return std::nullopt;
 }
 
-std::int32_t Host::call_area(GaugeInstance&, const MouseArea& area, int x, int y, std::uint32_t event) {
+std::int32_t Host::call_area(GaugeInstance& instance, const MouseArea& area, int x, int y, std::uint32_t event) {
+    const Calling calling(caller_, &instance, true);
     PIXPOINT point{x, y};
     return area.record->handler.handler != nullptr ? area.record->handler.handler(&point, event) : 0;
 }
@@ -514,6 +535,7 @@ std::optional<std::string> Host::tooltip(GaugeInstance& instance) {
     const std::string text = record->handler.tooltip_text;
     MOUSE_TOOLTIP_ARGS* args = record->tooltip_args;
     if (args == nullptr || args->callback == nullptr) return text;
+    const Calling calling(caller_, &instance, false);
     const FLOAT64 value = args->callback(0.0, 0, record->handler.tooltip_text, &args->source_var, instance.header());
     return insert_argument(text, value);
 }

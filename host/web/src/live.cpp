@@ -1,7 +1,6 @@
 #include "live.h"
 
 #include <cairo.h>
-#include <png.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,18 +13,13 @@
 #include <set>
 #include <sstream>
 
+#include "bench/format.h"
 #include "bench/panel_config_text.h"
 #include "bench/remote_module.h"
+#include "bench/render/png.h"
+#include "bench/render/signature.h"
+#include "bench/riff.h"
 #include "gauge/vocabulary.h"
-
-#if __has_include("platform/sound_hooks.h")
-#include "platform/sound_hooks.h"
-#define VIEWER_DIRECT_SOUND 1
-#endif
-#if __has_include("platform/fssound_hooks.h")
-#include "platform/fssound_hooks.h"
-#define VIEWER_FSSOUND 1
-#endif
 
 namespace fs = std::filesystem;
 
@@ -66,115 +60,10 @@ std::string base64(const std::string& bytes) {
     return out;
 }
 
-cairo_status_t append_png(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-}
-
+// A picture as PNG bytes, for the page.
 std::string png_of(const render::Image& image) {
-    std::string png;
-    cairo_surface_write_to_png_stream(image.surface(), append_png, &png);
-    return png;
-}
-
-void append_png_data(png_structp png, png_bytep data, png_size_t length) {
-    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
-}
-
-// A gauge's picture as a PNG made for speed rather than size: it lives
-// for one trip over the loopback. Cairo's pixels are premultiplied; PNG's
-// are not.
-std::string fast_png_of(const render::Image& image) {
-    cairo_surface_t* surface = image.surface();
-    cairo_surface_flush(surface);
-    const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    std::string out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    if (png == nullptr || info == nullptr || w <= 0 || h <= 0 || data == nullptr) {
-        png_destroy_write_struct(&png, &info);
-        return png_of(image);
-    }
-    std::vector<unsigned char> row(static_cast<std::size_t>(w) * 4);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return png_of(image);
-    }
-    png_set_write_fn(png, &out, append_png_data, nullptr);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGB_ALPHA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-    png_write_info(png, info);
-    for (int y = 0; y < h; ++y) {
-        const auto* px = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-        for (int x = 0; x < w; ++x) {
-            const std::uint32_t p = px[x];
-            const unsigned a = p >> 24;
-            unsigned r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-            if (a != 0 && a != 255) {
-                r = r * 255 / a;
-                g = g * 255 / a;
-                b = b * 255 / a;
-            }
-            unsigned char* o = &row[static_cast<std::size_t>(x) * 4];
-            o[0] = static_cast<unsigned char>(r);
-            o[1] = static_cast<unsigned char>(g);
-            o[2] = static_cast<unsigned char>(b);
-            o[3] = static_cast<unsigned char>(a);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return out;
-}
-
-void put_le(std::string& out, std::uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-std::string wav_of(unsigned channels, unsigned rate, unsigned bits, const std::vector<unsigned char>& samples) {
-    std::string out = "RIFF";
-    put_le(out, static_cast<std::uint32_t>(36 + samples.size()), 4);
-    out += "WAVEfmt ";
-    put_le(out, 16, 4);
-    put_le(out, 1, 2);
-    put_le(out, channels, 2);
-    put_le(out, rate, 4);
-    put_le(out, rate * channels * bits / 8, 4);
-    put_le(out, channels * bits / 8, 2);
-    put_le(out, bits, 2);
-    out += "data";
-    put_le(out, static_cast<std::uint32_t>(samples.size()), 4);
-    out.append(reinterpret_cast<const char*>(samples.data()), samples.size());
-    return out;
-}
-
-template <class T>
-void put_raw(std::string& out, const T& v) {
-    out.append(reinterpret_cast<const char*>(&v), sizeof v);
-}
-
-// Everything of a gauge's elements that the drawing depends on.
-std::string signature(const GaugeInstance& instance) {
-    std::string s;
-    for (const ElementState& e : instance.elements()) {
-        put_raw(s, e.element->image_flags);
-        put_raw(s, e.shown_bitmap());
-        put_raw(s, e.needle_angle);
-        put_raw(s, e.icon_image);
-        put_raw(s, e.sprite_shift_x);
-        put_raw(s, e.sprite_shift_y);
-        put_raw(s, e.sprite_rotation_deg);
-        put_raw(s, e.moving_x);
-        put_raw(s, e.moving_y);
-        s += e.text;
-        s += '\0';
-    }
-    return s;
+    const std::vector<unsigned char> png = render::encode_png(image.surface());
+    return std::string(png.begin(), png.end());
 }
 
 const char* css_cursor(std::int32_t cursor) {
@@ -186,19 +75,6 @@ const char* css_cursor(std::int32_t cursor) {
     case CURSOR_HAND: return "pointer";
     default: return "default";
     }
-}
-
-std::string key_name(std::uint32_t id) {
-    if (const char* name = gauge::key::name_of(id)) return name;
-    for (const KeyEffect& k : key_effects())
-        if (k.id == id) return k.name;
-    return "";
-}
-
-std::string hex(std::uint32_t v) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", v);
-    return text;
 }
 
 // The slider a variable's row offers, or null: typed in.
@@ -251,6 +127,8 @@ struct LiveSession::Session {
         if (o.scenario) runner.emplace(host, *o.scenario);
     }
     Host host;
+    // Before any gauge is installed: installing one may send key events.
+    Recorder recorder{host};
     PanelLoader loader;
     std::vector<InstalledPanel> panels;
     std::vector<std::string> file_hashes;  // of each panel file as read
@@ -364,14 +242,6 @@ void LiveSession::build() {
     backgrounds_.clear();
     session_.reset();
     compositor_ = std::make_unique<render::Compositor>();
-#ifdef VIEWER_DIRECT_SOUND
-    platform::sound_hooks::reset();
-    platform::sound_hooks::add_window("MSCFSMAIN");
-    platform::sound_hooks::add_window("FS98MAIN");
-#endif
-#ifdef VIEWER_FSSOUND
-    fssound_hooks_reset();
-#endif
     try {
         session_ = std::make_unique<Session>(options_, configs, hashes);
     } catch (const std::exception& e) {
@@ -397,9 +267,6 @@ void LiveSession::rebuild_gauges() {
         if (session_->runner)
             session_->runner->drive_after_model([this](SimulatedAircraft& a, double) { drive_from_flightgear(a); });
     }
-    // Every key event as it happens: the aircraft's own log is bounded.
-    pending_keys_.clear();
-    session_->host.aircraft().set_key_listener([this](const KeyEvent& k) { pending_keys_.push_back(k); });
     for (std::size_t p = 0; p < session_->panels.size(); ++p) {
         InstalledPanel& panel = session_->panels[p];
         for (const PlacedGauge& placed : panel.gauges) {
@@ -412,7 +279,7 @@ void LiveSession::rebuild_gauges() {
             gauges_.push_back(std::move(g));
         }
     }
-    timeline_seen_ = direct_sounds_seen_ = fssounds_seen_ = 0;
+    timeline_seen_ = 0;
     due_ = 0;
     frames_ = 0;
     window_visible_.clear();
@@ -520,7 +387,7 @@ void LiveSession::draw() {
     std::vector<std::pair<int, render::Image>> drawn;
     for (LiveGauge& g : gauges_) {
         if (g.removed || !session_->host.window_visible(g.placed.window->ident)) continue;
-        std::string sig = signature(*g.placed.instance);
+        std::string sig = render::signature(*g.placed.instance);
         if (g.drawn && !lighting_changed_ && sig == g.signature) continue;
         g.signature = std::move(sig);
         g.drawn = true;
@@ -539,7 +406,7 @@ void LiveSession::draw() {
     std::atomic<std::size_t> next{0};
     auto encode = [&] {
         for (std::size_t i; (i = next++) < drawn.size();)
-            fresh[i] = {drawn[i].first, std::make_shared<const std::string>(base64(fast_png_of(drawn[i].second)))};
+            fresh[i] = {drawn[i].first, std::make_shared<const std::string>(base64(png_of(drawn[i].second)))};
     };
     std::vector<std::thread> helpers;
     for (std::size_t t = 1; t < workers; ++t) helpers.emplace_back(encode);
@@ -557,16 +424,16 @@ void LiveSession::draw() {
 void LiveSession::collect(bool user, const std::string& sender) {
     Session& s = *session_;
     std::vector<json> lines;
-    for (const KeyEvent& k : pending_keys_) {
+    for (const RecordedKey& k : s.recorder.keys()) {
         lines.push_back({{"t", static_cast<double>(k.frame) / ticks_per_second},
                          {"id", hex(k.id)},
                          {"name", key_name(k.id)},
                          {"value", k.value},
-                         {"sender", sender},
+                         {"sender", k.sender != nullptr ? *k.sender : sender},
                          {"user", user},
                          {"repeat", 1}});
     }
-    pending_keys_.clear();
+    s.recorder.clear_keys();
     std::vector<json> notes;
     if (s.runner) {
         const auto& timeline = s.runner->timeline();
@@ -589,41 +456,8 @@ void LiveSession::collect(bool user, const std::string& sender) {
                          {"applied", true}});
     }
     std::vector<std::pair<json, std::shared_ptr<const std::string>>> sounds;
-#ifdef VIEWER_DIRECT_SOUND
-    {
-        namespace hooks = platform::sound_hooks;
-        const std::size_t count = hooks::play_count();
-        if (count < direct_sounds_seen_) direct_sounds_seen_ = 0;
-        direct_sounds_seen_ = std::max(direct_sounds_seen_, hooks::first_kept_play());
-        for (; direct_sounds_seen_ < count; ++direct_sounds_seen_) {
-            const auto& p = hooks::play(direct_sounds_seen_);
-            if ((p.format.wBitsPerSample != 8 && p.format.wBitsPerSample != 16) || p.format.nChannels < 1 ||
-                p.format.nChannels > 2)
-                continue;
-            sounds.emplace_back(json{{"source", "DirectSound buffer " + std::to_string(p.buffer)}, {"volume", p.volume}},
-                                std::make_shared<const std::string>(wav_of(p.format.nChannels, p.format.nSamplesPerSec,
-                                                                           p.format.wBitsPerSample, p.samples)));
-        }
-    }
-#endif
-#ifdef VIEWER_FSSOUND
-    {
-        const std::uint32_t count = fssound_hooks_play_count();
-        if (count < fssounds_seen_) fssounds_seen_ = 0;
-        for (; fssounds_seen_ < count; ++fssounds_seen_) {
-            const std::uint32_t id = fssound_hooks_played_resource(static_cast<std::uint32_t>(fssounds_seen_));
-            for (const auto& inst : s.host.instances()) {
-                const auto r = inst->module().resource("SOUND", id);
-                if (r && r.size >= 12 && std::memcmp(r.data, "RIFF", 4) == 0) {
-                    sounds.emplace_back(json{{"source", "FSSound, " + inst->module().name() + " sound " + std::to_string(id)},
-                                             {"volume", 0}},
-                                        std::make_shared<const std::string>(reinterpret_cast<const char*>(r.data), r.size));
-                    break;
-                }
-            }
-        }
-    }
-#endif
+    for (RecordedSound& sound : s.recorder.take_sounds())
+        sounds.emplace_back(json{{"source", sound.source}, {"volume", sound.volume}}, std::make_shared<const std::string>(wave_file(sound)));
     if (lines.empty() && notes.empty() && sounds.empty()) return;
     std::lock_guard lock(board_.mutex);
     const std::uint64_t seq = ++board_.seq;

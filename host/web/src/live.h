@@ -21,6 +21,7 @@
 #include "bench/flight.h"
 #include "bench/host.h"
 #include "bench/panel_config.h"
+#include "bench/recorder.h"
 #include "bench/render/compositor.h"
 #include "bench/scenario.h"
 #include "bench/flightgear.h"
@@ -146,8 +147,7 @@ private:
     int steps_ = 0;
     bool night_ = false;
     bool lighting_changed_ = false;
-    std::vector<KeyEvent> pending_keys_;
-    std::size_t timeline_seen_ = 0, direct_sounds_seen_ = 0, fssounds_seen_ = 0;
+    std::size_t timeline_seen_ = 0;
     std::uint64_t sound_count_ = 0;
     std::map<std::uint32_t, bool> window_visible_;
     std::vector<std::string> value_names_;

@@ -95,8 +95,9 @@ public:
     // --- key events ---
     // The live log keeps the most recent events only (at least
     // `key_log_capacity`, at most twice that), so that memory stays bounded
-    // over a long flight; a listener sees every event as it happens, which
-    // is how the full log reaches a file.
+    // over a long flight; the listener sees every event as it happens: the
+    // recorder (bench/recorder.h) is the one listener, through which a
+    // run's key log and the viewer's page get every event.
     static constexpr std::size_t key_log_capacity = 16384;
     void key_event(std::uint32_t id, std::uint32_t value, std::uint64_t frame);
     const std::vector<KeyEvent>& key_log() const { return key_log_; }

@@ -1,6 +1,5 @@
-// Small text and byte helpers every part of the bench shares: ids and
-// numbers as people write them, escaping for JSON and HTML, and the
-// little-endian fields of the RIFF and bitmap formats the modules carry.
+// Small text helpers every part of the bench shares: ids and numbers as
+// people write them, key events by name, escaping for JSON and HTML.
 #pragma once
 
 #include <cstdint>
@@ -29,18 +28,8 @@ std::string printable_text(const std::string& text);
 // Text for HTML content and attribute values.
 std::string html_escape(const std::string& text);
 
-// Little-endian fields.
-inline std::uint16_t read_le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-inline std::uint32_t read_le32(const unsigned char* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-inline void put_le16(unsigned char* p, std::uint16_t v) {
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
-}
-inline void put_le32(unsigned char* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
+// The simulator's name of a key event ("TOGGLE_MASTER_BATTERY"), or ""
+// for an id the vocabulary does not name.
+std::string key_name(std::uint32_t id);
 
 }  // namespace bench

@@ -174,6 +174,14 @@ public:
 
     // --- what the modules did ---
     const std::vector<KeyEvent>& key_events() const { return aircraft_.key_log(); }
+    // The gauge whose code the host is running now (a service, an element's
+    // update, a mouse handler), so that a key event can name the gauge that
+    // sent it; no gauge between calls (a scenario's own key step).
+    struct Caller {
+        const GaugeInstance* gauge = nullptr;
+        bool mouse = false;  // in one of its mouse handlers
+    };
+    const Caller& caller() const { return caller_; }
     // The most recent calls (a bounded log, like the key events').
     const std::vector<ElementListCall>& element_list_calls() const { return element_list_calls_; }
     static constexpr std::size_t element_list_log_capacity = 1024;
@@ -196,6 +204,7 @@ private:
     std::map<std::uint32_t, bool> windows_;
     std::vector<ElementListCall> element_list_calls_;
     std::vector<GaugeInstance*> frame_order_;  // reused every frame
+    Caller caller_;
     std::uint64_t frame_ = 0;
     bool time_held_ = false;
 

@@ -1,0 +1,75 @@
+// The report of `gaugebench run` as a reader sees it at 1280 x 800 in
+// Debian's Chromium: no column cut, and a timeline row takes the videos
+// to its moment.
+'use strict';
+
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { execFileSync } = require('node:child_process');
+const { chromium } = require('playwright-core');
+
+const root = path.resolve(__dirname, '..', '..');
+const gaugebench = process.env.GAUGEBENCH || path.join(root, 'build', 'native', 'host', 'cli', 'gaugebench');
+const modules = path.join(path.dirname(path.dirname(path.dirname(gaugebench))), 'gauges');
+
+let dir, browser, page;
+
+before(async (t) => {
+  dir = fs.mkdtempSync(path.join(os.tmpdir(), 'report-'));
+  if (!fs.existsSync(path.join(modules, 'powerplant.so'))) return;
+  // Two windows of the power plant's switches (and a starter switch of
+  // a long name, when its module is built); a click at 3 s, and a click
+  // on a gauge the panel lacks.
+  const starter = fs.existsSync(path.join(modules, 'toral_mainpanel.so'));
+  fs.writeFileSync(path.join(dir, 'p.cfg'), '[Window Titles]\nWindow00=Main\nWindow01=Start\n' +
+    '[Window00]\nsize_mm=600,300\ngauge00=powerplant!Fire_Kran1, 0, 0\ngauge01=powerplant!Battery_Switch, 200, 0\n' +
+    (starter ? 'gauge02=toral_mainpanel!Prekidac_Startera_Motora, 300, 0\n' : '') +
+    '[Window01]\nsize_mm=400,300\nident=10\nvisible=1\ngauge00=powerplant!Panel_Zapuska, 0, 0\n');
+  fs.writeFileSync(path.join(dir, 's.json'), JSON.stringify({
+    duration: 6, snapshots: [{ at: 2, label: 'before' }, { at: 4, label: 'after' }],
+    events: [{ at: 3, click: 'powerplant!Battery_Switch', area: 0, note: 'battery on' },
+             { at: 3.5, click: 'powerplant!Gen1_Switch', area: 0 },
+             ...(starter ? [{ at: 4.5, click: 'toral_mainpanel!Prekidac_Startera_Motora', area: 0 }] : [])],
+  }));
+  execFileSync(gaugebench, ['run', path.join(dir, 's.json'), '--panel', path.join(dir, 'p.cfg'), '--video-fps', '6',
+    '--out', path.join(dir, 'run')], { stdio: ['ignore', 'ignore', 'inherit'] });
+  const args = ['--disable-gpu', '--no-first-run', '--autoplay-policy=no-user-gesture-required'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args });
+  page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  await page.goto('file://' + path.join(dir, 'run', 'index.html'));
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  fs.rmSync(dir, { recursive: true, force: true });
+});
+
+test('the report fits 1280 px and its timeline rows seek every video of the panel', async (t) => {
+  if (!page) return t.skip('needs the powerplant module, not built');
+  const widths = await page.evaluate(() => ({
+    page: document.documentElement.scrollWidth,
+    timelines: [...document.querySelectorAll('.timeline')].map((e) => [e.scrollWidth, e.clientWidth]),
+    cells: [...document.querySelectorAll('.timeline td')].filter((td) => td.scrollWidth > td.clientWidth + 1).length,
+  }));
+  assert.ok(widths.page <= 1280, `the page is ${widths.page} px wide`);
+  for (const [scroll, client] of widths.timelines) assert.ok(scroll <= client, `a timeline of ${scroll} px in ${client}`);
+  assert.equal(widths.cells, 0, 'no timeline cell is cut');
+
+  const videos = page.locator('section video');
+  assert.equal(await videos.count(), 2, 'a video a window');
+  await page.locator('tr.missing', { hasText: 'Gen1_Switch area 0: not on this panel' }).waitFor();
+  const row = page.locator('tr[data-t="3.00"]').first();
+  await row.scrollIntoViewIfNeeded();
+  await row.click();
+  await page.waitForFunction(() => [...document.querySelectorAll('section video')].every((v) => Math.abs(v.currentTime - 3) < 0.01),
+    null, { timeout: 5000 });
+  // The videos last the flight, so their time is the flight's.
+  await page.waitForFunction(() => [...document.querySelectorAll('section video')].every((v) => v.readyState >= 1), null,
+    { timeout: 5000 });
+  for (const d of await page.evaluate(() => [...document.querySelectorAll('section video')].map((v) => v.duration)))
+    assert.ok(Math.abs(d - 6) < 0.5, `a video of ${d} s`);
+});
