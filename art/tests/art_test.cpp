@@ -515,8 +515,8 @@ TEST(Numerals, TheInkCheckSeesANumeralRunIntoATickAndOneClearOfIt) {
 }
 
 TEST(Numerals, StandClearOfEveryTickOnEveryDial) {
-    // The dials whose numerals are laid out clear of the ticks.
-    for (const std::string module : {"jetgauges", "powerplant", "fuelsystem", "veska_mainpanel"}) {
+    for (const std::string module :
+         {"jetgauges", "powerplant", "fuelsystem", "veska_mainpanel", "toral_mainpanel", "navcompass"}) {
         for (const art::Picture& p : art::pictures_of(module)) art::draw_bitmap(module, {p.id, p.width, p.height, p.bits});
         for (const art::PictureRecord& r : art::drawn_records(module))
             for (const art::NumeralInk& n : r.numerals)

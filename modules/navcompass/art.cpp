@@ -248,7 +248,8 @@ void adf_panel(Canvas& c) {
     text(cr, {40, 18}, "АРК", 16, paint::marking, Align::centre, true);
     for (Pt units : {left_units, right_units}) {
         disc(cr, units, 34, paint::panel_dark);
-        ScaleStyle s{.major_length = 4, .label_size = 9, .label_inset = 6};
+        // The digits far enough in to stand clear of their ticks at any angle.
+        ScaleStyle s{.major_length = 4, .label_size = 9, .label_inset = 8};
         // The units pointer is drawn left of its pivot and turns 30° a digit.
         scale(cr, turning(units, 32, 180, [](double d) { return d * 30; }), steps(0, 9, 1), {},
               [](double d) { return whole(d); }, s);
