@@ -525,6 +525,119 @@ TEST(Numerals, StandClearOfEveryTickOnEveryDial) {
     }
 }
 
+// --- words beside what they name ------------------------------------------------
+
+// A word reads as the caption of whatever stands nearest it. The direction
+// finder's mode words stand round the mode knob's marks, above the two
+// sets' lamps: each must be nearer its own mark than any other mark or
+// lamp (РАМ, straight below the knob, once stood nearer the right lamp's
+// rim and read as its caption).
+TEST(Captions, StandNearerTheirOwnMarkThanAnyOtherControl) {
+    struct Control {
+        std::string what;
+        art::Pt centre;
+        double radius;
+    };
+    // The lit lamps' pictures (25 x 26) at (45, 131) and (230, 131).
+    const std::vector<Control> lamps{{"left lamp", {57.5, 144}, 12.5}, {"right lamp", {242.5, 144}, 12.5}};
+    struct Case {
+        const char* module;
+        std::uint32_t bitmap;
+        std::vector<std::string> words;  // each the label of one of the picture's marks
+        std::vector<Control> others;     // besides the other words' marks
+    };
+    for (const Case& k : {Case{"navcompass", 13568, {"ВЫКЛ", "КОМП", "АНТ", "РАМ"}, lamps}}) {
+        for (const art::Picture& p : art::pictures_of(k.module))
+            if (p.id == k.bitmap) art::draw_bitmap(k.module, {p.id, p.width, p.height, p.bits});
+        const art::PictureRecord* drawn = nullptr;
+        for (const art::PictureRecord& r : art::drawn_records(k.module))
+            if (r.id == k.bitmap) drawn = &r;
+        ASSERT_NE(drawn, nullptr) << k.module << " bitmap " << k.bitmap;
+        std::vector<Control> marks;
+        for (const art::ScaleRecord& scale : drawn->scales)
+            for (const art::MarkRecord& m : scale.marks)
+                if (std::find(k.words.begin(), k.words.end(), m.label) != k.words.end())
+                    marks.push_back({m.label, {m.x, m.y}, 0});
+        ASSERT_EQ(marks.size(), k.words.size());
+        for (const std::string& word : k.words) {
+            SCOPED_TRACE(std::string(k.module) + " " + std::to_string(k.bitmap) + " \"" + word + "\"");
+            const art::NumeralInk* ink = nullptr;
+            for (const art::NumeralInk& n : drawn->numerals)
+                if (n.label == word) ink = &n;
+            ASSERT_NE(ink, nullptr);
+            // From the word's box to a control's edge.
+            const auto gap = [ink](const Control& c) {
+                const double dx = std::max({ink->left - c.centre.x, 0.0, c.centre.x - ink->right});
+                const double dy = std::max({ink->top - c.centre.y, 0.0, c.centre.y - ink->bottom});
+                return std::max(0.0, std::hypot(dx, dy) - c.radius);
+            };
+            std::vector<Control> others = k.others;
+            double own = 0;
+            for (const Control& m : marks) {
+                if (m.what == word) own = gap(m);
+                else others.push_back(m);
+            }
+            for (const Control& o : others)
+                EXPECT_LT(own, gap(o)) << "nearer the " << o.what << " (" << gap(o) << " px) than its mark (" << own
+                                       << " px)";
+        }
+    }
+}
+
+// --- compass cards' letters -----------------------------------------------------
+
+// On a compass card the west letter З, in the numerals' white sans face, is
+// the digit 3 of the 30 mark beside it. The cardinal letters are painted
+// orange: each cardinal mark's ray from the card's centre crosses orange
+// ink, no numbered mark's ray does.
+TEST(CompassCards, CardinalLettersOrangeNumeralsNot) {
+    struct Card {
+        const char* module;
+        std::uint32_t bitmap;
+    };
+    for (const Card& k : {Card{"toral_mainpanel", 4620}, Card{"navcompass", 9285}}) {
+        SCOPED_TRACE(std::string(k.module) + " bitmap " + std::to_string(k.bitmap));
+        art::DrawnBitmap drawn;
+        for (const art::Picture& p : art::pictures_of(k.module))
+            if (p.id == k.bitmap) drawn = art::draw_bitmap(k.module, {p.id, p.width, p.height, p.bits});
+        ASSERT_TRUE(drawn.from_table);
+        const art::RgbImage& image = drawn.shown;
+        const art::PictureRecord* record = nullptr;
+        for (const art::PictureRecord& r : art::drawn_records(k.module))
+            if (r.id == k.bitmap) record = &r;
+        ASSERT_NE(record, nullptr);
+        ASSERT_FALSE(record->scales.empty());
+        const art::ScaleRecord& card = record->scales.front();
+        // Orange pixels within three pixels of the ray from the centre to
+        // the mark's tick.
+        const auto orange_along = [&](const art::MarkRecord& m) {
+            const double dx = m.x - card.pivot.x, dy = m.y - card.pivot.y, length = std::hypot(dx, dy);
+            int orange = 0;
+            for (double t = 0; t < length; t += 1)
+                for (double side = -3; side <= 3; side += 1) {
+                    const int x = static_cast<int>(std::lround(card.pivot.x + dx * t / length - dy * side / length));
+                    const int y = static_cast<int>(std::lround(card.pivot.y + dy * t / length + dx * side / length));
+                    if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
+                    const art::Rgb& c = image.pixels[static_cast<std::size_t>(y) * image.width + x];
+                    orange += c.r > 180 && c.r - c.b > 110 && c.g + 50 < c.r;
+                }
+            return orange;
+        };
+        int cardinals = 0;
+        for (const art::MarkRecord& m : card.marks) {
+            SCOPED_TRACE("mark " + art::number(m.value));
+            const bool cardinal = std::fmod(m.value, 90) == 0;
+            cardinals += cardinal;
+            if (cardinal) {
+                EXPECT_GT(orange_along(m), 10);
+            } else if (!m.label.empty()) {
+                EXPECT_EQ(orange_along(m), 0);
+            }
+        }
+        EXPECT_EQ(cardinals, 4);
+    }
+}
+
 // --- edges blended with what lies beneath -----------------------------------------
 
 // Markings painted over a face come out with their edges blended into the

@@ -275,7 +275,8 @@ void adf_panel(Canvas& c) {
         const double letters = std::string_view(modes[m]).size() / 2.0;  // two bytes a Cyrillic letter
         const double half_width = letters * 0.31 * s.label_size, half_height = 3.5;
         const double r = 34 + s.major_length + 3 + std::fabs(std::cos(a)) * half_width + std::sin(a) * half_height;
-        s.label_places.push_back({m, {mode_knob.x + std::cos(a) * r, mode_knob.y + std::sin(a) * r}});
+        const Pt at{mode_knob.x + std::cos(a) * r, mode_knob.y + std::sin(a) * r};
+        s.label_places.push_back({static_cast<double>(m), at});
     }
     scale(cr, knob_turn, steps(0, 3, 1), {}, [modes](double m) { return std::string(modes[static_cast<int>(m)]); },
           s);
