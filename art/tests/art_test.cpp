@@ -164,6 +164,57 @@ TEST(Masks, TheSlipBallsTubeHoldsTheBallAcrossItsWholeTravel) {
     }
 }
 
+// The Toral low-speed indicator's bars start on four lines the module
+// fixes about the centre, none the same distance from it: bare, the cross
+// was lopsided. Each bar must grow from an edge of the centre plate the
+// cover paints, with no bare face between: along its window's start line
+// (the side of its mask's black it grows from), across the bar's paint
+// (its texture, as wide as the window), the pixel just beyond the line
+// towards the centre is painted on the cover.
+TEST(Masks, TheLowSpeedBarsEachGrowFromAnEdgeOfTheCentrePlate) {
+    const auto cover = draw("toral_mainpanel", 4300, 512, 512);
+    enum class Start { bottom, top, right, left };
+    struct Bar {
+        const char* what;
+        std::uint32_t mask, texture;
+        int texture_width, texture_height;
+        Start start;
+    };
+    for (const Bar& bar : {Bar{"forward", 4201, 4200, 32, 464, Start::bottom},
+                           Bar{"rearward", 4211, 4210, 45, 305, Start::top},
+                           Bar{"left", 4221, 4220, 240, 44, Start::right},
+                           Bar{"right", 4231, 4230, 244, 50, Start::left}}) {
+        SCOPED_TRACE(bar.what);
+        const auto mask = draw("toral_mainpanel", bar.mask, 512, 512);
+        int left = 512, top = 512, right = -1, bottom = -1;  // the window's black, inclusive
+        for (int y = 0; y < 512; ++y)
+            for (int x = 0; x < 512; ++x)
+                if (is_black(pixel(mask, x, y))) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+        ASSERT_GE(right, left);
+        const bool sideways = bar.start == Start::left || bar.start == Start::right;
+        // The bar's paint across it: the texture's painted rows (sideways)
+        // or columns.
+        const auto texture = draw("toral_mainpanel", bar.texture, bar.texture_width, bar.texture_height);
+        std::vector<bool> painted(sideways ? bar.texture_height : bar.texture_width, false);
+        for (int y = 0; y < bar.texture_height; ++y)
+            for (int x = 0; x < bar.texture_width; ++x)
+                if (!is_black(pixel(texture, x, y))) painted[sideways ? y : x] = true;
+        ASSERT_EQ(static_cast<int>(painted.size()), sideways ? bottom - top + 1 : right - left + 1);
+        int bare = 0, along = 0;
+        for (int i = 0; i < static_cast<int>(painted.size()); ++i) {
+            if (!painted[i]) continue;
+            ++along;
+            if (sideways) bare += is_black(pixel(cover, bar.start == Start::left ? left - 1 : right + 1, top + i));
+            else bare += is_black(pixel(cover, left + i, bar.start == Start::top ? top - 1 : bottom + 1));
+        }
+        EXPECT_GT(along, 10);
+        EXPECT_EQ(bare, 0) << "of " << along << " pixels across the bar";
+    }
+}
+
 // --- dial marks -----------------------------------------------------------------
 
 struct Mark {
