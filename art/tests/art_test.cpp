@@ -314,6 +314,41 @@ TEST(DialFaces, NeedlesPointAlongTheirDrawnDirectionFromThePivot) {
     }
 }
 
+// A needle pivoted on its bitmap's edge keeps only half its round root, and
+// nothing is laid over it: the face beneath carries a boss about the pivot
+// (its scales' centre), so that the needle turns on a pivot a pilot sees.
+// All round the pivot, out to two pixels past the needle's root, the face
+// is lighter than its matte paint.
+TEST(DialFaces, ANeedlePivotedOnItsEdgeTurnsOnABossOfTheFace) {
+    struct BossCase {
+        const char* module;
+        std::uint32_t needle;
+        int needle_width, needle_height;
+        std::uint32_t face;
+        int face_width, face_height;
+    };
+    for (const BossCase& c : {BossCase{"toral_mainpanel", 4710, 86, 8, 4700, 256, 256}}) {
+        SCOPED_TRACE(std::string(c.module) + " " + std::to_string(c.face));
+        const auto needle = draw(c.module, c.needle, c.needle_width, c.needle_height);
+        int root = 0;  // the needle's painted pixels on the pivot's edge
+        for (int y = 0; y < c.needle_height; ++y) root += !is_black(pixel(needle, 0, y));
+        ASSERT_GT(root, 0) << "the needle is not pivoted on its left edge";
+        art::draw_bitmap(c.module, {c.face, c.face_width, c.face_height, 8});
+        const art::PictureRecord* face = nullptr;
+        for (const art::PictureRecord& r : art::drawn_records(c.module))
+            if (r.id == c.face) face = &r;
+        ASSERT_TRUE(face != nullptr && !face->scales.empty());
+        const art::Pt pivot = face->scales.front().pivot;
+        const auto bmp = draw(c.module, c.face, c.face_width, c.face_height);
+        const double reach = root / 2.0 + 2;
+        int bare = 0;
+        for (int y = static_cast<int>(pivot.y - reach); y <= static_cast<int>(pivot.y + reach); ++y)
+            for (int x = static_cast<int>(pivot.x - reach); x <= static_cast<int>(pivot.x + reach); ++x)
+                if (std::hypot(x + 0.5 - pivot.x, y + 0.5 - pivot.y) <= reach) bare += luma(pixel(bmp, x, y)) < 40;
+        EXPECT_EQ(bare, 0) << "pixels of bare face within " << reach << " of the pivot";
+    }
+}
+
 // --- needles turned without smoothing ------------------------------------------
 
 // The host turns a needle whose image flags lack smoothing by taking the
