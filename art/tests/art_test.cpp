@@ -349,6 +349,42 @@ TEST(DialFaces, ANeedlePivotedOnItsEdgeTurnsOnABossOfTheFace) {
     }
 }
 
+// The compass control panel's latitude dial turns 3.5 degrees a degree:
+// its 0 to 90 spans 315 degrees, and 90 stands 45 degrees before 0, where
+// it read as the number before 0. A rail along the ticks' feet runs the
+// scale's whole span and nothing is painted in the gap: on every ray from
+// the centre within the scale's span, the band just inside the ticks' outer
+// ends (from 84 to 95 hundredths of their radius) holds paint, and on no
+// ray of the gap (clear of its two stops) does it.
+TEST(DialFaces, TheLatitudeRailRunsTheScaleAndLeavesItsGapBare) {
+    const auto bmp = draw("navcompass", 14085, 256, 256);
+    const art::PictureRecord* dial = nullptr;
+    for (const art::PictureRecord& r : art::drawn_records("navcompass"))
+        if (r.id == 14085) dial = &r;
+    ASSERT_TRUE(dial != nullptr && !dial->scales.empty());
+    const art::ScaleRecord& scale = dial->scales.front();
+    const art::MarkRecord& zero = scale.marks.front();
+    const art::MarkRecord& ninety = scale.marks.back();
+    ASSERT_EQ(zero.value, 0);
+    ASSERT_EQ(ninety.value, 90);
+    const double radius = std::hypot(zero.x - scale.pivot.x, zero.y - scale.pivot.y);
+    const auto painted_on_ray = [&](double deg) {
+        for (double r = radius * 0.84; r <= radius * 0.95; r += 0.5) {
+            const int x = static_cast<int>(scale.pivot.x + std::cos(deg * M_PI / 180) * r);
+            const int y = static_cast<int>(scale.pivot.y + std::sin(deg * M_PI / 180) * r);
+            if (luma(pixel(bmp, x, y)) > 120) return true;
+        }
+        return false;
+    };
+    // The scale runs anticlockwise from 0 to 90 (its angles fall), the gap
+    // clockwise from 90 on to 0.
+    const double span = zero.angle_deg - ninety.angle_deg;
+    ASSERT_NEAR(span, 315, 1);
+    for (double d = 0; d <= span; d += 0.5) EXPECT_TRUE(painted_on_ray(zero.angle_deg - d)) << "scale, " << d << "°";
+    for (double d = 8; d <= 360 - span - 8; d += 0.5)
+        EXPECT_FALSE(painted_on_ray(ninety.angle_deg - d)) << "gap, " << d << "° on from 90";
+}
+
 // --- needles turned without smoothing ------------------------------------------
 
 // The host turns a needle whose image flags lack smoothing by taking the
