@@ -37,7 +37,7 @@ struct Ink {
     }
 };
 Ink tick_ink;
-std::vector<std::pair<std::string, Ink>> numeral_inks;
+std::vector<std::pair<TextRecord, Ink>> numeral_inks;  // each numeral's box and ink
 
 // Paints into an ink surface of the size of cr's picture, with cr's
 // transformation.
@@ -114,7 +114,9 @@ void record_needle(Pt pivot, double direction_deg) {
 
 Recording end_recording() {
     recording = false;
-    for (const auto& [label, ink] : numeral_inks) recorded.numerals.push_back({label, pixels_touching(ink, tick_ink)});
+    for (const auto& [box, ink] : numeral_inks)
+        recorded.numerals.push_back(
+            {box.text, pixels_touching(ink, tick_ink), box.left, box.top, box.right, box.bottom});
     tick_ink = {};
     numeral_inks.clear();
     return std::move(recorded);
@@ -261,16 +263,18 @@ void text(cairo_t* cr, Pt at, const std::string& utf8, double size, Colour colou
     if (align == Align::centre) x = at.x - ext.x_bearing - ext.width / 2;
     if (align == Align::right) x = at.x - ext.x_bearing - ext.width;
     const double y = at.y - ext.y_bearing - ext.height / 2;
-    if (recording && !painting_numerals && ext.width > 0)
-        recorded.texts.push_back(device_box(cr, utf8, x + ext.x_bearing, y + ext.y_bearing,
-                                            x + ext.x_bearing + ext.width, y + ext.y_bearing + ext.height));
+    const auto box = [&] {
+        return device_box(cr, utf8, x + ext.x_bearing, y + ext.y_bearing, x + ext.x_bearing + ext.width,
+                          y + ext.y_bearing + ext.height);
+    };
+    if (recording && !painting_numerals && ext.width > 0) recorded.texts.push_back(box());
     cairo_new_path(cr);
     cairo_move_to(cr, x, y);
     set(cr, colour);
     cairo_show_text(cr, utf8.c_str());
     cairo_new_path(cr);
     if (recording && painting_numerals) {
-        numeral_inks.emplace_back(utf8, Ink{});
+        numeral_inks.emplace_back(box(), Ink{});
         cairo_matrix_t font_matrix;
         cairo_get_font_matrix(cr, &font_matrix);
         cairo_font_face_t* face = cairo_get_font_face(cr);

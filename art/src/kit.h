@@ -94,6 +94,7 @@ struct TextRecord {
 struct NumeralInk {
     std::string label;
     int pixels_touching_marks;
+    double left, top, right, bottom;  // its ink's box, as a TextRecord's
 };
 struct Recording {
     std::vector<ScaleRecord> scales;

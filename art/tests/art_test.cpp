@@ -164,6 +164,57 @@ TEST(Masks, TheSlipBallsTubeHoldsTheBallAcrossItsWholeTravel) {
     }
 }
 
+// The Toral low-speed indicator's bars start on four lines the module
+// fixes about the centre, none the same distance from it: bare, the cross
+// was lopsided. Each bar must grow from an edge of the centre plate the
+// cover paints, with no bare face between: along its window's start line
+// (the side of its mask's black it grows from), across the bar's paint
+// (its texture, as wide as the window), the pixel just beyond the line
+// towards the centre is painted on the cover.
+TEST(Masks, TheLowSpeedBarsEachGrowFromAnEdgeOfTheCentrePlate) {
+    const auto cover = draw("toral_mainpanel", 4300, 512, 512);
+    enum class Start { bottom, top, right, left };
+    struct Bar {
+        const char* what;
+        std::uint32_t mask, texture;
+        int texture_width, texture_height;
+        Start start;
+    };
+    for (const Bar& bar : {Bar{"forward", 4201, 4200, 32, 464, Start::bottom},
+                           Bar{"rearward", 4211, 4210, 45, 305, Start::top},
+                           Bar{"left", 4221, 4220, 240, 44, Start::right},
+                           Bar{"right", 4231, 4230, 244, 50, Start::left}}) {
+        SCOPED_TRACE(bar.what);
+        const auto mask = draw("toral_mainpanel", bar.mask, 512, 512);
+        int left = 512, top = 512, right = -1, bottom = -1;  // the window's black, inclusive
+        for (int y = 0; y < 512; ++y)
+            for (int x = 0; x < 512; ++x)
+                if (is_black(pixel(mask, x, y))) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+        ASSERT_GE(right, left);
+        const bool sideways = bar.start == Start::left || bar.start == Start::right;
+        // The bar's paint across it: the texture's painted rows (sideways)
+        // or columns.
+        const auto texture = draw("toral_mainpanel", bar.texture, bar.texture_width, bar.texture_height);
+        std::vector<bool> painted(sideways ? bar.texture_height : bar.texture_width, false);
+        for (int y = 0; y < bar.texture_height; ++y)
+            for (int x = 0; x < bar.texture_width; ++x)
+                if (!is_black(pixel(texture, x, y))) painted[sideways ? y : x] = true;
+        ASSERT_EQ(static_cast<int>(painted.size()), sideways ? bottom - top + 1 : right - left + 1);
+        int bare = 0, along = 0;
+        for (int i = 0; i < static_cast<int>(painted.size()); ++i) {
+            if (!painted[i]) continue;
+            ++along;
+            if (sideways) bare += is_black(pixel(cover, bar.start == Start::left ? left - 1 : right + 1, top + i));
+            else bare += is_black(pixel(cover, left + i, bar.start == Start::top ? top - 1 : bottom + 1));
+        }
+        EXPECT_GT(along, 10);
+        EXPECT_EQ(bare, 0) << "of " << along << " pixels across the bar";
+    }
+}
+
 // --- dial marks -----------------------------------------------------------------
 
 struct Mark {
@@ -261,6 +312,77 @@ TEST(DialFaces, NeedlesPointAlongTheirDrawnDirectionFromThePivot) {
         EXPECT_FALSE(is_black(pixel(bmp, static_cast<int>(c.along.x), static_cast<int>(c.along.y))));
         EXPECT_TRUE(is_black(pixel(bmp, static_cast<int>(c.across.x), static_cast<int>(c.across.y))));
     }
+}
+
+// A needle pivoted on its bitmap's edge keeps only half its round root, and
+// nothing is laid over it: the face beneath carries a boss about the pivot
+// (its scales' centre), so that the needle turns on a pivot a pilot sees.
+// All round the pivot, out to two pixels past the needle's root, the face
+// is lighter than its matte paint.
+TEST(DialFaces, ANeedlePivotedOnItsEdgeTurnsOnABossOfTheFace) {
+    struct BossCase {
+        const char* module;
+        std::uint32_t needle;
+        int needle_width, needle_height;
+        std::uint32_t face;
+        int face_width, face_height;
+    };
+    for (const BossCase& c : {BossCase{"toral_mainpanel", 4710, 86, 8, 4700, 256, 256}}) {
+        SCOPED_TRACE(std::string(c.module) + " " + std::to_string(c.face));
+        const auto needle = draw(c.module, c.needle, c.needle_width, c.needle_height);
+        int root = 0;  // the needle's painted pixels on the pivot's edge
+        for (int y = 0; y < c.needle_height; ++y) root += !is_black(pixel(needle, 0, y));
+        ASSERT_GT(root, 0) << "the needle is not pivoted on its left edge";
+        art::draw_bitmap(c.module, {c.face, c.face_width, c.face_height, 8});
+        const art::PictureRecord* face = nullptr;
+        for (const art::PictureRecord& r : art::drawn_records(c.module))
+            if (r.id == c.face) face = &r;
+        ASSERT_TRUE(face != nullptr && !face->scales.empty());
+        const art::Pt pivot = face->scales.front().pivot;
+        const auto bmp = draw(c.module, c.face, c.face_width, c.face_height);
+        const double reach = root / 2.0 + 2;
+        int bare = 0;
+        for (int y = static_cast<int>(pivot.y - reach); y <= static_cast<int>(pivot.y + reach); ++y)
+            for (int x = static_cast<int>(pivot.x - reach); x <= static_cast<int>(pivot.x + reach); ++x)
+                if (std::hypot(x + 0.5 - pivot.x, y + 0.5 - pivot.y) <= reach) bare += luma(pixel(bmp, x, y)) < 40;
+        EXPECT_EQ(bare, 0) << "pixels of bare face within " << reach << " of the pivot";
+    }
+}
+
+// The compass control panel's latitude dial turns 3.5 degrees a degree:
+// its 0 to 90 spans 315 degrees, and 90 stands 45 degrees before 0, where
+// it read as the number before 0. A rail along the ticks' feet runs the
+// scale's whole span and nothing is painted in the gap: on every ray from
+// the centre within the scale's span, the band just inside the ticks' outer
+// ends (from 84 to 95 hundredths of their radius) holds paint, and on no
+// ray of the gap (clear of its two stops) does it.
+TEST(DialFaces, TheLatitudeRailRunsTheScaleAndLeavesItsGapBare) {
+    const auto bmp = draw("navcompass", 14085, 256, 256);
+    const art::PictureRecord* dial = nullptr;
+    for (const art::PictureRecord& r : art::drawn_records("navcompass"))
+        if (r.id == 14085) dial = &r;
+    ASSERT_TRUE(dial != nullptr && !dial->scales.empty());
+    const art::ScaleRecord& scale = dial->scales.front();
+    const art::MarkRecord& zero = scale.marks.front();
+    const art::MarkRecord& ninety = scale.marks.back();
+    ASSERT_EQ(zero.value, 0);
+    ASSERT_EQ(ninety.value, 90);
+    const double radius = std::hypot(zero.x - scale.pivot.x, zero.y - scale.pivot.y);
+    const auto painted_on_ray = [&](double deg) {
+        for (double r = radius * 0.84; r <= radius * 0.95; r += 0.5) {
+            const int x = static_cast<int>(scale.pivot.x + std::cos(deg * M_PI / 180) * r);
+            const int y = static_cast<int>(scale.pivot.y + std::sin(deg * M_PI / 180) * r);
+            if (luma(pixel(bmp, x, y)) > 120) return true;
+        }
+        return false;
+    };
+    // The scale runs anticlockwise from 0 to 90 (its angles fall), the gap
+    // clockwise from 90 on to 0.
+    const double span = zero.angle_deg - ninety.angle_deg;
+    ASSERT_NEAR(span, 315, 1);
+    for (double d = 0; d <= span; d += 0.5) EXPECT_TRUE(painted_on_ray(zero.angle_deg - d)) << "scale, " << d << "°";
+    for (double d = 8; d <= 360 - span - 8; d += 0.5)
+        EXPECT_FALSE(painted_on_ray(ninety.angle_deg - d)) << "gap, " << d << "° on from 90";
 }
 
 // --- needles turned without smoothing ------------------------------------------
@@ -515,13 +637,126 @@ TEST(Numerals, TheInkCheckSeesANumeralRunIntoATickAndOneClearOfIt) {
 }
 
 TEST(Numerals, StandClearOfEveryTickOnEveryDial) {
-    // The dials whose numerals are laid out clear of the ticks.
-    for (const std::string module : {"jetgauges", "powerplant", "fuelsystem", "veska_mainpanel"}) {
+    for (const std::string module :
+         {"jetgauges", "powerplant", "fuelsystem", "veska_mainpanel", "toral_mainpanel", "navcompass"}) {
         for (const art::Picture& p : art::pictures_of(module)) art::draw_bitmap(module, {p.id, p.width, p.height, p.bits});
         for (const art::PictureRecord& r : art::drawn_records(module))
             for (const art::NumeralInk& n : r.numerals)
                 EXPECT_EQ(n.pixels_touching_marks, 0)
                     << module << " bitmap " << r.id << ": numeral \"" << n.label << "\" runs into a tick";
+    }
+}
+
+// --- words beside what they name ------------------------------------------------
+
+// A word reads as the caption of whatever stands nearest it. The direction
+// finder's mode words stand round the mode knob's marks, above the two
+// sets' lamps: each must be nearer its own mark than any other mark or
+// lamp (РАМ, straight below the knob, once stood nearer the right lamp's
+// rim and read as its caption).
+TEST(Captions, StandNearerTheirOwnMarkThanAnyOtherControl) {
+    struct Control {
+        std::string what;
+        art::Pt centre;
+        double radius;
+    };
+    // The lit lamps' pictures (25 x 26) at (45, 131) and (230, 131).
+    const std::vector<Control> lamps{{"left lamp", {57.5, 144}, 12.5}, {"right lamp", {242.5, 144}, 12.5}};
+    struct Case {
+        const char* module;
+        std::uint32_t bitmap;
+        std::vector<std::string> words;  // each the label of one of the picture's marks
+        std::vector<Control> others;     // besides the other words' marks
+    };
+    for (const Case& k : {Case{"navcompass", 13568, {"ВЫКЛ", "КОМП", "АНТ", "РАМ"}, lamps}}) {
+        for (const art::Picture& p : art::pictures_of(k.module))
+            if (p.id == k.bitmap) art::draw_bitmap(k.module, {p.id, p.width, p.height, p.bits});
+        const art::PictureRecord* drawn = nullptr;
+        for (const art::PictureRecord& r : art::drawn_records(k.module))
+            if (r.id == k.bitmap) drawn = &r;
+        ASSERT_NE(drawn, nullptr) << k.module << " bitmap " << k.bitmap;
+        std::vector<Control> marks;
+        for (const art::ScaleRecord& scale : drawn->scales)
+            for (const art::MarkRecord& m : scale.marks)
+                if (std::find(k.words.begin(), k.words.end(), m.label) != k.words.end())
+                    marks.push_back({m.label, {m.x, m.y}, 0});
+        ASSERT_EQ(marks.size(), k.words.size());
+        for (const std::string& word : k.words) {
+            SCOPED_TRACE(std::string(k.module) + " " + std::to_string(k.bitmap) + " \"" + word + "\"");
+            const art::NumeralInk* ink = nullptr;
+            for (const art::NumeralInk& n : drawn->numerals)
+                if (n.label == word) ink = &n;
+            ASSERT_NE(ink, nullptr);
+            // From the word's box to a control's edge.
+            const auto gap = [ink](const Control& c) {
+                const double dx = std::max({ink->left - c.centre.x, 0.0, c.centre.x - ink->right});
+                const double dy = std::max({ink->top - c.centre.y, 0.0, c.centre.y - ink->bottom});
+                return std::max(0.0, std::hypot(dx, dy) - c.radius);
+            };
+            std::vector<Control> others = k.others;
+            double own = 0;
+            for (const Control& m : marks) {
+                if (m.what == word) own = gap(m);
+                else others.push_back(m);
+            }
+            for (const Control& o : others)
+                EXPECT_LT(own, gap(o)) << "nearer the " << o.what << " (" << gap(o) << " px) than its mark (" << own
+                                       << " px)";
+        }
+    }
+}
+
+// --- compass cards' letters -----------------------------------------------------
+
+// On a compass card the west letter З, in the numerals' white sans face, is
+// the digit 3 of the 30 mark beside it. The cardinal letters are painted
+// orange: each cardinal mark's ray from the card's centre crosses orange
+// ink, no numbered mark's ray does.
+TEST(CompassCards, CardinalLettersOrangeNumeralsNot) {
+    struct Card {
+        const char* module;
+        std::uint32_t bitmap;
+    };
+    for (const Card& k : {Card{"toral_mainpanel", 4620}, Card{"navcompass", 9285}}) {
+        SCOPED_TRACE(std::string(k.module) + " bitmap " + std::to_string(k.bitmap));
+        art::DrawnBitmap drawn;
+        for (const art::Picture& p : art::pictures_of(k.module))
+            if (p.id == k.bitmap) drawn = art::draw_bitmap(k.module, {p.id, p.width, p.height, p.bits});
+        ASSERT_TRUE(drawn.from_table);
+        const art::RgbImage& image = drawn.shown;
+        const art::PictureRecord* record = nullptr;
+        for (const art::PictureRecord& r : art::drawn_records(k.module))
+            if (r.id == k.bitmap) record = &r;
+        ASSERT_NE(record, nullptr);
+        ASSERT_FALSE(record->scales.empty());
+        const art::ScaleRecord& card = record->scales.front();
+        // Orange pixels within three pixels of the ray from the centre to
+        // the mark's tick.
+        const auto orange_along = [&](const art::MarkRecord& m) {
+            const double dx = m.x - card.pivot.x, dy = m.y - card.pivot.y, length = std::hypot(dx, dy);
+            int orange = 0;
+            for (double t = 0; t < length; t += 1)
+                for (double side = -3; side <= 3; side += 1) {
+                    const int x = static_cast<int>(std::lround(card.pivot.x + dx * t / length - dy * side / length));
+                    const int y = static_cast<int>(std::lround(card.pivot.y + dy * t / length + dx * side / length));
+                    if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
+                    const art::Rgb& c = image.pixels[static_cast<std::size_t>(y) * image.width + x];
+                    orange += c.r > 180 && c.r - c.b > 110 && c.g + 50 < c.r;
+                }
+            return orange;
+        };
+        int cardinals = 0;
+        for (const art::MarkRecord& m : card.marks) {
+            SCOPED_TRACE("mark " + art::number(m.value));
+            const bool cardinal = std::fmod(m.value, 90) == 0;
+            cardinals += cardinal;
+            if (cardinal) {
+                EXPECT_GT(orange_along(m), 10);
+            } else if (!m.label.empty()) {
+                EXPECT_EQ(orange_along(m), 0);
+            }
+        }
+        EXPECT_EQ(cardinals, 4);
     }
 }
 

@@ -248,7 +248,8 @@ void adf_panel(Canvas& c) {
     text(cr, {40, 18}, "АРК", 16, paint::marking, Align::centre, true);
     for (Pt units : {left_units, right_units}) {
         disc(cr, units, 34, paint::panel_dark);
-        ScaleStyle s{.major_length = 4, .label_size = 9, .label_inset = 6};
+        // The digits far enough in to stand clear of their ticks at any angle.
+        ScaleStyle s{.major_length = 4, .label_size = 9, .label_inset = 8};
         // The units pointer is drawn left of its pivot and turns 30° a digit.
         scale(cr, turning(units, 32, 180, [](double d) { return d * 30; }), steps(0, 9, 1), {},
               [](double d) { return whole(d); }, s);
@@ -274,7 +275,8 @@ void adf_panel(Canvas& c) {
         const double letters = std::string_view(modes[m]).size() / 2.0;  // two bytes a Cyrillic letter
         const double half_width = letters * 0.31 * s.label_size, half_height = 3.5;
         const double r = 34 + s.major_length + 3 + std::fabs(std::cos(a)) * half_width + std::sin(a) * half_height;
-        s.label_places.push_back({static_cast<double>(m), {mode_knob.x + std::cos(a) * r, mode_knob.y + std::sin(a) * r}});
+        const Pt at{mode_knob.x + std::cos(a) * r, mode_knob.y + std::sin(a) * r};
+        s.label_places.push_back({static_cast<double>(m), at});
     }
     scale(cr, knob_turn, steps(0, 3, 1), {}, [modes](double m) { return std::string(modes[static_cast<int>(m)]); },
           s);

@@ -139,6 +139,23 @@ void breaker_lever(Canvas& c, bool on, bool luminous) {
 
 // --- start panel ------------------------------------------------------------
 
+// The push button that shows and hides the power plant's panel, in the
+// upper part of its area (180, 29, 67, 111) with its caption below: a
+// square black cap in a dark escutcheon, lit from the top left. It springs back,
+// so it has one picture; the panel itself shows whether it is up.
+const Pt window_button_centre{213.5, 64};
+
+void window_button(cairo_t* cr) {
+    const Pt b = window_button_centre;
+    rounded_rect(cr, b.x - 26, b.y - 26, 52, 52, 6, paint::bezel);
+    rounded_rect(cr, b.x - 22, b.y - 22, 44, 44, 4, {0.09, 0.10, 0.10});
+    // The black cap's edges: light along the top and left, dark along the
+    // bottom and right, its face between them.
+    rounded_rect(cr, b.x - 17, b.y - 17, 36, 36, 4, {0.03, 0.03, 0.03});
+    rounded_rect(cr, b.x - 19, b.y - 19, 36, 36, 4, paint::bezel_light);
+    rounded_rect(cr, b.x - 17, b.y - 17, 34, 34, 3, {0.15, 0.16, 0.16});
+}
+
 void start_panel(Canvas& c) {
     plate(c, paint::panel, 5);
     cairo_t* cr = c.cr();
@@ -157,7 +174,7 @@ void start_panel(Canvas& c) {
     disc(cr, {123, 174}, 5, paint::metal);
     disc(cr, {48, 235}, 11, paint::metal_dark);
     disc(cr, {48, 235}, 5, paint::metal);
-    rect(cr, 180, 29, 67, 111, paint::panel_dark);
+    window_button(cr);
 }
 
 void start_panel_labels(Canvas& c) {
@@ -172,7 +189,14 @@ void start_panel_labels(Canvas& c) {
     text(cr, {48, 282}, "ЗАПУСК", 10, ink, Align::centre, true);
     text(cr, {123, 267}, "ЗАПУСК", 11, ink, Align::centre, true);
     text(cr, {205, 267}, "СТОП", 11, ink, Align::centre, true);
-    text(cr, {213, 84}, "ЩИТОК", 11, ink, Align::centre, true);
+    // The window button's caption, and on its cap the panel it shows: a
+    // plate with a row of dials.
+    text(cr, {213.5, 105}, "ЩИТОК", 11, ink, Align::centre, true);
+    text(cr, {213.5, 120}, "СИЛ. УСТ.", 10, ink, Align::centre, true);
+    const Pt b = window_button_centre;
+    frame(cr, b.x - 12, b.y - 8, 24, 16, 1.5, ink);
+    for (double dx : {-6.0, 0.0, 6.0}) ring(cr, {b.x + dx, b.y - 1.5}, 1.6, 2.8, ink);
+    line(cr, {b.x - 8, b.y + 4}, {b.x + 8, b.y + 4}, 1.5, ink);
 }
 
 void button_light(Canvas& c, Colour light, const std::string& label) {

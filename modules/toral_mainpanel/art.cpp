@@ -202,7 +202,8 @@ constexpr double pressure_window_deg = 90;
 constexpr double pressure_window_half_deg = 46;
 constexpr double pressure_window_inner = 29, pressure_window_outer = 71;
 constexpr double pressure_ticks_radius = 68;       // outer end of the dial's ticks
-constexpr double pressure_outer_row_radius = 52;   // numeral centres of the outer row
+constexpr double pressure_tens_length = 9;        // the tens' ticks, which the outer row's numerals stand inside
+constexpr double pressure_outer_row_radius = 51;   // numeral centres of the outer row
 constexpr double pressure_inner_row_radius = 38;   // and of the inner
 
 void pressure_dial(Canvas& c) {
@@ -218,12 +219,12 @@ void pressure_dial(Canvas& c) {
     scale(cr, g, {}, steps(715, 774, 1), nullptr, millimetres);
     const ScaleStyle fives{.minor_length = 7, .minor_width = 1.6};
     scale(cr, g, {}, steps(715, 770, 5), nullptr, fives);
-    const ScaleStyle tens{.minor_length = 10, .minor_width = 2};
+    const ScaleStyle tens{.minor_length = pressure_tens_length, .minor_width = 2};
     scale(cr, g, {}, steps(720, 770, 10), nullptr, tens);
     // Numerals turned along the radius with their feet outward: they read
     // upright at the window at the bottom.
-    const ScaleStyle outer_row{.major_length = 10, .major_width = 2, .label_size = 13,
-                               .label_inset = pressure_ticks_radius - 10 - pressure_outer_row_radius,
+    const ScaleStyle outer_row{.major_length = pressure_tens_length, .major_width = 2, .label_size = 13,
+                               .label_inset = pressure_ticks_radius - pressure_tens_length - pressure_outer_row_radius,
                                .upright_labels = false, .feet_outward = true};
     scale(cr, g, steps(720, 760, 10), {}, [](double p) { return whole(p); }, outer_row);
     // The inner row reads against the same ticks: no tick of its own.
@@ -636,22 +637,27 @@ void clock_face(Canvas& c) {
     plate(c, paint::panel, 6);
     round_face(c, clock_centre, 178, 166);
     const ScaleGeometry hours = turning(clock_centre, 160, -90, [](double h) { return h * 30; });
-    const ScaleStyle s{.major_length = 16, .label_size = 24, .label_inset = 18};
+    // The small dials reach in among the hour numerals: 12 and 6 stand
+    // between their hour ticks and the small dials' rims, clear of both.
+    const ScaleStyle s{.major_length = 16, .label_size = 24, .label_inset = 18,
+                       .label_places = {{12, {clock_centre.x, 53}}, {6, {clock_centre.x, 314}}}};
     scale(cr, hours, steps(1, 12, 1), {}, [](double h) { return whole(h); }, s);
     ScaleStyle minute_style;
     minute_style.minor_length = 7;
     scale(cr, turning(clock_centre, 160, -90, [](double m) { return m * 6; }), {}, steps(0, 59, 1), nullptr,
           minute_style);
     // Chronograph: elapsed hours and minutes above, 30 seconds below.
-    ring(cr, chrono_centre, 44, 46, paint::marking);
+    constexpr double small_radius = 41;
+    ring(cr, chrono_centre, small_radius, small_radius + 2, paint::marking);
     // The panel shows the clock at three quarters of its size: the small
-    // dials' numerals are drawn to read there.
+    // dials' numerals are drawn to read there, each far enough in to stand
+    // clear of the ticks beside its own.
     const ScaleStyle small{.major_length = 7, .minor_length = 3, .major_width = 2.5, .label_size = 14,
-                           .label_inset = 9};
-    scale(cr, turning(chrono_centre, 44, -90, [](double m) { return m * 6; }), steps(0, 55, 5), steps(0, 59, 1),
-          [](double m) { return static_cast<int>(m) % 15 == 0 ? whole(m) : std::string(); }, small);
-    ring(cr, chrono_seconds_centre, 44, 46, paint::marking);
-    scale(cr, turning(chrono_seconds_centre, 44, -90, [](double sec) { return sec * 12; }), steps(0, 25, 5),
+                           .label_inset = 9, .label_clearance = 4};
+    scale(cr, turning(chrono_centre, small_radius, -90, [](double m) { return m * 6; }), steps(0, 55, 5),
+          steps(0, 59, 1), [](double m) { return static_cast<int>(m) % 15 == 0 ? whole(m) : std::string(); }, small);
+    ring(cr, chrono_seconds_centre, small_radius, small_radius + 2, paint::marking);
+    scale(cr, turning(chrono_seconds_centre, small_radius, -90, [](double sec) { return sec * 12; }), steps(0, 25, 5),
           steps(0, 29, 1), [](double sec) { return static_cast<int>(sec) % 10 == 0 ? whole(sec) : std::string(); },
           small);
     // Chronograph button.
@@ -659,8 +665,10 @@ void clock_face(Canvas& c) {
     disc(cr, {374, 277}, 9, paint::metal);
 }
 
-void clock_hand(Canvas& c, Pt pivot, Colour colour, double width) {
-    needle(c, pivot, Dir::up, {.colour = colour, .width = width, .tip_width = 2, .hub = std::min(width, 8.0)});
+// A hand of `length` (-1: to its bitmap's top).
+void clock_hand(Canvas& c, Pt pivot, Colour colour, double width, double length = -1) {
+    needle(c, pivot, Dir::up,
+           {.colour = colour, .width = width, .tip_width = 2, .hub = std::min(width, 8.0), .length = length});
 }
 
 void lever_icon(Canvas& c, bool up) { toggle_icon(c, up); }
@@ -736,9 +744,12 @@ const PictureTable& toral_mainpanel_pictures() {
         {4802, 15, 152, 24, P, [](Canvas& c) { clock_hand(c, {8, 152}, paint::needle, 7); }},
         {4803, 31, 218, 24, P, [](Canvas& c) { clock_hand(c, {16, 148}, paint::needle_orange, 3); }},
         // The chronograph's hour and minute hands share a pivot: the hour
-        // hand short, broad and white, the minute hand long, thin and orange.
-        {4804, 19, 55, 24, P, [](Canvas& c) { clock_hand(c, {10, 48}, paint::needle, 7); }},
-        {4805, 17, 68, 24, P, [](Canvas& c) { clock_hand(c, {9, 63}, paint::needle_orange, 4); }},
+        // hand short, broad and white, the minute hand long, thin and orange,
+        // both within their small dial (their bitmaps reach past its rim).
+        // The minute hand serves the seconds dial too, turned about a point
+        // 6 pixels nearer its tip, where it ends among the major ticks.
+        {4804, 19, 55, 24, P, [](Canvas& c) { clock_hand(c, {10, 48}, paint::needle, 7, 27); }},
+        {4805, 17, 68, 24, P, [](Canvas& c) { clock_hand(c, {9, 63}, paint::needle_orange, 4, 40); }},
     };
     return table;
 }
