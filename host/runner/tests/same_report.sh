@@ -11,6 +11,8 @@ set -eu
 gaugebench=$1
 shipped=$2
 work=$3
+# The work folder is this test's own: each run starts from an empty one.
+rm -rf "$work"
 mkdir -p "$work"
 "$gaugebench" run --video-fps 0 --out "$work/native" >/dev/null
 "$gaugebench" run --video-fps 0 --modules "$shipped" --out "$work/shipped" >/dev/null
