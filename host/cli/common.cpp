@@ -12,6 +12,7 @@
 #include "bench/aircraft.h"
 #include "bench/host.h"
 #include "bench/module.h"
+#include "bench/module_folder.h"
 #include "gauge/vocabulary.h"
 #include "options.h"
 
@@ -66,8 +67,8 @@ void check_clicks(const Scenario& scenario, const std::string& module_dir) {
             auto m = modules.find(module_name);
             if (m == modules.end()) {
                 const fs::path file = fs::path(module_dir) / module_file_name(module_name);
-                m = modules.emplace(module_name, fs::exists(file) ? &host.load(file.string(), LoadMode::fresh_copy) : nullptr)
-                        .first;
+                const bool offered = folder_offers(module_dir, module_name) && fs::exists(file);
+                m = modules.emplace(module_name, offered ? &host.load(file.string(), LoadMode::fresh_copy) : nullptr).first;
             }
             if (m->second == nullptr) continue;
             if (m->second->gauge(gauge_name) == nullptr)

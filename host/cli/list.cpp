@@ -7,6 +7,7 @@
 
 #include "bench/host.h"
 #include "bench/module.h"
+#include "bench/module_folder.h"
 #include "bench/remote_module.h"
 #include "commands.h"
 #include "options.h"
@@ -18,13 +19,11 @@ namespace gaugebench {
 
 namespace {
 
+// The modules the folder offers (only those its manifest names, when a
+// build wrote one there).
 std::vector<std::string> default_modules(const std::string& dir) {
     std::vector<std::string> files;
-    if (fs::is_directory(dir))
-        for (const auto& entry : fs::directory_iterator(dir))
-            if (entry.path().extension() == ".so" || is_shipped_module_file(entry.path().string()))
-                files.push_back(entry.path().string());
-    std::sort(files.begin(), files.end());
+    for (const std::string& name : modules_in_folder(dir)) files.push_back(module_file_in_folder(dir, name));
     return files;
 }
 

@@ -57,7 +57,9 @@ const Counter counters[] = {
 };
 
 TEST(CounterCheck, EveryDigitOfACounterStandsInsideItsFrame) {
+    REQUIRE_BUILT_ROWS(counters);
     for (const Counter& counter : counters) {
+        if (!module_built(counter.module)) continue;
         SCOPED_TRACE(std::string(counter.module) + "!" + counter.gauge);
         Host host;
         host.hold_time(true);

@@ -95,7 +95,9 @@ std::string state_shown(const ElementState& icon, const std::map<std::uint32_t, 
 }
 
 TEST(StateCheck, EveryControlShowsTheImageDrawnForItsState) {
+    REQUIRE_BUILT_ROWS(controls);
     for (const Control& control : controls) {
+        if (!module_built(control.module)) continue;
         SCOPED_TRACE(std::string(control.module) + "!" + control.gauge + " icon " + std::to_string(control.icon));
         const auto drawn = drawn_pictures(control.module);
         Host host;

@@ -9,7 +9,10 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+
+#include "bench/module_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -38,9 +41,16 @@ Result gaugebench(const std::string& args, const std::string& stdout_to = "") {
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : 128, slurp(out), slurp(err)};
 }
 
+// The first module this build made (its manifest).
+std::string first_module() {
+    const auto modules = bench::read_module_manifest(MODULE_MANIFEST);
+    if (!modules || modules->empty()) throw std::runtime_error(std::string(MODULE_MANIFEST) + ": no module built");
+    return modules->front();
+}
+
 // The first gauge of the first module, as gaugebench lists it.
 std::string first_gauge() {
-    const Result r = gaugebench(std::string("list ") + MODULE_DIR + "/" + FIRST_MODULE + ".so");
+    const Result r = gaugebench(std::string("list ") + MODULE_DIR + "/" + first_module() + ".so");
     std::istringstream in(r.out);
     std::string header, name;
     std::getline(in, header);
@@ -72,16 +82,16 @@ std::size_t lines(const std::string& text) {
 TEST_F(CliTest, EachBadInputGivesOneLineAndANonZeroExit) {
     const std::string bad_cfg = file("bad.cfg", "[Window00]\nsize_mm=100,100\ngauge00=nothing here\n");
     const std::string unknown_gauge =
-        file("unknown.cfg", "[Window00]\nsize_mm=100,100\ngauge00=" + std::string(FIRST_MODULE) + "!No_Such_Gauge, 0, 0\n");
+        file("unknown.cfg", "[Window00]\nsize_mm=100,100\ngauge00=" + first_module() + "!No_Such_Gauge, 0, 0\n");
     const std::string bad_json = file("bad.json", "{\"duration\": 10, \"events\": [ {\"at\": 1,, } ]}");
     const std::string bad_scenario = file("bad-scenario.json", R"({"duration": 10, "events": [{"at": 1, "set": {"nope": 1}}]})");
     const std::string binary = file("binary.cfg", std::string("\x01\xff\xfe[\0\0\0", 8));
     const std::string gauge = first_gauge();
     const std::string late_event = file("late.json", R"({"duration": 10, "events": [{"at": 12, "key": 1}]})");
     const std::string no_such_gauge = file("no-gauge.json", R"({"duration": 10, "events": [{"at": 1, "click": ")" +
-                                                               std::string(FIRST_MODULE) + R"(!No_Such_Gauge", "area": 0}]})");
+                                                               first_module() + R"(!No_Such_Gauge", "area": 0}]})");
     const std::string no_such_area = file("no-area.json", R"({"duration": 10, "events": [{"at": 1, "click": ")" +
-                                                             std::string(FIRST_MODULE) + "!" + gauge + R"(", "area": 999}]})");
+                                                             first_module() + "!" + gauge + R"(", "area": 999}]})");
     const std::string foreign = (dir / "someone-elses").string();
     fs::create_directories(foreign);
     file("someone-elses/notes.txt", "mine");
@@ -100,27 +110,27 @@ TEST_F(CliTest, EachBadInputGivesOneLineAndANonZeroExit) {
         {"render " + (dir / "missing.cfg").string(), 1, "missing.cfg:0: cannot open the panel file"},
         {"render " + bad_cfg, 1, "bad.cfg:3: gauge00: expected module!gauge"},
         {"render " + binary, 1, "binary.cfg:1:"},
-        {"render " + unknown_gauge, 1, "unknown.cfg:3: gauge00: module '" + std::string(FIRST_MODULE) + "' has no gauge named \"No_Such_Gauge\""},
+        {"render " + unknown_gauge, 1, "unknown.cfg:3: gauge00: module '" + first_module() + "' has no gauge named \"No_Such_Gauge\""},
         {"run " + bad_json, 1, "bad.json:1:"},
         {"run " + bad_scenario, 1, "events[0]: unknown variable \"nope\""},
         {"run " + (dir / "missing.json").string(), 1, "missing.json: cannot open the scenario file: No such file or directory"},
         {"run " + late_event, 1, "late.json: events[0]: \"at\" must lie within the scenario's duration, 0 to 10 s"},
-        {"run " + no_such_gauge, 1, "no-gauge.json: events[0]: module '" + std::string(FIRST_MODULE) + "' has no gauge named \"No_Such_Gauge\""},
-        {"run " + no_such_area, 1, "no-area.json: events[0]: " + std::string(FIRST_MODULE) + "!" + gauge + " has"},
+        {"run " + no_such_gauge, 1, "no-gauge.json: events[0]: module '" + first_module() + "' has no gauge named \"No_Such_Gauge\""},
+        {"run " + no_such_area, 1, "no-area.json: events[0]: " + first_module() + "!" + gauge + " has"},
         {"run --print-default --variables", 2, "--print-default and --variables exclude each other"},
         {"run --keys --out x", 2, "--keys prints a listing and takes no scenario"},
         {"run --video-fps 30", 2, "--video-fps wants 0 to 18"},
         {"run --out " + foreign, 1, "is not empty and holds no earlier gaugebench output"},
-        {"render --gauge " + std::string(FIRST_MODULE) + "!" + gauge + " --set nope=1", 2, "unknown variable \"nope\""},
-        {"render --gauge " + std::string(FIRST_MODULE) + "!" + gauge + " --set tick", 2, "--set wants VARIABLE=VALUE"},
-        {"render --gauge " + std::string(FIRST_MODULE) + "!" + gauge + " --size 0x5", 2, "--size wants WIDTHxHEIGHT"},
-        {"render --gauge " + std::string(FIRST_MODULE) + "!" + gauge + " --at 3", 2, "--at and --scenario are for a panel"},
-        {"render --gauge " + std::string(FIRST_MODULE) + "!No_Such_Gauge", 1, "has no gauge named \"No_Such_Gauge\""},
+        {"render --gauge " + first_module() + "!" + gauge + " --set nope=1", 2, "unknown variable \"nope\""},
+        {"render --gauge " + first_module() + "!" + gauge + " --set tick", 2, "--set wants VARIABLE=VALUE"},
+        {"render --gauge " + first_module() + "!" + gauge + " --size 0x5", 2, "--size wants WIDTHxHEIGHT"},
+        {"render --gauge " + first_module() + "!" + gauge + " --at 3", 2, "--at and --scenario are for a panel"},
+        {"render --gauge " + first_module() + "!No_Such_Gauge", 1, "has no gauge named \"No_Such_Gauge\""},
         {"render " + bad_cfg + " --size 10x10", 2, "--set and --size are for --gauge"},
         {"run --panel " + unknown_gauge, 1, "has no gauge named"},
         {"inspect nothing", 2, "'nothing' is not MODULE!GAUGE"},
         {"inspect no_such_module!Gauge", 1, "no module 'no_such_module'"},
-        {"inspect " + std::string(FIRST_MODULE) + "!No_Such_Gauge", 1, "has no gauge named \"No_Such_Gauge\""},
+        {"inspect " + first_module() + "!No_Such_Gauge", 1, "has no gauge named \"No_Such_Gauge\""},
         {"list " + bad_cfg, 1, "gaugebench list:"},
         {"serve --port 70000", 2, "a port goes from 0 to 65535"},
         {"run --flightgear-log no/such.csv", 1, "no/such.csv: No such file or directory"},
@@ -148,7 +158,7 @@ TEST_F(CliTest, EveryCommandHasHelp) {
 }
 
 TEST_F(CliTest, RenderWritesOnePictureAWindowAndLightingAtTheGivenMoment) {
-    const std::string cfg = file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + std::string(FIRST_MODULE) + "!" +
+    const std::string cfg = file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + first_module() + "!" +
                                               first_gauge() + ", 10, 10, 100\n[Window01]\nsize_mm=30,30\nident=62\n");
     const Result r = gaugebench("render " + cfg + " --at 5 --night --out " + (dir / "pictures").string());
     ASSERT_EQ(r.status, 0) << r.err;
@@ -160,7 +170,7 @@ TEST_F(CliTest, RenderWritesOnePictureAWindowAndLightingAtTheGivenMoment) {
 }
 
 TEST_F(CliTest, RunWritesSnapshotsKeyEventsSoundsAndTheReport) {
-    const std::string cfg = file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + std::string(FIRST_MODULE) + "!" +
+    const std::string cfg = file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + first_module() + "!" +
                                               first_gauge() + ", 0, 0\n");
     const std::string scenario = file("s.json", R"({"name": "short", "duration": 3, "snapshots": [{"at": 1, "label": "one"}],
         "events": [{"at": 0.5, "key": "0x102C1", "note": "battery"}]})");
@@ -182,7 +192,7 @@ TEST_F(CliTest, RunWritesSnapshotsKeyEventsSoundsAndTheReport) {
 }
 
 TEST_F(CliTest, PanelsFlownSideBySideReportInTheirOrderAndOneFailureFailsTheRun) {
-    const std::string gauge = std::string(FIRST_MODULE) + "!" + first_gauge();
+    const std::string gauge = first_module() + "!" + first_gauge();
     const std::string scenario = file("s.json", R"({"duration": 2, "snapshots": [{"at": 1, "label": "one"}]})");
     // Given in the order b, a (not sorted): the page and the files keep it.
     const std::string b = file("b.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + gauge + ", 0, 0, 120, 80\n");
@@ -206,7 +216,7 @@ TEST_F(CliTest, PanelsFlownSideBySideReportInTheirOrderAndOneFailureFailsTheRun)
 
     // A panel that cannot be installed fails the whole run with its reason,
     // once, and leaves the earlier output as it was.
-    const std::string broken = file("broken.cfg", "[Window00]\nsize_mm=60,40\ngauge00=" + std::string(FIRST_MODULE) +
+    const std::string broken = file("broken.cfg", "[Window00]\nsize_mm=60,40\ngauge00=" + first_module() +
                                                       "!No_Such_Gauge, 0, 0\n");
     const Result failed = gaugebench("run " + scenario + " --panel " + b + " --panel " + broken + " --panel " + a +
                                      " --video-fps 6 --out " + out.string());
@@ -234,7 +244,7 @@ TEST_F(CliTest, AFullDiskFailsTheRunAndLeavesTheEarlierOneWhole) {
     // to a few kilobytes after a first run. The gauge fills its window, so
     // that the one line on the error stream is the write error.
     if (std::system("unshare -rm true 2>/dev/null") != 0) GTEST_SKIP() << "no mount namespaces here";
-    const std::string cfg = file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + std::string(FIRST_MODULE) + "!" +
+    const std::string cfg = file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + first_module() + "!" +
                                               first_gauge() + ", 0, 0, 120, 80\n");
     const std::string scenario = file("s.json", R"({"duration": 2, "snapshots": [{"at": 1, "label": "one"}]})");
     const fs::path disk = dir / "disk";
@@ -264,7 +274,7 @@ TEST_F(CliTest, AFullDiskFailsTheRunAndLeavesTheEarlierOneWhole) {
 }
 
 TEST_F(CliTest, AnEarlierRunIsReplacedAsAWhole) {
-    const std::string cfg = file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + std::string(FIRST_MODULE) + "!" +
+    const std::string cfg = file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + first_module() + "!" +
                                               first_gauge() + ", 0, 0\n");
     const std::string two = file("two.json", R"({"duration": 3, "snapshots": [1, 2]})");
     const std::string one = file("one.json", R"({"duration": 3, "snapshots": [1]})");
@@ -283,13 +293,13 @@ TEST_F(CliTest, AnEarlierRunIsReplacedAsAWhole) {
 }
 
 TEST_F(CliTest, RenderDrawsOneGaugeAloneAndItsMouseAreas) {
-    const std::string target = std::string(FIRST_MODULE) + "!" + first_gauge();
+    const std::string target = first_module() + "!" + first_gauge();
     const fs::path out = dir / "gauge";
     const Result plain = gaugebench("render --gauge " + target + " --set bus_volts=27 --size 64x48 --night --out " + out.string());
     ASSERT_EQ(plain.status, 0) << plain.err;
-    const std::string day = (out / (std::string(FIRST_MODULE) + "-" + first_gauge() + "-day.png")).string();
+    const std::string day = (out / (first_module() + "-" + first_gauge() + "-day.png")).string();
     EXPECT_NE(plain.out.find(day), std::string::npos) << plain.out;
-    EXPECT_TRUE(fs::exists(out / (std::string(FIRST_MODULE) + "-" + first_gauge() + "-night.png")));
+    EXPECT_TRUE(fs::exists(out / (first_module() + "-" + first_gauge() + "-night.png")));
     // A PNG's size is in its header: 64 x 48 as asked.
     std::ifstream png(day, std::ios::binary);
     unsigned char header[24] = {};
@@ -305,7 +315,7 @@ TEST_F(CliTest, RenderDrawsOneGaugeAloneAndItsMouseAreas) {
 }
 
 TEST_F(CliTest, ReportPlaysAVideoOfTheFlightAndNamesNoPlayerForSilence) {
-    const std::string cfg = file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + std::string(FIRST_MODULE) + "!" +
+    const std::string cfg = file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + first_module() + "!" +
                                               first_gauge() + ", 0, 0\n");
     const std::string scenario = file("s.json", R"({"duration": 4, "snapshots": [{"at": 1, "label": "one"}],
         "events": [{"at": 2, "note": "half way", "key": "0x102C1"}]})");

@@ -1,4 +1,5 @@
 #include "bench/panel_config.h"
+#include "bench/module_folder.h"
 #include "bench/remote_module.h"
 
 #include <algorithm>
@@ -240,8 +241,10 @@ LoadedModule* PanelLoader::module(const std::string& name) {
     auto it = modules_.find(name);
     if (it != modules_.end()) return it->second;
     // In a folder of shipped .gau files the bench runs them in the gauge runner.
+    // A file the folder's manifest does not name was left by another build.
     const fs::path file = module_file_in_folder(module_dir_, name);
-    LoadedModule* loaded = fs::exists(file) ? &host_.load(file.string(), LoadMode::fresh_copy) : nullptr;
+    LoadedModule* loaded =
+        folder_offers(module_dir_, name) && fs::exists(file) ? &host_.load(file.string(), LoadMode::fresh_copy) : nullptr;
     modules_[name] = loaded;
     return loaded;
 }

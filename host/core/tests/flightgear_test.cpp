@@ -156,6 +156,7 @@ TEST(FlightGearRecording, AFileThatCannotBeReadSaysWhy) {
 // follow it: the attitude indicators bank the way FlightGear banks, the
 // airspeed indicator and altimeter read FlightGear's speed and height.
 TEST(FlightGearRecording, TheHelicoptersFlightInstrumentsFollowARealFlight) {
+    REQUIRE_MODULES("toral_mainpanel", "veska_mainpanel");
     const Recording rec = read_recording(FLIGHTGEAR_RECORDING);
     ASSERT_GT(rec.duration_s(), 120);
 
