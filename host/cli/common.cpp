@@ -68,7 +68,8 @@ void check_clicks(const Scenario& scenario, const std::string& module_dir) {
             if (m == modules.end()) {
                 const fs::path file = fs::path(module_dir) / module_file_name(module_name);
                 const bool offered = folder_offers(module_dir, module_name) && fs::exists(file);
-                m = modules.emplace(module_name, offered ? &host.load(file.string(), LoadMode::fresh_copy) : nullptr).first;
+                m = modules.emplace(module_name, offered ? &host.load(file.string(), LoadMode::fresh_copy) : nullptr)
+                        .first;
             }
             if (m->second == nullptr) continue;
             if (m->second->gauge(gauge_name) == nullptr)

@@ -60,9 +60,8 @@ inline std::string not_built(std::initializer_list<std::string> wanted) {
 }
 
 // Skips the test (saying which) unless this build made every module named.
-#define REQUIRE_MODULES(...)                                                                \
-    if (const std::string missing_modules = ::bench::testing::not_built({__VA_ARGS__});     \
-        !missing_modules.empty())                                                           \
+#define REQUIRE_MODULES(...)                                                                                      \
+    if (const std::string missing_modules = ::bench::testing::not_built({__VA_ARGS__}); !missing_modules.empty()) \
     GTEST_SKIP() << "needs " << missing_modules << ", not built"
 
 // Whether any row of a table of cases (each naming its `module`) is of a
@@ -74,8 +73,10 @@ bool any_row_built(const Table& table) {
     std::vector<std::string> left_out;
     for (const auto& row : table) {
         const std::string module = row.module;
-        if (module_built(module)) any = true;
-        else if (std::find(left_out.begin(), left_out.end(), module) == left_out.end()) left_out.push_back(module);
+        if (module_built(module))
+            any = true;
+        else if (std::find(left_out.begin(), left_out.end(), module) == left_out.end())
+            left_out.push_back(module);
     }
     if (any && !left_out.empty()) {
         std::cout << "(left out, not built:";

@@ -38,7 +38,8 @@ std::optional<std::vector<std::string>> read_module_manifest(const std::string& 
         if (start == std::string::npos || line[start] == '#') continue;
         const std::string name = line.substr(start);
         if (!is_module_name(name))
-            throw std::runtime_error(file + ":" + std::to_string(line_number) + ": '" + name + "' is not a module name");
+            throw std::runtime_error(file + ":" + std::to_string(line_number) + ": '" + name +
+                                     "' is not a module name");
         if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
     }
     return names;

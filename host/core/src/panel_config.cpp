@@ -243,8 +243,9 @@ LoadedModule* PanelLoader::module(const std::string& name) {
     // In a folder of shipped .gau files the bench runs them in the gauge runner.
     // A file the folder's manifest does not name was left by another build.
     const fs::path file = module_file_in_folder(module_dir_, name);
-    LoadedModule* loaded =
-        folder_offers(module_dir_, name) && fs::exists(file) ? &host_.load(file.string(), LoadMode::fresh_copy) : nullptr;
+    LoadedModule* loaded = folder_offers(module_dir_, name) && fs::exists(file)
+                               ? &host_.load(file.string(), LoadMode::fresh_copy)
+                               : nullptr;
     modules_[name] = loaded;
     return loaded;
 }

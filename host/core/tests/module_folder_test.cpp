@@ -30,7 +30,9 @@ protected:
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
-    void put(const std::string& name, const std::string& text = "") { std::ofstream(dir / name, std::ios::binary) << text; }
+    void put(const std::string& name, const std::string& text = "") {
+        std::ofstream(dir / name, std::ios::binary) << text;
+    }
     std::vector<std::string> offered() const { return modules_in_folder(dir.string()); }
 
     fs::path dir;
@@ -48,7 +50,7 @@ const std::string so = module_file_name("x").substr(1);  // ".so" natively, ".ga
 const FolderCase folder_cases[] = {
     {"no manifest: every module file", {"b" + so, "a" + so, "notes.txt", "c.gau"}, std::nullopt, {"a", "b", "c"}},
     {"a stale file the manifest leaves out", {"a" + so, "old" + so}, "a\n", {"a"}},
-    {"comments, blank lines, CRLF and repeats", {"a" + so, "b" + so}, "# made by a build\r\n\r\nb\r\n  a  \nb\n", {"a", "b"}},
+    {"comments, blanks, CRLF, repeats", {"a" + so, "b" + so}, "# made by a build\r\n\r\nb\r\n  a  \nb\n", {"a", "b"}},
     {"an empty manifest offers nothing", {"a" + so}, "# no module built\n", {}},
     {"a listed module whose file is missing is still offered", {}, "a\n", {"a"}},
 };
