@@ -21,6 +21,9 @@ endif
 CTEST_FILTER := $(if $(TESTS),-R '$(TESTS)',)
 # MODULES="a;b" builds and tests only those modules.
 MODULE_FLAG := -DGAUGE_ONLY_MODULES="$(MODULES)"
+# Every tree treats compiler warnings as errors (WERROR=OFF to build past one).
+WERROR ?= ON
+WARNING_FLAG := -DGAUGE_WERROR=$(WERROR)
 
 NATIVE := $(BUILD)/native
 ASAN   := $(BUILD)/asan
@@ -57,16 +60,16 @@ define configure
 	  cmake -S . -B $(1) -G '$(GENERATOR)' $(LAUNCHER) $(2) >/dev/null && cp $(1)/.configure-wanted $(1)/.configured-with; \
 	fi
 endef
-NATIVE_ARGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo $(MODULE_FLAG)
-ASAN_ARGS   := -DCMAKE_BUILD_TYPE=Debug -DGAUGE_SANITIZE=ON $(ART_FLAGS) $(MODULE_FLAG)
+NATIVE_ARGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo $(MODULE_FLAG) $(WARNING_FLAG)
+ASAN_ARGS   := -DCMAKE_BUILD_TYPE=Debug -DGAUGE_SANITIZE=ON $(ART_FLAGS) $(MODULE_FLAG) $(WARNING_FLAG)
 WIN32_ARGS  := -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-win32.cmake -DCMAKE_BUILD_TYPE=Release \
-               -DGAUGE_DIST_DIR=$(DIST) $(ART_FLAGS) $(MODULE_FLAG)
+               -DGAUGE_DIST_DIR=$(DIST) $(ART_FLAGS) $(MODULE_FLAG) $(WARNING_FLAG)
 CLANG_ARGS  := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-               $(ART_FLAGS) $(MODULE_FLAG)
+               $(ART_FLAGS) $(MODULE_FLAG) $(WARNING_FLAG)
 # The fuzzing tree builds every module: it reuses the native artwork only
 # when the native tree drew all of it.
 FUZZ_ARGS   := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-               -DGAUGE_FUZZ=ON $(if $(MODULES),-DGAUGE_ART_TOOL=$(ART) -DGAUGE_ART_DIR=,$(ART_FLAGS))
+               -DGAUGE_FUZZ=ON $(WARNING_FLAG) $(if $(MODULES),-DGAUGE_ART_TOOL=$(ART) -DGAUGE_ART_DIR=,$(ART_FLAGS))
 
 # make test builds each tree once and then runs its stage without building
 # again: NATIVE_BUILT=1 (the native tree is built), NO_BUILD=1 (the tree of

@@ -37,7 +37,10 @@ std::vector<double> level_flight(double time_s) {
 
 std::string line_of(const std::vector<double>& v) {
     std::string s;
-    for (std::size_t i = 0; i < v.size(); ++i) s += (i ? "," : "") + std::to_string(v[i]);
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (i > 0) s += ',';
+        s += std::to_string(v[i]);
+    }
     return s;
 }
 
