@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "bench/host.h"
 #include "bench/format.h"
+#include "bench/host.h"
 #include "bench/module.h"
-#include "bench/render/compositor.h"
 #include "bench/remote_module.h"
-#include "common.h"
+#include "bench/render/compositor.h"
 #include "commands.h"
+#include "common.h"
+#include "help.h"
 #include "options.h"
 
 namespace fs = std::filesystem;
@@ -122,5 +123,8 @@ int inspect_command(const std::vector<std::string>& args) {
     std::cout << "tooltip: " << (tip ? "\"" + *tip + "\"" : "none") << "\n";
     return 0;
 }
+
+const RegisterCommand registration{
+    {"inspect", "one gauge's element tree, mouse areas and tooltip", help::inspect, inspect_command}};
 
 }  // namespace gaugebench

@@ -10,6 +10,7 @@
 #include "bench/module_folder.h"
 #include "bench/remote_module.h"
 #include "commands.h"
+#include "help.h"
 #include "options.h"
 
 namespace fs = std::filesystem;
@@ -46,5 +47,8 @@ int list_command(const std::vector<std::string>& args) {
     }
     return 0;
 }
+
+const RegisterCommand registration{
+    {"list", "the gauge modules of this build and their gauges", help::list, list_command}};
 
 }  // namespace gaugebench

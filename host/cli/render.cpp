@@ -18,11 +18,12 @@
 #include "bench/panel_config.h"
 #include "bench/placement.h"
 #include "bench/placement_check.h"
+#include "bench/remote_module.h"
 #include "bench/render/compositor.h"
 #include "bench/scenario.h"
-#include "bench/remote_module.h"
 #include "commands.h"
 #include "common.h"
+#include "help.h"
 #include "options.h"
 #include "output.h"
 
@@ -181,5 +182,9 @@ int render_command(const std::vector<std::string>& args) {
                                     {"--night", "--areas", "--force"});
     return o.has("--gauge") ? render_gauge(o) : render_panel(o);
 }
+
+const RegisterCommand registration{{"render",
+                                    "one PNG per window of a panel.cfg at a moment of a scenario, or one gauge alone",
+                                    help::render, render_command}};
 
 }  // namespace gaugebench

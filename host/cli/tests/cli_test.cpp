@@ -89,9 +89,9 @@ TEST_F(CliTest, EachBadInputGivesOneLineAndANonZeroExit) {
     const std::string gauge = first_gauge();
     const std::string late_event = file("late.json", R"({"duration": 10, "events": [{"at": 12, "key": 1}]})");
     const std::string no_such_gauge = file("no-gauge.json", R"({"duration": 10, "events": [{"at": 1, "click": ")" +
-                                                               first_module() + R"(!No_Such_Gauge", "area": 0}]})");
+                                                                first_module() + R"(!No_Such_Gauge", "area": 0}]})");
     const std::string no_such_area = file("no-area.json", R"({"duration": 10, "events": [{"at": 1, "click": ")" +
-                                                             first_module() + "!" + gauge + R"(", "area": 999}]})");
+                                                              first_module() + "!" + gauge + R"(", "area": 999}]})");
     const std::string foreign = (dir / "someone-elses").string();
     fs::create_directories(foreign);
     file("someone-elses/notes.txt", "mine");
@@ -110,12 +110,15 @@ TEST_F(CliTest, EachBadInputGivesOneLineAndANonZeroExit) {
         {"render " + (dir / "missing.cfg").string(), 1, "missing.cfg:0: cannot open the panel file"},
         {"render " + bad_cfg, 1, "bad.cfg:3: gauge00: expected module!gauge"},
         {"render " + binary, 1, "binary.cfg:1:"},
-        {"render " + unknown_gauge, 1, "unknown.cfg:3: gauge00: module '" + first_module() + "' has no gauge named \"No_Such_Gauge\""},
+        {"render " + unknown_gauge, 1,
+         "unknown.cfg:3: gauge00: module '" + first_module() + "' has no gauge named \"No_Such_Gauge\""},
         {"run " + bad_json, 1, "bad.json:1:"},
         {"run " + bad_scenario, 1, "events[0]: unknown variable \"nope\""},
-        {"run " + (dir / "missing.json").string(), 1, "missing.json: cannot open the scenario file: No such file or directory"},
+        {"run " + (dir / "missing.json").string(), 1,
+         "missing.json: cannot open the scenario file: No such file or directory"},
         {"run " + late_event, 1, "late.json: events[0]: \"at\" must lie within the scenario's duration, 0 to 10 s"},
-        {"run " + no_such_gauge, 1, "no-gauge.json: events[0]: module '" + first_module() + "' has no gauge named \"No_Such_Gauge\""},
+        {"run " + no_such_gauge, 1,
+         "no-gauge.json: events[0]: module '" + first_module() + "' has no gauge named \"No_Such_Gauge\""},
         {"run " + no_such_area, 1, "no-area.json: events[0]: " + first_module() + "!" + gauge + " has"},
         {"run --print-default --variables", 2, "--print-default and --variables exclude each other"},
         {"run --keys --out x", 2, "--keys prints a listing and takes no scenario"},
@@ -155,6 +158,10 @@ TEST_F(CliTest, EveryCommandHasHelp) {
         EXPECT_EQ(r.status, 0);
         EXPECT_NE(r.out.find("usage: gaugebench"), std::string::npos);
     }
+    // The general help lists every command, each under its own name.
+    const Result r = gaugebench("--help");
+    for (const char* command : {"inspect", "list", "render", "run", "serve"})
+        EXPECT_NE(r.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
 }
 
 TEST_F(CliTest, RenderWritesOnePictureAWindowAndLightingAtTheGivenMoment) {
@@ -170,8 +177,8 @@ TEST_F(CliTest, RenderWritesOnePictureAWindowAndLightingAtTheGivenMoment) {
 }
 
 TEST_F(CliTest, RunWritesSnapshotsKeyEventsSoundsAndTheReport) {
-    const std::string cfg = file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + first_module() + "!" +
-                                              first_gauge() + ", 0, 0\n");
+    const std::string cfg =
+        file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + first_module() + "!" + first_gauge() + ", 0, 0\n");
     const std::string scenario = file("s.json", R"({"name": "short", "duration": 3, "snapshots": [{"at": 1, "label": "one"}],
         "events": [{"at": 0.5, "key": "0x102C1", "note": "battery"}]})");
     const fs::path out = dir / "run";
@@ -216,8 +223,8 @@ TEST_F(CliTest, PanelsFlownSideBySideReportInTheirOrderAndOneFailureFailsTheRun)
 
     // A panel that cannot be installed fails the whole run with its reason,
     // once, and leaves the earlier output as it was.
-    const std::string broken = file("broken.cfg", "[Window00]\nsize_mm=60,40\ngauge00=" + first_module() +
-                                                      "!No_Such_Gauge, 0, 0\n");
+    const std::string broken =
+        file("broken.cfg", "[Window00]\nsize_mm=60,40\ngauge00=" + first_module() + "!No_Such_Gauge, 0, 0\n");
     const Result failed = gaugebench("run " + scenario + " --panel " + b + " --panel " + broken + " --panel " + a +
                                      " --video-fps 6 --out " + out.string());
     EXPECT_EQ(failed.status, 1);
@@ -244,8 +251,8 @@ TEST_F(CliTest, AFullDiskFailsTheRunAndLeavesTheEarlierOneWhole) {
     // to a few kilobytes after a first run. The gauge fills its window, so
     // that the one line on the error stream is the write error.
     if (std::system("unshare -rm true 2>/dev/null") != 0) GTEST_SKIP() << "no mount namespaces here";
-    const std::string cfg = file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + first_module() + "!" +
-                                              first_gauge() + ", 0, 0, 120, 80\n");
+    const std::string cfg = file(
+        "p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + first_module() + "!" + first_gauge() + ", 0, 0, 120, 80\n");
     const std::string scenario = file("s.json", R"({"duration": 2, "snapshots": [{"at": 1, "label": "one"}]})");
     const fs::path disk = dir / "disk";
     fs::create_directories(disk);
@@ -274,8 +281,8 @@ TEST_F(CliTest, AFullDiskFailsTheRunAndLeavesTheEarlierOneWhole) {
 }
 
 TEST_F(CliTest, AnEarlierRunIsReplacedAsAWhole) {
-    const std::string cfg = file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + first_module() + "!" +
-                                              first_gauge() + ", 0, 0\n");
+    const std::string cfg =
+        file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + first_module() + "!" + first_gauge() + ", 0, 0\n");
     const std::string two = file("two.json", R"({"duration": 3, "snapshots": [1, 2]})");
     const std::string one = file("one.json", R"({"duration": 3, "snapshots": [1]})");
     const fs::path out = dir / "run";
@@ -315,8 +322,8 @@ TEST_F(CliTest, RenderDrawsOneGaugeAloneAndItsMouseAreas) {
 }
 
 TEST_F(CliTest, ReportPlaysAVideoOfTheFlightAndNamesNoPlayerForSilence) {
-    const std::string cfg = file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + first_module() + "!" +
-                                              first_gauge() + ", 0, 0\n");
+    const std::string cfg =
+        file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + first_module() + "!" + first_gauge() + ", 0, 0\n");
     const std::string scenario = file("s.json", R"({"duration": 4, "snapshots": [{"at": 1, "label": "one"}],
         "events": [{"at": 2, "note": "half way", "key": "0x102C1"}]})");
     const fs::path out = dir / "run";
