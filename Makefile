@@ -124,7 +124,8 @@ test-win32: $(call built,win32)
 # The viewer end to end in Debian's Chromium (Playwright from package-lock.json).
 test-browser: $(call built,native)
 	@echo "== viewer tests in Chromium"
-	@GAUGEBENCH=$(abspath $(NATIVE))/host/cli/gaugebench node --test tests/browser/
+	@GAUGEBENCH=$(abspath $(NATIVE))/host/cli/gaugebench GAUGE_MODULE_MANIFEST=$(abspath $(NATIVE))/gauges/modules.list \
+	  node --test tests/browser/
 
 # The same sources built by clang, with their tests.
 clang: $(NATIVE_DEP)

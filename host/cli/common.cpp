@@ -13,6 +13,7 @@
 #include "bench/host.h"
 #include "bench/module.h"
 #include "bench/module_folder.h"
+#include "bench/remote_module.h"
 #include "gauge/vocabulary.h"
 #include "options.h"
 
@@ -53,6 +54,16 @@ std::string key_name(std::uint32_t id) {
     for (const KeyEffect& k : key_effects())
         if (k.id == id) return k.name;
     return "";
+}
+
+std::string offered_module_file(const std::string& module_dir, const std::string& module) {
+    const std::string file = module_file_in_folder(module_dir, module);
+    if (!folder_offers(module_dir, module))
+        throw std::runtime_error(
+            "no module '" + module + "' in " + module_dir +
+            (fs::exists(file) ? " (its " + std::string(module_manifest_name) + " leaves it out)" : ""));
+    if (!fs::exists(file)) throw std::runtime_error("no module '" + module + "' (" + file + " does not exist)");
+    return file;
 }
 
 void check_clicks(const Scenario& scenario, const std::string& module_dir) {

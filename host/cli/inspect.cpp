@@ -43,9 +43,7 @@ int inspect_command(const std::vector<std::string>& args) {
     if (o.positional.size() != 1) throw UsageError("inspect takes one MODULE!GAUGE");
     const auto [module_name, gauge_name] = split_gauge(o.positional[0]);
     Host host;
-    const fs::path file = module_file_in_folder(module_dir(o), module_name);
-    if (!fs::exists(file)) throw std::runtime_error("no module '" + module_name + "' (" + file.string() + " does not exist)");
-    LoadedModule& module = host.load(file.string(), LoadMode::fresh_copy);
+    LoadedModule& module = host.load(offered_module_file(module_dir(o), module_name), LoadMode::fresh_copy);
     if (module.gauge(gauge_name) == nullptr)
         throw std::runtime_error("module '" + module_name + "' has no gauge named \"" + gauge_name + "\"");
     GaugeInstance& g = host.install(module, gauge_name);

@@ -94,9 +94,7 @@ int render_gauge(const Options& o) {
         settings.emplace_back(std::move(rows), v);
     }
     Host host;
-    const fs::path file = module_file_in_folder(module_dir(o), module_name);
-    if (!fs::exists(file)) throw std::runtime_error("no module '" + module_name + "' (" + file.string() + " does not exist)");
-    LoadedModule& module = host.load(file.string(), LoadMode::fresh_copy);
+    LoadedModule& module = host.load(offered_module_file(module_dir(o), module_name), LoadMode::fresh_copy);
     if (module.gauge(gauge_name) == nullptr)
         throw std::runtime_error("module '" + module_name + "' has no gauge named \"" + gauge_name + "\" (gaugebench list names them)");
     GaugeInstance& g = host.install(module, gauge_name);

@@ -151,6 +151,37 @@ TEST_F(CliTest, EachBadInputGivesOneLineAndANonZeroExit) {
     }
 }
 
+// A module file a folder's manifest leaves out (an earlier build's) is not
+// loaded by any command; without the manifest the folder offers it.
+TEST_F(CliTest, AModuleTheFoldersManifestLeavesOutIsNotLoaded) {
+    const fs::path folder = dir / "modules";
+    fs::create_directories(folder);
+    fs::copy_file(std::string(MODULE_DIR) + "/" + first_module() + ".so", folder / (first_module() + ".so"));
+    const std::string target = first_module() + "!" + first_gauge();
+    const std::string modules = " --modules " + folder.string();
+    for (const bool listed : {false, true}) {
+        SCOPED_TRACE(listed ? "listed" : "left out");
+        file("modules/modules.list", listed ? first_module() + "\n" : "# none\n");
+        const Result list = gaugebench("list" + modules);
+        const Result inspect = gaugebench("inspect " + target + modules);
+        const Result render =
+            gaugebench("render --gauge " + target + modules + " --out " + (dir / "r").string() + " --force");
+        if (listed) {
+            EXPECT_EQ(list.out.rfind(first_module() + " (", 0), 0u) << list.out;
+            EXPECT_EQ(inspect.status, 0) << inspect.err;
+            EXPECT_EQ(render.status, 0) << render.err;
+        } else {
+            EXPECT_EQ(list.out.find(first_module()), std::string::npos) << list.out;
+            for (const Result& r : {inspect, render}) {
+                EXPECT_EQ(r.status, 1);
+                EXPECT_NE(r.err.find("leaves it out"), std::string::npos) << r.err;
+            }
+        }
+    }
+    fs::remove(folder / "modules.list");
+    EXPECT_EQ(gaugebench("inspect " + target + modules).status, 0);
+}
+
 TEST_F(CliTest, EveryCommandHasHelp) {
     for (const char* command : {"--help", "list --help", "inspect --help", "render --help", "run --help", "serve --help"}) {
         SCOPED_TRACE(command);
