@@ -2,14 +2,17 @@
 #             fly the default flight over every panel into out/demo/
 #             (open out/demo/index.html)
 # make test   every test: native, native under ASan+UBSan, win32 under Wine,
-#             the viewer in Chromium, clang and the fuzzers' smoke runs; the
+#             the viewer in Chromium, clang, the fuzzers' smoke runs and the
+#             format of the C++ lines changed (scripts/check-format); the
 #             stages run side by side, each into BUILD/logs/STAGE.log, printed
 #             whole when it ends, with a summary at the end
 # make bench  the performance benchmarks (logic frame, drawing, images, memory)
 #
 # BUILD=dir keeps a build tree apart (its .gau files go to dir/dist/gauges);
 # TESTS=regex runs only the matching test programs;
-# MODULES="a;b" builds and tests only those modules.
+# MODULES="a;b" builds and tests only those modules;
+# WERROR=OFF builds past a compiler warning; FORMAT_BASE=REV checks the
+# format of every line changed since REV, not only the uncommitted ones.
 
 BUILD ?= build
 JOBS  ?= $(shell nproc)
@@ -19,6 +22,8 @@ else
 DIST  ?= $(abspath $(BUILD))/dist/gauges
 endif
 CTEST_FILTER := $(if $(TESTS),-R '$(TESTS)',)
+# scripts/check-format reads it from the environment.
+export FORMAT_BASE
 # MODULES="a;b" builds and tests only those modules.
 MODULE_FLAG := -DGAUGE_ONLY_MODULES="$(MODULES)"
 # Every tree treats compiler warnings as errors (WERROR=OFF to build past one).
