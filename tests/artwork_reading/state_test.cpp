@@ -183,6 +183,12 @@ TEST(StateCheck, EveryLampGlowsWhenLitAndShowsDarkGlassWhenNot) {
             }
         }
     });
+    // The check reached the lamps the built modules draw, if they draw any
+    // (the helicopters' main panels alone draw none).
+    int drawn_lit = 0;
+    for (const std::string& name : built_modules())
+        for (const auto& [id, picture] : drawn_pictures(name)) drawn_lit += picture.state == "lit" ? 1 : 0;
+    if (drawn_lit == 0) GTEST_SKIP() << "no module built here draws a lit lamp";
     EXPECT_GT(lamps, 0);
 }
 
