@@ -2,7 +2,8 @@
 #             fly the default flight over every panel into out/demo/
 #             (open out/demo/index.html)
 # make test   every test: native, native under ASan+UBSan, win32 under Wine,
-#             the viewer in Chromium, clang and the fuzzers' smoke runs; the
+#             the viewer in Chromium, clang, the fuzzers' smoke runs and the
+#             format of the C++ lines changed (scripts/check-format); the
 #             stages run side by side, each into BUILD/logs/STAGE.log, printed
 #             whole when it ends, with a summary at the end
 # make bench  the performance benchmarks (logic frame, drawing, images, memory)
@@ -14,7 +15,9 @@
 #
 # BUILD=dir keeps a build tree apart (its .gau files go to dir/dist/gauges);
 # TESTS=regex runs only the matching test programs;
-# MODULES="a;b" builds and tests only those modules.
+# MODULES="a;b" builds and tests only those modules;
+# WERROR=OFF builds past a compiler warning; FORMAT_BASE=REV checks the
+# format of every line changed since REV, not only the uncommitted ones.
 
 BUILD ?= build
 JOBS  ?= $(shell nproc)
@@ -24,8 +27,13 @@ else
 DIST  ?= $(abspath $(BUILD))/dist/gauges
 endif
 CTEST_FILTER := $(if $(TESTS),-R '$(TESTS)',)
+# scripts/check-format reads it from the environment.
+export FORMAT_BASE
 # MODULES="a;b" builds and tests only those modules.
 MODULE_FLAG := -DGAUGE_ONLY_MODULES="$(MODULES)"
+# Every tree treats compiler warnings as errors (WERROR=OFF to build past one).
+WERROR ?= ON
+WARNING_FLAG := -DGAUGE_WERROR=$(WERROR)
 
 NATIVE := $(BUILD)/native
 ASAN   := $(BUILD)/asan
@@ -62,16 +70,16 @@ define configure
 	  cmake -S . -B $(1) -G '$(GENERATOR)' $(LAUNCHER) $(2) >/dev/null && cp $(1)/.configure-wanted $(1)/.configured-with; \
 	fi
 endef
-NATIVE_ARGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo $(MODULE_FLAG)
-ASAN_ARGS   := -DCMAKE_BUILD_TYPE=Debug -DGAUGE_SANITIZE=ON $(ART_FLAGS) $(MODULE_FLAG)
+NATIVE_ARGS := -DCMAKE_BUILD_TYPE=RelWithDebInfo $(MODULE_FLAG) $(WARNING_FLAG)
+ASAN_ARGS   := -DCMAKE_BUILD_TYPE=Debug -DGAUGE_SANITIZE=ON $(ART_FLAGS) $(MODULE_FLAG) $(WARNING_FLAG)
 WIN32_ARGS  := -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-win32.cmake -DCMAKE_BUILD_TYPE=Release \
-               -DGAUGE_DIST_DIR=$(DIST) $(ART_FLAGS) $(MODULE_FLAG)
+               -DGAUGE_DIST_DIR=$(DIST) $(ART_FLAGS) $(MODULE_FLAG) $(WARNING_FLAG)
 CLANG_ARGS  := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-               $(ART_FLAGS) $(MODULE_FLAG)
+               $(ART_FLAGS) $(MODULE_FLAG) $(WARNING_FLAG)
 # The fuzzing tree builds every module: it reuses the native artwork only
 # when the native tree drew all of it.
 FUZZ_ARGS   := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-               -DGAUGE_FUZZ=ON $(if $(MODULES),-DGAUGE_ART_TOOL=$(ART) -DGAUGE_ART_DIR=,$(ART_FLAGS))
+               -DGAUGE_FUZZ=ON $(WARNING_FLAG) $(if $(MODULES),-DGAUGE_ART_TOOL=$(ART) -DGAUGE_ART_DIR=,$(ART_FLAGS))
 
 # make test builds each tree once and then runs its stage without building
 # again: NATIVE_BUILT=1 (the native tree is built), NO_BUILD=1 (the tree of
@@ -126,7 +134,8 @@ test-win32: $(call built,win32)
 # The viewer end to end in Debian's Chromium (Playwright from package-lock.json).
 test-browser: $(call built,native)
 	@echo "== viewer tests in Chromium"
-	@GAUGEBENCH=$(abspath $(NATIVE))/host/cli/gaugebench node --test tests/browser/
+	@GAUGEBENCH=$(abspath $(NATIVE))/host/cli/gaugebench GAUGE_MODULE_MANIFEST=$(abspath $(NATIVE))/gauges/modules.list \
+	  node --test tests/browser/
 
 # The same sources built by clang, with their tests.
 clang: $(NATIVE_DEP)

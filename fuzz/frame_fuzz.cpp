@@ -11,12 +11,12 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "bench/flight.h"
 #include "bench/host.h"
+#include "bench/module_folder.h"
 
 namespace {
 
@@ -76,14 +76,16 @@ struct World {
         host.reset();  // one bench host at a time
         host = std::make_unique<Host>();
         host->hold_time(false);
-        std::stringstream list(GAUGE_BUILT_MODULES);
-        for (std::string m; std::getline(list, m, ',');) {
-            if (m.empty()) continue;
+        // Every module the build made (its manifest): each must load and
+        // offer gauges, however many modules and gauges there are.
+        const auto modules = bench::read_module_manifest(GAUGE_MODULE_MANIFEST);
+        if (!modules || modules->empty()) __builtin_trap();
+        for (const std::string& m : *modules) {
             bench::LoadedModule& module =
                 host->load(std::string(GAUGE_MODULE_DIR) + "/" + bench::module_file_name(m), bench::LoadMode::fresh_copy);
+            if (module.gauges().empty()) __builtin_trap();
             for (GAUGEHDR* g : module.gauges()) gauges.push_back({&module, g->gauge_name, &host->install(module, g->gauge_name)});
         }
-        if (gauges.size() != 77) __builtin_trap();  // every gauge of the six modules
     }
     void reinstall() {
         for (Installed& g : gauges) {

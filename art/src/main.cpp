@@ -1,12 +1,13 @@
 // gauge_art: writes every bitmap and sound a module's resource list names,
 // at its id, size and format (failing when the module's drawing table
 // states any of them otherwise), plus the two containers the builds embed — a
-// .rc script for windres (win32) and a resource blob (native) — and a
-// contact sheet of the module's pictures for review.
+// .rc script for windres (win32) and a resource blob (native) — the
+// module's <module>_resources.h of named ids, and a contact sheet of the
+// module's pictures for review.
 //
 //   gauge_art MODULE RESOURCE_LIST OUT_DIR
 //   gauge_art --describe FILE.resblob     lists every resource: id, type, size, format
-//   gauge_art --list MODULE               the module's resources as a resource list
+//   gauge_art --list MODULE               the pictures the module's table draws, as resource list lines
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
@@ -77,22 +78,16 @@ int describe(const fs::path& blob_path) {
 }
 
 int list(const std::string& module) {
-    std::printf("# Resources of %s: id, width, height, bits per pixel; sounds: type id bits channels rate data file\n",
-                module.c_str());
+    std::printf("# Pictures of %s: id, width, height, bits per pixel\n", module.c_str());
     for (const art::Picture& p : art::pictures_of(module))
         std::printf("bitmap %u %d %d %d\n", p.id, p.width, p.height, p.bits);
-    for (const art::SoundResource& s : art::sounds_of(module))
-        std::printf("sound %s %u %d %d %d %u %u%s%s\n", s.type.c_str(), s.id, s.bits, s.channels, s.rate, s.data_bytes,
-                    s.file_bytes, s.fact_chunk ? " fact" : "", s.fmt18 ? " fmt18" : "");
     return 0;
 }
 
 // What the module's tables draw and synthesise, in the list's terms.
 art::ResourceList made_by_tables(const std::string& module) {
     art::ResourceList made;
-    for (const art::Picture& p : art::pictures_of(module))
-        made.bitmaps.push_back({p.id, p.width, p.height, p.bits});
-    made.sounds = art::sounds_of(module);
+    for (const art::Picture& p : art::pictures_of(module)) made.bitmaps.push_back({p.id, p.width, p.height, p.bits});
     return made;
 }
 
@@ -125,13 +120,15 @@ int generate(const std::string& module, const std::string& list_path, const fs::
         sheet.push_back({b.id, b.bits, std::move(drawn.shown)});
     }
     for (const auto& s : list.sounds) {
-        const std::vector<unsigned char> wav = art::make_sound(module, s);
+        const std::vector<unsigned char> wav = art::make_sound(s);
         const std::string name = s.type + "_" + std::to_string(s.id) + ".wav";
         write_file(out / name, wav);
         rc << s.id << " " << s.type << " \"" << name << "\"\n";
         blob_items.push_back({s.type, s.id, wav});
     }
     rc.close();
+    const std::string header = art::resource_header(module, list);
+    write_file(out / (module + "_resources.h"), std::vector<unsigned char>(header.begin(), header.end()));
     write_file(out / (module + ".resblob"), make_blob(blob_items));
     art::write_contact_sheet(module, sheet, art::previews_of(module), (out / (module + "_contact_sheet.png")).string());
     fs::rename(out / (module + ".rc.tmp"), out / (module + ".rc"));

@@ -12,6 +12,7 @@ struct BitmapResource {
     int width;
     int height;
     int bits;  // 8 (palette) or 24
+    std::string name = {};  // name=IDENT: its constant in <module>_resources.h
 };
 
 struct SoundResource {
@@ -24,6 +25,9 @@ struct SoundResource {
     std::uint32_t file_bytes;  // whole RIFF file
     bool fact_chunk;           // carries a 'fact' chunk
     bool fmt18;                // 18-byte 'fmt ' chunk (with the extra-size word)
+    std::string kind = {};     // kind=KIND: what the generator synthesises (sounds.h)
+    std::string name = {};     // name=IDENT: its constant in <module>_resources.h
+    std::string what = {};     // "WHAT": what a listener hears, as the report names it
 };
 
 struct ResourceList {
@@ -31,10 +35,15 @@ struct ResourceList {
     std::vector<SoundResource> sounds;
 };
 
-// Reads "bitmap ID W H BITS" and "sound TYPE ID BITS CHANNELS RATE DATA FILE
-// [fact] [fmt18]" lines; '#' starts a comment. Throws std::runtime_error
-// naming the file and line of a bad entry.
+// Reads "bitmap ID W H BITS [name=IDENT]" and "sound TYPE ID BITS CHANNELS
+// RATE DATA FILE [fact] [fmt18] kind=KIND [name=IDENT] ["WHAT"]" lines;
+// '#' starts a comment. Throws std::runtime_error naming the file and line
+// of a bad entry.
 ResourceList read_resource_list(const std::string& path);
+
+// <module>_resources.h: a constant for each named bitmap and sound, and the
+// module's sounds with what each is, for the gauges and the bench.
+std::string resource_header(const std::string& module, const ResourceList& list);
 
 // A module's resource list is the one source of its resources' ids, sizes
 // and formats; the generator's tables (the pictures each module draws, the

@@ -91,13 +91,19 @@ std::vector<unsigned char> samples(SoundKind kind, const SoundResource& s) {
 
 }  // namespace
 
-SoundKind sound_kind(const std::string& module, const SoundResource& s) {
-    if (module == "powerplant" && s.id == 12304) return SoundKind::guard_open;
-    if (module == "powerplant" && s.id == 12320) return SoundKind::guard_close;
-    return SoundKind::switch_click;
+SoundKind sound_kind(const SoundResource& s) {
+    static const std::pair<const char*, SoundKind> kinds[] = {
+        {"switch_click", SoundKind::switch_click},
+        {"guard_open", SoundKind::guard_open},
+        {"guard_close", SoundKind::guard_close},
+    };
+    for (const auto& [name, kind] : kinds)
+        if (s.kind == name) return kind;
+    throw std::runtime_error("sound " + std::to_string(s.id) + ": no sound of kind '" + s.kind +
+                             "' (switch_click, guard_open, guard_close)");
 }
 
-std::vector<unsigned char> make_sound(const std::string& module, const SoundResource& s) {
+std::vector<unsigned char> make_sound(const SoundResource& s) {
     if (s.bits != 8 && s.bits != 16) throw std::runtime_error("sound " + std::to_string(s.id) + ": bits must be 8 or 16");
     if (s.channels < 1 || s.channels > 2 || s.rate <= 0)
         throw std::runtime_error("sound " + std::to_string(s.id) + ": bad channels or rate");
@@ -135,18 +141,9 @@ std::vector<unsigned char> make_sound(const std::string& module, const SoundReso
     }
     fourcc(out, "data");
     put32(out, s.data_bytes);
-    const std::vector<unsigned char> pcm = samples(sound_kind(module, s), s);
+    const std::vector<unsigned char> pcm = samples(sound_kind(s), s);
     out.insert(out.end(), pcm.begin(), pcm.end());
     return out;
-}
-
-std::vector<SoundResource> sounds_of(const std::string& module) {
-    if (module == "fuelsystem") return {{"WAVE", 12304, 8, 1, 22050, 1322, 1380, true, true}};
-    if (module == "powerplant")
-        return {{"SOUND", 12288, 16, 2, 22050, 6448, 6572, false, false},
-                {"SOUND", 12304, 16, 2, 22050, 61312, 61424, false, false},
-                {"SOUND", 12320, 16, 2, 22050, 57220, 57332, false, false}};
-    return {};
 }
 
 }  // namespace art

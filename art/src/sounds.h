@@ -1,5 +1,6 @@
-// The sounds of every module: RIFF WAVE files of exactly the stated format
-// and sizes — a switch click, a guard opening and a guard closing.
+// The sounds a module lists, synthesised: RIFF WAVE files of exactly the
+// listed format and sizes, each of its kind (a switch click, a guard
+// opening, a guard closing).
 #pragma once
 
 #include <string>
@@ -11,15 +12,13 @@ namespace art {
 
 enum class SoundKind { switch_click, guard_open, guard_close };
 
-// Which sound a module's resource is: powerplant's 12304 opens a guard and
-// 12320 closes one; every other sound is the switch click.
-SoundKind sound_kind(const std::string& module, const SoundResource& sound);
+// What the generator makes of a listed sound: its kind= in resources.list.
+// Throws std::runtime_error for a kind it does not know.
+SoundKind sound_kind(const SoundResource& sound);
 
+// The sound as a RIFF WAVE file of exactly its listed format and sizes.
 // Throws std::runtime_error when the stated sizes cannot be met (a file
 // smaller than its chunks, or a gap too small for a padding chunk).
-std::vector<unsigned char> make_sound(const std::string& module, const SoundResource& sound);
-
-// The sounds the modules carry, in their stated formats.
-std::vector<SoundResource> sounds_of(const std::string& module);
+std::vector<unsigned char> make_sound(const SoundResource& sound);
 
 }  // namespace art

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pictures.h"
+#include "resource_list.h"
 #include "resource_report.h"
 #include "sounds.h"
 
@@ -841,12 +842,17 @@ std::vector<Chunk> chunks_of(const std::vector<unsigned char>& wav) {
     return out;
 }
 
+// The sounds a module's resources.list names.
+std::vector<art::SoundResource> listed_sounds(const std::string& module) {
+    return art::read_resource_list(std::string(GAUGE_SOURCE_DIR) + "/modules/" + module + "/resources.list").sounds;
+}
+
 TEST(Sounds, EveryModuleSoundHasExactlyItsFormatAndSizes) {
     int sounds = 0;
     for (const std::string module : {"fuelsystem", "powerplant"}) {
-        for (const art::SoundResource& s : art::sounds_of(module)) {
+        for (const art::SoundResource& s : listed_sounds(module)) {
             SCOPED_TRACE(module + " " + std::to_string(s.id));
-            const auto wav = art::make_sound(module, s);
+            const auto wav = art::make_sound(s);
             ASSERT_EQ(wav.size(), s.file_bytes);
             EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
             EXPECT_EQ(le32(wav, 4), s.file_bytes - 8);
@@ -881,15 +887,15 @@ TEST(Sounds, EveryModuleSoundHasExactlyItsFormatAndSizes) {
 TEST(Sounds, TheStatedFormatsAreTheOnesTheModulesPlay) {
     // fuelsystem: WAVE 12304, 1380 bytes, 8-bit mono 22050 Hz, 18-byte fmt,
     // fact, 1322 data bytes; powerplant: SOUND 12288/12304/12320.
-    const auto fuel = art::sounds_of("fuelsystem");
+    const auto fuel = listed_sounds("fuelsystem");
     ASSERT_EQ(fuel.size(), 1u);
     EXPECT_EQ(fuel[0].type, "WAVE");
     EXPECT_EQ(fuel[0].id, 12304u);
     EXPECT_EQ(fuel[0].file_bytes, 1380u);
     EXPECT_EQ(fuel[0].data_bytes, 1322u);
-    EXPECT_EQ(art::describe_wave(art::make_sound("fuelsystem", fuel[0]).data(), 1380),
+    EXPECT_EQ(art::describe_wave(art::make_sound(fuel[0]).data(), 1380),
               "PCM 8-bit mono 22050 Hz, 1322 data bytes, fmt 18 bytes, fact");
-    const auto power = art::sounds_of("powerplant");
+    const auto power = listed_sounds("powerplant");
     ASSERT_EQ(power.size(), 3u);
     const std::uint32_t ids[] = {12288, 12304, 12320}, files[] = {6572, 61424, 57332}, data[] = {6448, 61312, 57220};
     for (int i = 0; i < 3; ++i) {
@@ -900,14 +906,15 @@ TEST(Sounds, TheStatedFormatsAreTheOnesTheModulesPlay) {
         EXPECT_EQ(power[i].bits, 16);
         EXPECT_EQ(power[i].channels, 2);
     }
-    EXPECT_EQ(art::sound_kind("powerplant", power[0]), art::SoundKind::switch_click);
-    EXPECT_EQ(art::sound_kind("powerplant", power[1]), art::SoundKind::guard_open);
-    EXPECT_EQ(art::sound_kind("powerplant", power[2]), art::SoundKind::guard_close);
+    EXPECT_EQ(art::sound_kind(fuel[0]), art::SoundKind::switch_click);
+    EXPECT_EQ(art::sound_kind(power[0]), art::SoundKind::switch_click);
+    EXPECT_EQ(art::sound_kind(power[1]), art::SoundKind::guard_open);
+    EXPECT_EQ(art::sound_kind(power[2]), art::SoundKind::guard_close);
 }
 
 TEST(Sounds, AreAudibleAndEndQuietly) {
-    for (const art::SoundResource& s : art::sounds_of("powerplant")) {
-        const auto wav = art::make_sound("powerplant", s);
+    for (const art::SoundResource& s : listed_sounds("powerplant")) {
+        const auto wav = art::make_sound(s);
         const std::size_t data = wav.size() - s.data_bytes;
         int peak = 0;
         for (std::size_t at = data; at + 1 < wav.size(); at += 2)
@@ -919,12 +926,15 @@ TEST(Sounds, AreAudibleAndEndQuietly) {
 
 TEST(Sounds, SizesThatCannotBeMetAreRefused) {
     // A file smaller than its chunks, and a gap too small for a padding chunk.
-    EXPECT_THROW(art::make_sound("x", {"WAVE", 1, 8, 1, 22050, 1000, 1000, false, false}), std::runtime_error);
-    EXPECT_THROW(art::make_sound("x", {"WAVE", 1, 8, 1, 22050, 1000, 1047, false, false}), std::runtime_error);
-    EXPECT_EQ(art::make_sound("x", {"WAVE", 1, 8, 1, 22050, 1000, 1044, false, false}).size(), 1044u);
-    EXPECT_EQ(art::make_sound("x", {"WAVE", 1, 8, 1, 22050, 1000, 1052, false, false}).size(), 1052u);
+    const std::string click = "switch_click";
+    EXPECT_THROW(art::make_sound({"WAVE", 1, 8, 1, 22050, 1000, 1000, false, false, click}), std::runtime_error);
+    EXPECT_THROW(art::make_sound({"WAVE", 1, 8, 1, 22050, 1000, 1047, false, false, click}), std::runtime_error);
+    EXPECT_EQ(art::make_sound({"WAVE", 1, 8, 1, 22050, 1000, 1044, false, false, click}).size(), 1044u);
+    EXPECT_EQ(art::make_sound({"WAVE", 1, 8, 1, 22050, 1000, 1052, false, false, click}).size(), 1052u);
     // Samples of 16-bit stereo come in whole four-byte frames.
-    EXPECT_THROW(art::make_sound("x", {"SOUND", 1, 16, 2, 22050, 1002, 1046, false, false}), std::runtime_error);
+    EXPECT_THROW(art::make_sound({"SOUND", 1, 16, 2, 22050, 1002, 1046, false, false, click}), std::runtime_error);
+    // A kind the generator cannot make.
+    EXPECT_THROW(art::make_sound({"WAVE", 1, 8, 1, 22050, 1000, 1044, false, false, "horn"}), std::runtime_error);
 }
 
 TEST(ResourceReport, DescribesBitmapsByTheirHeader) {

@@ -42,8 +42,10 @@ using ResourceListReader = TempFolder;
 
 TEST_F(ResourceListReader, ReadsBitmapsAndSoundsWithTheirOptionsAndSkipsComments) {
     const art::ResourceList list = art::read_resource_list(
-        file("r.list", "# comment\n\nbitmap 1100 1600 1200 8  # background\nbitmap 1700 256 256 24\n"
-                       "sound WAVE 12304 8 1 22050 1322 1380 fact fmt18\nsound SOUND 12288 16 2 22050 6448 6572\n"));
+        file("r.list",
+             "# comment\n\nbitmap 1100 1600 1200 8  # background\nbitmap 1700 256 256 24\n"
+             "sound WAVE 12304 8 1 22050 1322 1380 fact fmt18 kind=switch_click\n"
+             "sound SOUND 12288 16 2 22050 6448 6572 kind=guard_open name=guard_open \"guard opens\"\n"));
     ASSERT_EQ(list.bitmaps.size(), 2u);
     EXPECT_EQ(list.bitmaps[0].id, 1100u);
     EXPECT_EQ(list.bitmaps[0].width, 1600);
@@ -53,8 +55,31 @@ TEST_F(ResourceListReader, ReadsBitmapsAndSoundsWithTheirOptionsAndSkipsComments
     EXPECT_EQ(list.sounds[0].type, "WAVE");
     EXPECT_TRUE(list.sounds[0].fact_chunk);
     EXPECT_TRUE(list.sounds[0].fmt18);
+    EXPECT_EQ(list.sounds[0].kind, "switch_click");
+    EXPECT_EQ(list.sounds[0].name, "");
+    EXPECT_EQ(list.sounds[0].what, "");
     EXPECT_EQ(list.sounds[1].file_bytes, 6572u);
     EXPECT_FALSE(list.sounds[1].fact_chunk);
+    EXPECT_EQ(list.sounds[1].kind, "guard_open");
+    EXPECT_EQ(list.sounds[1].name, "guard_open");
+    EXPECT_EQ(list.sounds[1].what, "guard opens");
+}
+
+// The header of named ids: a constant for each named bitmap and sound, and
+// every sound with what it is, named or not.
+TEST_F(ResourceListReader, NamedResourcesBecomeTheConstantsOfTheModulesHeader) {
+    const art::ResourceList list = art::read_resource_list(
+        file("r.list",
+             "bitmap 100 64 64 8 name=plate\nbitmap 101 32 32 8\n"
+             "sound SOUND 12288 16 2 22050 6448 6572 kind=switch_click name=switch_click \"switch click\"\n"
+             "sound WAVE 7 8 1 22050 1322 1380 kind=switch_click\n"));
+    const std::string h = art::resource_header("trainer", list);
+    for (const char* line :
+         {"namespace trainer_resources {", "inline constexpr std::uint32_t plate = 100;",
+          "inline constexpr std::uint32_t switch_click = 12288;", "inline constexpr std::array<Sound, 2> sounds{{",
+          "{\"SOUND\", 12288, \"switch click\"},", "{\"WAVE\", 7, \"\"},"})
+        EXPECT_NE(h.find(line), std::string::npos) << line << " in\n" << h;
+    EXPECT_EQ(h.find("101"), std::string::npos) << "an unnamed bitmap has no constant\n" << h;
 }
 
 TEST_F(ResourceListReader, NamesTheFileAndLineOfABadEntry) {
@@ -68,6 +93,15 @@ TEST_F(ResourceListReader, NamesTheFileAndLineOfABadEntry) {
         {"bitmap 1 10\n", "r.list:1: expected: bitmap ID WIDTH HEIGHT BITS"},
         {"bitmap 1 10 10 8\n# again\nbitmap 1 20 20 8\n", "r.list:3: duplicate bitmap id 1"},
         {"sound WAVE 1 8 1 22050 10 60 loud\n", "r.list:1: unknown sound option 'loud'"},
+        {"sound WAVE 1 8 1 22050 10 60 fact\n", "r.list:1: a sound needs kind=KIND"},
+        {"sound WAVE 1 8 1 22050 10 60 kind=switch_click name=Click\n",
+         "r.list:1: name 'Click' is not a lower-case C++ name"},
+        {"bitmap 1 10 10 8 name=1st\n", "r.list:1: name '1st' is not a lower-case C++ name"},
+        {"bitmap 1 10 10 8 name=plate\nbitmap 2 10 10 8 name=plate\n", "r.list:2: duplicate name plate"},
+        {"bitmap 1 10 10 8 shiny\n", "r.list:1: unknown bitmap option 'shiny'"},
+        {"sound WAVE 1 8 1 22050 10 60 kind=switch_click \"a click\n",
+         "r.list:1: the sound's \"what\" has no closing quote"},
+        {"sound WAVE 1 8 1 22050 10 60 kind=switch_click \"a\" fact\n", "r.list:1: text after the sound's \"what\""},
         {"picture 1 10 10 8\n", "r.list:1: unknown entry 'picture'"},
     };
     for (const Case& c : cases) {
@@ -165,12 +199,11 @@ TEST_F(Generator, FailsAndWritesNothingWhenTheListDisagreesWithTheDrawings) {
 }
 
 TEST_F(Generator, FailsWhenAListLosesAResourceItsModuleDraws) {
-    const std::string list = file("power.list", "sound SOUND 12288 16 2 22050 6448 6572\n");
+    const std::string list = file("power.list", "sound SOUND 12288 16 2 22050 6448 6572 kind=switch_click\n");
     const ArtRun r = gauge_art("powerplant " + list + " " + (dir / "out").string(), dir);
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("sound SOUND 12304 is made (16 2 22050 61312 61424) but not listed"), std::string::npos)
-        << r.err;
     EXPECT_NE(r.err.find("is drawn"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "out" / "powerplant_resources.h"));
 }
 
 }  // namespace

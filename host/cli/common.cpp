@@ -12,6 +12,8 @@
 #include "bench/aircraft.h"
 #include "bench/host.h"
 #include "bench/module.h"
+#include "bench/module_folder.h"
+#include "bench/remote_module.h"
 #include "gauge/vocabulary.h"
 #include "options.h"
 
@@ -47,6 +49,16 @@ Scenario scenario_from(const std::optional<std::string>& file) { return file ? r
 
 double snapshot_time(double t) { return std::max(t, 1.0 / ticks_per_second); }
 
+std::string offered_module_file(const std::string& module_dir, const std::string& module) {
+    const std::string file = module_file_in_folder(module_dir, module);
+    if (!folder_offers(module_dir, module))
+        throw std::runtime_error(
+            "no module '" + module + "' in " + module_dir +
+            (fs::exists(file) ? " (its " + std::string(module_manifest_name) + " leaves it out)" : ""));
+    if (!fs::exists(file)) throw std::runtime_error("no module '" + module + "' (" + file + " does not exist)");
+    return file;
+}
+
 void check_clicks(const Scenario& scenario, const std::string& module_dir) {
     Host host;
     std::map<std::string, LoadedModule*> modules;
@@ -59,7 +71,8 @@ void check_clicks(const Scenario& scenario, const std::string& module_dir) {
             auto m = modules.find(module_name);
             if (m == modules.end()) {
                 const fs::path file = fs::path(module_dir) / module_file_name(module_name);
-                m = modules.emplace(module_name, fs::exists(file) ? &host.load(file.string(), LoadMode::fresh_copy) : nullptr)
+                const bool offered = folder_offers(module_dir, module_name) && fs::exists(file);
+                m = modules.emplace(module_name, offered ? &host.load(file.string(), LoadMode::fresh_copy) : nullptr)
                         .first;
             }
             if (m->second == nullptr) continue;

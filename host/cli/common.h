@@ -35,6 +35,10 @@ double snapshot_time(double t);
 // modules absent from the folder are not checked (a run leaves them out).
 void check_clicks(const bench::Scenario& scenario, const std::string& module_dir);
 
+// The file of a module the folder offers (bench/module_folder.h); an error
+// naming the folder when it does not offer the module or its file is gone.
+std::string offered_module_file(const std::string& module_dir, const std::string& module);
+
 // A progress bar on a terminal, once a run has taken more than a second.
 class Progress {
 public:

@@ -3,12 +3,6 @@
 namespace gaugebench::help {
 
 const char* const general =
-    "usage: gaugebench COMMAND [ARGS]   (gaugebench COMMAND --help for each)\n"
-    "  list      the gauge modules of this build and their gauges\n"
-    "  inspect   one gauge's element tree, mouse areas and tooltip\n"
-    "  render    one PNG per window of a panel.cfg at a moment of a scenario, or one gauge alone\n"
-    "  run       a scenario over panels: snapshots, videos, key events, sounds and an HTML report\n"
-    "  serve     the live viewer: panels in a web browser with the mouse, time, variables and a layout editor\n"
     "The bench runs native builds (.so) of the same module sources the .gau files are built from.\n"
     "Modules are read from this build's folder of native builds; --modules DIR (or GAUGEBENCH_MODULES)\n"
     "names another folder of modules: native builds, or the shipped .gau files (dist/gauges), which\n"

@@ -3,6 +3,7 @@
 
 namespace gaugebench::help {
 
+// After the usage and the commands' summaries: where the modules come from.
 extern const char* const general;
 extern const char* const list;
 extern const char* const inspect;

@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "bench/host.h"
 #include "bench/format.h"
+#include "bench/host.h"
 #include "bench/module.h"
-#include "bench/render/compositor.h"
 #include "bench/remote_module.h"
-#include "common.h"
+#include "bench/render/compositor.h"
 #include "commands.h"
+#include "common.h"
+#include "help.h"
 #include "module_version.h"
 #include "options.h"
 
@@ -43,8 +44,7 @@ int inspect_command(const std::vector<std::string>& args) {
     if (o.positional.size() != 1) throw UsageError("inspect takes one MODULE!GAUGE");
     const auto [module_name, gauge_name] = split_gauge(o.positional[0]);
     Host host;
-    const fs::path file = module_file_in_folder(module_dir(o), module_name);
-    if (!fs::exists(file)) throw std::runtime_error("no module '" + module_name + "' (" + file.string() + " does not exist)");
+    const fs::path file = offered_module_file(module_dir(o), module_name);
     LoadedModule& module = host.load(file.string(), LoadMode::fresh_copy);
     if (module.gauge(gauge_name) == nullptr)
         throw std::runtime_error("module '" + module_name + "' has no gauge named \"" + gauge_name + "\"");
@@ -124,5 +124,8 @@ int inspect_command(const std::vector<std::string>& args) {
     std::cout << "tooltip: " << (tip ? "\"" + *tip + "\"" : "none") << "\n";
     return 0;
 }
+
+const RegisterCommand registration{
+    {"inspect", "one gauge's element tree, mouse areas and tooltip", help::inspect, inspect_command}};
 
 }  // namespace gaugebench

@@ -7,8 +7,10 @@
 
 #include "bench/host.h"
 #include "bench/module.h"
+#include "bench/module_folder.h"
 #include "bench/remote_module.h"
 #include "commands.h"
+#include "help.h"
 #include "options.h"
 
 namespace fs = std::filesystem;
@@ -18,13 +20,11 @@ namespace gaugebench {
 
 namespace {
 
+// The modules the folder offers (only those its manifest names, when a
+// build wrote one there).
 std::vector<std::string> default_modules(const std::string& dir) {
     std::vector<std::string> files;
-    if (fs::is_directory(dir))
-        for (const auto& entry : fs::directory_iterator(dir))
-            if (entry.path().extension() == ".so" || is_shipped_module_file(entry.path().string()))
-                files.push_back(entry.path().string());
-    std::sort(files.begin(), files.end());
+    for (const std::string& name : modules_in_folder(dir)) files.push_back(module_file_in_folder(dir, name));
     return files;
 }
 
@@ -47,5 +47,8 @@ int list_command(const std::vector<std::string>& args) {
     }
     return 0;
 }
+
+const RegisterCommand registration{
+    {"list", "the gauge modules of this build and their gauges", help::list, list_command}};
 
 }  // namespace gaugebench

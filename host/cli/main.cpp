@@ -1,12 +1,14 @@
 // gaugebench: loads native builds of the gauge modules outside the
 // simulator, drives them from a simulated aircraft, renders their panels
-// and records what they do. One file per command; this one keeps the
-// table of commands and turns errors into one line and an exit status.
+// and records what they do. One file per command, each registering itself
+// (commands.h); this one finds the command by name and turns errors into
+// one line and an exit status.
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -24,17 +26,10 @@ using namespace gaugebench;
 
 namespace {
 
-struct Command {
-    const char* name;
-    const char* help;
-    int (*run)(const std::vector<std::string>&);
-};
-
-const Command commands[] = {
-    {"list", help::list, list_command},       {"inspect", help::inspect, inspect_command},
-    {"render", help::render, render_command}, {"run", help::run, run_command},
-    {"serve", help::serve, serve_command},
-};
+std::vector<Command>& registry() {
+    static std::vector<Command> all;
+    return all;
+}
 
 // Prints, then checks that the printing reached stdout.
 int print(const char* text) {
@@ -46,6 +41,34 @@ int print(const char* text) {
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+namespace gaugebench {
+
+RegisterCommand::RegisterCommand(const Command& command) {
+    auto& all = registry();
+    all.insert(std::upper_bound(all.begin(), all.end(), command,
+                                [](const Command& a, const Command& b) { return std::string(a.name) < b.name; }),
+               command);
+}
+
+const std::vector<Command>& commands() { return registry(); }
+
+}  // namespace gaugebench
+
+namespace {
+
+// gaugebench --help: the usage, a line a command, then how modules are found.
+std::string general_help() {
+    std::string text = "usage: gaugebench COMMAND [ARGS]   (gaugebench COMMAND --help for each)\n";
+    for (const Command& c : commands()) {
+        std::string name = c.name;
+        name.resize(std::max<std::size_t>(name.size() + 1, 10), ' ');
+        text += "  " + name + c.summary + "\n";
+    }
+    return text + help::general;
 }
 
 }  // namespace
@@ -64,17 +87,17 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
-        std::cerr << help::general;
+        std::cerr << general_help();
         return 2;
     }
     const std::string command = args[0];
     const std::vector<std::string> rest(args.begin() + 1, args.end());
-    if (command == "--help" || command == "-h" || command == "help") return print(help::general);
+    if (command == "--help" || command == "-h" || command == "help") return print(general_help().c_str());
     // Listings are written at the end in one go, so that a failed write
     // is seen with its reason; the viewer's lines go out as they come.
     static char buffer[1 << 20];
     if (command != "serve" && isatty(1) == 0) std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
-    for (const Command& c : commands) {
+    for (const Command& c : commands()) {
         if (command != c.name) continue;
         if (wants_help(rest)) return print(c.help);
         try {

@@ -18,11 +18,12 @@
 #include "bench/panel_config.h"
 #include "bench/placement.h"
 #include "bench/placement_check.h"
+#include "bench/remote_module.h"
 #include "bench/render/compositor.h"
 #include "bench/scenario.h"
-#include "bench/remote_module.h"
 #include "commands.h"
 #include "common.h"
+#include "help.h"
 #include "options.h"
 #include "output.h"
 
@@ -93,9 +94,7 @@ int render_gauge(const Options& o) {
         settings.emplace_back(std::move(rows), v);
     }
     Host host;
-    const fs::path file = module_file_in_folder(module_dir(o), module_name);
-    if (!fs::exists(file)) throw std::runtime_error("no module '" + module_name + "' (" + file.string() + " does not exist)");
-    LoadedModule& module = host.load(file.string(), LoadMode::fresh_copy);
+    LoadedModule& module = host.load(offered_module_file(module_dir(o), module_name), LoadMode::fresh_copy);
     if (module.gauge(gauge_name) == nullptr)
         throw std::runtime_error("module '" + module_name + "' has no gauge named \"" + gauge_name + "\" (gaugebench list names them)");
     GaugeInstance& g = host.install(module, gauge_name);
@@ -187,5 +186,9 @@ int render_command(const std::vector<std::string>& args) {
                                     {"--night", "--areas", "--force", "--strict"});
     return o.has("--gauge") ? render_gauge(o) : render_panel(o);
 }
+
+const RegisterCommand registration{{"render",
+                                    "one PNG per window of a panel.cfg at a moment of a scenario, or one gauge alone",
+                                    help::render, render_command}};
 
 }  // namespace gaugebench

@@ -12,13 +12,14 @@
 #include <thread>
 #include <vector>
 
+#include "background.h"
 #include "bench/default_flight.h"
-#include "bench/placement_check.h"
 #include "bench/flight.h"
 #include "bench/flightgear.h"
 #include "bench/format.h"
 #include "bench/host.h"
 #include "bench/panel_config.h"
+#include "bench/placement_check.h"
 #include "bench/recorder.h"
 #include "bench/render/compositor.h"
 #include "bench/render/signature.h"
@@ -27,6 +28,7 @@
 #include "child_jobs.h"
 #include "commands.h"
 #include "common.h"
+#include "help.h"
 #include "key_log.h"
 #include "options.h"
 #include "output.h"
@@ -567,5 +569,9 @@ int run_command(const std::vector<std::string>& args) {
     std::cout << fs::absolute(folder.final_dir() / "index.html").lexically_normal().string() << "\n";
     return 0;
 }
+
+const RegisterCommand registration{{"run",
+                                    "a scenario over panels: snapshots, videos, key events, sounds and an HTML report",
+                                    help::run, run_command}};
 
 }  // namespace gaugebench

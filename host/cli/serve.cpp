@@ -7,6 +7,7 @@
 #include "bench/web/viewer.h"
 #include "commands.h"
 #include "common.h"
+#include "help.h"
 
 namespace gaugebench {
 
@@ -14,5 +15,9 @@ int serve_command(const std::vector<std::string>& args) {
     const char* env = std::getenv("GAUGEBENCH_MODULES");
     return bench::web::serve_command(args, {env != nullptr && *env != '\0' ? env : GAUGE_MODULE_DIR, project_panels()});
 }
+
+const RegisterCommand registration{
+    {"serve", "the live viewer: panels in a web browser with the mouse, time, variables and a layout editor",
+     help::serve, serve_command}};
 
 }  // namespace gaugebench

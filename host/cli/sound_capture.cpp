@@ -1,31 +1,38 @@
 #include "sound_capture.h"
 
 #include <string>
+#include <vector>
+
+#include "module_sounds.h"
 
 namespace gaugebench {
 
 namespace {
 
-// What each sound the modules carry is, for the report.
+// What each sound the modules carry is, for the report: every module's
+// sounds as its resources.list names them.
 struct SoundName {
     const char* module;
     const char* type;
     std::uint32_t id;
     const char* what;
 };
-const SoundName sound_names[] = {
-    {"powerplant", "SOUND", 12288, "power plant switch click"},
-    {"powerplant", "SOUND", 12304, "guard opens"},
-    {"powerplant", "SOUND", 12320, "guard closes"},
-    {"fuelsystem", "WAVE", 12304, "fuel panel switch click"},
-};
+
+std::vector<SoundName> sound_names() {
+    std::vector<SoundName> names;
+#define GAUGE_MODULE_SOUNDS(module) \
+    for (const auto& s : module##_resources::sounds) names.push_back({#module, s.type, s.id, s.what});
+    GAUGE_FOR_EACH_MODULE(GAUGE_MODULE_SOUNDS)
+#undef GAUGE_MODULE_SOUNDS
+    return names;
+}
 
 }  // namespace
 
 std::string SoundCapture::name_of(bench::Host& host, const PlayedSound& sound) {
     if (!known_loaded_) {
         known_loaded_ = true;
-        for (const SoundName& n : sound_names) {
+        for (const SoundName& n : sound_names()) {
             for (const auto& inst : host.instances()) {
                 if (inst->module().name() != n.module) continue;
                 const auto r = inst->module().resource(n.type, n.id);

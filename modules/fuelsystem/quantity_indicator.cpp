@@ -5,6 +5,7 @@
 // supply value for every gauge of the module, and plays the switch click.
 #include "calibration.h"
 #include "fuelsystem.h"
+#include "fuelsystem_resources.h"
 #include "sound_player.h"
 
 namespace fuelsystem {
@@ -30,7 +31,7 @@ constexpr FLOAT64 low_fuel_threshold_litres = 300;
 constexpr FLOAT64 needle_rest_litres = -10;
 constexpr std::uint32_t needle_max_degrees_per_tick = 6;
 
-constexpr WORD click_sound_resource = 12304;
+constexpr WORD click_sound_resource = fuelsystem_resources::switch_click;
 constexpr LONG click_volume = -1850;  // hundredths of a decibel
 constexpr DWORD play_once = 0;
 // Sent at install: the fuel-feed selection, which "Tablo-FuelPump" sets

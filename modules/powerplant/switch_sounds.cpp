@@ -6,6 +6,7 @@
 
 #include "platform/fssound_hooks.h"
 #include "powerplant.h"
+#include "powerplant_resources.h"
 
 namespace powerplant {
 
@@ -16,9 +17,9 @@ struct sound_record {
     HMODULE resource_module;   // stored at install
 };
 
-sound_record switch_click_sound = {0, 0, 12288, nullptr};
-sound_record cover_open_sound = {0, 0, 12304, nullptr};
-sound_record cover_close_sound = {0, 0, 12320, nullptr};
+sound_record switch_click_sound = {0, 0, powerplant_resources::switch_click, nullptr};
+sound_record cover_open_sound = {0, 0, powerplant_resources::guard_open, nullptr};
+sound_record cover_close_sound = {0, 0, powerplant_resources::guard_close, nullptr};
 
 namespace {
 

@@ -57,7 +57,9 @@ const Counter counters[] = {
 };
 
 TEST(CounterCheck, EveryDigitOfACounterStandsInsideItsFrame) {
+    REQUIRE_BUILT_ROWS(counters);
     for (const Counter& counter : counters) {
+        if (!module_built(counter.module)) continue;
         SCOPED_TRACE(std::string(counter.module) + "!" + counter.gauge);
         Host host;
         host.hold_time(true);
@@ -82,11 +84,14 @@ TEST(CounterCheck, EveryDigitOfACounterStandsInsideItsFrame) {
             for (auto [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
                 todo.push_back({x + dx, y + dy});
         }
-        for (int y = dark.top; y <= dark.bottom; ++y)
-            for (int x = dark.left; x <= dark.right; ++x)
-                if (luma(face.at(x, y)) > 150)
+        for (int y = dark.top; y <= dark.bottom; ++y) {
+            for (int x = dark.left; x <= dark.right; ++x) {
+                if (luma(face.at(x, y)) > 150) {
                     EXPECT_TRUE(open.holds(x, y)) << "a digit painted on the face at (" << x << ", " << y
                                                   << ") stands outside the frame";
+                }
+            }
+        }
         for (std::uint32_t id : counter.fixed_digits) {
             const ElementState& e = gauge.element_with_bitmap(id);
             const DrawnBitmap digits = drawn_bitmap(counter.module, id);

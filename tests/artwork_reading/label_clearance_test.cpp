@@ -79,7 +79,9 @@ struct Crossing {
 };
 
 TEST(LabelClearance, NoNeedleCrossesAFaceLabelAnywhereOnItsTravel) {
+    REQUIRE_BUILT_ROWS(needle_dials);
     for (const NeedleDial& dial : needle_dials) {
+        if (!module_built(dial.module)) continue;
         const std::string name = std::string(dial.module) + "!" + dial.gauge + " needle " + std::to_string(dial.needle);
         SCOPED_TRACE(name);
         const auto drawn = drawn_pictures(dial.module);

@@ -20,7 +20,9 @@ namespace {
 constexpr double mark_tolerance_deg = 1.5;
 
 TEST(ReadingCheck, EveryNeedleStandsOnEachPaintedNumeralAtItsValue) {
+    REQUIRE_BUILT_ROWS(needle_dials);
     for (const NeedleDial& dial : needle_dials) {
+        if (!module_built(dial.module)) continue;
         SCOPED_TRACE(std::string(dial.module) + "!" + dial.gauge + " needle " + std::to_string(dial.needle));
         const auto drawn = drawn_pictures(dial.module);
         InstalledDial installed(dial);
@@ -104,7 +106,9 @@ const WindowDial window_dials[] = {
 };
 
 TEST(ReadingCheck, EveryDialTurnedUnderAWindowShowsEachNumeralThereAtItsValue) {
+    REQUIRE_BUILT_ROWS(window_dials);
     for (const WindowDial& dial : window_dials) {
+        if (!module_built(dial.module)) continue;
         SCOPED_TRACE(std::string(dial.module) + "!" + dial.gauge + " dial " + std::to_string(dial.dial) + " #" +
                      std::to_string(dial.nth));
         const auto drawn = drawn_pictures(dial.module);
@@ -174,7 +178,9 @@ const CardDial card_dials[] = {
 };
 
 TEST(ReadingCheck, EveryTurningCardBringsEachNumeralUnderTheIndexAtItsValue) {
+    REQUIRE_BUILT_ROWS(card_dials);
     for (const CardDial& dial : card_dials) {
+        if (!module_built(dial.module)) continue;
         SCOPED_TRACE(std::string(dial.module) + "!" + dial.gauge + " card " + std::to_string(dial.card));
         const auto drawn = drawn_pictures(dial.module);
         Host host;

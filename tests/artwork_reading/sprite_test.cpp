@@ -64,6 +64,7 @@ const Bar bars[] = {
 };
 
 TEST(SpriteCheck, EachLowSpeedBarGrowsFromItsStartLineToTheMarkOfItsSpeed) {
+    REQUIRE_MODULES("toral_mainpanel");
     const auto drawn = drawn_pictures("toral_mainpanel");
     const DrawnPicture& face = drawn.at(4100);
     for (const Bar& bar : bars) {
@@ -107,6 +108,7 @@ TEST(SpriteCheck, EachLowSpeedBarGrowsFromItsStartLineToTheMarkOfItsSpeed) {
 constexpr double aoa_limit_deg = 9.5;
 
 TEST(SpriteCheck, AngleOfAttackLimitMarkerStandsOnTheLimitOfTheScale) {
+    REQUIRE_MODULES("jetgauges");
     const auto drawn = drawn_pictures("jetgauges");
     const DrawnScale& aoa = drawn.at(4469).scales.at(0);
     // The limit's place on the scale: between the numerals either side of

@@ -96,7 +96,9 @@ std::string state_shown(const ElementState& icon, const std::map<std::uint32_t, 
 }
 
 TEST(StateCheck, EveryControlShowsTheImageDrawnForItsState) {
+    REQUIRE_BUILT_ROWS(controls);
     for (const Control& control : controls) {
+        if (!module_built(control.module)) continue;
         SCOPED_TRACE(std::string(control.module) + "!" + control.gauge + " icon " + std::to_string(control.icon));
         const auto drawn = drawn_pictures(control.module);
         Host host;
@@ -184,6 +186,12 @@ TEST(StateCheck, EveryLampGlowsWhenLitAndShowsDarkGlassWhenNot) {
             }
         }
     });
+    // The check reached the lamps the built modules draw, if they draw any
+    // (the helicopters' main panels alone draw none).
+    int drawn_lit = 0;
+    for (const std::string& name : built_modules())
+        for (const auto& [id, picture] : drawn_pictures(name)) drawn_lit += picture.state == "lit" ? 1 : 0;
+    if (drawn_lit == 0) GTEST_SKIP() << "no module built here draws a lit lamp";
     EXPECT_GT(lamps, 0);
 }
 

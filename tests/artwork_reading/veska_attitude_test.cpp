@@ -46,15 +46,18 @@ const std::array<std::uint8_t, 3>* seen_at(const ElementState& e, const DrawnBit
 bool white_paint(const std::array<std::uint8_t, 3>& c) { return c[0] > 190 && c[1] > 190 && c[2] > 190; }
 
 struct Attitude : ::testing::Test {
-    std::map<std::uint32_t, DrawnPicture> drawn = drawn_pictures("veska_mainpanel");
-    DrawnBitmap texture = drawn_bitmap("veska_mainpanel", horizon_picture);
-    DrawnBitmap mask = drawn_bitmap("veska_mainpanel", horizon_picture + 1);
-    DrawnBitmap bank_scale = drawn_bitmap("veska_mainpanel", bank_scale_picture);
+    std::map<std::uint32_t, DrawnPicture> drawn;
+    DrawnBitmap texture, mask, bank_scale;
     Host host;
     GaugeInstance* gauge = nullptr;
     const ElementState* horizon = nullptr;
 
     void SetUp() override {
+        REQUIRE_MODULES("veska_mainpanel");
+        drawn = drawn_pictures("veska_mainpanel");
+        texture = drawn_bitmap("veska_mainpanel", horizon_picture);
+        mask = drawn_bitmap("veska_mainpanel", horizon_picture + 1);
+        bank_scale = drawn_bitmap("veska_mainpanel", bank_scale_picture);
         host.hold_time(true);
         LoadedModule& module = host.load(module_path("veska_mainpanel"));
         gauge = &host.install(module, "Umjetni_Horizont_Mali");

@@ -22,11 +22,13 @@ constexpr double lubber_line_deg = -90;
 constexpr double tolerance_deg = 1.5;
 
 struct Compass : ::testing::Test {
-    std::map<std::uint32_t, DrawnPicture> drawn = drawn_pictures("veska_mainpanel");
+    std::map<std::uint32_t, DrawnPicture> drawn;
     Host host;
     GaugeInstance* gauge = nullptr;
 
     void SetUp() override {
+        REQUIRE_MODULES("veska_mainpanel");
+        drawn = drawn_pictures("veska_mainpanel");
         host.hold_time(true);
         LoadedModule& module = host.load(module_path("veska_mainpanel"));
         gauge = &host.install(module, "Kompas");

@@ -2,7 +2,8 @@
 // panels, driven through Debian's Chromium with Playwright.
 'use strict';
 
-const { test, before, after } = require('node:test');
+const nodeTest = require('node:test');
+const { before, after } = nodeTest;
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
@@ -16,6 +17,23 @@ const gaugebench = process.env.GAUGEBENCH || path.join(root, 'build', 'native', 
 
 let server, base, port, browser, page, panels, files;
 
+// The tests fly every panel of the project: they need every module those
+// panels name, and are skipped, naming the missing ones, in a build that
+// lacks one (its manifest lists what it built).
+const manifest = process.env.GAUGE_MODULE_MANIFEST || path.join(path.dirname(gaugebench), '..', '..', 'gauges', 'modules.list');
+const built = fs.existsSync(manifest)
+  ? fs.readFileSync(manifest, 'utf8').split('\n').map((l) => l.trim()).filter((l) => l && !l.startsWith('#'))
+  : [];
+const needed = new Set();
+for (const d of fs.readdirSync(path.join(root, 'panels'))) {
+  const cfg = path.join(root, 'panels', d, 'panel.cfg');
+  if (!fs.existsSync(cfg)) continue;
+  for (const m of fs.readFileSync(cfg, 'utf8').matchAll(/^\s*gauge\d+\s*=\s*([^!\s]+)!/gim)) needed.add(m[1]);
+}
+const missing = [...needed].filter((m) => !built.includes(m)).sort();
+const test = missing.length === 0 ? nodeTest.test
+  : (name) => nodeTest.test(name, { skip: `needs ${missing.join(', ')}, not built` }, () => {});
+
 function chromiumPath() {
   for (const name of ['chromium', 'chromium-browser']) {
     try {
@@ -26,6 +44,7 @@ function chromiumPath() {
 }
 
 before(async () => {
+  if (missing.length > 0) return;
   // The editor saves into the panel files: it gets copies of its own.
   panels = fs.mkdtempSync(path.join(os.tmpdir(), 'viewer-panels-'));
   fs.cpSync(path.join(root, 'panels'), panels, { recursive: true });
@@ -52,7 +71,7 @@ before(async () => {
 after(async () => {
   if (browser) await browser.close();
   if (server) server.kill('SIGTERM');
-  fs.rmSync(panels, { recursive: true, force: true });
+  if (panels) fs.rmSync(panels, { recursive: true, force: true });
 });
 
 // Page coordinates of a point of a gauge's own pixels.

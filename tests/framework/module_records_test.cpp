@@ -153,7 +153,8 @@ INSTANTIATE_TEST_SUITE_P(Built, EveryModule, ::testing::ValuesIn(built_modules()
 
 TEST(BenchHost, RefusesFilesThatAreNotGaugeModules) {
     Host host;
-    EXPECT_THROW(host.load(module_path("no_such_module")), std::runtime_error);
+    EXPECT_THROW(host.load(std::string(GAUGE_MODULE_DIR) + "/" + module_file_name("no_such_module")),
+                 std::runtime_error);
 }
 
 }  // namespace

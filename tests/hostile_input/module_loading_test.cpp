@@ -27,10 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string first_module_path() {
-    std::stringstream list(GAUGE_BUILT_MODULES);
-    std::string first;
-    std::getline(list, first, ',');
-    return std::string(GAUGE_MODULE_DIR) + "/" + module_file_name(first);
+    if (built_modules().empty()) throw std::runtime_error("no module is built");
+    return module_path(built_modules().front());
 }
 
 std::string fake_module(const std::string& kind) { return std::string(FAKE_MODULE_DIR) + "/fake_" + kind + ".so"; }

@@ -7,7 +7,11 @@
 #if defined(__SANITIZE_ADDRESS__)
 namespace {
 
-std::int32_t unguarded(volatile double v) { return static_cast<std::int32_t>(v); }
+// Through a volatile, so that the conversion happens when the test runs.
+std::int32_t unguarded(double v) {
+    volatile double at_run_time = v;
+    return static_cast<std::int32_t>(at_run_time);
+}
 
 TEST(SanitizerBuild, ReportsADoubleTooLargeForItsInteger) {
     EXPECT_DEATH(unguarded(1e300), "outside the range of representable values");

@@ -31,7 +31,7 @@ std::vector<Row> instrument(std::uint32_t face, std::uint32_t needle, PIXPOINT p
 
 // Plate, and the lever whose frames follow the plate's picture.
 std::vector<Row> lever_switch(std::uint32_t plate) {
-    return {{{S, plate, {0, 0}, {0, 0}, 0x4003}, 0, 0, false}, {I, plate + 1, {0, 0}, {0, 0}, 0x4003, 0, 0, false}};
+    return {{{S, plate, {0, 0}, {0, 0}, 0x4003}, 0, 0, false}, {{I, plate + 1, {0, 0}, {0, 0}, 0x4003}, 0, 0, false}};
 }
 
 const std::map<std::string, std::vector<Row>> gauge_rows = {

@@ -15,8 +15,11 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "bench/module_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -46,9 +49,16 @@ Result gaugebench(const std::string& args, const std::string& stdout_to = "", co
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : 128, slurp(out), slurp(err)};
 }
 
+// The first module this build made (its manifest).
+std::string first_module() {
+    const auto modules = bench::read_module_manifest(MODULE_MANIFEST);
+    if (!modules || modules->empty()) throw std::runtime_error(std::string(MODULE_MANIFEST) + ": no module built");
+    return modules->front();
+}
+
 // The first gauge of the first module, as gaugebench lists it.
 std::string first_gauge() {
-    const Result r = gaugebench(std::string("list ") + MODULE_DIR + "/" + FIRST_MODULE + ".so");
+    const Result r = gaugebench(std::string("list ") + MODULE_DIR + "/" + first_module() + ".so");
     std::istringstream in(r.out);
     std::string header, name;
     std::getline(in, header);
@@ -80,16 +90,16 @@ std::size_t lines(const std::string& text) {
 TEST_F(CliTest, EachBadInputGivesOneLineAndANonZeroExit) {
     const std::string bad_cfg = file("bad.cfg", "[Window00]\nsize_mm=100,100\ngauge00=nothing here\n");
     const std::string unknown_gauge =
-        file("unknown.cfg", "[Window00]\nsize_mm=100,100\ngauge00=" + std::string(FIRST_MODULE) + "!No_Such_Gauge, 0, 0\n");
+        file("unknown.cfg", "[Window00]\nsize_mm=100,100\ngauge00=" + first_module() + "!No_Such_Gauge, 0, 0\n");
     const std::string bad_json = file("bad.json", "{\"duration\": 10, \"events\": [ {\"at\": 1,, } ]}");
     const std::string bad_scenario = file("bad-scenario.json", R"({"duration": 10, "events": [{"at": 1, "set": {"nope": 1}}]})");
     const std::string binary = file("binary.cfg", std::string("\x01\xff\xfe[\0\0\0", 8));
     const std::string gauge = first_gauge();
     const std::string late_event = file("late.json", R"({"duration": 10, "events": [{"at": 12, "key": 1}]})");
     const std::string no_such_gauge = file("no-gauge.json", R"({"duration": 10, "events": [{"at": 1, "click": ")" +
-                                                               std::string(FIRST_MODULE) + R"(!No_Such_Gauge", "area": 0}]})");
+                                                                first_module() + R"(!No_Such_Gauge", "area": 0}]})");
     const std::string no_such_area = file("no-area.json", R"({"duration": 10, "events": [{"at": 1, "click": ")" +
-                                                             std::string(FIRST_MODULE) + "!" + gauge + R"(", "area": 999}]})");
+                                                              first_module() + "!" + gauge + R"(", "area": 999}]})");
     const std::string foreign = (dir / "someone-elses").string();
     fs::create_directories(foreign);
     file("someone-elses/notes.txt", "mine");
@@ -108,27 +118,30 @@ TEST_F(CliTest, EachBadInputGivesOneLineAndANonZeroExit) {
         {"render " + (dir / "missing.cfg").string(), 1, "missing.cfg:0: cannot open the panel file"},
         {"render --strict " + bad_cfg, 1, "bad.cfg:3: gauge00: 'nothing here' is not module!gauge"},
         {"render " + binary, 1, "binary.cfg:1:"},
-        {"render --strict " + unknown_gauge, 1, "unknown.cfg:3: gauge00: module '" + std::string(FIRST_MODULE) + "' has no gauge named \"No_Such_Gauge\""},
+        {"render --strict " + unknown_gauge, 1,
+         "unknown.cfg:3: gauge00: module '" + first_module() + "' has no gauge named \"No_Such_Gauge\""},
         {"run " + bad_json, 1, "bad.json:1:"},
         {"run " + bad_scenario, 1, "events[0]: unknown variable \"nope\""},
-        {"run " + (dir / "missing.json").string(), 1, "missing.json: cannot open the scenario file: No such file or directory"},
+        {"run " + (dir / "missing.json").string(), 1,
+         "missing.json: cannot open the scenario file: No such file or directory"},
         {"run " + late_event, 1, "late.json: events[0]: \"at\" must lie within the scenario's duration, 0 to 10 s"},
-        {"run " + no_such_gauge, 1, "no-gauge.json: events[0]: module '" + std::string(FIRST_MODULE) + "' has no gauge named \"No_Such_Gauge\""},
-        {"run " + no_such_area, 1, "no-area.json: events[0]: " + std::string(FIRST_MODULE) + "!" + gauge + " has"},
+        {"run " + no_such_gauge, 1,
+         "no-gauge.json: events[0]: module '" + first_module() + "' has no gauge named \"No_Such_Gauge\""},
+        {"run " + no_such_area, 1, "no-area.json: events[0]: " + first_module() + "!" + gauge + " has"},
         {"run --print-default --variables", 2, "--print-default and --variables exclude each other"},
         {"run --keys --out x", 2, "--keys prints a listing and takes no scenario"},
         {"run --video-fps 30", 2, "--video-fps wants 0 to 18"},
         {"run --out " + foreign, 1, "is not empty and holds no earlier gaugebench output"},
-        {"render --gauge " + std::string(FIRST_MODULE) + "!" + gauge + " --set nope=1", 2, "unknown variable \"nope\""},
-        {"render --gauge " + std::string(FIRST_MODULE) + "!" + gauge + " --set tick", 2, "--set wants VARIABLE=VALUE"},
-        {"render --gauge " + std::string(FIRST_MODULE) + "!" + gauge + " --size 0x5", 2, "--size wants WIDTHxHEIGHT"},
-        {"render --gauge " + std::string(FIRST_MODULE) + "!" + gauge + " --at 3", 2, "--at and --scenario are for a panel"},
-        {"render --gauge " + std::string(FIRST_MODULE) + "!No_Such_Gauge", 1, "has no gauge named \"No_Such_Gauge\""},
+        {"render --gauge " + first_module() + "!" + gauge + " --set nope=1", 2, "unknown variable \"nope\""},
+        {"render --gauge " + first_module() + "!" + gauge + " --set tick", 2, "--set wants VARIABLE=VALUE"},
+        {"render --gauge " + first_module() + "!" + gauge + " --size 0x5", 2, "--size wants WIDTHxHEIGHT"},
+        {"render --gauge " + first_module() + "!" + gauge + " --at 3", 2, "--at and --scenario are for a panel"},
+        {"render --gauge " + first_module() + "!No_Such_Gauge", 1, "has no gauge named \"No_Such_Gauge\""},
         {"render " + bad_cfg + " --size 10x10", 2, "--set and --size are for --gauge"},
         {"run --strict --panel " + unknown_gauge, 1, "has no gauge named"},
         {"inspect nothing", 2, "'nothing' is not MODULE!GAUGE"},
         {"inspect no_such_module!Gauge", 1, "no module 'no_such_module'"},
-        {"inspect " + std::string(FIRST_MODULE) + "!No_Such_Gauge", 1, "has no gauge named \"No_Such_Gauge\""},
+        {"inspect " + first_module() + "!No_Such_Gauge", 1, "has no gauge named \"No_Such_Gauge\""},
         {"list " + bad_cfg, 1, "gaugebench list:"},
         {"serve --port 70000", 2, "a port goes from 0 to 65535"},
         {"run --flightgear-log no/such.csv", 1, "no/such.csv: No such file or directory"},
@@ -146,6 +159,37 @@ TEST_F(CliTest, EachBadInputGivesOneLineAndANonZeroExit) {
     }
 }
 
+// A module file a folder's manifest leaves out (an earlier build's) is not
+// loaded by any command; without the manifest the folder offers it.
+TEST_F(CliTest, AModuleTheFoldersManifestLeavesOutIsNotLoaded) {
+    const fs::path folder = dir / "modules";
+    fs::create_directories(folder);
+    fs::copy_file(std::string(MODULE_DIR) + "/" + first_module() + ".so", folder / (first_module() + ".so"));
+    const std::string target = first_module() + "!" + first_gauge();
+    const std::string modules = " --modules " + folder.string();
+    for (const bool listed : {false, true}) {
+        SCOPED_TRACE(listed ? "listed" : "left out");
+        file("modules/modules.list", listed ? first_module() + "\n" : "# none\n");
+        const Result list = gaugebench("list" + modules);
+        const Result inspect = gaugebench("inspect " + target + modules);
+        const Result render =
+            gaugebench("render --gauge " + target + modules + " --out " + (dir / "r").string() + " --force");
+        if (listed) {
+            EXPECT_EQ(list.out.rfind(first_module() + " (", 0), 0u) << list.out;
+            EXPECT_EQ(inspect.status, 0) << inspect.err;
+            EXPECT_EQ(render.status, 0) << render.err;
+        } else {
+            EXPECT_EQ(list.out.find(first_module()), std::string::npos) << list.out;
+            for (const Result& r : {inspect, render}) {
+                EXPECT_EQ(r.status, 1);
+                EXPECT_NE(r.err.find("leaves it out"), std::string::npos) << r.err;
+            }
+        }
+    }
+    fs::remove(folder / "modules.list");
+    EXPECT_EQ(gaugebench("inspect " + target + modules).status, 0);
+}
+
 TEST_F(CliTest, EveryCommandHasHelp) {
     for (const char* command : {"--help", "list --help", "inspect --help", "render --help", "run --help", "serve --help"}) {
         SCOPED_TRACE(command);
@@ -153,10 +197,14 @@ TEST_F(CliTest, EveryCommandHasHelp) {
         EXPECT_EQ(r.status, 0);
         EXPECT_NE(r.out.find("usage: gaugebench"), std::string::npos);
     }
+    // The general help lists every command, each under its own name.
+    const Result r = gaugebench("--help");
+    for (const char* command : {"inspect", "list", "render", "run", "serve"})
+        EXPECT_NE(r.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
 }
 
 TEST_F(CliTest, RenderWritesOnePictureAWindowAndLightingAtTheGivenMoment) {
-    const std::string cfg = file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + std::string(FIRST_MODULE) + "!" +
+    const std::string cfg = file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + first_module() + "!" +
                                               first_gauge() + ", 10, 10, 100\n[Window01]\nsize_mm=30,30\nident=62\n");
     const Result r = gaugebench("render " + cfg + " --at 5 --night --out " + (dir / "pictures").string());
     ASSERT_EQ(r.status, 0) << r.err;
@@ -168,8 +216,8 @@ TEST_F(CliTest, RenderWritesOnePictureAWindowAndLightingAtTheGivenMoment) {
 }
 
 TEST_F(CliTest, RunWritesSnapshotsKeyEventsSoundsAndTheReport) {
-    const std::string cfg = file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + std::string(FIRST_MODULE) + "!" +
-                                              first_gauge() + ", 0, 0\n");
+    const std::string cfg =
+        file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + first_module() + "!" + first_gauge() + ", 0, 0\n");
     const std::string scenario = file("s.json", R"({"name": "short", "duration": 3, "snapshots": [{"at": 1, "label": "one"}],
         "events": [{"at": 0.5, "key": "0x102C1", "note": "battery"}]})");
     const fs::path out = dir / "run";
@@ -218,7 +266,7 @@ std::string bitmap(int width, int height, unsigned char r, unsigned char g, unsi
 // A panel.cfg as an aircraft's own, with one of our gauges dropped in:
 // drawn whole, the others as placeholders, with what was passed over said.
 TEST_F(CliTest, AnAircraftsOwnPanelFileRendersWithOurGaugeInIt) {
-    const std::string gauge = std::string(FIRST_MODULE) + "!" + first_gauge();
+    const std::string gauge = first_module() + "!" + first_gauge();
     fs::create_directories(dir / "aircraft" / "Panel");
     std::ofstream(dir / "aircraft" / "Panel" / "Main.BMP", std::ios::binary) << bitmap(160, 120, 40, 60, 80);
     const std::string cfg = file("aircraft/panel.cfg",
@@ -261,7 +309,7 @@ TEST_F(CliTest, AnAircraftsOwnPanelFileRendersWithOurGaugeInIt) {
 }
 
 TEST_F(CliTest, PanelsFlownSideBySideReportInTheirOrderAndOneFailureFailsTheRun) {
-    const std::string gauge = std::string(FIRST_MODULE) + "!" + first_gauge();
+    const std::string gauge = first_module() + "!" + first_gauge();
     const std::string scenario = file("s.json", R"({"duration": 2, "snapshots": [{"at": 1, "label": "one"}]})");
     // Given in the order b, a (not sorted): the page and the files keep it.
     const std::string b = file("b.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + gauge + ", 0, 0, 120, 80\n");
@@ -285,8 +333,8 @@ TEST_F(CliTest, PanelsFlownSideBySideReportInTheirOrderAndOneFailureFailsTheRun)
 
     // A panel that cannot be installed fails the whole run with its reason,
     // once, and leaves the earlier output as it was.
-    const std::string broken = file("broken.cfg", "[Window00]\nsize_mm=60,40\ngauge00=" + std::string(FIRST_MODULE) +
-                                                      "!No_Such_Gauge, 0, 0\n");
+    const std::string broken =
+        file("broken.cfg", "[Window00]\nsize_mm=60,40\ngauge00=" + first_module() + "!No_Such_Gauge, 0, 0\n");
     const Result failed = gaugebench("run --strict " + scenario + " --panel " + b + " --panel " + broken + " --panel " + a +
                                      " --video-fps 6 --out " + out.string());
     EXPECT_EQ(failed.status, 1);
@@ -388,8 +436,8 @@ TEST_F(CliTest, AFullDiskFailsTheRunAndLeavesTheEarlierOneWhole) {
     // to a few kilobytes after a first run. The gauge fills its window, so
     // that the one line on the error stream is the write error.
     if (std::system("unshare -rm true 2>/dev/null") != 0) GTEST_SKIP() << "no mount namespaces here";
-    const std::string cfg = file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + std::string(FIRST_MODULE) + "!" +
-                                              first_gauge() + ", 0, 0, 120, 80\n");
+    const std::string cfg = file(
+        "p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + first_module() + "!" + first_gauge() + ", 0, 0, 120, 80\n");
     const std::string scenario = file("s.json", R"({"duration": 2, "snapshots": [{"at": 1, "label": "one"}]})");
     const fs::path disk = dir / "disk";
     fs::create_directories(disk);
@@ -418,8 +466,8 @@ TEST_F(CliTest, AFullDiskFailsTheRunAndLeavesTheEarlierOneWhole) {
 }
 
 TEST_F(CliTest, AnEarlierRunIsReplacedAsAWhole) {
-    const std::string cfg = file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + std::string(FIRST_MODULE) + "!" +
-                                              first_gauge() + ", 0, 0\n");
+    const std::string cfg =
+        file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + first_module() + "!" + first_gauge() + ", 0, 0\n");
     const std::string two = file("two.json", R"({"duration": 3, "snapshots": [1, 2]})");
     const std::string one = file("one.json", R"({"duration": 3, "snapshots": [1]})");
     const fs::path out = dir / "run";
@@ -440,7 +488,7 @@ TEST_F(CliTest, AnEarlierRunIsReplacedAsAWhole) {
 // file someone put among it (or an output whose marker lists nothing)
 // makes the run refuse the folder, and the file stays.
 TEST_F(CliTest, AFileGaugebenchDidNotWriteIsNeverDeleted) {
-    const std::string cfg = file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + std::string(FIRST_MODULE) + "!" +
+    const std::string cfg = file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + first_module() + "!" +
                                               first_gauge() + ", 0, 0\n");
     const std::string one = file("one.json", R"({"duration": 2, "snapshots": [1]})");
     const fs::path out = dir / "run";
@@ -487,7 +535,7 @@ TEST_F(CliTest, AFlightGearLogSaysHowManyLinesItRefused) {
         if (i == 30) text += std::string(9000, '7') + "\n";
     }
     const std::string log = file("flight.csv", text);
-    const std::string cfg = file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + std::string(FIRST_MODULE) + "!" +
+    const std::string cfg = file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + first_module() + "!" +
                                               first_gauge() + ", 0, 0\n");
     const std::string run = "run --flightgear-log " + log + " --panel " + cfg + " --video-fps 0 --out " + (dir / "fg").string();
     const Result r = gaugebench(run);
@@ -517,7 +565,7 @@ TEST_F(CliTest, ServeRefusesAPortAlreadyInUse) {
     ASSERT_EQ(::listen(taken, 4), 0);
     socklen_t length = sizeof a;
     ASSERT_EQ(::getsockname(taken, reinterpret_cast<sockaddr*>(&a), &length), 0);
-    const std::string cfg = file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + std::string(FIRST_MODULE) + "!" +
+    const std::string cfg = file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + first_module() + "!" +
                                               first_gauge() + ", 0, 0\n");
     // Bounded: a serve that took the port would run until stopped.
     const Result r = gaugebench("serve " + cfg + " --port " + std::to_string(ntohs(a.sin_port)), "", "timeout 20 ");
@@ -527,13 +575,13 @@ TEST_F(CliTest, ServeRefusesAPortAlreadyInUse) {
 }
 
 TEST_F(CliTest, RenderDrawsOneGaugeAloneAndItsMouseAreas) {
-    const std::string target = std::string(FIRST_MODULE) + "!" + first_gauge();
+    const std::string target = first_module() + "!" + first_gauge();
     const fs::path out = dir / "gauge";
     const Result plain = gaugebench("render --gauge " + target + " --set bus_volts=27 --size 64x48 --night --out " + out.string());
     ASSERT_EQ(plain.status, 0) << plain.err;
-    const std::string day = (out / (std::string(FIRST_MODULE) + "-" + first_gauge() + "-day.png")).string();
+    const std::string day = (out / (first_module() + "-" + first_gauge() + "-day.png")).string();
     EXPECT_NE(plain.out.find(day), std::string::npos) << plain.out;
-    EXPECT_TRUE(fs::exists(out / (std::string(FIRST_MODULE) + "-" + first_gauge() + "-night.png")));
+    EXPECT_TRUE(fs::exists(out / (first_module() + "-" + first_gauge() + "-night.png")));
     // A PNG's size is in its header: 64 x 48 as asked.
     std::ifstream png(day, std::ios::binary);
     unsigned char header[24] = {};
@@ -549,8 +597,8 @@ TEST_F(CliTest, RenderDrawsOneGaugeAloneAndItsMouseAreas) {
 }
 
 TEST_F(CliTest, ReportPlaysAVideoOfTheFlightAndNamesNoPlayerForSilence) {
-    const std::string cfg = file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + std::string(FIRST_MODULE) + "!" +
-                                              first_gauge() + ", 0, 0\n");
+    const std::string cfg =
+        file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + first_module() + "!" + first_gauge() + ", 0, 0\n");
     const std::string scenario = file("s.json", R"({"duration": 4, "snapshots": [{"at": 1, "label": "one"}],
         "events": [{"at": 2, "note": "half way", "key": "0x102C1"}]})");
     const fs::path out = dir / "run";
@@ -628,7 +676,7 @@ TEST_F(CliTest, ReportNamesWhoSentEachKeyFoldsEveryFrameKeysAndSeeksTheVideo) {
 }
 
 TEST_F(CliTest, WithoutFfmpegAVideoOrASoundFailsTheRunInOneLineSayingSo) {
-    const std::string cfg = file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + std::string(FIRST_MODULE) + "!" +
+    const std::string cfg = file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + first_module() + "!" +
                                               first_gauge() + ", 0, 0\n");
     const std::string quiet = file("s.json", R"({"duration": 2})");
     std::string runs[] = {"run " + quiet + " --panel " + cfg + " --video-fps 3"};

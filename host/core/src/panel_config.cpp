@@ -1,4 +1,5 @@
 #include "bench/panel_config.h"
+#include "bench/module_folder.h"
 #include "bench/panel_config_line.h"
 #include "bench/remote_module.h"
 
@@ -578,9 +579,13 @@ LoadedModule* PanelLoader::module(const std::string& name) {
     auto it = modules_.find(key);
     if (it != modules_.end()) return it->second;
     // The name is checked before anything is loaded: only a file inside
-    // the modules folder is ever opened.
+    // the modules folder is ever opened, and of a folder a build made only
+    // a module its manifest names (a file another build left is not).
+    // In a folder of shipped .gau files the bench runs them in the gauge runner.
     const std::string file = module_file_for_name(module_dir_, name);
-    LoadedModule* loaded = file.empty() ? nullptr : &host_.load(file, LoadMode::fresh_copy);
+    const bool offered =
+        !file.empty() && folder_offers(fs::path(file).parent_path().string(), fs::path(file).stem().string());
+    LoadedModule* loaded = offered ? &host_.load(file, LoadMode::fresh_copy) : nullptr;
     modules_[key] = loaded;
     return loaded;
 }

@@ -46,7 +46,10 @@ std::vector<double> level_flight(double time_s) {
 
 std::string line_of(const std::vector<double>& v) {
     std::string s;
-    for (std::size_t i = 0; i < v.size(); ++i) s += (i ? "," : "") + std::to_string(v[i]);
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (i > 0) s += ',';
+        s += std::to_string(v[i]);
+    }
     return s;
 }
 
@@ -356,6 +359,7 @@ TEST(FlightGearRecording, TheCompassCardFollowsTheRecordedHeadingAfterTheSetUp) 
 // follow it: the attitude indicators bank the way FlightGear banks, the
 // airspeed indicator and altimeter read FlightGear's speed and height.
 TEST(FlightGearRecording, TheHelicoptersFlightInstrumentsFollowARealFlight) {
+    REQUIRE_MODULES("toral_mainpanel", "veska_mainpanel");
     const Recording rec = read_recording(FLIGHTGEAR_RECORDING);
     ASSERT_GT(rec.duration_s(), 120);
 

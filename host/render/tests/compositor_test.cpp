@@ -2,14 +2,15 @@
 // what the element engine derived, where the rules put it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <sstream>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include "bench/host.h"
+#include "bench/module_folder.h"
 #include "bench/render/compositor.h"
 #include "bench/web/viewer.h"
 
@@ -63,6 +65,11 @@ std::vector<unsigned char> dib(int w, int h, const std::function<Rgb(int, int)>&
 constexpr Rgb grey{100, 100, 100}, white{255, 255, 255}, black{0, 0, 0}, green{0, 200, 0}, blue{0, 0, 255},
     red{255, 0, 0}, yellow{255, 255, 0};
 
+// The modules this build made, from its manifest.
+std::vector<std::string> built_modules() {
+    return read_module_manifest(GAUGE_MODULE_MANIFEST).value_or(std::vector<std::string>{});
+}
+
 std::uint32_t argb(Rgb c) { return 0xFF000000u | c.r << 16 | c.g << 8 | c.b; }
 
 // A gauge of 40 x 40 pixels: a grey background, a needle, a sprite under
@@ -70,9 +77,7 @@ std::uint32_t argb(Rgb c) { return 0xFF000000u | c.r << 16 | c.g << 8 | c.b; }
 class CompositorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::vector<std::string> modules;
-        std::stringstream list(GAUGE_BUILT_MODULES);
-        for (std::string m; std::getline(list, m, ',');) modules.push_back(m);
+        const std::vector<std::string> modules = built_modules();
         ASSERT_FALSE(modules.empty());
         // Any module stands in as the owner; the pictures are the test's.
         module = &host.load(std::string(GAUGE_MODULE_DIR) + "/" + module_file_name(modules.front()));
@@ -196,8 +201,9 @@ TEST_F(CompositorTest, NightDimsPlainElementsLightsLuminousOnesAndKeepsBrightOne
 }
 
 TEST(HugeValues, TheVeskaHorizonAtAPitchOfABillionIsDrawnAsFarAsItGoes) {
-    const std::string built = GAUGE_BUILT_MODULES;
-    if (built.find("veska_mainpanel") == std::string::npos) GTEST_SKIP() << "veska_mainpanel not built";
+    const std::vector<std::string> built = built_modules();
+    if (std::find(built.begin(), built.end(), "veska_mainpanel") == built.end())
+        GTEST_SKIP() << "needs veska_mainpanel, not built";
     Host host;
     host.hold_time(true);
     LoadedModule& module = host.load(std::string(GAUGE_MODULE_DIR) + "/" + module_file_name("veska_mainpanel"));
@@ -372,9 +378,7 @@ std::pair<int, int> text_columns(const Image& image) {
 }
 
 TEST(StringDrawing, FillsTheBoxAndAlignsTheTextByItsFlags) {
-    std::vector<std::string> modules;
-    std::stringstream list(GAUGE_BUILT_MODULES);
-    for (std::string m; std::getline(list, m, ',');) modules.push_back(m);
+    const std::vector<std::string> modules = built_modules();
     ASSERT_FALSE(modules.empty());
     Host host;
     LoadedModule& module = host.load(std::string(GAUGE_MODULE_DIR) + "/" + module_file_name(modules.front()));

@@ -1,21 +1,27 @@
 #!/bin/sh
-# The default flight over every panel, run twice by gaugebench: with the
+# The default flight over the panels named, run twice by gaugebench: with the
 # native builds of the modules, and with the shipped .gau files through the
 # gauge runner under Wine. The two reports must be the same, file for file
 # and byte for byte: every snapshot and gauge strip, the key events, the
 # sounds and the page. (Without the videos, which are drawn the way the
 # snapshots are and would make the run a minute long.)
 #
-#   same_report.sh GAUGEBENCH SHIPPED_GAUGE_DIR WORK_DIR
+#   same_report.sh GAUGEBENCH SHIPPED_GAUGE_DIR WORK_DIR PANEL.cfg...
 set -eu
 gaugebench=$1
 shipped=$2
 work=$3
+shift 3
+# Each panel becomes --panel PANEL.cfg.
+for panel in "$@"; do
+    set -- "$@" --panel "$panel"
+    shift
+done
 # The work folder is this test's own: each run starts from an empty one.
 rm -rf "$work"
 mkdir -p "$work"
-"$gaugebench" run --video-fps 0 --out "$work/native" >/dev/null
-"$gaugebench" run --video-fps 0 --modules "$shipped" --out "$work/shipped" >/dev/null
+"$gaugebench" run --video-fps 0 "$@" --out "$work/native" >/dev/null
+"$gaugebench" run --video-fps 0 --modules "$shipped" "$@" --out "$work/shipped" >/dev/null
 if diff -rq "$work/native" "$work/shipped"; then
     echo "the reports of the native and the shipped modules are the same"
     exit 0

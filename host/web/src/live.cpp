@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "bench/format.h"
+#include "bench/module_folder.h"
 #include "bench/panel_config_text.h"
 #include "bench/remote_module.h"
 #include "bench/render/png.h"
@@ -651,11 +652,7 @@ json LiveSession::layout() {
                                     {"range", slider_of(v)}});
     }
     json modules = json::object();
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(options_.module_dir, ec)) {
-        const std::string file = entry.path().filename().string();
-        const std::string stem = entry.path().stem().string();
-        if (module_file_name(stem) != file && !is_shipped_module_file(file)) continue;
+    for (const std::string& stem : modules_in_folder(options_.module_dir)) {
         try {
             if (LoadedModule* m = s.loader.module(stem)) {
                 json names = json::array();
