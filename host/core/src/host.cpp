@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "bench/records.h"
 #include "gauge/helpers.h"
 
 namespace bench {
@@ -49,17 +50,7 @@ FLOAT64 FSAPI panels_aircraft_varget(std::uint32_t id, std::uint32_t units, std:
     return Host::current().aircraft().aircraft_var(id, units, index);
 }
 
-// --- element records by kind -------------------------------------------------
-
-template <typename Record>
-Record* as(ELEMENT_HEADER* e) {
-    return reinterpret_cast<Record*>(e);
-}
-
-bool is_old_header(const ElementState& s) {
-    return s.element->gauge_header != nullptr &&
-           s.element->gauge_header->gauge_header_version == GAUGE_HEADER_VERSION_700;
-}
+using records::Overloaded;
 
 // The angle of each calibration point about the needle's pivot, clockwise
 // from +x in screen coordinates, unwrapped so that it never decreases.
@@ -119,8 +110,8 @@ void refresh_var(const SimulatedAircraft& aircraft, MODULE_VAR& v) {
 
 // A string element, apart: its text copy would weigh on every other
 // element's refresh.
-[[gnu::noinline]] void refresh_string(const SimulatedAircraft& aircraft, ElementState& s, bool freeze, bool zero) {
-    auto* str = as<ELEMENT_STRING_RECORD>(s.element);
+[[gnu::noinline]] void refresh_string(const SimulatedAircraft& aircraft, ElementState& s, ELEMENT_STRING_RECORD* str,
+                                      bool freeze, bool zero) {
     for (MODULE_VAR& v : str->source_var) refresh_var(aircraft, v);
     // The buffer is the host's: each instance has its own, handed to
     // the callback through the element's text field.
@@ -150,85 +141,68 @@ template <bool Failures>
         return source.id != 0 ? source.var_value.n : 0.0;
     };
 
-    switch (s.type) {
-    case ELEMENT_NEEDLE: {
-        auto* n = as<ELEMENT_NEEDLE_RECORD>(e);
-        refresh(n->source_var);
-        FLOAT64 v = value_of(n->source_var, n->update_cb, n);
-        if (freeze) break;
-        if (zero) v = 0;
-        // The same value on a needle that stands at its target draws the
-        // same angle: nothing to derive.
-        if (s.refreshed && !s.frozen && v == s.value && s.needle_angle == s.needle_target) break;
-        s.value = v;
-        const FLOAT64 target = s.calibration.empty() ? v : interpolate(s.calibration, v);
-        s.needle_target = target;
-        if (n->max_degrees_per_tick != 0 && s.refreshed) {
-            const FLOAT64 limit = n->max_degrees_per_tick;
-            s.needle_angle += gauge::clamp_between(target - s.needle_angle, -limit, limit);
-        } else {
-            s.needle_angle = target;
-        }
-        break;
-    }
-    case ELEMENT_ICON: {
-        auto* icon = as<ELEMENT_ICON_RECORD>(e);
-        refresh(icon->source_var);
-        FLOAT64 v;
-        if (is_old_header(s)) {
-            auto* old = as<ELEMENT_ICON_2BC_RECORD>(e);
-            v = value_of(old->source_var, old->update_cb, old);
-        } else {
-            v = value_of(icon->source_var, icon->update_cb, icon);
-        }
-        if (freeze) break;
-        if (zero) v = 0;
-        s.value = v;
-        s.icon_image = gauge::trunc_to_int(v);
-        break;
-    }
-    case ELEMENT_SPRITE: {
-        auto* sp = as<ELEMENT_SPRITE_RECORD>(e);
-        refresh(sp->x.source_var);
-        refresh(sp->y.source_var);
-        refresh(sp->rotation.source_var);
-        FLOAT64 x = value_of(sp->x.source_var, sp->update_x, sp);
-        FLOAT64 y = value_of(sp->y.source_var, sp->update_y, sp);
-        FLOAT64 r = value_of(sp->rotation.source_var, sp->update_rotation, sp);
-        if (freeze) break;
-        if (zero) x = y = r = 0;
-        s.sprite_x_value = x;
-        s.sprite_y_value = y;
-        s.sprite_rotation_value = r;
-        s.sprite_shift_x = x * sp->x.scale;
-        s.sprite_shift_y = y * sp->y.scale;
-        s.sprite_rotation_deg = r * sp->rotation.scale;
-        // The values move the window, so the picture goes the other way.
-        s.sprite_centre_x = e->offset.x - s.sprite_shift_x;
-        s.sprite_centre_y = e->offset.y - s.sprite_shift_y;
-        s.sprite_picture_turn_deg = -s.sprite_rotation_deg;
-        s.value = r;
-        break;
-    }
-    case ELEMENT_MOVING_IMAGE: {
-        auto* m = as<ELEMENT_MOVING_IMAGE_RECORD>(e);
-        refresh(m->x.source_var);
-        refresh(m->y.source_var);
-        FLOAT64 x = value_of(m->x.source_var, m->update_x, m);
-        FLOAT64 y = value_of(m->y.source_var, m->update_y, m);
-        if (freeze) break;
-        if (zero) x = y = 0;
-        s.moving_x = x;
-        s.moving_y = y;
-        s.value = x;
-        break;
-    }
-    case ELEMENT_STRING:
-        refresh_string(aircraft, s, freeze, zero);
-        break;
-    default:
-        break;
-    }
+    records::visit(e, Overloaded{
+        [&](ELEMENT_NEEDLE_RECORD& n) {
+            refresh(n.source_var);
+            FLOAT64 v = value_of(n.source_var, n.update_cb, &n);
+            if (freeze) return;
+            if (zero) v = 0;
+            // The same value on a needle that stands at its target draws the
+            // same angle: nothing to derive.
+            if (s.refreshed && !s.frozen && v == s.value && s.needle_angle == s.needle_target) return;
+            s.value = v;
+            const FLOAT64 target = s.calibration.empty() ? v : interpolate(s.calibration, v);
+            s.needle_target = target;
+            if (n.max_degrees_per_tick != 0 && s.refreshed) {
+                const FLOAT64 limit = n.max_degrees_per_tick;
+                s.needle_angle += gauge::clamp_between(target - s.needle_angle, -limit, limit);
+            } else {
+                s.needle_angle = target;
+            }
+        },
+        [&](auto& icon) requires records::is_icon<std::remove_reference_t<decltype(icon)>> {
+            refresh(icon.source_var);
+            FLOAT64 v = value_of(icon.source_var, icon.update_cb, &icon);
+            if (freeze) return;
+            if (zero) v = 0;
+            s.value = v;
+            s.icon_image = gauge::trunc_to_int(v);
+        },
+        [&](ELEMENT_SPRITE_RECORD& sp) {
+            refresh(sp.x.source_var);
+            refresh(sp.y.source_var);
+            refresh(sp.rotation.source_var);
+            FLOAT64 x = value_of(sp.x.source_var, sp.update_x, &sp);
+            FLOAT64 y = value_of(sp.y.source_var, sp.update_y, &sp);
+            FLOAT64 r = value_of(sp.rotation.source_var, sp.update_rotation, &sp);
+            if (freeze) return;
+            if (zero) x = y = r = 0;
+            s.sprite_x_value = x;
+            s.sprite_y_value = y;
+            s.sprite_rotation_value = r;
+            s.sprite_shift_x = x * sp.x.scale;
+            s.sprite_shift_y = y * sp.y.scale;
+            s.sprite_rotation_deg = r * sp.rotation.scale;
+            // The values move the window, so the picture goes the other way.
+            s.sprite_centre_x = e->offset.x - s.sprite_shift_x;
+            s.sprite_centre_y = e->offset.y - s.sprite_shift_y;
+            s.sprite_picture_turn_deg = -s.sprite_rotation_deg;
+            s.value = r;
+        },
+        [&](ELEMENT_MOVING_IMAGE_RECORD& m) {
+            refresh(m.x.source_var);
+            refresh(m.y.source_var);
+            FLOAT64 x = value_of(m.x.source_var, m.update_x, &m);
+            FLOAT64 y = value_of(m.y.source_var, m.update_y, &m);
+            if (freeze) return;
+            if (zero) x = y = 0;
+            s.moving_x = x;
+            s.moving_y = y;
+            s.value = x;
+        },
+        [&](ELEMENT_STRING_RECORD& str) { refresh_string(aircraft, s, &str, freeze, zero); },
+        [](auto&) {},  // a static image, or a kind the bench does not draw
+    });
     s.frozen = freeze;
     s.refreshed = true;
 }
@@ -240,7 +214,12 @@ template <bool Failures>
 std::uint32_t ElementState::shown_bitmap() const {
     if (hidden()) return 0;
     if (kind() == ELEMENT_ICON) {
-        const std::uint32_t count = as<ELEMENT_ICON_RECORD>(element)->picture_count;
+        const std::uint32_t count = records::visit(element, Overloaded{
+            [](const auto& icon) -> std::uint32_t requires records::is_icon<std::remove_reference_t<decltype(icon)>> {
+                return icon.picture_count;
+            },
+            [](const auto&) -> std::uint32_t { return 0; },
+        });
         if (icon_image < 0 || static_cast<std::uint32_t>(icon_image) >= count) return 0;
         return bitmap() + static_cast<std::uint32_t>(icon_image);
     }
@@ -260,16 +239,15 @@ void GaugeInstance::build_tree(ELEMENT_HEADER* element, int depth) {
     state.element = element;
     state.type = element->element_type;
     state.depth = depth;
-    if (element->element_type == ELEMENT_NEEDLE)
-        state.calibration = calibration_angles(as<ELEMENT_NEEDLE_RECORD>(element));
-    if (element->element_type == ELEMENT_SPRITE) {
-        state.sprite_centre_x = element->offset.x;
-        state.sprite_centre_y = element->offset.y;
-    }
-    if (element->element_type == ELEMENT_STRING) {
-        const std::uint32_t capacity = as<ELEMENT_STRING_RECORD>(element)->max_string_length;
-        state.text_buffer.assign(capacity + 1, '\0');
-    }
+    records::visit(element, Overloaded{
+        [&](const ELEMENT_NEEDLE_RECORD& n) { state.calibration = calibration_angles(&n); },
+        [&](const ELEMENT_SPRITE_RECORD&) {
+            state.sprite_centre_x = element->offset.x;
+            state.sprite_centre_y = element->offset.y;
+        },
+        [&](const ELEMENT_STRING_RECORD& str) { state.text_buffer.assign(str.max_string_length + 1, '\0'); },
+        [](const auto&) {},
+    });
     elements_.push_back(std::move(state));
     for (ELEMENT_HEADER** child = element->next_element; child != nullptr && *child != nullptr; ++child)
         build_tree(*child, depth + 1);

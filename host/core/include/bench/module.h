@@ -76,6 +76,11 @@ private:
 // first fresh copy is made.
 std::string module_copy_folder();
 
+// The same folder, made now if it is not there yet: this process's private
+// folder (only this user may enter it; removed when the process ends),
+// where its other temporary files go too.
+std::string private_folder();
+
 // The file name of a module in a build's gauge folder: NAME.gau on win32,
 // NAME.so natively.
 std::string module_file_name(const std::string& module);

@@ -8,6 +8,7 @@
 // element lists itself).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,6 +23,11 @@ namespace bench {
 // The runner is `GAUGEBENCH_RUNNER`, or gauge_runner.exe in the folder
 // "runner" beside the module's folder (where the win32 build puts it).
 RemoteModulePtr attach_remote_module(LoadedModule& module, const std::string& path, PANELS* panels);
+
+// How long a call may wait for the runner's answer before the runner is
+// stopped and the call fails with "the gauge runner stopped answering"
+// (10 s unless set).
+void set_runner_call_deadline(std::chrono::milliseconds deadline);
 
 // True for files the bench runs through the gauge runner.
 bool is_shipped_module_file(const std::string& path);
