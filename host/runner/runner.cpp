@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <string>
 #include <tuple>
@@ -475,6 +476,49 @@ void load(const std::string& path, const std::string& channel_path) {
 
 // --- calls ------------------------------------------------------------------------
 
+// The calls of a run, read out of the message before they run, with the
+// text each string refresh brings; a run the module's calls bring about
+// while one runs has lists of its own.
+struct CallRun {
+    std::vector<std::uint32_t> calls;
+    std::vector<std::vector<char>> texts;
+    std::size_t text_count = 0;
+    std::vector<char>& next_text() {
+        if (texts.size() <= text_count) texts.emplace_back();
+        return texts[text_count++];
+    }
+};
+std::deque<CallRun> call_runs;
+std::size_t call_run_depth = 0;
+
+CallRun& call_run() {
+    if (call_runs.size() <= call_run_depth) call_runs.emplace_back();
+    CallRun& run = call_runs[call_run_depth++];
+    run.calls.clear();
+    run.text_count = 0;
+    return run;
+}
+
+void call_run_done() { --call_run_depth; }
+
+// A string record's text, in a buffer: read from the message into one,
+// or the record pointed at one.
+struct TextIn : bench::records::IgnoreFields {
+    Reader& r;
+    std::vector<char>& text;
+    TextIn(Reader& reader, std::vector<char>& buffer) : r(reader), text(buffer) {}
+    void buffer(char*&, std::uint32_t capacity) {
+        text.assign(capacity + 1, '\0');
+        r.bytes_into(text.data(), text.size());
+    }
+};
+
+struct TextAt : bench::records::IgnoreFields {
+    std::vector<char>& text;
+    explicit TextAt(std::vector<char>& buffer) : text(buffer) {}
+    void buffer(char*& p, std::uint32_t) { p = text.data(); }
+};
+
 // Calls the element's update callback for one slot.
 template <typename Record>
 struct CallSlot : bench::records::IgnoreFields {
@@ -487,6 +531,70 @@ struct CallSlot : bench::records::IgnoreFields {
         if (S == slot && f != nullptr) result = f(&record);
     }
 };
+
+// Refreshes the record's sources as the bench's host does: from the
+// aircraft as it stands (through the shared table).
+struct RefreshSources : bench::records::IgnoreFields {
+    void source(MODULE_VAR& v) {
+        if (v.id != 0) lookup_var(&v);
+    }
+};
+
+
+// Each update slot's value, in the order of the record's field list: what
+// the callback returns, or where there is none what its source shows.
+template <typename Record>
+struct SlotValues : bench::records::IgnoreFields {
+    Record& record;
+    MODULE_VAR* sources[3] = {};
+    std::uint32_t source_count = 0;
+    FLOAT64 values[3] = {};
+    std::uint32_t count = 0;
+    explicit SlotValues(Record& r) : record(r) {}
+    void source(MODULE_VAR& v) {
+        if (source_count < 3) sources[source_count++] = &v;
+    }
+    template <typename F, Slot S>
+    void callback(F& f, bench::records::SlotTag<S>) {
+        FLOAT64 value = 0;
+        if (f != nullptr) {
+            value = f(&record);
+        } else if (constexpr int k = bench::records::source_of(S); k >= 0) {
+            const MODULE_VAR* v = sources[k];
+            value = v != nullptr && v->id != 0 ? v->var_value.n : 0.0;
+        }
+        if (count < 3) values[count++] = value;
+    }
+};
+
+void refresh_element(Writer& w, std::uint32_t index) {
+    ELEMENT_HEADER* e = module.elements.at(index);
+    const std::uint32_t version = version_of_element(index);
+    RefreshSources refresh;
+    bench::records::element_fields(e, version, refresh);
+    bench::records::visit(e, version, [&](auto& record) {
+        using Record = std::remove_reference_t<decltype(record)>;
+        if constexpr (std::is_same_v<Record, ELEMENT_HEADER>) {
+            w.u32(0);
+        } else {
+            SlotValues<Record> slots(record);
+            bench::records::fields(record, slots);
+            w.u32(slots.count);
+            for (std::uint32_t k = 0; k < slots.count; ++k) w.f64(slots.values[k]);
+        }
+    });
+    // The host closes the text at its last character.
+    if (!module.text_buffers[index].empty()) module.text_buffers[index].back() = '\0';
+    PutSources sources(w);
+    bench::records::element_fields(e, version, sources);
+}
+
+void gauge_service(std::uint32_t gauge, std::int32_t service, std::uint32_t extra) {
+    GAUGEHDR* g = module.gauges.at(gauge);
+    // The module handle the bench passes stands for this program's.
+    if (service == PANEL_SERVICE_PRE_INSTALL) extra = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(module.library));
+    if (g->gauge_callback != nullptr) g->gauge_callback(g, service, extra);
+}
 
 void call(Reader& r) {
     const Routine routine = static_cast<Routine>(r.u32());
@@ -520,13 +628,48 @@ void call(Reader& r) {
         break;
     }
     case Routine::gauge_callback: {
-        GAUGEHDR* g = module.gauges.at(r.u32());
+        const std::uint32_t gauge = r.u32();
         const std::int32_t service = r.i32();
-        std::uint32_t extra = r.u32();
-        // The module handle the bench passes stands for this program's.
-        if (service == PANEL_SERVICE_PRE_INSTALL)
-            extra = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(module.library));
-        g->gauge_callback(g, service, extra);
+        const std::uint32_t extra = r.u32();
+        gauge_service(gauge, service, extra);
+        break;
+    }
+    case Routine::calls: {
+        // Every call is read before the first runs: a call the module
+        // makes of the bench may bring the next message into the slot.
+        CallRun& run = call_run();
+        const std::uint32_t count = r.u32();
+        for (std::uint32_t n = 0; n < count; ++n) {
+            const auto kind = static_cast<bench::remote::Call>(r.u32());
+            run.calls.push_back(static_cast<std::uint32_t>(kind));
+            const std::uint32_t index = r.u32();
+            run.calls.push_back(index);
+            if (kind == bench::remote::Call::refresh) {
+                // The text the element showed last, for its callback.
+                const std::uint32_t text = static_cast<std::uint32_t>(run.text_count);
+                TextIn text_in(r, run.next_text());
+                bench::records::element_fields(module.elements.at(index), version_of_element(index), text_in);
+                run.calls.push_back(text);
+            } else {
+                run.calls.push_back(static_cast<std::uint32_t>(r.i32()));
+                run.calls.push_back(r.u32());
+            }
+        }
+        for (std::size_t at = 0; at < run.calls.size();) {
+            const std::uint32_t* c = &run.calls[at];
+            if (static_cast<bench::remote::Call>(c[0]) == bench::remote::Call::refresh) {
+                std::vector<char>& text = module.text_buffers[c[1]];
+                text = run.texts[c[2]];
+                TextAt point(text);
+                bench::records::element_fields(module.elements.at(c[1]), version_of_element(c[1]), point);
+                refresh_element(w, c[1]);
+                at += 3;
+            } else {
+                gauge_service(c[1], static_cast<std::int32_t>(c[2]), c[3]);
+                at += 4;
+            }
+        }
+        call_run_done();
         break;
     }
     case Routine::mouse: {

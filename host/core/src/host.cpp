@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "bench/records.h"
+#include "bench/remote_module.h"
 #include "gauge/helpers.h"
 
 namespace bench {
@@ -108,16 +109,49 @@ void refresh_var(const SimulatedAircraft& aircraft, MODULE_VAR& v) {
     }
 }
 
+// Where an element's values come from. Here: its source variables
+// refreshed from the aircraft, then its update callbacks called.
+struct CalledHere {
+    const SimulatedAircraft& aircraft;
+    void refresh(MODULE_VAR& v) const { refresh_var(aircraft, v); }
+    template <typename Callback, typename Record>
+    FLOAT64 value(MODULE_VAR& source, Callback callback, Record* record) const {
+        if (callback != nullptr) return callback(record);
+        return source.id != 0 ? source.var_value.n : 0.0;
+    }
+    FLOAT64 text(ElementState& s, ELEMENT_STRING_RECORD* str) const {
+        for (MODULE_VAR& v : str->source_var) refresh_var(aircraft, v);
+        // The buffer is the host's: each instance has its own, handed to
+        // the callback through the element's text field.
+        str->string = s.text_buffer.data();
+        const FLOAT64 v = str->update_cb != nullptr ? str->update_cb(str) : 0.0;
+        s.text_buffer.back() = '\0';
+        return v;
+    }
+};
+
+// A module run by the gauge runner: the runner refreshed the sources and
+// called the callbacks in one run of calls; here are their values, in
+// turn, and the text is in the element's buffer already.
+struct CalledInRunner {
+    const FLOAT64*& next;
+    void refresh(MODULE_VAR&) const {}
+    template <typename Callback, typename Record>
+    FLOAT64 value(MODULE_VAR&, Callback, Record*) const {
+        return *next++;
+    }
+    FLOAT64 text(ElementState& s, ELEMENT_STRING_RECORD*) const {
+        s.text_buffer.back() = '\0';
+        return *next++;
+    }
+};
+
 // A string element, apart: its text copy would weigh on every other
 // element's refresh.
-[[gnu::noinline]] void refresh_string(const SimulatedAircraft& aircraft, ElementState& s, ELEMENT_STRING_RECORD* str,
-                                      bool freeze, bool zero) {
-    for (MODULE_VAR& v : str->source_var) refresh_var(aircraft, v);
-    // The buffer is the host's: each instance has its own, handed to
-    // the callback through the element's text field.
-    str->string = s.text_buffer.data();
-    FLOAT64 v = str->update_cb != nullptr ? str->update_cb(str) : 0.0;
-    s.text_buffer.back() = '\0';
+template <typename Values>
+[[gnu::noinline]] void refresh_string(const Values& values, ElementState& s, ELEMENT_STRING_RECORD* str, bool freeze,
+                                      bool zero) {
+    const FLOAT64 v = values.text(s, str);
     if (freeze) return;
     s.value = zero ? 0 : v;
     s.text.assign(s.text_buffer.data());  // into the string's own room
@@ -127,18 +161,17 @@ void refresh_var(const SimulatedAircraft& aircraft, MODULE_VAR& v) {
 // derive what is drawn. File-local so that the frame's loop over the
 // elements compiles into one piece; without an active failure anywhere
 // (`Failures` false) the failure actions drop out.
-template <bool Failures>
-[[gnu::always_inline]] inline void refresh_element(const SimulatedAircraft& aircraft, ElementState& s) {
+template <bool Failures, typename Values>
+[[gnu::always_inline]] inline void refresh_element(const SimulatedAircraft& aircraft, ElementState& s, const Values& values) {
     ELEMENT_HEADER* e = s.element;
     const std::uint32_t action = Failures ? active_failure_action(e, aircraft) : FAIL_ACTION_NONE;
     // A frozen element keeps what it showed; its callbacks still run so
     // that the values the module stores for other gauges stay live.
     const bool freeze = action == FAIL_ACTION_FREEZE && s.refreshed;
     const bool zero = action == FAIL_ACTION_ZERO;
-    auto refresh = [&](MODULE_VAR& v) { refresh_var(aircraft, v); };
+    auto refresh = [&](MODULE_VAR& v) { values.refresh(v); };
     auto value_of = [&](MODULE_VAR& source, auto callback, auto* record) -> FLOAT64 {
-        if (callback != nullptr) return callback(record);
-        return source.id != 0 ? source.var_value.n : 0.0;
+        return values.value(source, callback, record);
     };
 
     records::visit(e, Overloaded{
@@ -200,7 +233,7 @@ template <bool Failures>
             s.moving_y = y;
             s.value = x;
         },
-        [&](ELEMENT_STRING_RECORD& str) { refresh_string(aircraft, s, &str, freeze, zero); },
+        [&](ELEMENT_STRING_RECORD& str) { refresh_string(values, s, &str, freeze, zero); },
         [](auto&) {},  // a static image, or a kind the bench does not draw
     });
     s.frozen = freeze;
@@ -352,6 +385,27 @@ void Host::kill(GaugeInstance& instance) {
 }
 
 
+namespace {
+
+// Walks the frame's gauges: `here` for each of a native module, `in_runner`
+// for each run of gauges side by side whose module one gauge runner runs.
+template <typename Here, typename InRunner>
+void for_each_run(const std::vector<GaugeInstance*>& order, Here here, InRunner in_runner) {
+    for (std::size_t i = 0; i < order.size();) {
+        RemoteModule* remote = order[i]->module().remote();
+        if (remote == nullptr) {
+            here(*order[i++]);
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < order.size() && order[end]->module().remote() == remote) ++end;
+        in_runner(*remote, order.data() + i, end - i);
+        i = end;
+    }
+}
+
+}  // namespace
+
 void Host::frame(int count) {
     for (int i = 0; i < count; ++i) {
         ++frame_;
@@ -363,28 +417,131 @@ void Host::frame(int count) {
         order.clear();
         for (auto& inst : instances_)
             if (inst->window_ == 0 || window_visible(inst->window_)) order.push_back(inst.get());
-        // The services straight through each gauge's callback, read once.
-        for (GaugeInstance* inst : order)
-            if (inst->callback_ != nullptr) inst->callback_(inst->header_, PANEL_SERVICE_PRE_UPDATE, 0);
-        for (GaugeInstance* inst : order) refresh(*inst);
-        for (GaugeInstance* inst : order) {
-            const GAUGE_CALLBACK callback = inst->callback_;
-            if (callback == nullptr) continue;
-            for (std::int32_t s = PANEL_SERVICE_POST_UPDATE; s <= PANEL_SERVICE_POST_DRAW; ++s) callback(inst->header_, s, 0);
-        }
+        if (frame_in_runner(order)) continue;
+        // Otherwise in three passes, each gauge's calls in turn; the calls
+        // of gauges side by side in the order whose module is run by the
+        // same gauge runner go together, in one round trip.
+        const bool failures = aircraft_.any_failure_active();
+        for_each_run(
+            order, [&](GaugeInstance& inst) {
+                if (inst.callback_ != nullptr) inst.callback_(inst.header_, PANEL_SERVICE_PRE_UPDATE, 0);
+            },
+            [&](RemoteModule& remote, GaugeInstance* const* run, std::size_t size) {
+                RunnerCalls calls(*this);
+                for (std::size_t k = 0; k < size; ++k)
+                    if (run[k]->callback_ != nullptr) calls->gauge_service(run[k]->header_, PANEL_SERVICE_PRE_UPDATE, 0);
+                if (!calls->empty()) run_remote_calls(remote, *calls);
+            });
+        for_each_run(
+            order, [&](GaugeInstance& inst) { refresh(inst); },
+            [&](RemoteModule& remote, GaugeInstance* const* run, std::size_t size) {
+                RunnerCalls calls(*this);
+                for (std::size_t k = 0; k < size; ++k) add_refresh(*calls, *run[k], failures);
+                run_remote_calls(remote, *calls);
+                const FLOAT64* next = calls->values().data();
+                for (std::size_t k = 0; k < size; ++k) derive_refresh(*run[k], failures, next);
+            });
+        for_each_run(
+            order, [&](GaugeInstance& inst) {
+                const GAUGE_CALLBACK callback = inst.callback_;
+                if (callback == nullptr) return;
+                for (std::int32_t s = PANEL_SERVICE_POST_UPDATE; s <= PANEL_SERVICE_POST_DRAW; ++s) callback(inst.header_, s, 0);
+            },
+            [&](RemoteModule& remote, GaugeInstance* const* run, std::size_t size) {
+                RunnerCalls calls(*this);
+                for (std::size_t k = 0; k < size; ++k)
+                    if (run[k]->callback_ != nullptr)
+                        for (std::int32_t s = PANEL_SERVICE_POST_UPDATE; s <= PANEL_SERVICE_POST_DRAW; ++s)
+                            calls->gauge_service(run[k]->header_, s, 0);
+                if (!calls->empty()) run_remote_calls(remote, *calls);
+            });
     }
 }
 
-void Host::refresh(GaugeInstance& instance) {
-    // A static image has nothing to refresh after its first refresh, unless
-    // a failure may freeze it (or has, and now lets it go).
+namespace {
+
+// The elements a refresh visits: a static image has nothing to refresh
+// after its first refresh, unless a failure may freeze it (or has, and now
+// lets it go).
+template <typename F>
+void for_each_refreshed(bool live_only, std::vector<ElementState*>& live, std::vector<ElementState>& all, F f) {
+    if (live_only) {
+        for (ElementState* state : live) f(*state);
+    } else {
+        for (ElementState& state : all) f(state);
+    }
+}
+
+}  // namespace
+
+// The frame of a panel whose every gauge comes from one module run by the
+// gauge runner: its calls in the order the frame makes them, in one round
+// trip; then what each element shows, derived from what they returned.
+bool Host::frame_in_runner(const std::vector<GaugeInstance*>& order) {
+    if (order.empty()) return false;
+    RemoteModule* remote = order.front()->module().remote();
+    if (remote == nullptr) return false;
+    for (GaugeInstance* inst : order)
+        if (inst->module().remote() != remote) return false;
     const bool failures = aircraft_.any_failure_active();
+    RunnerCalls calls(*this);
+    for (GaugeInstance* inst : order)
+        if (inst->callback_ != nullptr) calls->gauge_service(inst->header_, PANEL_SERVICE_PRE_UPDATE, 0);
+    for (GaugeInstance* inst : order) add_refresh(*calls, *inst, failures);
+    for (GaugeInstance* inst : order)
+        if (inst->callback_ != nullptr)
+            for (std::int32_t s = PANEL_SERVICE_POST_UPDATE; s <= PANEL_SERVICE_POST_DRAW; ++s)
+                calls->gauge_service(inst->header_, s, 0);
+    run_remote_calls(*remote, *calls);
+    const FLOAT64* next = calls->values().data();
+    for (GaugeInstance* inst : order) derive_refresh(*inst, failures, next);
+    return true;
+}
+
+// The elements are the ones the refresh would visit when the calls are
+// gathered (a call in the run may settle the statics on the way).
+void Host::add_refresh(RemoteCalls& calls, GaugeInstance& instance, bool failures) {
+    instance.runner_refresh_live_only_ = instance.statics_settled_ && !failures;
+    for_each_refreshed(instance.runner_refresh_live_only_, instance.live_elements_, instance.elements_,
+                       [&](ElementState& s) { calls.refresh(s.element, s.text_buffer.empty() ? nullptr : s.text_buffer.data()); });
+}
+
+void Host::derive_refresh(GaugeInstance& instance, bool failures, const FLOAT64*& next) {
+    const CalledInRunner values{next};
+    for_each_refreshed(instance.runner_refresh_live_only_, instance.live_elements_, instance.elements_,
+                       [&](ElementState& s) {
+                           failures ? refresh_element<true>(aircraft_, s, values) : refresh_element<false>(aircraft_, s, values);
+                       });
+    instance.statics_settled_ = !failures;
+}
+
+// One list of calls for each run under way: a call in a run may ask for
+// a refresh, which runs calls of its own.
+Host::RunnerCalls::RunnerCalls(Host& host) : host_(host) {
+    if (host.runner_calls_.size() <= host.runner_call_depth_) host.runner_calls_.emplace_back();
+    calls_ = &host.runner_calls_[host.runner_call_depth_++];
+    calls_->clear();
+}
+
+Host::RunnerCalls::~RunnerCalls() { --host_.runner_call_depth_; }
+
+void Host::refresh(GaugeInstance& instance) {
+    const bool failures = aircraft_.any_failure_active();
+    if (RemoteModule* remote = instance.module().remote()) {
+        RunnerCalls calls(*this);
+        add_refresh(*calls, instance, failures);
+        run_remote_calls(*remote, *calls);
+        const FLOAT64* next = calls->values().data();
+        derive_refresh(instance, failures, next);
+        return;
+    }
+    const CalledHere values{aircraft_};
     if (instance.statics_settled_ && !failures) {
-        for (ElementState* state : instance.live_elements_) refresh_element<false>(aircraft_, *state);
+        for (ElementState* state : instance.live_elements_) refresh_element<false>(aircraft_, *state, values);
         return;
     }
     for (ElementState& state : instance.elements_)
-        failures ? refresh_element<true>(aircraft_, state) : refresh_element<false>(aircraft_, state);
+        failures ? refresh_element<true>(aircraft_, state, values) : refresh_element<false>(aircraft_, state, values);
     instance.statics_settled_ = !failures;
 }
 

@@ -10,6 +10,7 @@ void RemoteModuleDeleter::operator()(RemoteModule* remote) const { delete remote
 RemoteModulePtr attach_remote_module(LoadedModule&, const std::string&, PANELS*) { return nullptr; }
 bool is_shipped_module_file(const std::string&) { return false; }
 void set_runner_call_deadline(std::chrono::milliseconds) {}
+void run_remote_calls(RemoteModule&, RemoteCalls&) {}
 std::string module_file_in_folder(const std::string& folder, const std::string& module) {
     return (std::filesystem::path(folder) / module_file_name(module)).string();
 }
@@ -111,6 +112,7 @@ public:
 
     void describe(LoadedModule& module);
     void call_module_init();
+    void run_calls(RemoteCalls& calls);
 
     // What the trampolines do.
     FLOAT64 element_update(std::uint32_t index, Slot slot, ELEMENT_HEADER* e);
@@ -659,6 +661,40 @@ FLOAT64 RemoteModule::element_update(std::uint32_t index, Slot slot, ELEMENT_HEA
     return result;
 }
 
+void RemoteModule::run_calls(RemoteCalls& calls) {
+    Writer w(Kind::call);
+    w.u32(static_cast<std::uint32_t>(Routine::calls));
+    w.u32(static_cast<std::uint32_t>(calls.calls_.size()));
+    for (const RemoteCalls::Call& c : calls.calls_) {
+        if (c.element != nullptr) {
+            w.u32(static_cast<std::uint32_t>(remote::Call::refresh));
+            w.u32(owner_of(c.element).index);
+            remote::PointText point(c.text);
+            records::element_fields(c.element, records::header_version_of(c.element), point);
+            remote::PutText text(w);
+            records::element_fields(c.element, records::header_version_of(c.element), text);
+        } else {
+            w.u32(static_cast<std::uint32_t>(remote::Call::gauge_service));
+            w.u32(owner_of(c.gauge).index);
+            w.i32(c.service);
+            w.u32(c.extra);
+        }
+    }
+    Reader r = exchange(w);
+    calls.values_.clear();
+    for (const RemoteCalls::Call& c : calls.calls_) {
+        if (c.element == nullptr) continue;
+        const std::uint32_t n = r.u32();
+        if (n > 3) fail("more values than an element has update callbacks");
+        for (std::uint32_t k = 0; k < n; ++k) calls.values_.push_back(r.f64());
+        remote::PointText point(c.text);
+        records::element_fields(c.element, records::header_version_of(c.element), point);
+        remote::TakeSources sources(r);
+        records::element_fields(c.element, records::header_version_of(c.element), sources);
+    }
+    apply_changes(r);
+}
+
 void RemoteModule::gauge_callback(std::uint32_t gauge, std::int32_t service, std::uint32_t extra) {
     Writer w(Kind::call);
     w.u32(static_cast<std::uint32_t>(Routine::gauge_callback));
@@ -855,6 +891,8 @@ void RemoteModule::describe(LoadedModule& module) {
 }
 
 void RemoteModuleDeleter::operator()(RemoteModule* remote) const { delete remote; }
+
+void run_remote_calls(RemoteModule& remote, RemoteCalls& calls) { remote.run_calls(calls); }
 
 RemoteModulePtr attach_remote_module(LoadedModule& module, const std::string& path, PANELS* panels) {
     RemoteModulePtr remote(new RemoteModule(path, panels));

@@ -44,6 +44,9 @@ public:
     std::vector<GAUGEHDR*> gauges() const;
     GAUGEHDR* gauge(const std::string& name) const;
 
+    // The gauge runner's side of a shipped .gau; null for a native module.
+    RemoteModule* remote() const { return remote_.get(); }
+
     // The module handle as the gauge callbacks receive it (service 2).
     std::uint32_t handle() const { return handle_; }
 

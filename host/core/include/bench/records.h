@@ -36,6 +36,19 @@ enum class Slot : std::uint32_t { needle, icon, sprite_x, sprite_y, sprite_rotat
 template <Slot S>
 using SlotTag = std::integral_constant<Slot, S>;
 
+// The source variable whose value an update callback's slot shows where
+// the element has no callback (its place among the record's sources); a
+// string shows nothing without its callback.
+constexpr int source_of(Slot slot) {
+    switch (slot) {
+    case Slot::sprite_y:
+    case Slot::moving_y: return 1;
+    case Slot::sprite_rotation: return 2;
+    case Slot::string: return -1;
+    default: return 0;
+    }
+}
+
 // The module's other routines a record names.
 struct GaugeCallback {};
 struct TooltipCallback {};

@@ -12,10 +12,51 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/module.h"
 
 namespace bench {
+
+// Calls to a module run by the gauge runner, gathered to go as one message
+// and run there in their order: gauge services, and element refreshes
+// (the element's sources refreshed from what the aircraft has at that
+// moment, then each of its update callbacks). Kept from frame to frame so
+// that a steady frame allocates nothing.
+class RemoteCalls {
+public:
+    void clear() {
+        calls_.clear();
+        values_.clear();
+    }
+    void gauge_service(GAUGEHDR* gauge, std::int32_t service, std::uint32_t extra) {
+        calls_.push_back({gauge, nullptr, nullptr, service, extra});
+    }
+    // `text`: the instance's buffer for a string element's text (what it
+    // showed last goes to the callback, what the callback writes comes back).
+    void refresh(ELEMENT_HEADER* element, char* text) { calls_.push_back({nullptr, element, text, 0, 0}); }
+    bool empty() const { return calls_.empty(); }
+    // Once run: the values of the refreshed elements' update slots, element
+    // after element, as a callback returned each (or, where the element has
+    // none, as its source shows).
+    const std::vector<FLOAT64>& values() const { return values_; }
+
+private:
+    friend class RemoteModule;
+    struct Call {
+        GAUGEHDR* gauge;
+        ELEMENT_HEADER* element;
+        char* text;
+        std::int32_t service;
+        std::uint32_t extra;
+    };
+    std::vector<Call> calls_;
+    std::vector<FLOAT64> values_;
+};
+
+// Runs the calls in one round trip (and what they ask of the bench on the
+// way). Throws std::runtime_error when the runner fails.
+void run_remote_calls(RemoteModule& remote, RemoteCalls& calls);
 
 // Fills `module` (its ImportTable, Linkage, handle and resources) from a
 // runner that loaded the .gau file at `path`. Throws std::runtime_error

@@ -39,6 +39,15 @@ enum class Routine : std::uint32_t {
     gauge_callback,   // gauge index, service id, extra
     mouse,            // gauge index, area index, x, y, flags
     tooltip,          // gauge index, area index, number, id, the tooltip's sources
+    calls,            // a run of calls in their order (Call below); the reply
+                      // carries each refresh's values, sources and text
+};
+
+// One call of a run.
+enum class Call : std::uint32_t {
+    gauge_service,    // gauge index, service id, extra
+    refresh,          // element index: its sources refreshed from the shared
+                      // table, then each of its update callbacks
 };
 
 using records::Slot;
@@ -367,6 +376,28 @@ struct GetSources : records::IgnoreFields {
     }
 };
 
+// A refresh's sources and text as the runner left them, read into the
+// mirror's record (the text into the buffer the record points at).
+struct TakeSources : records::IgnoreFields {
+    Reader& r;
+    explicit TakeSources(Reader& reader) : r(reader) {}
+    void source(MODULE_VAR& v) {
+        v.var_value.raw = r.u64();
+        v.var_old.raw = r.u64();
+    }
+    void buffer(char* p, std::uint32_t capacity) {
+        if (p != nullptr) r.bytes_into(p, capacity + 1);
+        else r.skip_bytes();
+    }
+};
+
+// Points a string record's text at a buffer.
+struct PointText : records::IgnoreFields {
+    char* text;
+    explicit PointText(char* buffer) : text(buffer) {}
+    void buffer(char*& p, std::uint32_t) { p = text; }
+};
+
 // The text a call left, runner to bench.
 struct PutText : records::IgnoreFields {
     Writer& w;
@@ -435,7 +466,7 @@ inline constexpr std::uint32_t largest_description = 512u << 20;
 // few microseconds), then a sleep in the kernel on the slot's sequence
 // number, so that a side waiting for longer (the runner between frames)
 // takes no processor. The other side is woken only when this one sleeps.
-inline constexpr std::uint64_t spin_ticks = 20000;
+inline constexpr std::uint64_t spin_ticks = 100000;
 
 inline std::uint64_t time_stamp() { return __builtin_ia32_rdtsc(); }
 
