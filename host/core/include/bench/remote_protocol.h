@@ -1,8 +1,8 @@
 // The pipe between the bench and the gauge runner, the win32 program that
 // loads a shipped .gau under Wine and runs its code for the bench. Each
 // message is a 32-bit length and that many bytes; a message starts with
-// its kind. The bench asks the runner to call one of the module's routines;
-// while the routine runs, the runner asks the bench for the PANELS services
+// its kind. The bench asks the runner to call one of the module's routines
+// (or a run of them, a frame's calls in their order); while a routine runs, the runner asks the bench for the PANELS services
 // it calls (a service message, answered by the bench), and ends with a
 // reply carrying the routine's result and what the routine changed in the
 // records the bench mirrors. All numbers little-endian, doubles as their
@@ -68,7 +68,10 @@ enum class Service : std::uint32_t {
 class Writer {
 public:
     explicit Writer(Kind kind) : data_(take_buffer()) { u32(static_cast<std::uint32_t>(kind)); }
-    ~Writer() { pool().push_back(std::move(data_)); }
+    ~Writer() {
+        // A module's description, bitmaps and all, is not kept for later.
+        if (data_.capacity() <= kept_capacity) pool().push_back(std::move(data_));
+    }
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
@@ -95,6 +98,7 @@ public:
     const std::vector<unsigned char>& data() const { return data_; }
 
 private:
+    static constexpr std::size_t kept_capacity = 1u << 20;
     static std::vector<std::vector<unsigned char>>& pool() {
         static thread_local std::vector<std::vector<unsigned char>> buffers;
         return buffers;
