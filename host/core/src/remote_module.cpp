@@ -661,6 +661,18 @@ FLOAT64 RemoteModule::element_update(std::uint32_t index, Slot slot, ELEMENT_HEA
     return result;
 }
 
+namespace {
+
+struct CountSlots : records::IgnoreFields {
+    std::uint32_t slots = 0;
+    template <typename F, Slot S>
+    void callback(F&, records::SlotTag<S>) {
+        ++slots;
+    }
+};
+
+}  // namespace
+
 void RemoteModule::run_calls(RemoteCalls& calls) {
     Writer w(Kind::call);
     w.u32(static_cast<std::uint32_t>(Routine::calls));
@@ -684,8 +696,12 @@ void RemoteModule::run_calls(RemoteCalls& calls) {
     calls.values_.clear();
     for (const RemoteCalls::Call& c : calls.calls_) {
         if (c.element == nullptr) continue;
+        // As many values as the record has update slots: the host takes
+        // one for each.
+        CountSlots count;
+        records::element_fields(c.element, records::header_version_of(c.element), count);
         const std::uint32_t n = r.u32();
-        if (n > 3) fail("more values than an element has update callbacks");
+        if (n != count.slots) fail("a refresh answered with values for other update callbacks");
         for (std::uint32_t k = 0; k < n; ++k) calls.values_.push_back(r.f64());
         remote::PointText point(c.text);
         records::element_fields(c.element, records::header_version_of(c.element), point);
