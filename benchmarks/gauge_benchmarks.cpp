@@ -29,6 +29,7 @@
 #include "bench/flight.h"
 #include "bench/host.h"
 #include "bench/panel_config.h"
+#include "bench/records.h"
 #include "bench/render/compositor.h"
 #include "bench/render/png.h"
 #include "bench/scenario.h"
@@ -141,25 +142,7 @@ void logic_frame(benchmark::State& state, Rig& rig, const std::string& name) {
     // The same frames without the modules' code.
     for (const auto& inst : rig.host->instances()) {
         inst->header()->gauge_callback = nullptr;
-        for (ElementState& s : inst->elements()) {
-            ELEMENT_HEADER* e = s.element;
-            switch (e->element_type) {
-            case ELEMENT_NEEDLE: reinterpret_cast<ELEMENT_NEEDLE_RECORD*>(e)->update_cb = nullptr; break;
-            case ELEMENT_ICON: reinterpret_cast<ELEMENT_ICON_RECORD*>(e)->update_cb = nullptr; break;
-            case ELEMENT_STRING: reinterpret_cast<ELEMENT_STRING_RECORD*>(e)->update_cb = nullptr; break;
-            case ELEMENT_SPRITE: {
-                auto* sp = reinterpret_cast<ELEMENT_SPRITE_RECORD*>(e);
-                sp->update_x = sp->update_y = sp->update_rotation = nullptr;
-                break;
-            }
-            case ELEMENT_MOVING_IMAGE: {
-                auto* m = reinterpret_cast<ELEMENT_MOVING_IMAGE_RECORD*>(e);
-                m->update_x = m->update_y = nullptr;
-                break;
-            }
-            default: break;
-            }
-        }
+        for (ElementState& s : inst->elements()) bench::records::clear_update_callbacks(s.element);
     }
     double bare_us = 0;
     for (std::uint64_t i = 0; i < frames; ++i) {

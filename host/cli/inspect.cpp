@@ -8,6 +8,7 @@
 #include "bench/format.h"
 #include "bench/host.h"
 #include "bench/module.h"
+#include "bench/records.h"
 #include "bench/remote_module.h"
 #include "bench/render/compositor.h"
 #include "commands.h"
@@ -23,16 +24,16 @@ namespace gaugebench {
 
 namespace {
 
-const char* kind_name(std::uint32_t kind) {
-    switch (kind) {
-    case ELEMENT_STATIC_IMAGE: return "static image";
-    case ELEMENT_NEEDLE: return "needle";
-    case ELEMENT_STRING: return "string";
-    case ELEMENT_ICON: return "icon";
-    case ELEMENT_MOVING_IMAGE: return "moving image";
-    case ELEMENT_SPRITE: return "sprite";
-    default: return "unknown kind";
-    }
+const char* kind_name(const ELEMENT_HEADER* e) {
+    return records::visit(e, records::Overloaded{
+        [](const ELEMENT_STATIC_IMAGE_RECORD&) { return "static image"; },
+        [](const ELEMENT_NEEDLE_RECORD&) { return "needle"; },
+        [](const ELEMENT_STRING_RECORD&) { return "string"; },
+        [](const auto& icon) requires records::is_icon<std::remove_reference_t<decltype(icon)>> { return "icon"; },
+        [](const ELEMENT_MOVING_IMAGE_RECORD&) { return "moving image"; },
+        [](const ELEMENT_SPRITE_RECORD&) { return "sprite"; },
+        [](const ELEMENT_HEADER&) { return "unknown kind"; },
+    });
 }
 
 std::string var_text(const MODULE_VAR& v) { return v.id == 0 ? "-" : "token " + std::to_string(v.id); }
@@ -61,50 +62,40 @@ int inspect_command(const std::vector<std::string>& args) {
     std::cout << "elements, in drawing order:\n";
     for (const ElementState& s : g.elements()) {
         const ELEMENT_HEADER* e = s.element;
-        std::cout << "  " << std::string(static_cast<std::size_t>(s.depth) * 2, ' ') << kind_name(s.kind());
+        std::cout << "  " << std::string(static_cast<std::size_t>(s.depth) * 2, ' ') << kind_name(e);
         if (s.kind() != ELEMENT_STRING) std::cout << " " << e->resource_id;
         std::cout << " at (" << e->position.x << ", " << e->position.y << ")";
         if (e->offset.x != 0 || e->offset.y != 0) std::cout << " offset (" << e->offset.x << ", " << e->offset.y << ")";
         std::cout << " flags " << hex(e->image_flags);
-        switch (s.kind()) {
-        case ELEMENT_NEEDLE: {
-            const auto* n = reinterpret_cast<const ELEMENT_NEEDLE_RECORD*>(e);
-            std::cout << " source " << var_text(n->source_var) << (n->update_cb ? ", callback" : "") << ", "
-                      << n->nonlinearity_entries << " calibration points, max travel " << n->max_degrees_per_tick
-                      << "; now " << fixed_text(s.value, 2) << " -> " << fixed_text(s.needle_angle, 1) << " deg";
-            break;
-        }
-        case ELEMENT_ICON: {
-            const auto* i = reinterpret_cast<const ELEMENT_ICON_RECORD*>(e);
-            std::cout << " source " << var_text(i->source_var) << ", " << i->picture_count << " images; now image "
-                      << s.icon_image;
-            break;
-        }
-        case ELEMENT_SPRITE: {
-            const auto* sp = reinterpret_cast<const ELEMENT_SPRITE_RECORD*>(e);
-            std::cout << " mask " << e->resource_id + 1 << ", x " << var_text(sp->x.source_var) << " x" << sp->x.scale
-                      << ", y " << var_text(sp->y.source_var) << " x" << sp->y.scale << ", rotation "
-                      << var_text(sp->rotation.source_var) << " x" << sp->rotation.scale << ", texture scale "
-                      << sp->texture_scale_x << " " << sp->texture_scale_y << "; now shift (" << fixed_text(s.sprite_shift_x, 1)
-                      << ", " << fixed_text(s.sprite_shift_y, 1) << ") turn " << fixed_text(s.sprite_rotation_deg, 1);
-            break;
-        }
-        case ELEMENT_MOVING_IMAGE: {
-            const auto* m = reinterpret_cast<const ELEMENT_MOVING_IMAGE_RECORD*>(e);
-            std::cout << " mask " << e->resource_id + 1 << ", x " << m->x.minimum << ".." << m->x.maximum << ", y "
-                      << m->y.minimum << ".." << m->y.maximum << "; now (" << fixed_text(s.moving_x, 2) << ", "
-                      << fixed_text(s.moving_y, 2) << ")";
-            break;
-        }
-        case ELEMENT_STRING: {
-            const auto* st = reinterpret_cast<const ELEMENT_STRING_RECORD*>(e);
-            std::cout << " box " << st->box_width << " x " << st->box_height << ", \"" << st->font_name << "\", "
-                      << st->max_string_length << " characters, text flags " << hex(st->draw_text_flags) << "; now \""
-                      << s.text << "\"";
-            break;
-        }
-        default: break;
-        }
+        records::visit(e, records::Overloaded{
+            [&](const ELEMENT_NEEDLE_RECORD& n) {
+                std::cout << " source " << var_text(n.source_var) << (n.update_cb ? ", callback" : "") << ", "
+                          << n.nonlinearity_entries << " calibration points, max travel " << n.max_degrees_per_tick
+                          << "; now " << fixed_text(s.value, 2) << " -> " << fixed_text(s.needle_angle, 1) << " deg";
+            },
+            [&](const auto& i) requires records::is_icon<std::remove_reference_t<decltype(i)>> {
+                std::cout << " source " << var_text(i.source_var) << ", " << i.picture_count << " images; now image "
+                          << s.icon_image;
+            },
+            [&](const ELEMENT_SPRITE_RECORD& sp) {
+                std::cout << " mask " << e->resource_id + 1 << ", x " << var_text(sp.x.source_var) << " x" << sp.x.scale
+                          << ", y " << var_text(sp.y.source_var) << " x" << sp.y.scale << ", rotation "
+                          << var_text(sp.rotation.source_var) << " x" << sp.rotation.scale << ", texture scale "
+                          << sp.texture_scale_x << " " << sp.texture_scale_y << "; now shift (" << fixed_text(s.sprite_shift_x, 1)
+                          << ", " << fixed_text(s.sprite_shift_y, 1) << ") turn " << fixed_text(s.sprite_rotation_deg, 1);
+            },
+            [&](const ELEMENT_MOVING_IMAGE_RECORD& m) {
+                std::cout << " mask " << e->resource_id + 1 << ", x " << m.x.minimum << ".." << m.x.maximum << ", y "
+                          << m.y.minimum << ".." << m.y.maximum << "; now (" << fixed_text(s.moving_x, 2) << ", "
+                          << fixed_text(s.moving_y, 2) << ")";
+            },
+            [&](const ELEMENT_STRING_RECORD& st) {
+                std::cout << " box " << st.box_width << " x " << st.box_height << ", \"" << st.font_name << "\", "
+                          << st.max_string_length << " characters, text flags " << hex(st.draw_text_flags) << "; now \""
+                          << s.text << "\"";
+            },
+            [](const auto&) {},
+        });
         for (const FAILURE_RECORD* f = e->failure_records; f != nullptr && f->key != 0; ++f)
             std::cout << (f == e->failure_records ? "; failures " : ", ") << "(" << f->key << ", " << f->action << ")";
         std::cout << "\n";

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <string>
 #include <tuple>
@@ -40,12 +41,6 @@ long linux_futex(std::uint32_t* address, int operation, std::uint32_t value, con
     return result;
 }
 
-// sched_yield, straight to the kernel as well.
-void yield_processor() {
-    long result;
-    __asm__ volatile("int $0x80" : "=a"(result) : "0"(158) : "memory");
-}
-
 void wake_bench(std::uint32_t* sequence) { linux_futex(sequence, 1, 1, nullptr); }
 
 bool wait_for_bench(std::uint32_t* sequence, std::uint32_t seen) {
@@ -62,7 +57,7 @@ DWORD WINAPI watch_the_bench(LPVOID) {
     ExitProcess(0);
 }
 
-std::vector<unsigned char> read_pipe_message() {
+Reader read_pipe_message() {
     auto read_exactly = [](void* to, DWORD n) {
         auto* p = static_cast<char*>(to);
         while (n > 0) {
@@ -74,14 +69,15 @@ std::vector<unsigned char> read_pipe_message() {
     };
     std::uint32_t length = 0;
     read_exactly(&length, 4);
+    if (length > 1u << 20) ExitProcess(2);  // a load message is a few paths
     std::vector<unsigned char> data(length);
     if (length > 0) read_exactly(data.data(), length);
-    return data;
+    return Reader(std::move(data));
 }
 
-std::vector<unsigned char> read_message() {
+Reader read_message() {
     if (channel == nullptr) return read_pipe_message();
-    return take_from_slot(channel->to_runner, seen_from_bench, yield_processor, wait_for_bench, [] {});
+    return take_from_slot(channel->to_runner, seen_from_bench, wait_for_bench, [] {});
 }
 
 void send_on_pipe(const Writer& w);
@@ -264,7 +260,7 @@ void call(Reader& r);
 Reader ask(const Writer& w) {
     send(w);
     for (;;) {
-        Reader r(read_message());
+        Reader r = read_message();
         const Kind kind = r.kind();
         if (kind == Kind::service_reply) return r;
         if (kind != Kind::call) ExitProcess(2);
@@ -312,7 +308,18 @@ std::int32_t one_value_service(Service s, std::uint32_t a, std::uint32_t b = 0) 
 
 std::int32_t FSAPI window_toggle(std::uint32_t ident) { return one_value_service(Service::window_toggle, ident); }
 std::int32_t FSAPI close_window(std::uint32_t ident) { return one_value_service(Service::close_window, ident); }
-std::int32_t FSAPI key_event(std::uint32_t id, std::uint32_t value) { return one_value_service(Service::key_event, id, value); }
+// The call of a run the runner is in (numbered from 1; 0 outside a run):
+// a key event says whose call sent it.
+std::uint32_t running_call = 0;
+
+std::int32_t FSAPI key_event(std::uint32_t id, std::uint32_t value) {
+    Writer w(Kind::service);
+    w.u32(static_cast<std::uint32_t>(Service::key_event));
+    w.u32(id);
+    w.u32(value);
+    w.u32(running_call);
+    return ask(w).i32();
+}
 
 void FSAPI lookup_var(MODULE_VAR* var) {
     var->var_old = var->var_value;
@@ -364,123 +371,14 @@ void collect(ELEMENT_HEADER* e, std::uint32_t gauge) {
         for (ELEMENT_HEADER** c = e->next_element; *c != nullptr; ++c) collect(*c, gauge);
 }
 
-void put_var(Writer& w, const MODULE_VAR& v) { w.u32(v.id); }
+std::uint32_t version_of_element(std::uint32_t i) { return module.gauges[module.element_gauge[i]]->gauge_header_version; }
 
-void put_element(Writer& w, std::uint32_t i) {
-    ELEMENT_HEADER* e = module.elements[i];
-    const GAUGEHDR* g = module.gauges[module.element_gauge[i]];
-    w.u32(module.element_gauge[i]);
-    w.u32(e->element_type);
-    w.u32(e->resource_id);
-    w.i32(e->position.x);
-    w.i32(e->position.y);
-    w.i32(e->offset.x);
-    w.i32(e->offset.y);
-    w.u32(e->image_flags);
-    w.u32(e->special_instrumentation_flags);
-    std::vector<FAILURE_RECORD> failures;
-    if (e->failure_records != nullptr)
-        for (const FAILURE_RECORD* f = e->failure_records; f->key != 0; ++f) failures.push_back(*f);
-    w.u32(static_cast<std::uint32_t>(failures.size()));
-    for (const FAILURE_RECORD& f : failures) {
-        w.u32(f.key);
-        w.u32(f.action);
-    }
-    std::vector<std::uint32_t> children;
-    if (e->next_element != nullptr)
-        for (ELEMENT_HEADER** c = e->next_element; *c != nullptr; ++c) children.push_back(index_of(*c));
-    w.u32(static_cast<std::uint32_t>(children.size()));
-    for (std::uint32_t c : children) w.u32(c);
-
-    switch (e->element_type) {
-    case ELEMENT_NEEDLE: {
-        auto* n = reinterpret_cast<ELEMENT_NEEDLE_RECORD*>(e);
-        put_var(w, n->source_var);
-        w.u32(n->nonlinearity_table != nullptr ? n->nonlinearity_entries : 0);
-        for (std::uint32_t k = 0; n->nonlinearity_table != nullptr && k < n->nonlinearity_entries; ++k) {
-            w.i32(n->nonlinearity_table[k].point.x);
-            w.i32(n->nonlinearity_table[k].point.y);
-            w.f64(n->nonlinearity_table[k].value);
-        }
-        w.u32(n->max_degrees_per_tick);
-        w.u32(n->update_cb != nullptr);
-        break;
-    }
-    case ELEMENT_ICON: {
-        auto* icon = reinterpret_cast<ELEMENT_ICON_RECORD*>(e);
-        put_var(w, icon->source_var);
-        w.u32(icon->switch_type);
-        w.u32(icon->picture_count);
-        const bool old = g->gauge_header_version == GAUGE_HEADER_VERSION_700;
-        w.u32(old ? reinterpret_cast<ELEMENT_ICON_2BC_RECORD*>(e)->update_cb != nullptr : icon->update_cb != nullptr);
-        break;
-    }
-    case ELEMENT_SPRITE: {
-        auto* s = reinterpret_cast<ELEMENT_SPRITE_RECORD*>(e);
-        for (const SPRITE_AXIS* a : {&s->x, &s->y, &s->rotation}) {
-            put_var(w, a->source_var);
-            w.f64(a->scale);
-        }
-        w.f32(s->texture_scale_x);
-        w.f32(s->texture_scale_y);
-        w.u32(s->update_x != nullptr);
-        w.u32(s->update_y != nullptr);
-        w.u32(s->update_rotation != nullptr);
-        break;
-    }
-    case ELEMENT_MOVING_IMAGE: {
-        auto* m = reinterpret_cast<ELEMENT_MOVING_IMAGE_RECORD*>(e);
-        for (const MOVING_IMAGE_AXIS* a : {&m->x, &m->y}) {
-            put_var(w, a->source_var);
-            w.f64(a->minimum);
-            w.f64(a->maximum);
-        }
-        w.u32(m->update_x != nullptr);
-        w.u32(m->update_y != nullptr);
-        break;
-    }
-    case ELEMENT_STRING: {
-        auto* s = reinterpret_cast<ELEMENT_STRING_RECORD*>(e);
-        for (const MODULE_VAR& v : s->source_var) put_var(w, v);
-        w.i32(s->box_width);
-        w.i32(s->box_height);
-        w.u32(s->fg_color);
-        w.u32(s->bg_color);
-        w.u32(s->hilite_color);
-        w.str(std::string(s->font_name, strnlen(s->font_name, sizeof s->font_name)));
-        w.u32(s->font_weight);
-        w.u32(s->font_charset);
-        w.u32(s->draw_text_flags);
-        w.u32(s->max_string_length);
-        w.u32(s->update_cb != nullptr);
-        module.text_buffers[i].assign(s->max_string_length + 1, '\0');
-        break;
-    }
-    default:
-        break;
-    }
-}
-
-void put_area(Writer& w, const MOUSERECT* r) {
-    w.u32(r->rect_type);
-    w.i32(r->x);
-    w.i32(r->y);
-    w.i32(r->width);
-    w.i32(r->height);
-    w.i32(r->cursor);
-    w.u32(r->help_id);
-    w.u32(r->mouse_flags);
-    w.u32(r->event_id);
-    const bool text = r->rect_type == MOUSE_RECT_USER;
-    w.u32(text ? 2 : (r->handler.handler != nullptr ? 1 : 0));
-    if (text) w.str(r->handler.tooltip_text != nullptr ? r->handler.tooltip_text : "");
-    w.u32(r->tooltip_args != nullptr);
-    if (r->tooltip_args != nullptr) {
-        w.u32(r->tooltip_args->source_var.id);
-        w.f64(r->tooltip_args->scale);
-        w.u32(r->tooltip_args->callback != nullptr);
-    }
-}
+// What the module's records point at, as the description numbers it.
+struct Numbering {
+    std::uint32_t element_at = 0;
+    std::uint32_t index_of(ELEMENT_HEADER* e) const { return ::index_of(e); }
+    std::uint32_t gauge_index(const GAUGEHDR*) const { return module.element_gauge[element_at]; }
+};
 
 // Every bitmap and sound the module carries, for the bench's renderer and
 // sound record.
@@ -550,36 +448,25 @@ void load(const std::string& path, const std::string& channel_path) {
     for (std::uint32_t i = 0; i < module.elements.size(); ++i) module.flags_sent[i] = module.elements[i]->image_flags;
 
     Writer w(Kind::description);
+    Numbering numbering;
+    DescriptionWriter<Numbering> describe{w, numbering};
     w.u32(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(module.library)));
     w.u32(import->PANELSentry.fnID);
-    w.u32(module.linkage->ModuleID);
-    w.u32(module.linkage->flags);
-    w.u32(module.linkage->module_status);
-    w.u32(module.linkage->module_version);
-    w.u32(module.linkage->module_init != nullptr);
-    w.u32(module.linkage->module_deinit != nullptr);
+    bench::records::fields(*module.linkage, describe);
     w.u32(static_cast<std::uint32_t>(module.gauges.size()));
     for (GAUGEHDR* g : module.gauges) {
-        w.str(g->gauge_name != nullptr ? g->gauge_name : "");
-        w.u32(g->gauge_header_version);
-        w.u32(g->size_x_mm);
-        w.u32(g->size_y_mm);
-        w.f32(g->x_adjust);
-        w.f32(g->y_adjust);
-        w.i32(g->position.x);
-        w.i32(g->position.y);
-        w.u32(g->user_data);
-        w.u32(g->gauge_callback != nullptr);
-        w.u32(g->elements_list != nullptr ? index_of(g->elements_list[0]) : 0xFFFFFFFFu);
+        bench::records::fields(*g, describe);
         std::vector<MOUSERECT*> areas;
         if (g->mouse_rect != nullptr)
             for (MOUSERECT* r = g->mouse_rect; r->rect_type != MOUSE_RECT_EOL; ++r) areas.push_back(r);
-        w.u32(static_cast<std::uint32_t>(areas.size()));
-        for (MOUSERECT* r : areas) put_area(w, r);
         module.areas.push_back(areas);
     }
     w.u32(static_cast<std::uint32_t>(module.elements.size()));
-    for (std::uint32_t i = 0; i < module.elements.size(); ++i) put_element(w, i);
+    for (std::uint32_t i = 0; i < module.elements.size(); ++i) {
+        numbering.element_at = i;
+        bench::records::fields(*module.elements[i], describe);
+        bench::records::element_fields(module.elements[i], version_of_element(i), describe);
+    }
 
     ResourceList lists[] = {{"BITMAP", {}}, {"WAVE", {}}, {"SOUND", {}}};
     for (ResourceList& list : lists) {
@@ -600,11 +487,124 @@ void load(const std::string& path, const std::string& channel_path) {
 
 // --- calls ------------------------------------------------------------------------
 
-void read_vars(Reader& r, std::initializer_list<MODULE_VAR*> vars) {
-    for (MODULE_VAR* v : vars) {
-        v->var_value.raw = r.u64();
-        v->var_old.raw = r.u64();
+// The calls of a run, read out of the message before they run, with the
+// text each string refresh brings; a run the module's calls bring about
+// while one runs has lists of its own.
+struct CallRun {
+    std::vector<std::uint32_t> calls;
+    std::vector<std::vector<char>> texts;
+    std::size_t text_count = 0;
+    std::vector<char>& next_text() {
+        if (texts.size() <= text_count) texts.emplace_back();
+        return texts[text_count++];
     }
+};
+std::deque<CallRun> call_runs;
+std::size_t call_run_depth = 0;
+
+CallRun& call_run() {
+    if (call_runs.size() <= call_run_depth) call_runs.emplace_back();
+    CallRun& run = call_runs[call_run_depth++];
+    run.calls.clear();
+    run.text_count = 0;
+    return run;
+}
+
+void call_run_done() { --call_run_depth; }
+
+// A string record's text, in a buffer: read from the message into one,
+// or the record pointed at one.
+struct TextIn : bench::records::IgnoreFields {
+    Reader& r;
+    std::vector<char>& text;
+    TextIn(Reader& reader, std::vector<char>& buffer) : r(reader), text(buffer) {}
+    void buffer(char*&, std::uint32_t capacity) {
+        text.assign(capacity + 1, '\0');
+        r.bytes_into(text.data(), text.size());
+    }
+};
+
+struct TextAt : bench::records::IgnoreFields {
+    std::vector<char>& text;
+    explicit TextAt(std::vector<char>& buffer) : text(buffer) {}
+    void buffer(char*& p, std::uint32_t) { p = text.data(); }
+};
+
+// Calls the element's update callback for one slot.
+template <typename Record>
+struct CallSlot : bench::records::IgnoreFields {
+    Record& record;
+    Slot slot;
+    FLOAT64 result = 0;
+    CallSlot(Record& r, Slot s) : record(r), slot(s) {}
+    template <typename F, Slot S>
+    void callback(F& f, bench::records::SlotTag<S>) {
+        if (S == slot && f != nullptr) result = f(&record);
+    }
+};
+
+// Refreshes the record's sources as the bench's host does: from the
+// aircraft as it stands (through the shared table).
+struct RefreshSources : bench::records::IgnoreFields {
+    void source(MODULE_VAR& v) {
+        if (v.id != 0) lookup_var(&v);
+    }
+};
+
+
+// Each update slot's value, in the order of the record's field list: what
+// the callback returns, or where there is none what its source shows.
+template <typename Record>
+struct SlotValues : bench::records::IgnoreFields {
+    Record& record;
+    MODULE_VAR* sources[3] = {};
+    std::uint32_t source_count = 0;
+    FLOAT64 values[3] = {};
+    std::uint32_t count = 0;
+    explicit SlotValues(Record& r) : record(r) {}
+    void source(MODULE_VAR& v) {
+        if (source_count < 3) sources[source_count++] = &v;
+    }
+    template <typename F, Slot S>
+    void callback(F& f, bench::records::SlotTag<S>) {
+        FLOAT64 value = 0;
+        if (f != nullptr) {
+            value = f(&record);
+        } else if (constexpr int k = bench::records::source_of(S); k >= 0) {
+            const MODULE_VAR* v = sources[k];
+            value = v != nullptr && v->id != 0 ? v->var_value.n : 0.0;
+        }
+        if (count < 3) values[count++] = value;
+    }
+};
+
+void refresh_element(Writer& w, std::uint32_t index) {
+    ELEMENT_HEADER* e = module.elements.at(index);
+    const std::uint32_t version = version_of_element(index);
+    RefreshSources refresh;
+    bench::records::element_fields(e, version, refresh);
+    bench::records::visit(e, version, [&](auto& record) {
+        using Record = std::remove_reference_t<decltype(record)>;
+        if constexpr (std::is_same_v<Record, ELEMENT_HEADER>) {
+            w.u32(0);
+        } else {
+            SlotValues<Record> slots(record);
+            bench::records::fields(record, slots);
+            w.u32(slots.count);
+            for (std::uint32_t k = 0; k < slots.count; ++k) w.f64(slots.values[k]);
+        }
+    });
+    // The host closes the text at its last character.
+    if (!module.text_buffers[index].empty()) module.text_buffers[index].back() = '\0';
+    PutSources sources(w);
+    bench::records::element_fields(e, version, sources);
+}
+
+void gauge_service(std::uint32_t gauge, std::int32_t service, std::uint32_t extra) {
+    GAUGEHDR* g = module.gauges.at(gauge);
+    // The module handle the bench passes stands for this program's.
+    if (service == PANEL_SERVICE_PRE_INSTALL) extra = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(module.library));
+    if (g->gauge_callback != nullptr) g->gauge_callback(g, service, extra);
 }
 
 void call(Reader& r) {
@@ -621,65 +621,70 @@ void call(Reader& r) {
         const std::uint32_t index = r.u32();
         const Slot slot = static_cast<Slot>(r.u32());
         ELEMENT_HEADER* e = module.elements.at(index);
-        const bool old = module.gauges[module.element_gauge[index]]->gauge_header_version == GAUGE_HEADER_VERSION_700;
+        const std::uint32_t version = version_of_element(index);
+        GetSources sources(r, &module.text_buffers[index]);
+        bench::records::element_fields(e, version, sources);
         FLOAT64 result = 0;
-        switch (slot) {
-        case Slot::needle: {
-            auto* n = reinterpret_cast<ELEMENT_NEEDLE_RECORD*>(e);
-            read_vars(r, {&n->source_var});
-            result = n->update_cb(n);
-            break;
-        }
-        case Slot::icon:
-            if (old) {
-                auto* icon = reinterpret_cast<ELEMENT_ICON_2BC_RECORD*>(e);
-                read_vars(r, {&icon->source_var});
-                result = icon->update_cb(icon);
-            } else {
-                auto* icon = reinterpret_cast<ELEMENT_ICON_RECORD*>(e);
-                read_vars(r, {&icon->source_var});
-                result = icon->update_cb(icon);
+        bench::records::visit(e, version, [&](auto& record) {
+            using Record = std::remove_reference_t<decltype(record)>;
+            if constexpr (!std::is_same_v<Record, ELEMENT_HEADER>) {
+                CallSlot<Record> call_slot(record, slot);
+                bench::records::fields(record, call_slot);
+                result = call_slot.result;
             }
-            break;
-        case Slot::sprite_x:
-        case Slot::sprite_y:
-        case Slot::sprite_rotation: {
-            auto* s = reinterpret_cast<ELEMENT_SPRITE_RECORD*>(e);
-            read_vars(r, {&s->x.source_var, &s->y.source_var, &s->rotation.source_var});
-            result = slot == Slot::sprite_x ? s->update_x(s) : slot == Slot::sprite_y ? s->update_y(s) : s->update_rotation(s);
-            break;
-        }
-        case Slot::moving_x:
-        case Slot::moving_y: {
-            auto* m = reinterpret_cast<ELEMENT_MOVING_IMAGE_RECORD*>(e);
-            read_vars(r, {&m->x.source_var, &m->y.source_var});
-            result = slot == Slot::moving_x ? m->update_x(m) : m->update_y(m);
-            break;
-        }
-        case Slot::string: {
-            auto* s = reinterpret_cast<ELEMENT_STRING_RECORD*>(e);
-            read_vars(r, {&s->source_var[0], &s->source_var[1], &s->source_var[2]});
-            std::vector<char>& buffer = module.text_buffers[index];
-            const std::vector<unsigned char> text = r.bytes();
-            std::fill(buffer.begin(), buffer.end(), '\0');
-            if (!text.empty() && !buffer.empty()) std::memcpy(buffer.data(), text.data(), std::min(text.size(), buffer.size()));
-            s->string = buffer.data();
-            result = s->update_cb(s);
-            break;
-        }
-        }
+        });
         w.f64(result);
-        if (slot == Slot::string) w.bytes(module.text_buffers[index].data(), module.text_buffers[index].size());
+        PutText text(w);
+        bench::records::element_fields(e, version, text);
         break;
     }
     case Routine::gauge_callback: {
-        GAUGEHDR* g = module.gauges.at(r.u32());
+        const std::uint32_t gauge = r.u32();
         const std::int32_t service = r.i32();
-        std::uint32_t extra = r.u32();
-        // The module handle the bench passes stands for this program's.
-        if (service == PANEL_SERVICE_PRE_INSTALL)
-            extra = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(module.library));
-        g->gauge_callback(g, service, extra);
+        const std::uint32_t extra = r.u32();
+        gauge_service(gauge, service, extra);
+        break;
+    }
+    case Routine::calls: {
+        // Every call is read before the first runs: a call the module
+        // makes of the bench may bring the next message into the slot.
+        CallRun& run = call_run();
+        const std::uint32_t count = r.u32();
+        for (std::uint32_t n = 0; n < count; ++n) {
+            const auto kind = static_cast<bench::remote::Call>(r.u32());
+            run.calls.push_back(static_cast<std::uint32_t>(kind));
+            const std::uint32_t index = r.u32();
+            run.calls.push_back(index);
+            if (kind == bench::remote::Call::refresh) {
+                // The text the element showed last, for its callback.
+                const std::uint32_t text = static_cast<std::uint32_t>(run.text_count);
+                TextIn text_in(r, run.next_text());
+                bench::records::element_fields(module.elements.at(index), version_of_element(index), text_in);
+                run.calls.push_back(text);
+            } else {
+                run.calls.push_back(static_cast<std::uint32_t>(r.i32()));
+                run.calls.push_back(r.u32());
+            }
+        }
+        const std::uint32_t outer_call = running_call;
+        running_call = 0;
+        for (std::size_t at = 0; at < run.calls.size();) {
+            ++running_call;
+            const std::uint32_t* c = &run.calls[at];
+            if (static_cast<bench::remote::Call>(c[0]) == bench::remote::Call::refresh) {
+                std::vector<char>& text = module.text_buffers[c[1]];
+                text = run.texts[c[2]];
+                TextAt point(text);
+                bench::records::element_fields(module.elements.at(c[1]), version_of_element(c[1]), point);
+                refresh_element(w, c[1]);
+                at += 3;
+            } else {
+                gauge_service(c[1], static_cast<std::int32_t>(c[2]), c[3]);
+                at += 4;
+            }
+        }
+        running_call = outer_call;
+        call_run_done();
         break;
     }
     case Routine::mouse: {
@@ -698,7 +703,8 @@ void call(Reader& r) {
         const FLOAT64 number = r.f64();
         const std::uint32_t id = r.u32();
         MOUSE_TOOLTIP_ARGS* args = area->tooltip_args;
-        read_vars(r, {&args->source_var});
+        GetSources sources(r, nullptr);
+        bench::records::fields(*args, sources);
         w.f64(args->callback(number, id, area->handler.tooltip_text, &args->source_var, module.gauges[gauge]));
         break;
     }
@@ -741,7 +747,7 @@ int main() {
     record_direct_sound_plays(main_window);
 
     for (;;) {
-        Reader r(read_message());
+        Reader r = read_message();
         switch (r.kind()) {
         case Kind::load: {
             const std::string path = r.str();

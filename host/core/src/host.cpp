@@ -4,6 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "bench/records.h"
+#include "bench/remote_module.h"
 #include "gauge/helpers.h"
 
 namespace bench {
@@ -63,17 +65,7 @@ FLOAT64 FSAPI panels_aircraft_varget(std::uint32_t id, std::uint32_t units, std:
     return Host::current().aircraft().aircraft_var(id, units, index);
 }
 
-// --- element records by kind -------------------------------------------------
-
-template <typename Record>
-Record* as(ELEMENT_HEADER* e) {
-    return reinterpret_cast<Record*>(e);
-}
-
-bool is_old_header(const ElementState& s) {
-    return s.element->gauge_header != nullptr &&
-           s.element->gauge_header->gauge_header_version == GAUGE_HEADER_VERSION_700;
-}
+using records::Overloaded;
 
 // The angle of each calibration point about the needle's pivot, clockwise
 // from +x in screen coordinates, unwrapped so that it never decreases.
@@ -131,16 +123,49 @@ void refresh_var(const SimulatedAircraft& aircraft, MODULE_VAR& v) {
     }
 }
 
+// Where an element's values come from. Here: its source variables
+// refreshed from the aircraft, then its update callbacks called.
+struct CalledHere {
+    const SimulatedAircraft& aircraft;
+    void refresh(MODULE_VAR& v) const { refresh_var(aircraft, v); }
+    template <typename Callback, typename Record>
+    FLOAT64 value(MODULE_VAR& source, Callback callback, Record* record) const {
+        if (callback != nullptr) return callback(record);
+        return source.id != 0 ? source.var_value.n : 0.0;
+    }
+    FLOAT64 text(ElementState& s, ELEMENT_STRING_RECORD* str) const {
+        for (MODULE_VAR& v : str->source_var) refresh_var(aircraft, v);
+        // The buffer is the host's: each instance has its own, handed to
+        // the callback through the element's text field.
+        str->string = s.text_buffer.data();
+        const FLOAT64 v = str->update_cb != nullptr ? str->update_cb(str) : 0.0;
+        s.text_buffer.back() = '\0';
+        return v;
+    }
+};
+
+// A module run by the gauge runner: the runner refreshed the sources and
+// called the callbacks in one run of calls; here are their values, in
+// turn, and the text is in the element's buffer already.
+struct CalledInRunner {
+    const FLOAT64*& next;
+    void refresh(MODULE_VAR&) const {}
+    template <typename Callback, typename Record>
+    FLOAT64 value(MODULE_VAR&, Callback, Record*) const {
+        return *next++;
+    }
+    FLOAT64 text(ElementState& s, ELEMENT_STRING_RECORD*) const {
+        s.text_buffer.back() = '\0';
+        return *next++;
+    }
+};
+
 // A string element, apart: its text copy would weigh on every other
 // element's refresh.
-[[gnu::noinline]] void refresh_string(const SimulatedAircraft& aircraft, ElementState& s, bool freeze, bool zero) {
-    auto* str = as<ELEMENT_STRING_RECORD>(s.element);
-    for (MODULE_VAR& v : str->source_var) refresh_var(aircraft, v);
-    // The buffer is the host's: each instance has its own, handed to
-    // the callback through the element's text field.
-    str->string = s.text_buffer.data();
-    FLOAT64 v = str->update_cb != nullptr ? str->update_cb(str) : 0.0;
-    s.text_buffer.back() = '\0';
+template <typename Values>
+[[gnu::noinline]] void refresh_string(const Values& values, ElementState& s, ELEMENT_STRING_RECORD* str, bool freeze,
+                                      bool zero) {
+    const FLOAT64 v = values.text(s, str);
     if (freeze) return;
     s.value = zero ? 0 : v;
     s.text.assign(s.text_buffer.data());  // into the string's own room
@@ -150,99 +175,81 @@ void refresh_var(const SimulatedAircraft& aircraft, MODULE_VAR& v) {
 // derive what is drawn. File-local so that the frame's loop over the
 // elements compiles into one piece; without an active failure anywhere
 // (`Failures` false) the failure actions drop out.
-template <bool Failures>
-[[gnu::always_inline]] inline void refresh_element(const SimulatedAircraft& aircraft, ElementState& s) {
+template <bool Failures, typename Values>
+[[gnu::always_inline]] inline void refresh_element(const SimulatedAircraft& aircraft, ElementState& s, const Values& values) {
     ELEMENT_HEADER* e = s.element;
     const std::uint32_t action = Failures ? active_failure_action(e, aircraft) : FAIL_ACTION_NONE;
     // A frozen element keeps what it showed; its callbacks still run so
     // that the values the module stores for other gauges stay live.
     const bool freeze = action == FAIL_ACTION_FREEZE && s.refreshed;
     const bool zero = action == FAIL_ACTION_ZERO;
-    auto refresh = [&](MODULE_VAR& v) { refresh_var(aircraft, v); };
+    auto refresh = [&](MODULE_VAR& v) { values.refresh(v); };
     auto value_of = [&](MODULE_VAR& source, auto callback, auto* record) -> FLOAT64 {
-        if (callback != nullptr) return callback(record);
-        return source.id != 0 ? source.var_value.n : 0.0;
+        return values.value(source, callback, record);
     };
 
-    switch (s.type) {
-    case ELEMENT_NEEDLE: {
-        auto* n = as<ELEMENT_NEEDLE_RECORD>(e);
-        refresh(n->source_var);
-        FLOAT64 v = value_of(n->source_var, n->update_cb, n);
-        if (freeze) break;
-        if (zero) v = 0;
-        // The same value on a needle that stands at its target draws the
-        // same angle: nothing to derive.
-        if (s.refreshed && !s.frozen && v == s.value && s.needle_angle == s.needle_target) break;
-        s.value = v;
-        const FLOAT64 target = s.calibration.empty() ? v : interpolate(s.calibration, v);
-        s.needle_target = target;
-        if (n->max_degrees_per_tick != 0 && s.refreshed) {
-            const FLOAT64 limit = n->max_degrees_per_tick;
-            s.needle_angle += gauge::clamp_between(target - s.needle_angle, -limit, limit);
-        } else {
-            s.needle_angle = target;
-        }
-        break;
-    }
-    case ELEMENT_ICON: {
-        auto* icon = as<ELEMENT_ICON_RECORD>(e);
-        refresh(icon->source_var);
-        FLOAT64 v;
-        if (is_old_header(s)) {
-            auto* old = as<ELEMENT_ICON_2BC_RECORD>(e);
-            v = value_of(old->source_var, old->update_cb, old);
-        } else {
-            v = value_of(icon->source_var, icon->update_cb, icon);
-        }
-        if (freeze) break;
-        if (zero) v = 0;
-        s.value = v;
-        s.icon_image = gauge::trunc_to_int(v);
-        break;
-    }
-    case ELEMENT_SPRITE: {
-        auto* sp = as<ELEMENT_SPRITE_RECORD>(e);
-        refresh(sp->x.source_var);
-        refresh(sp->y.source_var);
-        refresh(sp->rotation.source_var);
-        FLOAT64 x = value_of(sp->x.source_var, sp->update_x, sp);
-        FLOAT64 y = value_of(sp->y.source_var, sp->update_y, sp);
-        FLOAT64 r = value_of(sp->rotation.source_var, sp->update_rotation, sp);
-        if (freeze) break;
-        if (zero) x = y = r = 0;
-        s.sprite_x_value = x;
-        s.sprite_y_value = y;
-        s.sprite_rotation_value = r;
-        s.sprite_shift_x = x * sp->x.scale;
-        s.sprite_shift_y = y * sp->y.scale;
-        s.sprite_rotation_deg = r * sp->rotation.scale;
-        // The values move the window, so the picture goes the other way.
-        s.sprite_centre_x = e->offset.x - s.sprite_shift_x;
-        s.sprite_centre_y = e->offset.y - s.sprite_shift_y;
-        s.sprite_picture_turn_deg = -s.sprite_rotation_deg;
-        s.value = r;
-        break;
-    }
-    case ELEMENT_MOVING_IMAGE: {
-        auto* m = as<ELEMENT_MOVING_IMAGE_RECORD>(e);
-        refresh(m->x.source_var);
-        refresh(m->y.source_var);
-        FLOAT64 x = value_of(m->x.source_var, m->update_x, m);
-        FLOAT64 y = value_of(m->y.source_var, m->update_y, m);
-        if (freeze) break;
-        if (zero) x = y = 0;
-        s.moving_x = x;
-        s.moving_y = y;
-        s.value = x;
-        break;
-    }
-    case ELEMENT_STRING:
-        refresh_string(aircraft, s, freeze, zero);
-        break;
-    default:
-        break;
-    }
+    records::visit(e, Overloaded{
+        [&](ELEMENT_NEEDLE_RECORD& n) {
+            refresh(n.source_var);
+            FLOAT64 v = value_of(n.source_var, n.update_cb, &n);
+            if (freeze) return;
+            if (zero) v = 0;
+            // The same value on a needle that stands at its target draws the
+            // same angle: nothing to derive.
+            if (s.refreshed && !s.frozen && v == s.value && s.needle_angle == s.needle_target) return;
+            s.value = v;
+            const FLOAT64 target = s.calibration.empty() ? v : interpolate(s.calibration, v);
+            s.needle_target = target;
+            if (n.max_degrees_per_tick != 0 && s.refreshed) {
+                const FLOAT64 limit = n.max_degrees_per_tick;
+                s.needle_angle += gauge::clamp_between(target - s.needle_angle, -limit, limit);
+            } else {
+                s.needle_angle = target;
+            }
+        },
+        [&](auto& icon) requires records::is_icon<std::remove_reference_t<decltype(icon)>> {
+            refresh(icon.source_var);
+            FLOAT64 v = value_of(icon.source_var, icon.update_cb, &icon);
+            if (freeze) return;
+            if (zero) v = 0;
+            s.value = v;
+            s.icon_image = gauge::trunc_to_int(v);
+        },
+        [&](ELEMENT_SPRITE_RECORD& sp) {
+            refresh(sp.x.source_var);
+            refresh(sp.y.source_var);
+            refresh(sp.rotation.source_var);
+            FLOAT64 x = value_of(sp.x.source_var, sp.update_x, &sp);
+            FLOAT64 y = value_of(sp.y.source_var, sp.update_y, &sp);
+            FLOAT64 r = value_of(sp.rotation.source_var, sp.update_rotation, &sp);
+            if (freeze) return;
+            if (zero) x = y = r = 0;
+            s.sprite_x_value = x;
+            s.sprite_y_value = y;
+            s.sprite_rotation_value = r;
+            s.sprite_shift_x = x * sp.x.scale;
+            s.sprite_shift_y = y * sp.y.scale;
+            s.sprite_rotation_deg = r * sp.rotation.scale;
+            // The values move the window, so the picture goes the other way.
+            s.sprite_centre_x = e->offset.x - s.sprite_shift_x;
+            s.sprite_centre_y = e->offset.y - s.sprite_shift_y;
+            s.sprite_picture_turn_deg = -s.sprite_rotation_deg;
+            s.value = r;
+        },
+        [&](ELEMENT_MOVING_IMAGE_RECORD& m) {
+            refresh(m.x.source_var);
+            refresh(m.y.source_var);
+            FLOAT64 x = value_of(m.x.source_var, m.update_x, &m);
+            FLOAT64 y = value_of(m.y.source_var, m.update_y, &m);
+            if (freeze) return;
+            if (zero) x = y = 0;
+            s.moving_x = x;
+            s.moving_y = y;
+            s.value = x;
+        },
+        [&](ELEMENT_STRING_RECORD& str) { refresh_string(values, s, &str, freeze, zero); },
+        [](auto&) {},  // a static image, or a kind the bench does not draw
+    });
     s.frozen = freeze;
     s.refreshed = true;
 }
@@ -254,7 +261,12 @@ template <bool Failures>
 std::uint32_t ElementState::shown_bitmap() const {
     if (hidden()) return 0;
     if (kind() == ELEMENT_ICON) {
-        const std::uint32_t count = as<ELEMENT_ICON_RECORD>(element)->picture_count;
+        const std::uint32_t count = records::visit(element, Overloaded{
+            [](const auto& icon) -> std::uint32_t requires records::is_icon<std::remove_reference_t<decltype(icon)>> {
+                return icon.picture_count;
+            },
+            [](const auto&) -> std::uint32_t { return 0; },
+        });
         if (icon_image < 0 || static_cast<std::uint32_t>(icon_image) >= count) return 0;
         return bitmap() + static_cast<std::uint32_t>(icon_image);
     }
@@ -274,16 +286,15 @@ void GaugeInstance::build_tree(ELEMENT_HEADER* element, int depth) {
     state.element = element;
     state.type = element->element_type;
     state.depth = depth;
-    if (element->element_type == ELEMENT_NEEDLE)
-        state.calibration = calibration_angles(as<ELEMENT_NEEDLE_RECORD>(element));
-    if (element->element_type == ELEMENT_SPRITE) {
-        state.sprite_centre_x = element->offset.x;
-        state.sprite_centre_y = element->offset.y;
-    }
-    if (element->element_type == ELEMENT_STRING) {
-        const std::uint32_t capacity = as<ELEMENT_STRING_RECORD>(element)->max_string_length;
-        state.text_buffer.assign(capacity + 1, '\0');
-    }
+    records::visit(element, Overloaded{
+        [&](const ELEMENT_NEEDLE_RECORD& n) { state.calibration = calibration_angles(&n); },
+        [&](const ELEMENT_SPRITE_RECORD&) {
+            state.sprite_centre_x = element->offset.x;
+            state.sprite_centre_y = element->offset.y;
+        },
+        [&](const ELEMENT_STRING_RECORD& str) { state.text_buffer.assign(str.max_string_length + 1, '\0'); },
+        [](const auto&) {},
+    });
     elements_.push_back(std::move(state));
     for (ELEMENT_HEADER** child = element->next_element; child != nullptr && *child != nullptr; ++child)
         build_tree(*child, depth + 1);
@@ -389,6 +400,27 @@ void Host::kill(GaugeInstance& instance) {
 }
 
 
+namespace {
+
+// Walks the frame's gauges: `here` for each of a native module, `in_runner`
+// for each run of gauges side by side whose module one gauge runner runs.
+template <typename Here, typename InRunner>
+void for_each_run(const std::vector<GaugeInstance*>& order, Here here, InRunner in_runner) {
+    for (std::size_t i = 0; i < order.size();) {
+        RemoteModule* remote = order[i]->module().remote();
+        if (remote == nullptr) {
+            here(*order[i++]);
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < order.size() && order[end]->module().remote() == remote) ++end;
+        in_runner(*remote, order.data() + i, end - i);
+        i = end;
+    }
+}
+
+}  // namespace
+
 void Host::frame(int count) {
     for (int i = 0; i < count; ++i) {
         ++frame_;
@@ -400,33 +432,145 @@ void Host::frame(int count) {
         order.clear();
         for (auto& inst : instances_)
             if (inst->window_ == 0 || window_visible(inst->window_)) order.push_back(inst.get());
-        // The services straight through each gauge's callback, read once.
+        if (frame_in_runner(order)) continue;
+        // Otherwise in three passes, each gauge's calls in turn; the calls
+        // of gauges side by side in the order whose module is run by the
+        // same gauge runner go together, in one round trip.
+        const bool failures = aircraft_.any_failure_active();
         const Calling calling(caller_, nullptr, false);
-        for (GaugeInstance* inst : order) {
-            caller_.gauge = inst;
-            if (inst->callback_ != nullptr) inst->callback_(inst->header_, PANEL_SERVICE_PRE_UPDATE, 0);
-        }
-        for (GaugeInstance* inst : order) refresh(*inst);
-        for (GaugeInstance* inst : order) {
-            const GAUGE_CALLBACK callback = inst->callback_;
-            if (callback == nullptr) continue;
-            caller_.gauge = inst;
-            for (std::int32_t s = PANEL_SERVICE_POST_UPDATE; s <= PANEL_SERVICE_POST_DRAW; ++s) callback(inst->header_, s, 0);
-        }
+        for_each_run(
+            order, [&](GaugeInstance& inst) {
+                caller_.gauge = &inst;
+                if (inst.callback_ != nullptr) inst.callback_(inst.header_, PANEL_SERVICE_PRE_UPDATE, 0);
+            },
+            [&](RemoteModule& remote, GaugeInstance* const* run, std::size_t size) {
+                RunnerCalls calls(*this);
+                for (std::size_t k = 0; k < size; ++k)
+                    if (run[k]->callback_ != nullptr)
+                        calls->gauge_service(run[k]->header_, PANEL_SERVICE_PRE_UPDATE, 0, run[k]);
+                if (!calls->empty()) run_remote_calls(remote, *calls);
+            });
+        for_each_run(
+            order, [&](GaugeInstance& inst) { refresh(inst); },
+            [&](RemoteModule& remote, GaugeInstance* const* run, std::size_t size) {
+                RunnerCalls calls(*this);
+                for (std::size_t k = 0; k < size; ++k) add_refresh(*calls, *run[k], failures);
+                run_remote_calls(remote, *calls);
+                const FLOAT64* next = calls->values().data();
+                for (std::size_t k = 0; k < size; ++k) derive_refresh(*run[k], failures, next);
+            });
+        for_each_run(
+            order, [&](GaugeInstance& inst) {
+                const GAUGE_CALLBACK callback = inst.callback_;
+                if (callback == nullptr) return;
+                caller_.gauge = &inst;
+                for (std::int32_t s = PANEL_SERVICE_POST_UPDATE; s <= PANEL_SERVICE_POST_DRAW; ++s) callback(inst.header_, s, 0);
+            },
+            [&](RemoteModule& remote, GaugeInstance* const* run, std::size_t size) {
+                RunnerCalls calls(*this);
+                for (std::size_t k = 0; k < size; ++k)
+                    if (run[k]->callback_ != nullptr)
+                        for (std::int32_t s = PANEL_SERVICE_POST_UPDATE; s <= PANEL_SERVICE_POST_DRAW; ++s)
+                            calls->gauge_service(run[k]->header_, s, 0, run[k]);
+                if (!calls->empty()) run_remote_calls(remote, *calls);
+            });
     }
 }
 
+namespace {
+
+// The elements a refresh visits: a static image has nothing to refresh
+// after its first refresh, unless a failure may freeze it (or has, and now
+// lets it go).
+template <typename F>
+void for_each_refreshed(bool live_only, std::vector<ElementState*>& live, std::vector<ElementState>& all, F f) {
+    if (live_only) {
+        for (ElementState* state : live) f(*state);
+    } else {
+        for (ElementState& state : all) f(state);
+    }
+}
+
+}  // namespace
+
+// The frame of a panel whose every gauge comes from one module run by the
+// gauge runner: its calls in the order the frame makes them, in one round
+// trip; then what each element shows, derived from what they returned.
+bool Host::frame_in_runner(const std::vector<GaugeInstance*>& order) {
+    if (order.empty()) return false;
+    RemoteModule* remote = order.front()->module().remote();
+    if (remote == nullptr) return false;
+    for (GaugeInstance* inst : order)
+        if (inst->module().remote() != remote) return false;
+    const bool failures = aircraft_.any_failure_active();
+    const Calling calling(caller_, nullptr, false);
+    RunnerCalls calls(*this);
+    for (GaugeInstance* inst : order)
+        if (inst->callback_ != nullptr) calls->gauge_service(inst->header_, PANEL_SERVICE_PRE_UPDATE, 0, inst);
+    for (GaugeInstance* inst : order) add_refresh(*calls, *inst, failures);
+    for (GaugeInstance* inst : order)
+        if (inst->callback_ != nullptr)
+            for (std::int32_t s = PANEL_SERVICE_POST_UPDATE; s <= PANEL_SERVICE_POST_DRAW; ++s)
+                calls->gauge_service(inst->header_, s, 0, inst);
+    run_remote_calls(*remote, *calls);
+    const FLOAT64* next = calls->values().data();
+    for (GaugeInstance* inst : order) derive_refresh(*inst, failures, next);
+    return true;
+}
+
+// The elements are the ones the refresh would visit when the calls are
+// gathered (a call in the run may settle the statics on the way).
+void Host::add_refresh(RemoteCalls& calls, GaugeInstance& instance, bool failures) {
+    instance.runner_refresh_live_only_ = instance.statics_settled_ && !failures;
+    for_each_refreshed(instance.runner_refresh_live_only_, instance.live_elements_, instance.elements_,
+                       [&](ElementState& s) {
+                           calls.refresh(s.element, s.text_buffer.empty() ? nullptr : s.text_buffer.data(), &instance);
+                       });
+}
+
+void Host::derive_refresh(GaugeInstance& instance, bool failures, const FLOAT64*& next) {
+    const CalledInRunner values{next};
+    for_each_refreshed(instance.runner_refresh_live_only_, instance.live_elements_, instance.elements_,
+                       [&](ElementState& s) {
+                           failures ? refresh_element<true>(aircraft_, s, values) : refresh_element<false>(aircraft_, s, values);
+                       });
+    instance.statics_settled_ = !failures;
+}
+
+// One list of calls for each run under way: a call in a run may ask for
+// a refresh, which runs calls of its own.
+Host::RunnerCalls::RunnerCalls(Host& host) : host_(host) {
+    if (host.runner_calls_.size() <= host.runner_call_depth_) host.runner_calls_.emplace_back();
+    calls_ = &host.runner_calls_[host.runner_call_depth_++];
+    calls_->clear();
+    // A key event a call sends from the runner is that call's gauge's.
+    calls_->on_running(
+        [](void* context, const void* owner) {
+            static_cast<Host*>(context)->caller_.gauge = static_cast<const GaugeInstance*>(owner);
+        },
+        &host);
+}
+
+Host::RunnerCalls::~RunnerCalls() { --host_.runner_call_depth_; }
+
 void Host::refresh(GaugeInstance& instance) {
-    // A static image has nothing to refresh after its first refresh, unless
-    // a failure may freeze it (or has, and now lets it go).
     const bool failures = aircraft_.any_failure_active();
     const Calling calling(caller_, &instance, false);
+    if (RemoteModule* remote = instance.module().remote()) {
+        RunnerCalls calls(*this);
+        add_refresh(*calls, instance, failures);
+        run_remote_calls(*remote, *calls);
+        const FLOAT64* next = calls->values().data();
+        derive_refresh(instance, failures, next);
+        return;
+    }
+    const CalledHere values{aircraft_};
     if (instance.statics_settled_ && !failures) {
-        for (ElementState* state : instance.live_elements_) refresh_element<false>(aircraft_, *state);
+        for (ElementState* state : instance.live_elements_) refresh_element<false>(aircraft_, *state, values);
         return;
     }
     for (ElementState& state : instance.elements_)
-        failures ? refresh_element<true>(aircraft_, state) : refresh_element<false>(aircraft_, state);
+        failures ? refresh_element<true>(aircraft_, state, values) : refresh_element<false>(aircraft_, state, values);
     instance.statics_settled_ = !failures;
 }
 

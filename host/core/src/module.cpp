@@ -309,6 +309,15 @@ std::string module_copy_folder() {
 #endif
 }
 
+std::string private_folder() {
+#if defined(_WIN32)
+    return copy_folder().string();
+#else
+    copy_folder();
+    return copy_folder_path;
+#endif
+}
+
 std::string module_file_name(const std::string& module) {
 #if defined(_WIN32)
     return module + ".gau";

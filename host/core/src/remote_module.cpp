@@ -9,6 +9,8 @@ class RemoteModule {};
 void RemoteModuleDeleter::operator()(RemoteModule* remote) const { delete remote; }
 RemoteModulePtr attach_remote_module(LoadedModule&, const std::string&, PANELS*) { return nullptr; }
 bool is_shipped_module_file(const std::string&) { return false; }
+void set_runner_call_deadline(std::chrono::milliseconds) {}
+void run_remote_calls(RemoteModule&, RemoteCalls&) {}
 std::string module_file_in_folder(const std::string& folder, const std::string& module) {
     return (std::filesystem::path(folder) / module_file_name(module)).string();
 }
@@ -18,6 +20,7 @@ std::string module_file_in_folder(const std::string& folder, const std::string& 
 
 #include <fcntl.h>
 #include <linux/futex.h>
+#include <poll.h>
 #include <sys/syscall.h>
 #include <sched.h>
 #include <signal.h>
@@ -27,18 +30,23 @@ std::string module_file_in_folder(const std::string& folder, const std::string& 
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <new>
 #include <stdexcept>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "bench/records.h"
 #include "bench/remote_protocol.h"
 #include "platform/fssound_hooks.h"
 #include "platform/resource_blob.h"
@@ -74,12 +82,20 @@ struct Owner {
     RemoteModule* module;
     std::uint32_t index;   // element or gauge
     std::uint32_t area;    // mouse areas and tooltips
+    MOUSE_TOOLTIP_ARGS* tooltip = nullptr;
 };
 
 std::map<const void*, Owner>& owners() {
     static std::map<const void*, Owner> map;
     return map;
 }
+
+// How long the runner may take over a message: a routine of the module
+// answers in microseconds, a start under Wine in seconds (more on a busy
+// machine). Past that it has hung (or been stopped): waiting on would hang
+// the bench with it.
+std::chrono::milliseconds runner_call_deadline{10000};
+constexpr std::chrono::milliseconds runner_start_deadline{120000};
 
 // Mouse handlers receive only the point and the flags: each mirrored area
 // gets a routine of its own from this pool.
@@ -96,27 +112,33 @@ public:
 
     void describe(LoadedModule& module);
     void call_module_init();
+    void run_calls(RemoteCalls& calls);
 
     // What the trampolines do.
     FLOAT64 element_update(std::uint32_t index, Slot slot, ELEMENT_HEADER* e);
     void gauge_callback(std::uint32_t gauge, std::int32_t service, std::uint32_t extra);
     std::int32_t mouse(std::uint32_t gauge, std::uint32_t area, PIXPOINT* point, std::uint32_t flags);
-    FLOAT64 tooltip(std::uint32_t gauge, std::uint32_t area, FLOAT64 number, std::uint32_t id, MODULE_VAR* var);
+    FLOAT64 tooltip(std::uint32_t gauge, std::uint32_t area, FLOAT64 number, std::uint32_t id, MOUSE_TOOLTIP_ARGS* args);
 
 private:
+    struct DescriptionSide;
+
     void start();
     void send(const Writer& w);
-    std::vector<unsigned char> receive();
+    Reader receive(std::chrono::milliseconds deadline);
     Reader exchange(const Writer& w);
     void answer_service(Reader& r);
     void refresh_shared_variables();
     void apply_changes(Reader& r);
     [[noreturn]] void fail(const std::string& what);
+    [[noreturn]] void stop(const std::string& message);
 
     std::string path_;
     std::string channel_path_;
     remote::Channel* mapped_channel_ = nullptr;
     PANELS* panels_;
+    // The run of calls under way, whose calls may send key events.
+    const RemoteCalls* running_calls_ = nullptr;
     pid_t child_ = -1;
     int to_child_ = -1, from_child_ = -1;
     remote::Channel* channel_ = nullptr;  // once the module is described
@@ -142,7 +164,7 @@ private:
     std::deque<std::vector<ELEMENT_HEADER*>> children_;
     std::deque<std::vector<FAILURE_RECORD>> failures_;
     std::deque<std::vector<NONLINEARITY>> tables_;
-    std::deque<std::vector<MOUSERECT>> areas_;
+    std::deque<std::vector<MOUSERECT>> areas_;  // a gauge's, closed by an empty one
     std::deque<MOUSE_TOOLTIP_ARGS> tooltip_args_;
     std::deque<std::string> texts_;
     std::vector<std::size_t> mouse_slots_;
@@ -176,9 +198,8 @@ const Owner& owner_of(const void* record) {
 
 template <typename Record, Slot slot>
 FLOAT64 FSAPI update_trampoline(Record* record) {
-    auto* e = reinterpret_cast<ELEMENT_HEADER*>(record);
-    const Owner& o = owner_of(e);
-    return o.module->element_update(o.index, slot, e);
+    const Owner& o = owner_of(&record->header);
+    return o.module->element_update(o.index, slot, &record->header);
 }
 
 void FSAPI gauge_trampoline(GAUGEHDR* gauge, std::int32_t service, std::uint32_t extra) {
@@ -188,12 +209,7 @@ void FSAPI gauge_trampoline(GAUGEHDR* gauge, std::int32_t service, std::uint32_t
 
 FLOAT64 FSAPI tooltip_trampoline(FLOAT64 number, std::uint32_t id, const char*, MODULE_VAR* source_var, GAUGEHDR*) {
     const Owner& o = owner_of(source_var);  // the first field of its tooltip record
-    return o.module->tooltip(o.index, o.area, number, id, source_var);
-}
-
-void put_var(Writer& w, const MODULE_VAR& v) {
-    w.u64(v.var_value.raw);
-    w.u64(v.var_old.raw);
+    return o.module->tooltip(o.index, o.area, number, id, o.tooltip);
 }
 
 }  // namespace
@@ -208,6 +224,37 @@ std::string runner_for(const std::string& module_path) {
     return (dir.parent_path() / "runner" / "gauge_runner.exe").string();
 }
 
+// ALSA's configuration of a null sound card, written once a process into
+// its private folder; a failed write is an error (the runner would read
+// whatever is there).
+std::string null_sound_configuration(const std::string& module_path) {
+    static std::mutex lock;
+    static std::string made;
+    static pid_t made_by = 0;  // a forked child has a private folder of its own
+    const std::lock_guard<std::mutex> hold(lock);
+    if (!made.empty() && made_by == getpid()) return made;
+    const std::string path = private_folder() + "/runner-alsa-null.conf";
+    const char text[] = "pcm.!default { type null }\nctl.!default { type hw card 0 }\n";
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    bool ok = fd >= 0;
+    std::size_t done = 0;
+    while (ok && done < sizeof text - 1) {
+        const ssize_t n = write(fd, text + done, sizeof text - 1 - done);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += static_cast<std::size_t>(n);
+    }
+    const std::string why = std::strerror(errno);
+    if (fd >= 0 && close(fd) != 0) ok = false;
+    if (!ok) {
+        if (fd >= 0) unlink(path.c_str());
+        throw std::runtime_error(module_path + ": cannot write the gauge runner's sound configuration " + path + ": " + why);
+    }
+    made = path;
+    made_by = getpid();
+    return made;
+}
+
 }  // namespace
 
 void RemoteModule::start() {
@@ -215,15 +262,11 @@ void RemoteModule::start() {
     if (!fs::exists(runner))
         throw std::runtime_error(path_ + ": no gauge runner at " + runner + " to run it (make win32 builds it)");
     // A null sound card for the runner, unless one is given: DirectSound
-    // under Wine then works, silently and without ALSA's complaints.
+    // under Wine then works, silently and without ALSA's complaints. Its
+    // file, like the channel's below, is made new in this process's
+    // private folder: no one else can have put one there first.
     std::string alsa_config;
-    if (std::getenv("ALSA_CONFIG_PATH") == nullptr) {
-        alsa_config = (fs::temp_directory_path() / "gaugebench-alsa-null.conf").string();
-        if (FILE* f = std::fopen(alsa_config.c_str(), "w")) {
-            std::fputs("pcm.!default { type null }\nctl.!default { type hw card 0 }\n", f);
-            std::fclose(f);
-        }
-    }
+    if (std::getenv("ALSA_CONFIG_PATH") == nullptr) alsa_config = null_sound_configuration(path_);
     // Everything the child needs is made before the fork: a process with
     // threads may only call what is safe after a fork until it execs (an
     // allocation there can wait forever on a lock another thread held).
@@ -261,6 +304,28 @@ void RemoteModule::start() {
     // The runner finds the FSSound stand-in beside it.
     const std::string dir = fs::path(runner).parent_path().string();
 
+    // The channel: a file both map, made new in the private folder. It is
+    // unlinked once the runner has it mapped (when the description arrives).
+    static std::atomic<unsigned> counter{0};
+    channel_path_ = private_folder() + "/runner-channel-" + std::to_string(counter++);
+    const int fd = open(channel_path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        const std::string why = std::strerror(errno);
+        channel_path_.clear();
+        throw std::runtime_error(path_ + ": cannot make the channel to the gauge runner: " + why);
+    }
+    void* view = ftruncate(fd, static_cast<off_t>(remote::channel_bytes)) == 0
+                     ? mmap(nullptr, remote::channel_bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)
+                     : MAP_FAILED;
+    const std::string why = std::strerror(errno);
+    close(fd);
+    if (view == MAP_FAILED) {
+        unlink(channel_path_.c_str());
+        channel_path_.clear();
+        throw std::runtime_error(path_ + ": cannot make the channel to the gauge runner: " + why);
+    }
+    mapped_channel_ = static_cast<remote::Channel*>(view);
+
     int down[2], up[2];
     if (pipe(down) != 0 || pipe(up) != 0) throw std::runtime_error(path_ + ": cannot open a pipe to the gauge runner");
     child_ = fork();
@@ -281,19 +346,6 @@ void RemoteModule::start() {
     to_child_ = down[1];
     from_child_ = up[0];
     signal(SIGPIPE, SIG_IGN);
-
-    // The channel: a file both map. It is unlinked once the runner has
-    // it mapped (when the description arrives).
-    static unsigned counter = 0;
-    channel_path_ = (fs::temp_directory_path() /
-                     ("gaugebench-channel-" + std::to_string(getpid()) + "-" + std::to_string(counter++))).string();
-    const int fd = open(channel_path_.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0 || ftruncate(fd, static_cast<off_t>(remote::channel_bytes)) != 0)
-        throw std::runtime_error(path_ + ": cannot make the channel to the gauge runner");
-    void* view = mmap(nullptr, remote::channel_bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    close(fd);
-    if (view == MAP_FAILED) throw std::runtime_error(path_ + ": cannot map the channel to the gauge runner");
-    mapped_channel_ = static_cast<remote::Channel*>(view);
 
     Writer w(Kind::load);
     w.str(fs::absolute(path_).string());
@@ -360,7 +412,7 @@ bool runner_is_ending(pid_t pid) {
 
 // A runner that fails is stopped at once and for good: a Wine process
 // left behind would hold the bench's output open after the bench is gone.
-void RemoteModule::fail(const std::string& what) {
+void RemoteModule::stop(const std::string& message) {
     stopped_ = true;
     if (child_ > 0) {
         kill(child_, SIGKILL);
@@ -368,8 +420,10 @@ void RemoteModule::fail(const std::string& what) {
         waitpid(child_, &status, 0);
         child_ = -1;
     }
-    throw std::runtime_error(path_ + ": gauge runner: " + what);
+    throw std::runtime_error(message);
 }
+
+void RemoteModule::fail(const std::string& what) { stop(path_ + ": gauge runner: " + what); }
 
 // The values the runner reads itself, as the aircraft has them now.
 void RemoteModule::refresh_shared_variables() {
@@ -409,17 +463,24 @@ void RemoteModule::send(const Writer& w) {
     }
 }
 
-std::vector<unsigned char> RemoteModule::receive() {
+// Waits for the runner's next message, for at most `deadline`: a runner
+// that has not answered by then is stopped, and so is the call.
+Reader RemoteModule::receive(std::chrono::milliseconds deadline) {
+    const auto give_up_at = std::chrono::steady_clock::now() + deadline;
+    auto no_answer = [&] {
+        char waited[64];
+        std::snprintf(waited, sizeof waited, " (no answer in %.1f s)", static_cast<double>(deadline.count()) / 1000);
+        stop(path_ + ": the gauge runner stopped answering" + waited);
+    };
     if (channel_ != nullptr) {
         return remote::take_from_slot(
             channel_->to_bench, seen_from_runner_,
-            [] { sched_yield(); },
             [](std::uint32_t* sequence, std::uint32_t seen) {
                 const timespec tenth_of_a_second = {0, 100 * 1000 * 1000};
                 return syscall(SYS_futex, sequence, FUTEX_WAIT, seen, &tenth_of_a_second, nullptr, 0) != 0 &&
                        errno == ETIMEDOUT;
             },
-            [this] {
+            [&] {
                 int status = 0;
                 if (child_ <= 0) fail("the runner stopped");
                 if (waitpid(child_, &status, WNOHANG) == child_) {
@@ -429,11 +490,18 @@ std::vector<unsigned char> RemoteModule::receive() {
                 // Its first thread gone while others hang on: the runner
                 // is ending (and may never finish), it will not answer.
                 if (runner_is_ending(child_)) fail("the runner stopped");
+                if (std::chrono::steady_clock::now() >= give_up_at) no_answer();
             });
     }
-    auto read_exactly = [this](void* to, std::size_t n) {
+    auto read_exactly = [&](void* to, std::size_t n) {
         auto* p = static_cast<unsigned char*>(to);
         while (n > 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(give_up_at - std::chrono::steady_clock::now());
+            if (left.count() <= 0) no_answer();
+            pollfd wait_for{from_child_, POLLIN, 0};
+            const int ready = poll(&wait_for, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
+            if (ready < 0 && errno != EINTR) fail("the runner stopped");
+            if (ready <= 0) continue;
             const ssize_t got = read(from_child_, p, n);
             if (got < 0 && errno == EINTR) continue;
             if (got <= 0) fail("the runner stopped");
@@ -443,9 +511,10 @@ std::vector<unsigned char> RemoteModule::receive() {
     };
     std::uint32_t length = 0;
     read_exactly(&length, 4);
+    if (length > remote::largest_description) fail("a description too large to take");
     std::vector<unsigned char> data(length);
     if (length > 0) read_exactly(data.data(), length);
-    return data;
+    return Reader(std::move(data));
 }
 
 // Sends a call and answers the services the routine asks for until it
@@ -454,7 +523,7 @@ Reader RemoteModule::exchange(const Writer& w) {
     if (stopped_) fail("the runner stopped");
     send(w);
     for (;;) {
-        Reader r(receive());
+        Reader r = receive(runner_call_deadline);
         const Kind kind = r.kind();
         if (kind == Kind::reply) return r;
         if (kind == Kind::service) {
@@ -502,6 +571,9 @@ void RemoteModule::answer_service(Reader& r) {
     case Service::key_event: {
         const std::uint32_t id = r.u32();
         const std::uint32_t value = r.u32();
+        // Sent from within a run of calls: whose call sends it.
+        const std::uint32_t call = r.u32();
+        if (running_calls_ != nullptr) running_calls_->running(call);
         w.i32(panels_->trigger_key_event(id, value));
         break;
     }
@@ -584,40 +656,69 @@ FLOAT64 RemoteModule::element_update(std::uint32_t index, Slot slot, ELEMENT_HEA
     w.u32(static_cast<std::uint32_t>(Routine::element_update));
     w.u32(index);
     w.u32(static_cast<std::uint32_t>(slot));
-    AnyRecord* record = reinterpret_cast<AnyRecord*>(e);
-    switch (slot) {
-    case Slot::needle: put_var(w, record->needle.source_var); break;
-    case Slot::icon: put_var(w, record->icon.source_var); break;
-    case Slot::sprite_x:
-    case Slot::sprite_y:
-    case Slot::sprite_rotation:
-        put_var(w, record->sprite.x.source_var);
-        put_var(w, record->sprite.y.source_var);
-        put_var(w, record->sprite.rotation.source_var);
-        break;
-    case Slot::moving_x:
-    case Slot::moving_y:
-        put_var(w, record->moving.x.source_var);
-        put_var(w, record->moving.y.source_var);
-        break;
-    case Slot::string: {
-        for (const MODULE_VAR& v : record->string.source_var) put_var(w, v);
-        const std::size_t capacity = record->string.max_string_length + 1;
-        w.bytes(record->string.string, record->string.string != nullptr ? capacity : 0);
-        break;
-    }
-    }
+    remote::PutSources sources(w);
+    records::element_fields(e, records::header_version_of(e), sources);
     Reader r = exchange(w);
     const FLOAT64 result = r.f64();
-    if (slot == Slot::string) {
-        const std::vector<unsigned char> text = r.bytes();
-        if (record->string.string != nullptr) {
-            const std::size_t capacity = record->string.max_string_length + 1;
-            std::memcpy(record->string.string, text.data(), std::min(capacity, text.size()));
-        }
-    }
+    remote::GetText text(r);
+    records::element_fields(e, records::header_version_of(e), text);
     apply_changes(r);
     return result;
+}
+
+namespace {
+
+struct CountSlots : records::IgnoreFields {
+    std::uint32_t slots = 0;
+    template <typename F, Slot S>
+    void callback(F&, records::SlotTag<S>) {
+        ++slots;
+    }
+};
+
+}  // namespace
+
+void RemoteModule::run_calls(RemoteCalls& calls) {
+    Writer w(Kind::call);
+    w.u32(static_cast<std::uint32_t>(Routine::calls));
+    w.u32(static_cast<std::uint32_t>(calls.calls_.size()));
+    for (const RemoteCalls::Call& c : calls.calls_) {
+        if (c.element != nullptr) {
+            w.u32(static_cast<std::uint32_t>(remote::Call::refresh));
+            w.u32(owner_of(c.element).index);
+            remote::PointText point(c.text);
+            records::element_fields(c.element, records::header_version_of(c.element), point);
+            remote::PutText text(w);
+            records::element_fields(c.element, records::header_version_of(c.element), text);
+        } else {
+            w.u32(static_cast<std::uint32_t>(remote::Call::gauge_service));
+            w.u32(owner_of(c.gauge).index);
+            w.i32(c.service);
+            w.u32(c.extra);
+        }
+    }
+    running_calls_ = &calls;
+    struct Done {
+        const RemoteCalls*& at;
+        ~Done() { at = nullptr; }
+    } done{running_calls_};
+    Reader r = exchange(w);
+    calls.values_.clear();
+    for (const RemoteCalls::Call& c : calls.calls_) {
+        if (c.element == nullptr) continue;
+        // As many values as the record has update slots: the host takes
+        // one for each.
+        CountSlots count;
+        records::element_fields(c.element, records::header_version_of(c.element), count);
+        const std::uint32_t n = r.u32();
+        if (n != count.slots) fail("a refresh answered with values for other update callbacks");
+        for (std::uint32_t k = 0; k < n; ++k) calls.values_.push_back(r.f64());
+        remote::PointText point(c.text);
+        records::element_fields(c.element, records::header_version_of(c.element), point);
+        remote::TakeSources sources(r);
+        records::element_fields(c.element, records::header_version_of(c.element), sources);
+    }
+    apply_changes(r);
 }
 
 void RemoteModule::gauge_callback(std::uint32_t gauge, std::int32_t service, std::uint32_t extra) {
@@ -644,14 +745,15 @@ std::int32_t RemoteModule::mouse(std::uint32_t gauge, std::uint32_t area, PIXPOI
     return result;
 }
 
-FLOAT64 RemoteModule::tooltip(std::uint32_t gauge, std::uint32_t area, FLOAT64 number, std::uint32_t id, MODULE_VAR* var) {
+FLOAT64 RemoteModule::tooltip(std::uint32_t gauge, std::uint32_t area, FLOAT64 number, std::uint32_t id, MOUSE_TOOLTIP_ARGS* args) {
     Writer w(Kind::call);
     w.u32(static_cast<std::uint32_t>(Routine::tooltip));
     w.u32(gauge);
     w.u32(area);
     w.f64(number);
     w.u32(id);
-    put_var(w, *var);
+    remote::PutSources sources(w);
+    records::fields(*args, sources);
     Reader r = exchange(w);
     const FLOAT64 result = r.f64();
     apply_changes(r);
@@ -660,8 +762,58 @@ FLOAT64 RemoteModule::tooltip(std::uint32_t gauge, std::uint32_t area, FLOAT64 n
 
 // --- the mirror ------------------------------------------------------------------
 
+// What the description's records point at, kept in the mirror, and the
+// mirror's routines that stand for the module's.
+struct RemoteModule::DescriptionSide {
+    explicit DescriptionSide(RemoteModule& module) : m(module) {}
+    RemoteModule& m;
+    std::uint32_t gauge_at = 0, area_at = 0, element_at = 0;
+    std::vector<std::uint32_t> roots;
+    std::vector<std::vector<std::uint32_t>> children;
+    bool has_init = false;
+
+    const char* keep_text(std::string text) { return m.texts_.emplace_back(std::move(text)).c_str(); }
+    NONLINEARITY* table(std::uint32_t n) { return m.tables_.emplace_back(n).data(); }
+    FAILURE_RECORD* failure_list(std::uint32_t n) { return m.failures_.emplace_back(n + 1).data(); }
+    GAUGEHDR* gauge(std::uint32_t index) { return index < m.gauges_.size() ? &m.gauges_[index] : nullptr; }
+    void child_indices(std::vector<std::uint32_t> indices) { children[element_at] = std::move(indices); }
+    void root(std::uint32_t index) { roots[gauge_at] = index; }
+    MOUSERECT* area_list(std::uint32_t n) { return m.areas_.emplace_back(n + 1).data(); }
+    void at_area(std::uint32_t k) { area_at = k; }
+    MOUSE_FUNCTION mouse_routine() {
+        std::size_t slot = 0;
+        while (slot < mouse_slot_count && mouse_slot_used[slot]) ++slot;
+        if (slot == mouse_slot_count) m.fail("more mouse areas than the bench can mirror");
+        mouse_slot_used[slot] = true;
+        mouse_slot_owner[slot] = {&m, gauge_at, area_at};
+        m.mouse_slots_.push_back(slot);
+        return mouse_slots[slot];
+    }
+    MOUSE_TOOLTIP_ARGS* tooltip_args() {
+        MOUSE_TOOLTIP_ARGS& t = m.tooltip_args_.emplace_back();
+        std::memset(&t, 0, sizeof t);
+        owners()[&t] = {&m, gauge_at, area_at, &t};
+        return &t;
+    }
+    template <typename Record, Slot S>
+    auto routine(FLOAT64(FSAPI*)(Record*), records::SlotTag<S>) {
+        return &update_trampoline<Record, S>;
+    }
+    GAUGE_CALLBACK routine(GAUGE_CALLBACK, records::GaugeCallback) { return gauge_trampoline; }
+    MOUSE_TOOLTIP_CALLBACK routine(MOUSE_TOOLTIP_CALLBACK, records::TooltipCallback) { return tooltip_trampoline; }
+    // The lifecycle routines are called by the mirror itself.
+    MODULE_ROUTINE routine(MODULE_ROUTINE, records::ModuleInit) {
+        has_init = true;
+        return nullptr;
+    }
+    MODULE_ROUTINE routine(MODULE_ROUTINE, records::ModuleDeinit) {
+        m.has_deinit_ = true;
+        return nullptr;
+    }
+};
+
 void RemoteModule::describe(LoadedModule& module) {
-    Reader r(receive());
+    Reader r = receive(runner_start_deadline);
     const Kind kind = r.kind();
     if (kind == Kind::failure) fail(r.str());
     if (kind != Kind::description) fail("no description of the module");
@@ -670,225 +822,57 @@ void RemoteModule::describe(LoadedModule& module) {
     channel_path_.clear();
     channel_ = mapped_channel_;
 
-    const std::uint32_t handle = r.u32();
-    (void)handle;
+    DescriptionSide side(*this);
+    remote::DescriptionReader<DescriptionSide> read{r, side};
+    r.u32();  // the runner's own handle of the module
     import_.PANELSentry.fnID = r.u32();
-    const std::uint32_t module_id = r.u32();
-    const std::uint32_t flags = r.u32();
-    const std::uint32_t status = r.u32();
-    const std::uint32_t version = r.u32();
-    const bool has_init = r.u32() != 0;
-    has_deinit_ = r.u32() != 0;
+    GAUGESLINKAGE fixed{};
+    records::fields(fixed, read);
     const std::uint32_t gauge_count = r.u32();
+    if (gauge_count > 4096) fail("more gauges than a module holds");
 
-    struct AreaDescription {
-        std::vector<MOUSERECT> rects;
-        std::vector<int> handler_kind;  // 0 none, 1 routine, 2 text
-        std::vector<std::size_t> text_index;
-        std::vector<int> args;          // -1 none, else index into tooltip_args_
-    };
-    std::vector<std::uint32_t> roots(gauge_count);
-    std::vector<AreaDescription> areas(gauge_count);
+    side.roots.assign(gauge_count, remote::no_index);
     for (std::uint32_t g = 0; g < gauge_count; ++g) {
         GAUGEHDR& h = gauges_.emplace_back();
         std::memset(&h, 0, sizeof h);
-        texts_.push_back(r.str());
-        h.gauge_name = texts_.back().c_str();
-        h.gauge_header_version = r.u32();
-        h.size_x_mm = r.u32();
-        h.size_y_mm = r.u32();
-        h.x_adjust = r.f32();
-        h.y_adjust = r.f32();
-        h.position.x = r.i32();
-        h.position.y = r.i32();
-        h.user_data = r.u32();
-        h.gauge_callback = r.u32() != 0 ? gauge_trampoline : nullptr;
-        roots[g] = r.u32();
         owners()[&h] = {this, g, 0};
-        const std::uint32_t area_count = r.u32();
-        AreaDescription& d = areas[g];
-        for (std::uint32_t a = 0; a < area_count; ++a) {
-            MOUSERECT m{};
-            m.rect_type = r.u32();
-            m.x = r.i32();
-            m.y = r.i32();
-            m.width = r.i32();
-            m.height = r.i32();
-            m.cursor = r.i32();
-            m.help_id = r.u32();
-            m.mouse_flags = r.u32();
-            m.event_id = r.u32();
-            const int handler = static_cast<int>(r.u32());
-            d.handler_kind.push_back(handler);
-            d.text_index.push_back(texts_.size());
-            if (handler == 2) texts_.push_back(r.str());
-            int args = -1;
-            if (r.u32() != 0) {
-                MOUSE_TOOLTIP_ARGS& t = tooltip_args_.emplace_back();
-                std::memset(&t, 0, sizeof t);
-                t.source_var.id = r.u32();
-                t.scale = r.f64();
-                t.callback = r.u32() != 0 ? tooltip_trampoline : nullptr;
-                owners()[&t] = {this, g, a};
-                args = static_cast<int>(tooltip_args_.size() - 1);
-            }
-            d.args.push_back(args);
-            d.rects.push_back(m);
-        }
+        side.gauge_at = g;
+        records::fields(h, read);
     }
 
     const std::uint32_t element_count = r.u32();
-    std::vector<std::vector<std::uint32_t>> child_indices(element_count);
+    if (element_count > (1u << 20)) fail("more elements than a module holds");
+    side.children.resize(element_count);
     for (std::uint32_t i = 0; i < element_count; ++i) {
         auto record = std::make_unique<AnyRecord>();
         std::memset(record.get(), 0, sizeof(AnyRecord));
         ELEMENT_HEADER& e = record->header;
-        const std::uint32_t gauge = r.u32();
-        e.gauge_header = gauge < gauges_.size() ? &gauges_[gauge] : nullptr;
-        e.element_type = r.u32();
-        e.resource_id = r.u32();
-        e.position.x = r.i32();
-        e.position.y = r.i32();
-        e.offset.x = r.i32();
-        e.offset.y = r.i32();
-        e.image_flags = r.u32();
-        e.special_instrumentation_flags = r.u32();
-        const std::uint32_t failure_count = r.u32();
-        if (failure_count > 0) {
-            std::vector<FAILURE_RECORD>& f = failures_.emplace_back();
-            for (std::uint32_t n = 0; n < failure_count; ++n) {
-                FAILURE_RECORD fr{};
-                fr.key = r.u32();
-                fr.action = r.u32();
-                f.push_back(fr);
-            }
-            f.push_back(FAILURE_RECORD{});
-            e.failure_records = f.data();
-        }
-        const std::uint32_t child_count = r.u32();
-        for (std::uint32_t n = 0; n < child_count; ++n) child_indices[i].push_back(r.u32());
-
-        switch (e.element_type) {
-        case ELEMENT_NEEDLE: {
-            ELEMENT_NEEDLE_RECORD& n = record->needle;
-            n.source_var.id = r.u32();
-            const std::uint32_t points = r.u32();
-            if (points > 0) {
-                std::vector<NONLINEARITY>& t = tables_.emplace_back(points);
-                for (NONLINEARITY& p : t) {
-                    p.point.x = r.i32();
-                    p.point.y = r.i32();
-                    p.value = r.f64();
-                }
-                n.nonlinearity_table = t.data();
-                n.nonlinearity_entries = points;
-            }
-            n.max_degrees_per_tick = r.u32();
-            n.update_cb = r.u32() != 0 ? update_trampoline<ELEMENT_NEEDLE_RECORD, Slot::needle> : nullptr;
-            break;
-        }
-        case ELEMENT_ICON: {
-            ELEMENT_ICON_RECORD& icon = record->icon;
-            icon.source_var.id = r.u32();
-            icon.switch_type = r.u32();
-            icon.picture_count = r.u32();
-            const bool has = r.u32() != 0;
-            if (e.gauge_header != nullptr && e.gauge_header->gauge_header_version == GAUGE_HEADER_VERSION_700)
-                record->icon_2bc.update_cb = has ? update_trampoline<ELEMENT_ICON_2BC_RECORD, Slot::icon> : nullptr;
-            else
-                icon.update_cb = has ? update_trampoline<ELEMENT_ICON_RECORD, Slot::icon> : nullptr;
-            break;
-        }
-        case ELEMENT_SPRITE: {
-            ELEMENT_SPRITE_RECORD& s = record->sprite;
-            for (SPRITE_AXIS* a : {&s.x, &s.y, &s.rotation}) {
-                a->source_var.id = r.u32();
-                a->scale = r.f64();
-            }
-            s.texture_scale_x = r.f32();
-            s.texture_scale_y = r.f32();
-            s.update_x = r.u32() != 0 ? update_trampoline<ELEMENT_SPRITE_RECORD, Slot::sprite_x> : nullptr;
-            s.update_y = r.u32() != 0 ? update_trampoline<ELEMENT_SPRITE_RECORD, Slot::sprite_y> : nullptr;
-            s.update_rotation = r.u32() != 0 ? update_trampoline<ELEMENT_SPRITE_RECORD, Slot::sprite_rotation> : nullptr;
-            break;
-        }
-        case ELEMENT_MOVING_IMAGE: {
-            ELEMENT_MOVING_IMAGE_RECORD& m = record->moving;
-            for (MOVING_IMAGE_AXIS* a : {&m.x, &m.y}) {
-                a->source_var.id = r.u32();
-                a->minimum = r.f64();
-                a->maximum = r.f64();
-            }
-            m.update_x = r.u32() != 0 ? update_trampoline<ELEMENT_MOVING_IMAGE_RECORD, Slot::moving_x> : nullptr;
-            m.update_y = r.u32() != 0 ? update_trampoline<ELEMENT_MOVING_IMAGE_RECORD, Slot::moving_y> : nullptr;
-            break;
-        }
-        case ELEMENT_STRING: {
-            ELEMENT_STRING_RECORD& s = record->string;
-            for (MODULE_VAR& v : s.source_var) v.id = r.u32();
-            s.box_width = r.i32();
-            s.box_height = r.i32();
-            s.fg_color = r.u32();
-            s.bg_color = r.u32();
-            s.hilite_color = r.u32();
-            const std::string font = r.str();
-            std::strncpy(s.font_name, font.c_str(), sizeof s.font_name - 1);
-            s.font_weight = r.u32();
-            s.font_charset = r.u32();
-            s.draw_text_flags = r.u32();
-            s.max_string_length = r.u32();
-            s.update_cb = r.u32() != 0 ? update_trampoline<ELEMENT_STRING_RECORD, Slot::string> : nullptr;
-            break;
-        }
-        default:
-            break;
-        }
-        owners()[&record->header] = {this, i, 0};
+        side.element_at = i;
+        records::fields(e, read);
+        records::element_fields(&e, records::header_version_of(&e), read);
+        owners()[&e] = {this, i, 0};
         elements_.push_back(std::move(record));
     }
     for (std::uint32_t i = 0; i < element_count; ++i) {
-        if (child_indices[i].empty()) continue;
+        if (side.children[i].empty()) continue;
         std::vector<ELEMENT_HEADER*>& c = children_.emplace_back();
-        for (std::uint32_t k : child_indices[i])
+        for (std::uint32_t k : side.children[i])
             if (k < elements_.size()) c.push_back(&elements_[k]->header);
         c.push_back(nullptr);
         elements_[i]->header.next_element = c.data();
     }
-
     for (std::uint32_t g = 0; g < gauge_count; ++g) {
-        GAUGEHDR& h = gauges_[g];
         std::array<ELEMENT_HEADER*, 2>& list = element_lists_.emplace_back();
-        list = {roots[g] < elements_.size() ? &elements_[roots[g]]->header : nullptr, nullptr};
-        h.elements_list = list.data();
-        AreaDescription& d = areas[g];
-        std::vector<MOUSERECT>& rects = areas_.emplace_back(d.rects);
-        rects.push_back(MOUSERECT{});  // the end of the list
-        for (std::size_t a = 0; a < d.rects.size(); ++a) {
-            if (d.handler_kind[a] == 1) {
-                std::size_t slot = 0;
-                while (slot < mouse_slot_count && mouse_slot_used[slot]) ++slot;
-                if (slot == mouse_slot_count) fail("more mouse areas than the bench can mirror");
-                mouse_slot_used[slot] = true;
-                mouse_slot_owner[slot] = {this, g, static_cast<std::uint32_t>(a)};
-                mouse_slots_.push_back(slot);
-                rects[a].handler.handler = mouse_slots[slot];
-            } else if (d.handler_kind[a] == 2) {
-                rects[a].handler.tooltip_text = texts_[d.text_index[a]].c_str();
-            }
-            if (d.args[a] >= 0) rects[a].tooltip_args = &tooltip_args_[static_cast<std::size_t>(d.args[a])];
-        }
-        h.mouse_rect = rects.data();
+        list = {side.roots[g] < elements_.size() ? &elements_[side.roots[g]]->header : nullptr, nullptr};
+        gauges_[g].elements_list = list.data();
     }
 
     // Linkage: the fixed fields, then the headers closed by a null pointer.
     linkage_bytes_.assign(sizeof(GAUGESLINKAGE) + gauge_count * sizeof(GAUGEHDR*), 0);
-    auto* linkage = reinterpret_cast<GAUGESLINKAGE*>(linkage_bytes_.data());
-    linkage->ModuleID = module_id;
-    linkage->flags = flags;
-    linkage->module_status = status;
-    linkage->module_version = version;
+    auto* linkage = new (linkage_bytes_.data()) GAUGESLINKAGE(fixed);
     for (std::uint32_t g = 0; g < gauge_count; ++g) linkage->gauge_table[g] = &gauges_[g];
     linkage->gauge_table[gauge_count] = nullptr;
+    const bool has_init = side.has_init;
 
     // The resources, in the container the native platform layer reads.
     struct Item {
@@ -934,6 +918,8 @@ void RemoteModule::describe(LoadedModule& module) {
 
 void RemoteModuleDeleter::operator()(RemoteModule* remote) const { delete remote; }
 
+void run_remote_calls(RemoteModule& remote, RemoteCalls& calls) { remote.run_calls(calls); }
+
 RemoteModulePtr attach_remote_module(LoadedModule& module, const std::string& path, PANELS* panels) {
     RemoteModulePtr remote(new RemoteModule(path, panels));
     remote->describe(module);
@@ -941,6 +927,8 @@ RemoteModulePtr attach_remote_module(LoadedModule& module, const std::string& pa
 }
 
 bool is_shipped_module_file(const std::string& path) { return fs::path(path).extension() == ".gau"; }
+
+void set_runner_call_deadline(std::chrono::milliseconds deadline) { runner_call_deadline = deadline; }
 
 std::string module_file_in_folder(const std::string& folder, const std::string& module) {
     const fs::path native = fs::path(folder) / module_file_name(module);

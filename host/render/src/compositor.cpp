@@ -15,6 +15,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "bench/records.h"
 #include "bench/render/png.h"
 #include "bench/render/text.h"
 
@@ -315,8 +316,7 @@ std::pair<int, int> Compositor::gauge_size(const GaugeInstance& instance) {
     int w = 1, h = 1;
     for (const ElementState& e : elements) {
         const PIXPOINT p = e.element->position;
-        if (e.kind() == ELEMENT_STRING) {
-            const auto* s = reinterpret_cast<const ELEMENT_STRING_RECORD*>(e.element);
+        if (const auto* s = records::record_of<ELEMENT_STRING_RECORD>(e.element); s != nullptr) {
             w = std::max(w, p.x + s->box_width);
             h = std::max(h, p.y + s->box_height);
         } else if (cairo_surface_t* s = bitmap(instance.module(), e.bitmap(), Variant::plain, Lighting::day, 0)) {
@@ -339,86 +339,78 @@ void Compositor::draw_element(cairo_t* cr, const LoadedModule& module, const Ele
     const Variant look = (flags & IMAGE_USE_TRANSPARENCY) != 0 ? Variant::transparent : Variant::plain;
     const cairo_filter_t filter = filter_of(flags);
     const SavedState saved(cr);
-    switch (s.kind()) {
-    case ELEMENT_STATIC_IMAGE:
-    case ELEMENT_ICON: {
+    auto draw_shown_bitmap = [&] {
         const std::uint32_t id = s.shown_bitmap();
-        if (id == 0) break;
+        if (id == 0) return;
         if (cairo_surface_t* b = bitmap(module, id, look, lighting, flags))
             paint_surface(cr, b, e->position.x, e->position.y, CAIRO_FILTER_NEAREST);
-        break;
-    }
-    case ELEMENT_NEEDLE: {
-        cairo_surface_t* b = bitmap(module, e->resource_id, look, lighting, flags);
-        if (b == nullptr) break;
-        // The needle bitmap points along +x from its pivot; the engine's
-        // angle turns it clockwise on the screen. The pivot pixel's
-        // centre lies on the background pixel's centre.
-        cairo_translate(cr, e->position.x + 0.5, e->position.y + 0.5);
-        cairo_rotate(cr, one_turn(s.needle_angle) * radians_per_degree);
-        paint_surface(cr, b, -e->offset.x - 0.5, -e->offset.y - 0.5, filter);
-        break;
-    }
-    case ELEMENT_SPRITE: {
-        const auto* sp = reinterpret_cast<const ELEMENT_SPRITE_RECORD*>(e);
-        cairo_surface_t* texture = bitmap(module, e->resource_id, look, lighting, flags);
-        cairo_surface_t* mask = bitmap(module, e->resource_id + 1, Variant::mask, lighting, flags);
-        if (texture == nullptr || mask == nullptr) break;
-        const double scale_x = texture_scale(sp->texture_scale_x);
-        const double scale_y = texture_scale(sp->texture_scale_y);
-        cairo_push_group(cr);
-        // The element's values move the window, so the picture moves
-        // and turns the other way: the host derives where it stands.
-        cairo_translate(cr, bounded(finite_or(s.sprite_centre_x, e->offset.x)),
-                        bounded(finite_or(s.sprite_centre_y, e->offset.y)));
-        cairo_rotate(cr, one_turn(s.sprite_picture_turn_deg) * radians_per_degree);
-        cairo_scale(cr, 1 / scale_x, 1 / scale_y);
-        paint_surface(cr, texture, -cairo_image_surface_get_width(texture) / 2.0,
-                      -cairo_image_surface_get_height(texture) / 2.0, filter);
-        const Pattern group = pop_group(cr);
-        cairo_set_source(cr, group.get());
-        cairo_mask_surface(cr, mask, e->position.x, e->position.y);
-        break;
-    }
-    case ELEMENT_MOVING_IMAGE: {
-        const auto* m = reinterpret_cast<const ELEMENT_MOVING_IMAGE_RECORD*>(e);
-        cairo_surface_t* strip = bitmap(module, e->resource_id, look, lighting, flags);
-        cairo_surface_t* mask = bitmap(module, e->resource_id + 1, Variant::mask, lighting, flags);
-        if (strip == nullptr || mask == nullptr) break;
-        // At the minimum the strip's start lies under the window's, at
-        // the maximum its end under the window's end.
-        const double travel_x = cairo_image_surface_get_width(strip) - cairo_image_surface_get_width(mask);
-        const double travel_y = cairo_image_surface_get_height(strip) - cairo_image_surface_get_height(mask);
-        const double fx = fraction_between(s.moving_x, m->x.minimum, m->x.maximum);
-        const double fy = fraction_between(s.moving_y, m->y.minimum, m->y.maximum);
-        cairo_push_group(cr);
-        paint_surface(cr, strip, e->position.x - fx * travel_x, e->position.y - fy * travel_y, CAIRO_FILTER_NEAREST);
-        const Pattern group = pop_group(cr);
-        cairo_set_source(cr, group.get());
-        cairo_mask_surface(cr, mask, e->position.x, e->position.y);
-        break;
-    }
-    case ELEMENT_STRING: {
-        const auto* str = reinterpret_cast<const ELEMENT_STRING_RECORD*>(e);
-        TextBox box;
-        box.x = e->position.x;
-        box.y = e->position.y;
-        // No string box is drawn larger than the largest canvas.
-        box.width = std::min(str->box_width, largest_bitmap_side);
-        box.height = std::min(str->box_height, largest_bitmap_side);
-        box.foreground = str->fg_color;
-        box.background = str->bg_color;
-        box.fill_background = !((flags & IMAGE_USE_TRANSPARENCY) != 0 && (str->bg_color & 0xFFFFFF) == 0);
-        box.font_face = std::string(str->font_name, strnlen(str->font_name, sizeof str->font_name));
-        box.bold = str->font_weight >= 600;
-        box.draw_flags = str->draw_text_flags;
-        box.max_characters = str->max_string_length;
-        draw_text(cr, box, cp1251_to_utf8(s.text));
-        break;
-    }
-    default:
-        break;
-    }
+    };
+    records::visit(e, records::Overloaded{
+        [&](const ELEMENT_STATIC_IMAGE_RECORD&) { draw_shown_bitmap(); },
+        [&](const auto& icon) requires records::is_icon<std::remove_reference_t<decltype(icon)>> { draw_shown_bitmap(); },
+        [&](const ELEMENT_NEEDLE_RECORD&) {
+            cairo_surface_t* b = bitmap(module, e->resource_id, look, lighting, flags);
+            if (b == nullptr) return;
+            // The needle bitmap points along +x from its pivot; the engine's
+            // angle turns it clockwise on the screen. The pivot pixel's
+            // centre lies on the background pixel's centre.
+            cairo_translate(cr, e->position.x + 0.5, e->position.y + 0.5);
+            cairo_rotate(cr, one_turn(s.needle_angle) * radians_per_degree);
+            paint_surface(cr, b, -e->offset.x - 0.5, -e->offset.y - 0.5, filter);
+        },
+        [&](const ELEMENT_SPRITE_RECORD& sp) {
+            cairo_surface_t* texture = bitmap(module, e->resource_id, look, lighting, flags);
+            cairo_surface_t* mask = bitmap(module, e->resource_id + 1, Variant::mask, lighting, flags);
+            if (texture == nullptr || mask == nullptr) return;
+            const double scale_x = texture_scale(sp.texture_scale_x);
+            const double scale_y = texture_scale(sp.texture_scale_y);
+            cairo_push_group(cr);
+            // The element's values move the window, so the picture moves
+            // and turns the other way: the host derives where it stands.
+            cairo_translate(cr, bounded(finite_or(s.sprite_centre_x, e->offset.x)),
+                            bounded(finite_or(s.sprite_centre_y, e->offset.y)));
+            cairo_rotate(cr, one_turn(s.sprite_picture_turn_deg) * radians_per_degree);
+            cairo_scale(cr, 1 / scale_x, 1 / scale_y);
+            paint_surface(cr, texture, -cairo_image_surface_get_width(texture) / 2.0,
+                          -cairo_image_surface_get_height(texture) / 2.0, filter);
+            const Pattern group = pop_group(cr);
+            cairo_set_source(cr, group.get());
+            cairo_mask_surface(cr, mask, e->position.x, e->position.y);
+        },
+        [&](const ELEMENT_MOVING_IMAGE_RECORD& m) {
+            cairo_surface_t* strip = bitmap(module, e->resource_id, look, lighting, flags);
+            cairo_surface_t* mask = bitmap(module, e->resource_id + 1, Variant::mask, lighting, flags);
+            if (strip == nullptr || mask == nullptr) return;
+            // At the minimum the strip's start lies under the window's, at
+            // the maximum its end under the window's end.
+            const double travel_x = cairo_image_surface_get_width(strip) - cairo_image_surface_get_width(mask);
+            const double travel_y = cairo_image_surface_get_height(strip) - cairo_image_surface_get_height(mask);
+            const double fx = fraction_between(s.moving_x, m.x.minimum, m.x.maximum);
+            const double fy = fraction_between(s.moving_y, m.y.minimum, m.y.maximum);
+            cairo_push_group(cr);
+            paint_surface(cr, strip, e->position.x - fx * travel_x, e->position.y - fy * travel_y, CAIRO_FILTER_NEAREST);
+            const Pattern group = pop_group(cr);
+            cairo_set_source(cr, group.get());
+            cairo_mask_surface(cr, mask, e->position.x, e->position.y);
+        },
+        [&](const ELEMENT_STRING_RECORD& str) {
+            TextBox box;
+            box.x = e->position.x;
+            box.y = e->position.y;
+            // No string box is drawn larger than the largest canvas.
+            box.width = std::min(str.box_width, largest_bitmap_side);
+            box.height = std::min(str.box_height, largest_bitmap_side);
+            box.foreground = str.fg_color;
+            box.background = str.bg_color;
+            box.fill_background = !((flags & IMAGE_USE_TRANSPARENCY) != 0 && (str.bg_color & 0xFFFFFF) == 0);
+            box.font_face = std::string(str.font_name, strnlen(str.font_name, sizeof str.font_name));
+            box.bold = str.font_weight >= 600;
+            box.draw_flags = str.draw_text_flags;
+            box.max_characters = str.max_string_length;
+            draw_text(cr, box, cp1251_to_utf8(s.text));
+        },
+        [](const auto&) {},  // a kind the bench does not draw
+    });
 }
 
 Image Compositor::draw_gauge(const GaugeInstance& instance, Lighting lighting) {
@@ -668,34 +660,29 @@ void Compositor::appearance_of(const GaugeInstance& instance, Appearance& out) {
         out.values.push_back(e->position.x);
         out.values.push_back(e->position.y);
         if (s.hidden()) continue;
-        switch (s.kind()) {
-        case ELEMENT_STATIC_IMAGE:
-        case ELEMENT_ICON:
-            out.values.push_back(s.shown_bitmap());
-            break;
-        case ELEMENT_NEEDLE:
-            out.values.push_back(s.needle_angle);
-            break;
-        case ELEMENT_SPRITE:
-            out.values.push_back(s.sprite_centre_x);
-            out.values.push_back(s.sprite_centre_y);
-            out.values.push_back(s.sprite_picture_turn_deg);
-            break;
-        case ELEMENT_MOVING_IMAGE:
-            out.values.push_back(s.moving_x);
-            out.values.push_back(s.moving_y);
-            break;
-        case ELEMENT_STRING: {
-            const auto* str = reinterpret_cast<const ELEMENT_STRING_RECORD*>(e);
-            out.values.push_back(str->fg_color);
-            out.values.push_back(str->bg_color);
-            out.text += s.text;
-            out.text.push_back('\0');
-            break;
-        }
-        default:
-            break;
-        }
+        records::visit(e, records::Overloaded{
+            [&](const ELEMENT_STATIC_IMAGE_RECORD&) { out.values.push_back(s.shown_bitmap()); },
+            [&](const auto& icon) requires records::is_icon<std::remove_reference_t<decltype(icon)>> {
+                out.values.push_back(s.shown_bitmap());
+            },
+            [&](const ELEMENT_NEEDLE_RECORD&) { out.values.push_back(s.needle_angle); },
+            [&](const ELEMENT_SPRITE_RECORD&) {
+                out.values.push_back(s.sprite_centre_x);
+                out.values.push_back(s.sprite_centre_y);
+                out.values.push_back(s.sprite_picture_turn_deg);
+            },
+            [&](const ELEMENT_MOVING_IMAGE_RECORD&) {
+                out.values.push_back(s.moving_x);
+                out.values.push_back(s.moving_y);
+            },
+            [&](const ELEMENT_STRING_RECORD& str) {
+                out.values.push_back(str.fg_color);
+                out.values.push_back(str.bg_color);
+                out.text += s.text;
+                out.text.push_back('\0');
+            },
+            [](const auto&) {},
+        });
     }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 
 #include "bench/aircraft.h"
 #include "bench/module.h"
+#include "bench/remote_module.h"
 #include "gauge/abi.h"
 
 namespace bench {
@@ -105,6 +107,7 @@ private:
     // once, none held by a failure.
     std::vector<ElementState*> live_elements_;
     bool statics_settled_ = false;
+    bool runner_refresh_live_only_ = false;  // what the gauge runner's refresh visits
 };
 
 enum class MouseButton { left, right };
@@ -205,6 +208,24 @@ private:
     std::vector<ElementListCall> element_list_calls_;
     std::vector<GaugeInstance*> frame_order_;  // reused every frame
     Caller caller_;
+
+    // Modules run by the gauge runner: calls gathered to go in one run.
+    class RunnerCalls {
+    public:
+        explicit RunnerCalls(Host& host);
+        ~RunnerCalls();
+        RemoteCalls* operator->() { return calls_; }
+        RemoteCalls& operator*() { return *calls_; }
+
+    private:
+        Host& host_;
+        RemoteCalls* calls_;
+    };
+    bool frame_in_runner(const std::vector<GaugeInstance*>& order);
+    void add_refresh(RemoteCalls& calls, GaugeInstance& instance, bool failures);
+    void derive_refresh(GaugeInstance& instance, bool failures, const FLOAT64*& next);
+    std::deque<RemoteCalls> runner_calls_;  // one a run under way, reused
+    std::size_t runner_call_depth_ = 0;
     std::uint64_t frame_ = 0;
     bool time_held_ = false;
 

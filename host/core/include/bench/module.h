@@ -44,6 +44,9 @@ public:
     std::vector<GAUGEHDR*> gauges() const;
     GAUGEHDR* gauge(const std::string& name) const;
 
+    // The gauge runner's side of a shipped .gau; null for a native module.
+    RemoteModule* remote() const { return remote_.get(); }
+
     // The module handle as the gauge callbacks receive it (service 2).
     std::uint32_t handle() const { return handle_; }
 
@@ -75,6 +78,11 @@ private:
 // The folder this process keeps its module copies in; empty until the
 // first fresh copy is made.
 std::string module_copy_folder();
+
+// The same folder, made now if it is not there yet: this process's private
+// folder (only this user may enter it; removed when the process ends),
+// where its other temporary files go too.
+std::string private_folder();
 
 // The file name of a module in a build's gauge folder: NAME.gau on win32,
 // NAME.so natively.

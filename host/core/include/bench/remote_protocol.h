@@ -1,8 +1,8 @@
 // The pipe between the bench and the gauge runner, the win32 program that
 // loads a shipped .gau under Wine and runs its code for the bench. Each
 // message is a 32-bit length and that many bytes; a message starts with
-// its kind. The bench asks the runner to call one of the module's routines;
-// while the routine runs, the runner asks the bench for the PANELS services
+// its kind. The bench asks the runner to call one of the module's routines
+// (or a run of them, a frame's calls in their order); while a routine runs, the runner asks the bench for the PANELS services
 // it calls (a service message, answered by the bench), and ends with a
 // reply carrying the routine's result and what the routine changed in the
 // records the bench mirrors. All numbers little-endian, doubles as their
@@ -13,7 +13,11 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
+
+#include "bench/records.h"
 
 namespace bench::remote {
 
@@ -31,14 +35,22 @@ enum class Kind : std::uint32_t {
 enum class Routine : std::uint32_t {
     module_init = 1,
     module_deinit,
-    element_update,   // element index, slot, source values [, text]
+    element_update,   // element index, slot, the record's sources and text
     gauge_callback,   // gauge index, service id, extra
     mouse,            // gauge index, area index, x, y, flags
-    tooltip,          // gauge index, area index, number, id
+    tooltip,          // gauge index, area index, number, id, the tooltip's sources
+    calls,            // a run of calls in their order (Call below); the reply
+                      // carries each refresh's values, sources and text
 };
 
-// Which update callback of an element.
-enum class Slot : std::uint32_t { needle, icon, sprite_x, sprite_y, sprite_rotation, moving_x, moving_y, string };
+// One call of a run.
+enum class Call : std::uint32_t {
+    gauge_service,    // gauge index, service id, extra
+    refresh,          // element index: its sources refreshed from the shared
+                      // table, then each of its update callbacks
+};
+
+using records::Slot;
 
 enum class Service : std::uint32_t {
     element_list = 1,  // operation (0 query .. 7 kill), element index, argument
@@ -50,61 +62,113 @@ enum class Service : std::uint32_t {
     aircraft_var,      // id, units, index -> value, its slot in the shared table
 };
 
+// A message being written. Its bytes live in a buffer taken from a pool
+// the thread keeps and given back when the message is done with, so that
+// messages of a steady frame allocate nothing.
 class Writer {
 public:
-    explicit Writer(Kind kind) {
-        data_.reserve(256);
-        u32(static_cast<std::uint32_t>(kind));
+    explicit Writer(Kind kind) : data_(take_buffer()) { u32(static_cast<std::uint32_t>(kind)); }
+    ~Writer() {
+        // A module's description, bitmaps and all, is not kept for later.
+        if (data_.capacity() <= kept_capacity) pool().push_back(std::move(data_));
     }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
     void u32(std::uint32_t v) { raw(&v, 4); }
     void i32(std::int32_t v) { raw(&v, 4); }
     void u64(std::uint64_t v) { raw(&v, 8); }
     void f64(double v) { raw(&v, 8); }
     void f32(float v) { raw(&v, 4); }
-    void str(const std::string& s) {
-        u32(static_cast<std::uint32_t>(s.size()));
-        raw(s.data(), s.size());
+    template <typename T>
+    void put(T v) requires std::is_arithmetic_v<T> || std::is_enum_v<T> {
+        raw(&v, sizeof v);
     }
+    void str(const std::string& s) { bytes(s.data(), s.size()); }
     void bytes(const void* p, std::size_t n) {
         u32(static_cast<std::uint32_t>(n));
         raw(p, n);
     }
     void raw(const void* p, std::size_t n) {
-        const auto* b = static_cast<const unsigned char*>(p);
-        data_.insert(data_.end(), b, b + n);
+        if (n == 0) return;
+        const std::size_t at = data_.size();
+        data_.resize(at + n);
+        std::memcpy(data_.data() + at, p, n);
     }
     const std::vector<unsigned char>& data() const { return data_; }
 
 private:
+    static constexpr std::size_t kept_capacity = 1u << 20;
+    static std::vector<std::vector<unsigned char>>& pool() {
+        static thread_local std::vector<std::vector<unsigned char>> buffers;
+        return buffers;
+    }
+    static std::vector<unsigned char> take_buffer() {
+        std::vector<std::vector<unsigned char>>& buffers = pool();
+        if (buffers.empty()) {
+            std::vector<unsigned char> fresh;
+            fresh.reserve(256);
+            return fresh;
+        }
+        std::vector<unsigned char> b = std::move(buffers.back());
+        buffers.pop_back();
+        b.clear();
+        return b;
+    }
     std::vector<unsigned char> data_;
 };
 
+// A message being read: over bytes it owns, or over bytes that stay put
+// while it is read (a slot of the channel, which the other side writes
+// again only after this side has answered).
 class Reader {
 public:
-    explicit Reader(std::vector<unsigned char> data) : data_(std::move(data)) {}
+    explicit Reader(std::vector<unsigned char> data) : owned_(std::move(data)), data_(owned_.data()), size_(owned_.size()) {}
+    Reader(const unsigned char* data, std::size_t size) : data_(data), size_(size) {}
+    Reader(Reader&& other) noexcept
+        : owned_(std::move(other.owned_)), data_(owned_.empty() ? other.data_ : owned_.data()), size_(other.size_), at_(other.at_) {}
+    Reader(const Reader&) = delete;
     Kind kind() { return static_cast<Kind>(u32()); }
     std::uint32_t u32() { return take<std::uint32_t>(); }
     std::int32_t i32() { return take<std::int32_t>(); }
     std::uint64_t u64() { return take<std::uint64_t>(); }
     double f64() { return take<double>(); }
     float f32() { return take<float>(); }
+    template <typename T>
+    void get(T& v) requires std::is_arithmetic_v<T> || std::is_enum_v<T> {
+        v = take<T>();
+    }
     std::string str() {
         const std::uint32_t n = u32();
         need(n);
-        std::string s(reinterpret_cast<const char*>(data_.data() + at_), n);
+        std::string s(reinterpret_cast<const char*>(data_ + at_), n);
         at_ += n;
         return s;
     }
     void raw(void* to, std::size_t n) {
         need(n);
-        std::memcpy(to, data_.data() + at_, n);
+        std::memcpy(to, data_ + at_, n);
+        at_ += n;
+    }
+    // A counted run of bytes, copied into `to` (at most `room` of them,
+    // the rest passed over).
+    std::size_t bytes_into(void* to, std::size_t room) {
+        const std::uint32_t n = u32();
+        need(n);
+        const std::size_t copied = std::min<std::size_t>(n, room);
+        if (copied > 0) std::memcpy(to, data_ + at_, copied);
+        at_ += n;
+        return copied;
+    }
+    void skip_bytes() {
+        const std::uint32_t n = u32();
+        need(n);
         at_ += n;
     }
     std::vector<unsigned char> bytes() {
         const std::uint32_t n = u32();
         need(n);
-        std::vector<unsigned char> b(data_.begin() + static_cast<std::ptrdiff_t>(at_),
-                                     data_.begin() + static_cast<std::ptrdiff_t>(at_ + n));
+        std::vector<unsigned char> b(data_ + at_, data_ + at_ + n);
         at_ += n;
         return b;
     }
@@ -114,15 +178,244 @@ private:
     T take() {
         need(sizeof(T));
         T v;
-        std::memcpy(&v, data_.data() + at_, sizeof(T));
+        std::memcpy(&v, data_ + at_, sizeof(T));
         at_ += sizeof(T);
         return v;
     }
     void need(std::size_t n) const {
-        if (data_.size() - at_ < n) throw std::runtime_error("gauge runner: a message ends early");
+        if (size_ - at_ < n) throw std::runtime_error("gauge runner: a message ends early");
     }
-    std::vector<unsigned char> data_;
+    std::vector<unsigned char> owned_;
+    const unsigned char* data_;
+    std::size_t size_;
     std::size_t at_ = 0;
+};
+
+inline constexpr std::uint32_t no_index = 0xFFFFFFFFu;
+
+// --- records on the wire --------------------------------------------------------
+//
+// Every record crosses as its field list (bench/records.h) has it, each
+// sort of field in one form. The description carries each record whole;
+// a call carries the sources and text of the record it calls for, and its
+// reply the text.
+
+// How a handler field crosses: none, a routine of the module, a text.
+enum class HandlerKind : std::uint32_t { none, routine, text };
+
+// Writes records as the description carries them. `Side` numbers what the
+// records point at: index_of(const ELEMENT_HEADER*) and gauge_index(const
+// GAUGEHDR*).
+template <typename Side>
+struct DescriptionWriter {
+    Writer& w;
+    Side& side;
+
+    template <typename T>
+    void value(const T& v) {
+        w.put(v);
+    }
+    void text(const char* p) { w.str(p != nullptr ? p : ""); }
+    template <std::size_t N>
+    void font(const char (&name)[N]) {
+        w.bytes(name, strnlen(name, N));
+    }
+    void source(const MODULE_VAR& v) { w.u32(v.id); }
+    void calibration(const NONLINEARITY* table, std::uint32_t entries) {
+        const std::uint32_t n = table != nullptr ? entries : 0;
+        w.u32(n);
+        for (std::uint32_t k = 0; k < n; ++k) {
+            w.i32(table[k].point.x);
+            w.i32(table[k].point.y);
+            w.f64(table[k].value);
+        }
+    }
+    void buffer(const char*, std::uint32_t) {}  // each call carries the text
+    template <typename F, typename Tag>
+    void callback(F f, Tag) {
+        w.u32(f != nullptr);
+    }
+    void gauge(const GAUGEHDR* g) { w.u32(side.gauge_index(g)); }
+    void failures(const FAILURE_RECORD* f) {
+        std::uint32_t n = 0;
+        for (const FAILURE_RECORD* p = f; p != nullptr && p->key != 0; ++p) ++n;
+        w.u32(n);
+        for (std::uint32_t k = 0; k < n; ++k) {
+            w.u32(f[k].key);
+            w.u32(f[k].action);
+        }
+    }
+    void children(ELEMENT_HEADER* const* c) {
+        std::uint32_t n = 0;
+        for (ELEMENT_HEADER* const* p = c; p != nullptr && *p != nullptr; ++p) ++n;
+        w.u32(n);
+        for (std::uint32_t k = 0; k < n; ++k) w.u32(side.index_of(c[k]));
+    }
+    void elements(ELEMENT_HEADER* const* list) { w.u32(list != nullptr ? side.index_of(list[0]) : no_index); }
+    void areas(const MOUSERECT* a) {
+        std::uint32_t n = 0;
+        for (const MOUSERECT* p = a; p != nullptr && p->rect_type != MOUSE_RECT_EOL; ++p) ++n;
+        w.u32(n);
+        for (std::uint32_t k = 0; k < n; ++k) records::fields(a[k], *this);
+    }
+    void handler(const MOUSE_HANDLER_FIELD& h, std::uint32_t rect_type) {
+        if (rect_type == MOUSE_RECT_USER) {
+            w.u32(static_cast<std::uint32_t>(HandlerKind::text));
+            text(h.tooltip_text);
+        } else {
+            w.u32(static_cast<std::uint32_t>(h.handler != nullptr ? HandlerKind::routine : HandlerKind::none));
+        }
+    }
+    void tooltip(const MOUSE_TOOLTIP_ARGS* t) {
+        w.u32(t != nullptr);
+        if (t != nullptr) records::fields(*t, *this);
+    }
+};
+
+// Reads records from the description into the mirror's own. `Side` keeps
+// what they point at and stands for the module's routines:
+// keep_text(std::string) -> const char*, table(n) -> NONLINEARITY*,
+// failure_list(n) -> FAILURE_RECORD* (n + 1, zeroed), gauge(index) ->
+// GAUGEHDR*, child_indices(std::vector<std::uint32_t>), root(index),
+// area_list(n) -> MOUSERECT* (n + 1, zeroed), at_area(k), mouse_routine()
+// -> MOUSE_FUNCTION, tooltip_args() -> MOUSE_TOOLTIP_ARGS* (zeroed), and
+// routine(f, tag) -> the routine of f's type that the mirror calls for it.
+template <typename Side>
+struct DescriptionReader {
+    Reader& r;
+    Side& side;
+
+    template <typename T>
+    void value(T& v) {
+        r.get(v);
+    }
+    void text(const char*& p) { p = side.keep_text(r.str()); }
+    template <std::size_t N>
+    void font(char (&name)[N]) {
+        std::memset(name, 0, N);
+        r.bytes_into(name, N - 1);
+    }
+    void source(MODULE_VAR& v) { v.id = r.u32(); }
+    void calibration(NONLINEARITY*& table, std::uint32_t& entries) {
+        entries = r.u32();
+        table = entries > 0 ? side.table(entries) : nullptr;
+        for (std::uint32_t k = 0; k < entries; ++k) {
+            table[k].point.x = r.i32();
+            table[k].point.y = r.i32();
+            table[k].value = r.f64();
+        }
+    }
+    void buffer(char*&, std::uint32_t) {}
+    template <typename F, typename Tag>
+    void callback(F& f, Tag tag) {
+        f = r.u32() != 0 ? side.routine(f, tag) : nullptr;
+    }
+    void gauge(GAUGEHDR*& g) { g = side.gauge(r.u32()); }
+    void failures(FAILURE_RECORD*& f) {
+        const std::uint32_t n = r.u32();
+        f = n > 0 ? side.failure_list(n) : nullptr;
+        for (std::uint32_t k = 0; k < n; ++k) {
+            f[k].key = r.u32();
+            f[k].action = r.u32();
+        }
+    }
+    void children(ELEMENT_HEADER**& c) {
+        const std::uint32_t n = r.u32();
+        std::vector<std::uint32_t> indices(n);
+        for (std::uint32_t& k : indices) k = r.u32();
+        side.child_indices(std::move(indices));
+        c = nullptr;  // linked once every element is there
+    }
+    void elements(ELEMENT_HEADER**& list) {
+        side.root(r.u32());
+        list = nullptr;  // linked once every element is there
+    }
+    void areas(MOUSERECT*& a) {
+        const std::uint32_t n = r.u32();
+        a = side.area_list(n);
+        for (std::uint32_t k = 0; k < n; ++k) {
+            side.at_area(k);
+            records::fields(a[k], *this);
+        }
+    }
+    void handler(MOUSE_HANDLER_FIELD& h, std::uint32_t) {
+        switch (static_cast<HandlerKind>(r.u32())) {
+        case HandlerKind::routine: h.handler = side.mouse_routine(); break;
+        case HandlerKind::text: text(h.tooltip_text); break;
+        default: h.handler = nullptr; break;
+        }
+    }
+    void tooltip(MOUSE_TOOLTIP_ARGS*& t) {
+        t = r.u32() != 0 ? side.tooltip_args() : nullptr;
+        if (t != nullptr) records::fields(*t, *this);
+    }
+};
+
+// A call's sources and text, bench to runner.
+struct PutSources : records::IgnoreFields {
+    Writer& w;
+    explicit PutSources(Writer& writer) : w(writer) {}
+    void source(const MODULE_VAR& v) {
+        w.u64(v.var_value.raw);
+        w.u64(v.var_old.raw);
+    }
+    void buffer(const char* p, std::uint32_t capacity) { w.bytes(p, p != nullptr ? capacity + 1 : 0); }
+};
+
+// The same, read by the runner into the module's record; the text goes
+// into `text`, the runner's buffer for the element, which the record is
+// then pointed at.
+struct GetSources : records::IgnoreFields {
+    Reader& r;
+    std::vector<char>* text;
+    GetSources(Reader& reader, std::vector<char>* buffer) : r(reader), text(buffer) {}
+    void source(MODULE_VAR& v) {
+        v.var_value.raw = r.u64();
+        v.var_old.raw = r.u64();
+    }
+    void buffer(char*& p, std::uint32_t capacity) {
+        text->assign(capacity + 1, '\0');
+        r.bytes_into(text->data(), text->size());
+        p = text->data();
+    }
+};
+
+// A refresh's sources and text as the runner left them, read into the
+// mirror's record (the text into the buffer the record points at).
+struct TakeSources : records::IgnoreFields {
+    Reader& r;
+    explicit TakeSources(Reader& reader) : r(reader) {}
+    void source(MODULE_VAR& v) {
+        v.var_value.raw = r.u64();
+        v.var_old.raw = r.u64();
+    }
+    void buffer(char* p, std::uint32_t capacity) {
+        if (p != nullptr) r.bytes_into(p, capacity + 1);
+        else r.skip_bytes();
+    }
+};
+
+// Points a string record's text at a buffer.
+struct PointText : records::IgnoreFields {
+    char* text;
+    explicit PointText(char* buffer) : text(buffer) {}
+    void buffer(char*& p, std::uint32_t) { p = text; }
+};
+
+// The text a call left, runner to bench.
+struct PutText : records::IgnoreFields {
+    Writer& w;
+    explicit PutText(Writer& writer) : w(writer) {}
+    void buffer(const char* p, std::uint32_t capacity) { w.bytes(p, p != nullptr ? capacity + 1 : 0); }
+};
+
+struct GetText : records::IgnoreFields {
+    Reader& r;
+    explicit GetText(Reader& reader) : r(reader) {}
+    void buffer(char* p, std::uint32_t capacity) {
+        if (p != nullptr) r.bytes_into(p, capacity + 1);
+        else r.skip_bytes();
+    }
 };
 
 }  // namespace bench::remote
@@ -168,15 +461,16 @@ struct Channel {
 
 inline constexpr std::size_t channel_bytes = sizeof(Channel);
 
-// How a side waits for the other, in time-stamp counter ticks: first a
-// plain spin (the other side answers a service or runs a callback in a
-// few microseconds), then a spin that offers the processor to whatever
-// else is ready to run (on a machine with fewer free cores than busy
-// processes, the other side may need this one), and only then a sleep in
-// the kernel, whose wake-up costs far more than the spin: the other side
-// is woken only when this one sleeps.
-inline constexpr std::uint64_t spin_ticks = 4000;
-inline constexpr std::uint64_t yield_ticks = 1000000;
+// The largest description a runner may send (a module's records and
+// every bitmap and sound it carries).
+inline constexpr std::uint32_t largest_description = 512u << 20;
+
+// How a side waits for the other: a short spin first, in time-stamp
+// counter ticks (the other side answers a service or runs a callback in a
+// few microseconds), then a sleep in the kernel on the slot's sequence
+// number, so that a side waiting for longer (the runner between frames)
+// takes no processor. The other side is woken only when this one sleeps.
+inline constexpr std::uint64_t spin_ticks = 100000;
 
 inline std::uint64_t time_stamp() { return __builtin_ia32_rdtsc(); }
 
@@ -199,17 +493,17 @@ void put_in_slot(ChannelSlot& slot, const std::vector<unsigned char>& message, W
     put_in_slot(slot, message.data(), message.size(), wake);
 }
 
-// Waits for the slot's next message: the spins, then sleeping on the
-// sequence number a while at a time. `yield` offers the processor once;
-// `wait` sleeps and returns true when its sleep ran out; `idle` is then
-// called (to see whether the other side is still there).
-template <typename Yield, typename Wait, typename Idle>
-std::vector<unsigned char> take_from_slot(ChannelSlot& slot, std::uint32_t& seen, Yield yield, Wait wait, Idle idle) {
+// Waits for the slot's next message: the spin, then sleeping on the
+// sequence number a while at a time. `wait` sleeps and returns true when
+// its sleep ran out; `idle` is then called (to see whether the other side
+// is still there). The message is read where it lies: the other side
+// writes the slot again only after this side has sent its answer.
+template <typename Wait, typename Idle>
+Reader take_from_slot(ChannelSlot& slot, std::uint32_t& seen, Wait wait, Idle idle) {
     auto arrived = [&] { return __atomic_load_n(&slot.sequence, __ATOMIC_ACQUIRE) != seen; };
     if (!arrived()) {
         const std::uint64_t start = time_stamp();
         while (!arrived() && time_stamp() - start < spin_ticks) __builtin_ia32_pause();
-        while (!arrived() && time_stamp() - start < yield_ticks) yield();
         while (!arrived()) {
             __atomic_store_n(&slot.sleeping, 1u, __ATOMIC_SEQ_CST);
             if (__atomic_load_n(&slot.sequence, __ATOMIC_SEQ_CST) != seen) {
@@ -222,7 +516,8 @@ std::vector<unsigned char> take_from_slot(ChannelSlot& slot, std::uint32_t& seen
         }
     }
     seen = slot.sequence;
-    return std::vector<unsigned char>(slot.data, slot.data + slot.length);
+    if (slot.length > sizeof slot.data) throw std::runtime_error("gauge runner: a message longer than the channel");
+    return Reader(slot.data, slot.length);
 }
 
 }  // namespace bench::remote
