@@ -28,12 +28,21 @@ GAUGES, GAUGEBENCH, RUNNER = None, None, None
 COPY = re.compile(r"^\s+copy (\S+)\s+to\s+(\S+)\s*$")
 
 
+def ran(args, **kw):
+    """subprocess.run, failing with the command's own error output."""
+    done = subprocess.run(args, capture_output=True, **kw)
+    if done.returncode != 0:
+        said = done.stderr.decode(errors="replace") if isinstance(done.stderr, bytes) else done.stderr
+        raise AssertionError(f"{' '.join(map(str, args))} exited with {done.returncode}:\n{said}")
+    return done
+
+
 def rendered_windows(panel_cfg, modules, scenario, out):
     """{(window title, light): PNG bytes} of the panel as gaugebench renders
     it two minutes into the scenario, by day and by night."""
     env = dict(os.environ, GAUGEBENCH_RUNNER=str(RUNNER))
-    subprocess.run([str(GAUGEBENCH), "render", str(panel_cfg), "--modules", str(modules), "--scenario", str(scenario),
-                    "--at", "120", "--night", "--out", str(out)], env=env, check=True, capture_output=True)
+    ran([str(GAUGEBENCH), "render", str(panel_cfg), "--modules", str(modules), "--scenario", str(scenario),
+         "--at", "120", "--night", "--out", str(out)], env=env)
     titles = release_package().window_titles(panel_cfg.read_text(encoding="latin-1"))
     pictures = {}
     for png in out.glob("*.png"):
@@ -94,8 +103,7 @@ class InstallGuide(unittest.TestCase):
                 # The aircraft's own flight for both (the bench picks a
                 # panel's default flight by its folder's name).
                 scenario = self.scratch / f"{aircraft}.json"
-                scenario.write_bytes(subprocess.run([str(GAUGEBENCH), "run", "--print-default", aircraft],
-                                                    check=True, capture_output=True).stdout)
+                scenario.write_bytes(ran([str(GAUGEBENCH), "run", "--print-default", aircraft]).stdout)
                 installed = rendered_windows(simulator / "Aircraft" / aircraft / "Panel" / "panel.cfg", modules,
                                              scenario, self.scratch / "installed" / aircraft)
                 sources = rendered_windows(SOURCE_DIR / "panels" / aircraft / "panel.cfg", modules, scenario,

@@ -20,6 +20,15 @@ GAUGES, GAUGEBENCH, VERSION = None, None, None
 BUILD_PATHS = []
 
 
+def ran(args, **kw):
+    """subprocess.run, failing with the command's own error output."""
+    done = subprocess.run(args, capture_output=True, **kw)
+    if done.returncode != 0:
+        said = done.stderr.decode(errors="replace") if isinstance(done.stderr, bytes) else done.stderr
+        raise AssertionError(f"{' '.join(map(str, args))} exited with {done.returncode}:\n{said}")
+    return done
+
+
 class ShippedModules(unittest.TestCase):
     def modules(self):
         found = sorted(GAUGES.glob("*.gau"))
@@ -59,15 +68,13 @@ class ShippedModules(unittest.TestCase):
                             self.assertNotIn(encoded, data)
 
     def test_inspect_shows_the_project_version(self):
-        listing = subprocess.run([str(GAUGEBENCH), "list", "--modules", str(GAUGES)], capture_output=True,
-                                 text=True, check=True).stdout
+        listing = ran([str(GAUGEBENCH), "list", "--modules", str(GAUGES)], text=True).stdout
         first_gauge = dict(re.findall(r"^(\S+) \(module version.*\n  (\S+)", listing, re.MULTILINE))
         for gau in self.modules():
             with self.subTest(module=gau.name):
                 self.assertIn(gau.stem, first_gauge)
-                out = subprocess.run([str(GAUGEBENCH), "inspect", "--modules", str(GAUGES),
-                                      f"{gau.stem}!{first_gauge[gau.stem]}"],
-                                     capture_output=True, text=True, check=True).stdout
+                out = ran([str(GAUGEBENCH), "inspect", "--modules", str(GAUGES), f"{gau.stem}!{first_gauge[gau.stem]}"],
+                          text=True).stdout
                 line = out.splitlines()[0]
                 parts = VERSION.split(".")
                 file_version = ".".join(parts + ["0"] * (4 - len(parts)))
