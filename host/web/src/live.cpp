@@ -886,9 +886,11 @@ json LiveSession::mouse(const json& body) {
     else throw std::invalid_argument("no mouse action '" + action + "'");
     collect(true, instance.name());
     // While paused no frame follows, so the gauges show the click now.
-    if (paused_)
+    if (paused_) {
         for (LiveGauge& other : gauges_)
             if (!other.removed) host.refresh(*other.placed.instance);
+        if (streams_.load() > 0) publish_scene();
+    }
     return {{"taken", result.has_value()}};
 }
 
@@ -943,6 +945,8 @@ json LiveSession::set_window(const json& body) {
 
 json LiveSession::set_night(const json& body) {
     night_ = body.at("night").get<bool>();
+    // The gauges in the new light go out before the status that says so.
+    if (streams_.load() > 0) publish_scene();
     publish_status();
     return {{"night", night_}};
 }
