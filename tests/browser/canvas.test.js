@@ -27,7 +27,7 @@ const pixel_tolerance = 24;
 // gauge's pixels.
 const differing_share = 0.001;
 
-let server, browser, page;
+let server, base, browser, page;
 
 function chromiumPath() {
   for (const name of ['chromium', 'chromium-browser']) {
@@ -38,18 +38,22 @@ function chromiumPath() {
   throw new Error('no chromium on PATH (scripts/bootstrap installs Debian\'s chromium)');
 }
 
-before(async () => {
-  // Every panel of the project, flying the default flight.
-  server = spawn(gaugebench, ['serve', '--flight', '--listen', '127.0.0.1:0'], { stdio: ['ignore', 'pipe', 'inherit'] });
-  const base = await new Promise((resolve, reject) => {
+function serve(args, listen) {
+  const child = spawn(gaugebench, ['serve', ...args, '--listen', listen], { stdio: ['ignore', 'pipe', 'inherit'] });
+  return new Promise((resolve, reject) => {
     let out = '';
-    server.stdout.on('data', (d) => {
+    child.stdout.on('data', (d) => {
       out += d;
       const m = out.match(/http:\/\/127\.0\.0\.1:\d+/);
-      if (m) resolve(m[0]);
+      if (m) resolve({ child, url: m[0] });
     });
-    server.on('exit', (code) => reject(new Error(`gaugebench serve exited with ${code}`)));
+    child.on('exit', (code) => reject(new Error(`gaugebench serve exited with ${code}`)));
   });
+}
+
+before(async () => {
+  // Every panel of the project, flying the default flight.
+  ({ child: server, url: base } = await serve(['--flight'], '127.0.0.1:0'));
   const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--no-first-run'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   browser = await chromium.launch({ executablePath: chromiumPath(), args });
@@ -133,4 +137,17 @@ test('every gauge on the page is the compositor\'s picture of the frame, by day 
   await post('/api/night', { night: false });
   await post('/api/time', { action: 'speed', speed: 1 });
   await post('/api/time', { action: 'run' });
+});
+
+test('a page open across a viewer started anew on its port paints the new viewer\'s gauges', async () => {
+  // The new viewer names its bitmaps afresh: what the page kept of the old
+  // one's must not stand for them.
+  const port = base.split(':')[2];
+  server.kill('SIGTERM');
+  await new Promise((resolve) => server.on('exit', resolve));
+  ({ child: server } = await serve([path.join(root, 'panels', 'veska', 'panel.cfg')], `127.0.0.1:${port}`));
+  await page.waitForFunction(() => window.viewer.layout.panels.length === 1 && window.viewer.status &&
+    window.viewer.stats.paints.size > 0, null, { timeout: 20000 });
+  await hold(false);
+  assertAlike(await compareAll(false), 'after the viewer was started anew');
 });

@@ -207,8 +207,9 @@ function schedulePaint() {
 function readiness(scene) {
   let state = 'ready';
   const look = (x) => { if (!x || x.failed) state = 'failed'; else if (!x.image && state === 'ready') state = 'waiting'; };
+  const bitmap = (handle) => { wantBitmap(handle); look(view.bitmaps.get(handle)); };
   scene.placements.forEach((p, i) => {
-    if (Array.isArray(p)) { look(view.bitmaps.get(p[0])); if (p[9]) look(view.bitmaps.get(p[9])); }
+    if (Array.isArray(p)) { bitmap(p[0]); if (p[9]) bitmap(p[9]); }
     else if (p && p.png) look(scene.texts[i]);
   });
   return state;
@@ -697,7 +698,14 @@ function filterKeys() {
 
 function connect() {
   const es = new EventSource('/api/stream');
-  es.onopen = () => { $('connection').textContent = 'live'; };
+  let opened = false;
+  es.onopen = () => {
+    $('connection').textContent = 'live';
+    // Connected again, perhaps to a viewer started anew: its bitmaps and
+    // gauges are its own, and every placement comes again.
+    if (opened) { view.bitmaps.clear(); loadLayout(); }
+    opened = true;
+  };
   es.onerror = () => { $('connection').textContent = 'reconnecting…'; };
   es.addEventListener('scene', (e) => {
     view.stats.events++;
