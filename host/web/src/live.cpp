@@ -437,11 +437,13 @@ void LiveSession::run() {
         }
         for (auto& t : tasks) t();
         const auto now = Clock::now();
-        if (hurry_) {
-            hurry_ = false;
-            next = std::min(next, now);
-        }
-        if (now < next) continue;
+        // The frame after a click comes now: the next tick is run early,
+        // and the one after keeps its time, so that the simulation runs at
+        // its ticks' rate however fast the clicks come (a tick run early
+        // once is not run early again).
+        const bool early = hurry_ && next - now <= tick_period;
+        hurry_ = false;
+        if (now < next && !early) continue;
         next += tick_period;
         // After a long stall, pick up the clock from now rather than
         // running a burst of frames.
