@@ -65,7 +65,7 @@ before(async () => {
   browser = await chromium.launch({ executablePath: chromiumPath(), args });
   page = await browser.newPage({ viewport: { width: 1600, height: 1200 } });
   await page.goto(base + '/');
-  await page.waitForFunction(() => window.viewer.layout && window.viewer.stats.loads.size > 20, null, { timeout: 20000 });
+  await page.waitForFunction(() => window.viewer.layout && window.viewer.stats.paints.size > 20, null, { timeout: 20000 });
 });
 
 after(async () => {
@@ -94,7 +94,8 @@ async function areaCentre(name, n) {
   return gaugePoint(name, a.x + a.w / 2, a.y + a.h / 2);
 }
 
-const picture = (id) => page.evaluate((i) => window.viewer.gauges.get(i).img.src, id);
+// What a gauge's canvas shows: the placements it was last painted from.
+const picture = (id) => page.evaluate((i) => window.viewer.gauges.get(i).shown, id);
 const frame = () => page.evaluate(() => window.viewer.status.frame);
 const time = (action, extra) => page.evaluate(([a, e]) => fetch('/api/time', {
   method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ action: a, ...e }),
@@ -132,7 +133,7 @@ test('the Veska battery switch changes its picture, raises the voltmeter and is 
   await page.mouse.move(sw.x, sw.y);
   await page.mouse.down();
   await page.mouse.up();
-  await page.waitForFunction(([id, src]) => window.viewer.gauges.get(id).img.src !== src, [sw.id, before]);
+  await page.waitForFunction(([id, src]) => window.viewer.gauges.get(id).shown !== src, [sw.id, before]);
   await page.locator('#keys li.user', { hasText: 'Acumulator_Switch' }).first().waitFor();
   await page.waitForTimeout(1500);
   const reading = await tooltipAt(volts);
@@ -176,7 +177,7 @@ test('dragging the Toral compass course knob turns the card', async () => {
   await page.mouse.down();
   for (let i = 1; i <= 6; ++i) await page.mouse.move(knob.x, knob.y - 12 + i * 4);
   await page.mouse.up();
-  await page.waitForFunction(([id, src]) => window.viewer.gauges.get(id).img.src !== src, [knob.id, before], { timeout: 5000 });
+  await page.waitForFunction(([id, src]) => window.viewer.gauges.get(id).shown !== src, [knob.id, before], { timeout: 5000 });
 });
 
 test('pause holds the frame and step moves it by one', async () => {
@@ -210,7 +211,7 @@ test('a failure freezes the gauges it names', async () => {
   await page.waitForTimeout(800);
   assert.equal(await picture(id), frozen, 'the failed airspeed indicator keeps its picture');
   await failure.uncheck();
-  await page.waitForFunction(([i, src]) => window.viewer.gauges.get(i).img.src !== src, [id, frozen], { timeout: 5000 });
+  await page.waitForFunction(([i, src]) => window.viewer.gauges.get(i).shown !== src, [id, frozen], { timeout: 5000 });
   await setSpeed(0);
 });
 

@@ -31,10 +31,6 @@ constexpr int largest_bitmap_side = 16384;
 // than this (8192 x 2048 pixels of 24 bits, say).
 constexpr long long largest_background_bytes = 64ll << 20;
 
-// How an element is lit: as painted, dimmed with the cockpit at night, or
-// lit by the panel lights at night.
-enum class Light { as_painted = 0, dimmed = 1, panel_lit = 2 };
-
 struct Tint {
     double r, g, b;
 };
@@ -145,10 +141,6 @@ Image derive(const Image& source, bool transparent_black, bool mask, Light light
     }
     cairo_surface_mark_dirty(out.surface());
     return out;
-}
-
-cairo_filter_t filter_of(std::uint32_t flags) {
-    return (flags & IMAGE_BILINEAR_COLOR) != 0 ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST;
 }
 
 void paint_surface(cairo_t* cr, cairo_surface_t* s, double x, double y, cairo_filter_t filter) {
@@ -281,7 +273,13 @@ Image decode_bitmap(const unsigned char* data, std::size_t size) {
 
 cairo_surface_t* Compositor::bitmap(const LoadedModule& module, std::uint32_t id, Variant variant, Lighting lighting,
                                     std::uint32_t image_flags) {
-    const Light light = variant == Variant::mask ? Light::as_painted : light_of(lighting, image_flags);
+    return bitmap(module, {id, variant, variant == Variant::mask ? Light::as_painted : light_of(lighting, image_flags)});
+}
+
+cairo_surface_t* Compositor::bitmap(const LoadedModule& module, const BitmapUse& use) {
+    const std::uint32_t id = use.id;
+    const Variant variant = use.look;
+    const Light light = use.light;
     const auto key = std::make_tuple(&module, id, static_cast<int>(variant), static_cast<int>(light));
     auto it = bitmaps_.find(key);
     if (it != bitmaps_.end()) return it->second.surface();
@@ -333,68 +331,84 @@ void Compositor::note(const std::string& what) {
     if (note_sink_) note_sink_(what);
 }
 
-void Compositor::draw_element(cairo_t* cr, const LoadedModule& module, const ElementState& s, Lighting lighting) {
+Placement Compositor::placement_of(const LoadedModule& module, const ElementState& s, Lighting lighting) {
+    Placement p;
+    if (s.hidden()) return p;
     const ELEMENT_HEADER* e = s.element;
     const std::uint32_t flags = e->image_flags;
     const Variant look = (flags & IMAGE_USE_TRANSPARENCY) != 0 ? Variant::transparent : Variant::plain;
-    const cairo_filter_t filter = filter_of(flags);
-    const SavedState saved(cr);
-    auto draw_shown_bitmap = [&] {
+    const Light light = light_of(lighting, flags);
+    p.smooth = (flags & IMAGE_BILINEAR_COLOR) != 0;
+    auto picture = [&](std::uint32_t id) {
+        p.picture = {id, look, light};
+        return bitmap(module, p.picture);
+    };
+    // A sprite's texture and a strip show only through their mask, the
+    // next resource, placed at the element's position.
+    auto mask = [&]() {
+        p.masked = true;
+        p.mask = {e->resource_id + 1, Variant::mask, Light::as_painted};
+        p.mask_x = e->position.x;
+        p.mask_y = e->position.y;
+        return bitmap(module, p.mask);
+    };
+    // Whether the element shows a picture (a string fills p itself).
+    bool shown = false;
+    const auto shown_bitmap = [&] {
         const std::uint32_t id = s.shown_bitmap();
-        if (id == 0) return;
-        if (cairo_surface_t* b = bitmap(module, id, look, lighting, flags))
-            paint_surface(cr, b, e->position.x, e->position.y, CAIRO_FILTER_NEAREST);
+        if (id == 0 || picture(id) == nullptr) return;
+        p.smooth = false;
+        p.x = e->position.x;
+        p.y = e->position.y;
+        shown = true;
     };
     records::visit(e, records::Overloaded{
-        [&](const ELEMENT_STATIC_IMAGE_RECORD&) { draw_shown_bitmap(); },
-        [&](const auto& icon) requires records::is_icon<std::remove_reference_t<decltype(icon)>> { draw_shown_bitmap(); },
+        [&](const ELEMENT_STATIC_IMAGE_RECORD&) { shown_bitmap(); },
+        [&](const auto& icon) requires records::is_icon<std::remove_reference_t<decltype(icon)>> { shown_bitmap(); },
         [&](const ELEMENT_NEEDLE_RECORD&) {
-            cairo_surface_t* b = bitmap(module, e->resource_id, look, lighting, flags);
-            if (b == nullptr) return;
+            if (picture(e->resource_id) == nullptr) return;
             // The needle bitmap points along +x from its pivot; the engine's
             // angle turns it clockwise on the screen. The pivot pixel's
             // centre lies on the background pixel's centre.
-            cairo_translate(cr, e->position.x + 0.5, e->position.y + 0.5);
-            cairo_rotate(cr, one_turn(s.needle_angle) * radians_per_degree);
-            paint_surface(cr, b, -e->offset.x - 0.5, -e->offset.y - 0.5, filter);
+            p.x = e->position.x + 0.5;
+            p.y = e->position.y + 0.5;
+            p.turn_deg = one_turn(s.needle_angle);
+            p.pivot_x = e->offset.x + 0.5;
+            p.pivot_y = e->offset.y + 0.5;
+            shown = true;
         },
         [&](const ELEMENT_SPRITE_RECORD& sp) {
-            cairo_surface_t* texture = bitmap(module, e->resource_id, look, lighting, flags);
-            cairo_surface_t* mask = bitmap(module, e->resource_id + 1, Variant::mask, lighting, flags);
-            if (texture == nullptr || mask == nullptr) return;
-            const double scale_x = texture_scale(sp.texture_scale_x);
-            const double scale_y = texture_scale(sp.texture_scale_y);
-            cairo_push_group(cr);
+            cairo_surface_t* texture = picture(e->resource_id);
+            if (texture == nullptr || mask() == nullptr) return;
             // The element's values move the window, so the picture moves
             // and turns the other way: the host derives where it stands.
-            cairo_translate(cr, bounded(finite_or(s.sprite_centre_x, e->offset.x)),
-                            bounded(finite_or(s.sprite_centre_y, e->offset.y)));
-            cairo_rotate(cr, one_turn(s.sprite_picture_turn_deg) * radians_per_degree);
-            cairo_scale(cr, 1 / scale_x, 1 / scale_y);
-            paint_surface(cr, texture, -cairo_image_surface_get_width(texture) / 2.0,
-                          -cairo_image_surface_get_height(texture) / 2.0, filter);
-            const Pattern group = pop_group(cr);
-            cairo_set_source(cr, group.get());
-            cairo_mask_surface(cr, mask, e->position.x, e->position.y);
+            p.x = bounded(finite_or(s.sprite_centre_x, e->offset.x));
+            p.y = bounded(finite_or(s.sprite_centre_y, e->offset.y));
+            p.turn_deg = one_turn(s.sprite_picture_turn_deg);
+            p.scale_x = texture_scale(sp.texture_scale_x);
+            p.scale_y = texture_scale(sp.texture_scale_y);
+            p.pivot_x = cairo_image_surface_get_width(texture) / 2.0;
+            p.pivot_y = cairo_image_surface_get_height(texture) / 2.0;
+            shown = true;
         },
         [&](const ELEMENT_MOVING_IMAGE_RECORD& m) {
-            cairo_surface_t* strip = bitmap(module, e->resource_id, look, lighting, flags);
-            cairo_surface_t* mask = bitmap(module, e->resource_id + 1, Variant::mask, lighting, flags);
-            if (strip == nullptr || mask == nullptr) return;
+            cairo_surface_t* strip = picture(e->resource_id);
+            cairo_surface_t* window = strip != nullptr ? mask() : nullptr;
+            if (window == nullptr) return;
             // At the minimum the strip's start lies under the window's, at
             // the maximum its end under the window's end.
-            const double travel_x = cairo_image_surface_get_width(strip) - cairo_image_surface_get_width(mask);
-            const double travel_y = cairo_image_surface_get_height(strip) - cairo_image_surface_get_height(mask);
+            const double travel_x = cairo_image_surface_get_width(strip) - cairo_image_surface_get_width(window);
+            const double travel_y = cairo_image_surface_get_height(strip) - cairo_image_surface_get_height(window);
             const double fx = fraction_between(s.moving_x, m.x.minimum, m.x.maximum);
             const double fy = fraction_between(s.moving_y, m.y.minimum, m.y.maximum);
-            cairo_push_group(cr);
-            paint_surface(cr, strip, e->position.x - fx * travel_x, e->position.y - fy * travel_y, CAIRO_FILTER_NEAREST);
-            const Pattern group = pop_group(cr);
-            cairo_set_source(cr, group.get());
-            cairo_mask_surface(cr, mask, e->position.x, e->position.y);
+            p.smooth = false;
+            p.x = e->position.x - fx * travel_x;
+            p.y = e->position.y - fy * travel_y;
+            shown = true;
         },
         [&](const ELEMENT_STRING_RECORD& str) {
-            TextBox box;
+            p.kind = Placement::Kind::text;
+            TextBox& box = p.box;
             box.x = e->position.x;
             box.y = e->position.y;
             // No string box is drawn larger than the largest canvas.
@@ -407,10 +421,38 @@ void Compositor::draw_element(cairo_t* cr, const LoadedModule& module, const Ele
             box.bold = str.font_weight >= 600;
             box.draw_flags = str.draw_text_flags;
             box.max_characters = str.max_string_length;
-            draw_text(cr, box, cp1251_to_utf8(s.text));
+            p.text = cp1251_to_utf8(s.text);
         },
         [](const auto&) {},  // a kind the bench does not draw
     });
+    if (p.kind == Placement::Kind::text) return p;
+    if (!shown) return {};
+    p.kind = Placement::Kind::bitmap;
+    return p;
+}
+
+void Compositor::draw_element(cairo_t* cr, const LoadedModule& module, const Placement& p) {
+    const SavedState saved(cr);
+    if (p.kind == Placement::Kind::text) {
+        draw_text(cr, p.box, p.text);
+        return;
+    }
+    if (p.kind != Placement::Kind::bitmap) return;
+    cairo_surface_t* b = bitmap(module, p.picture);
+    cairo_surface_t* mask = p.masked ? bitmap(module, p.mask) : nullptr;
+    if (b == nullptr || (p.masked && mask == nullptr)) return;
+    if (p.masked) cairo_push_group(cr);
+    {
+        const SavedState placed(cr);
+        cairo_translate(cr, p.x, p.y);
+        if (p.turn_deg != 0) cairo_rotate(cr, p.turn_deg * radians_per_degree);
+        if (p.scale_x != 1 || p.scale_y != 1) cairo_scale(cr, 1 / p.scale_x, 1 / p.scale_y);
+        paint_surface(cr, b, -p.pivot_x, -p.pivot_y, p.smooth ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+    }
+    if (!p.masked) return;
+    const Pattern group = pop_group(cr);
+    cairo_set_source(cr, group.get());
+    cairo_mask_surface(cr, mask, p.mask_x, p.mask_y);
 }
 
 Image Compositor::draw_gauge(const GaugeInstance& instance, Lighting lighting) {
@@ -429,7 +471,7 @@ Image Compositor::draw_gauge(const GaugeInstance& instance, Lighting lighting) {
         if (s.hidden()) continue;
         std::string failure;
         try {
-            draw_element(cr.get(), module, s, lighting);
+            draw_element(cr.get(), module, placement_of(module, s, lighting));
             if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) failure = cairo_status_to_string(cairo_status(cr.get()));
         } catch (const std::exception& e) {
             failure = e.what();

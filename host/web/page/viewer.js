@@ -1,19 +1,22 @@
-// The gaugebench viewer's page: the panels' windows drawn from per-gauge
-// pictures the server pushes as they change, the mouse passed to the
-// gauges as the simulator passes it, and the controls around them.
+// The gaugebench viewer's page: the panels' windows, each gauge painted on
+// a canvas of its own from the placements of its elements the server
+// pushes as they change (over bitmaps fetched once), the mouse passed to
+// the gauges as the simulator passes it, and the controls around them.
 'use strict';
 
 const $ = (id) => document.getElementById(id);
 const view = {
   layout: null,
-  gauges: new Map(),     // id -> {g, box, img}
+  gauges: new Map(),     // id -> {g, box, canvas, shown}
+  scene: new Map(),      // id -> {placements, dirty}: what the server says each element shows
+  bitmaps: new Map(),    // handle -> {image, failed}: fetched once, kept
   windows: [],           // {panel, index, el, card, scale, info}
   edits: new Map(),      // id -> {x, y, w, h}: the editor's placement, until saved
   deleted: new Set(),    // ids the editor took away, until saved
   undo: [],
   selected: null,
   status: null,
-  stats: { loads: new Map(), events: 0 },  // for the benchmark
+  stats: { paints: new Map(), events: 0 },  // for the benchmark
   keyLines: new Map(),
 };
 window.viewer = view;
@@ -45,7 +48,6 @@ function loadLayout(seq) {
 async function buildLayout() {
   const layout = await (await fetch('/api/layout')).json();
   view.layout = layout;
-  const old = new Map(view.gauges);
   view.gauges.clear();
   const holder = $('windows');
   holder.textContent = '';
@@ -106,17 +108,10 @@ async function buildLayout() {
     box.className = 'box';
     box.dataset.gauge = g.id;
     box.dataset.name = `${g.module}!${g.gauge}`;
-    const img = document.createElement('img');
-    img.style.width = '100%'; img.style.height = '100%'; img.style.position = 'absolute';
-    img.alt = g.gauge;
-    const before = old.get(g.id);
-    if (before && before.g.module === g.module && before.g.gauge === g.gauge && before.img.src) img.src = before.img.src;
-    img.addEventListener('load', () => {
-      const s = view.stats.loads.get(g.id) || { count: 0, last: 0 };
-      s.count++; s.last = performance.now();
-      view.stats.loads.set(g.id, s);
-    });
-    box.appendChild(img);
+    const canvas = document.createElement('canvas');
+    canvas.width = Math.max(1, g.gw); canvas.height = Math.max(1, g.gh);
+    canvas.setAttribute('aria-label', g.gauge);
+    box.appendChild(canvas);
     for (const a of g.areas) {
       const r = document.createElement('div');
       r.className = 'area' + (a.drag ? ' drag' : '') + (a.repeat ? ' repeat' : '');
@@ -128,10 +123,13 @@ async function buildLayout() {
     handle.className = 'handle';
     box.appendChild(handle);
     entry.el.appendChild(box);
-    view.gauges.set(g.id, { g, box, img, win: entry });
+    view.gauges.set(g.id, { g, box, canvas, win: entry, shown: null });
+    const scene = view.scene.get(g.id);
+    if (scene) scene.dirty = true;
     if (view.deleted.has(g.id)) box.hidden = true;
   }
   for (const w of view.windows) sizeWindow(w);
+  schedulePaint();
   lighting();
   fillSide();
   if (view.status) applyStatus(view.status);
@@ -156,6 +154,166 @@ function lighting() {
     if (w.bg.getAttribute('src') !== src) w.bg.src = src;
   }
 }
+
+// --- painting ----------------------------------------------------------------
+//
+// Each element's placement says where and how it is painted, exactly as the
+// compositor paints it: a bitmap (already lit for the hour, transparent
+// where it leaves pure black out, or a mask) under translate(x, y),
+// rotate(turn), scale(1 / scale), with its pivot pixel at the origin,
+// sampled bilinearly only where the element asks for it; through its mask
+// when it has one. A string comes as the picture of its box.
+
+function applyScene(changes) {
+  for (const id in changes) {
+    const change = changes[id];
+    let scene = view.scene.get(Number(id));
+    if (!scene) { scene = { placements: [], texts: [], dirty: true }; view.scene.set(Number(id), scene); }
+    scene.placements.length = change.n;
+    scene.texts.length = change.n;
+    for (const key in change) {
+      if (key === 'n') continue;
+      const i = Number(key), p = change[key];
+      scene.placements[i] = p;
+      if (Array.isArray(p)) { wantBitmap(p[0]); if (p[9]) wantBitmap(p[9]); }
+      else if (p && p.png) scene.texts[i] = textPicture(p.png);
+    }
+    scene.dirty = true;
+  }
+  schedulePaint();
+}
+
+function decoded(blob) {
+  return createImageBitmap(blob, { premultiplyAlpha: 'default', colorSpaceConversion: 'none' });
+}
+
+function wantBitmap(handle) {
+  if (view.bitmaps.has(handle)) return;
+  const b = { image: null, failed: false };
+  view.bitmaps.set(handle, b);
+  fetch(`/api/bitmap?b=${handle}`, { cache: 'no-store' })
+    .then((r) => { if (!r.ok) throw new Error(`bitmap ${handle}: ${r.status}`); return r.blob(); })
+    .then(decoded)
+    .then((image) => { b.image = image; })
+    .catch((err) => { console.warn(err); b.failed = true; })
+    .finally(schedulePaint);
+}
+
+function textPicture(base64) {
+  const t = { image: null, failed: false };
+  const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+  decoded(new Blob([bytes], { type: 'image/png' }))
+    .then((image) => { t.image = image; })
+    .catch(() => { t.failed = true; })
+    .finally(schedulePaint);
+  return t;
+}
+
+let paintQueued = false;
+function schedulePaint() {
+  if (paintQueued) return;
+  paintQueued = true;
+  requestAnimationFrame(() => {
+    paintQueued = false;
+    for (const [id, scene] of view.scene) if (scene.dirty && paintGauge(id, scene)) scene.dirty = false;
+  });
+}
+
+// Whether what a gauge needs has arrived: 'ready', 'waiting', or
+// 'failed' (the server draws it instead).
+function readiness(scene) {
+  let state = 'ready';
+  const look = (x) => { if (!x || x.failed) state = 'failed'; else if (!x.image && state === 'ready') state = 'waiting'; };
+  const bitmap = (handle) => { wantBitmap(handle); look(view.bitmaps.get(handle)); };
+  scene.placements.forEach((p, i) => {
+    if (Array.isArray(p)) { bitmap(p[0]); if (p[9]) bitmap(p[9]); }
+    else if (p && p.png) look(scene.texts[i]);
+  });
+  return state;
+}
+
+const scratch = document.createElement('canvas');
+
+function paintPlacement(ctx, p, text) {
+  ctx.setTransform(1, 0, 0, 1, 0, 0);
+  if (!p) return;
+  if (!Array.isArray(p)) {
+    ctx.imageSmoothingEnabled = false;
+    ctx.drawImage(text.image, p.x, p.y);
+    return;
+  }
+  const [b, smooth, x, y, turn, px, py, sx, sy, mb, mx, my] = p;
+  let target = ctx;
+  if (mb) {
+    if (scratch.width !== ctx.canvas.width || scratch.height !== ctx.canvas.height) {
+      scratch.width = ctx.canvas.width; scratch.height = ctx.canvas.height;
+    }
+    target = scratch.getContext('2d');
+    target.setTransform(1, 0, 0, 1, 0, 0);
+    target.globalCompositeOperation = 'source-over';
+    target.clearRect(0, 0, scratch.width, scratch.height);
+  }
+  target.translate(x, y);
+  if (turn) target.rotate((turn * Math.PI) / 180);
+  if (sx !== 1 || sy !== 1) target.scale(1 / sx, 1 / sy);
+  target.imageSmoothingEnabled = smooth === 1;
+  target.imageSmoothingQuality = 'low';
+  target.drawImage(view.bitmaps.get(b).image, -px, -py);
+  if (!mb) return;
+  target.setTransform(1, 0, 0, 1, 0, 0);
+  target.globalCompositeOperation = 'destination-in';
+  target.imageSmoothingEnabled = false;
+  target.drawImage(view.bitmaps.get(mb).image, mx, my);
+  target.globalCompositeOperation = 'source-over';
+  ctx.imageSmoothingEnabled = false;
+  ctx.drawImage(scratch, 0, 0);
+}
+
+// Paints a gauge from its placements; false while a bitmap it needs is
+// still on its way.
+function paintGauge(id, scene) {
+  const v = view.gauges.get(id);
+  if (!v) return false;
+  const state = readiness(scene);
+  if (state === 'waiting') return false;
+  const shown = JSON.stringify(scene.placements);
+  if (state === 'failed') {
+    // What the page cannot paint, the server's compositor draws.
+    fetch(`/api/gauge/picture?gauge=${id}&night=${view.status && view.status.night ? 1 : 0}`, { cache: 'no-store' })
+      .then((r) => r.blob()).then(decoded)
+      .then((image) => {
+        const ctx = v.canvas.getContext('2d');
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        ctx.clearRect(0, 0, v.canvas.width, v.canvas.height);
+        ctx.drawImage(image, 0, 0);
+        painted(v, shown);
+      }).catch(console.warn);
+    return true;
+  }
+  const ctx = v.canvas.getContext('2d');
+  ctx.setTransform(1, 0, 0, 1, 0, 0);
+  ctx.clearRect(0, 0, v.canvas.width, v.canvas.height);
+  scene.placements.forEach((p, i) => paintPlacement(ctx, p, scene.texts[i]));
+  painted(v, shown);
+  return true;
+}
+
+function painted(v, shown) {
+  v.shown = shown;
+  const s = view.stats.paints.get(v.g.id) || { count: 0, last: 0 };
+  s.count++; s.last = performance.now();
+  view.stats.paints.set(v.g.id, s);
+  v.box.dispatchEvent(new Event('paint'));
+}
+
+// Resolves once every gauge shows its newest placements.
+view.settled = () => new Promise((resolve) => {
+  const check = () => {
+    const busy = [...view.scene.entries()].some(([id, s]) => s.dirty && view.gauges.has(id));
+    if (busy) requestAnimationFrame(check); else resolve();
+  };
+  requestAnimationFrame(check);
+});
 
 // --- the mouse --------------------------------------------------------------
 
@@ -557,15 +715,18 @@ function filterKeys() {
 
 function connect() {
   const es = new EventSource('/api/stream');
-  es.onopen = () => { $('connection').textContent = 'live'; };
+  let opened = false;
+  es.onopen = () => {
+    $('connection').textContent = 'live';
+    // Connected again, perhaps to a viewer started anew: its bitmaps and
+    // gauges are its own, and every placement comes again.
+    if (opened) { view.bitmaps.clear(); loadLayout(); }
+    opened = true;
+  };
   es.onerror = () => { $('connection').textContent = 'reconnecting…'; };
-  es.addEventListener('gauges', (e) => {
-    const pictures = JSON.parse(e.data);
+  es.addEventListener('scene', (e) => {
     view.stats.events++;
-    for (const id in pictures) {
-      const v = view.gauges.get(Number(id));
-      if (v) v.img.src = 'data:image/png;base64,' + pictures[id];
-    }
+    applyScene(JSON.parse(e.data));
   });
   es.addEventListener('status', (e) => applyStatus(JSON.parse(e.data)));
   es.addEventListener('values', (e) => {

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cctype>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "bench/format.h"
 #include "bench/module_folder.h"
 #include "bench/panel_config_text.h"
+#include "bench/render/png.h"
 #include "bench/remote_module.h"
 #include "bench/render/png.h"
 #include "bench/render/signature.h"
@@ -64,6 +66,21 @@ std::string base64(const std::string& bytes) {
 // A picture as PNG bytes, for the page.
 std::string png_of(const render::Image& image) {
     const std::vector<unsigned char> png = render::encode_png(image.surface());
+    return std::string(png.begin(), png.end());
+}
+
+// A number of a placement as the page reads it: to a ten-thousandth of a
+// pixel or a degree, which no picture tells apart.
+void put_number(std::string& out, double v) {
+    v = std::round(v * 1e4) / 1e4;
+    if (v == 0 || !std::isfinite(v)) v = 0;
+    char text[32];
+    const auto r = std::to_chars(text, text + sizeof text, v);
+    out.append(text, r.ptr);
+}
+
+std::string png_bytes(cairo_surface_t* surface) {
+    const std::vector<unsigned char> png = render::encode_png(surface);
     return std::string(png.begin(), png.end());
 }
 
@@ -241,6 +258,9 @@ void LiveSession::build() {
     }
     gauges_.clear();
     backgrounds_.clear();
+    // The modules are loaded anew: their bitmaps get new handles.
+    bitmap_handles_.clear();
+    named_bitmaps_.clear();
     session_.reset();
     compositor_ = std::make_unique<render::Compositor>();
     try {
@@ -292,7 +312,7 @@ void LiveSession::rebuild_gauges() {
         if (std::string(v.name) != "token" && seen.insert(v.name).second) value_names_.push_back(v.name);
     {
         std::lock_guard lock(board_.mutex);
-        board_.pictures.assign(gauges_.size(), {});
+        board_.scenes.assign(gauges_.size(), {});
         board_.keys.clear();
         board_.notes.clear();
         board_.sounds.clear();
@@ -304,7 +324,7 @@ void LiveSession::rebuild_gauges() {
 void LiveSession::bump_layout() {
     std::lock_guard lock(board_.mutex);
     board_.layout_seq = ++board_.seq;
-    board_.pictures.resize(gauges_.size());
+    board_.scenes.resize(gauges_.size());
     board_.changed.notify_all();
 }
 
@@ -328,7 +348,13 @@ void LiveSession::run() {
         }
         for (auto& t : tasks) t();
         const auto now = Clock::now();
-        if (now < next) continue;
+        // The frame after a click comes now: the next tick is run early,
+        // and the one after keeps its time, so that the simulation runs at
+        // its ticks' rate however fast the clicks come (a tick run early
+        // once is not run early again).
+        const bool early = hurry_ && next - now <= tick_period;
+        hurry_ = false;
+        if (now < next && !early) continue;
         next += tick_period;
         // After a long stall, pick up the clock from now rather than
         // running a burst of frames.
@@ -376,47 +402,105 @@ void LiveSession::tick() {
     }
     for (; steps_ > 0; --steps_) frame();
     collect(false, "");
-    if (streams_.load() > 0) draw();
+    if (streams_.load() > 0) publish_scene();
     publish_status();
     if (ticks_ % 4 == 0) publish_values();
 }
 
-// Draws again each gauge of a shown window whose elements show something
-// new, and puts the pictures on the board.
-void LiveSession::draw() {
+// Puts on the board each element whose placement changed since it was
+// last published: the page paints the gauges from these.
+void LiveSession::publish_scene() {
     const render::Lighting lighting = night_ ? render::Lighting::night : render::Lighting::day;
-    std::vector<std::pair<int, render::Image>> drawn;
+    struct Change {
+        int gauge;
+        std::size_t element, elements;
+    };
+    std::vector<Change> changes;
     for (LiveGauge& g : gauges_) {
-        if (g.removed || !session_->host.window_visible(g.placed.window->ident)) continue;
-        std::string sig = render::signature(*g.placed.instance);
-        if (g.drawn && !lighting_changed_ && sig == g.signature) continue;
-        g.signature = std::move(sig);
-        g.drawn = true;
-        try {
-            drawn.emplace_back(g.id, compositor_->draw_gauge(*g.placed.instance, lighting));
-        } catch (const std::exception& e) {
-            std::cerr << "gaugebench serve: drawing " << g.placed.instance->name() << ": " << e.what() << "\n";
+        if (g.removed) continue;
+        const GaugeInstance& instance = *g.placed.instance;
+        const auto& elements = instance.elements();
+        g.shown.resize(elements.size());
+        g.text_keys.resize(elements.size());
+        for (std::size_t i = 0; i < elements.size(); ++i) {
+            render::Placement p;
+            try {
+                p = compositor_->placement_of(instance.module(), elements[i], lighting);
+            } catch (const std::exception& e) {
+                std::cerr << "gaugebench serve: placing " << instance.name() << " element " << i + 1 << ": " << e.what() << "\n";
+            }
+            std::string placement = placement_json(g, i, p);
+            if (placement == g.shown[i]) continue;
+            g.shown[i] = std::move(placement);
+            changes.push_back({g.id, i, elements.size()});
         }
     }
-    lighting_changed_ = false;
-    if (drawn.empty()) return;
-    // The pictures are drawn here, where the compositor lives; encoding
-    // them, the larger part, is shared among a few threads.
-    std::vector<std::pair<int, std::shared_ptr<const std::string>>> fresh(drawn.size());
-    const std::size_t workers = std::min<std::size_t>(drawn.size(), 4);
-    std::atomic<std::size_t> next{0};
-    auto encode = [&] {
-        for (std::size_t i; (i = next++) < drawn.size();)
-            fresh[i] = {drawn[i].first, std::make_shared<const std::string>(base64(png_of(drawn[i].second)))};
-    };
-    std::vector<std::thread> helpers;
-    for (std::size_t t = 1; t < workers; ++t) helpers.emplace_back(encode);
-    encode();
-    for (std::thread& t : helpers) t.join();
+    if (changes.empty()) return;
     std::lock_guard lock(board_.mutex);
     const std::uint64_t seq = ++board_.seq;
-    for (auto& [id, png] : fresh) board_.pictures.at(static_cast<std::size_t>(id)) = {seq, std::move(png)};
+    for (const Change& c : changes) {
+        Board::Scene& scene = board_.scenes.at(static_cast<std::size_t>(c.gauge));
+        scene.seq = seq;
+        scene.elements.resize(c.elements);
+        scene.elements[c.element] = {seq, gauges_[static_cast<std::size_t>(c.gauge)].shown[c.element]};
+    }
     board_.changed.notify_all();
+}
+
+// One placement as the page reads it: 0 for nothing; a bitmap as
+// [bitmap, smooth, x, y, turn, pivot x, pivot y, scale x, scale y, mask,
+// mask x, mask y] (mask 0: none); a string as {x, y, png} of its box,
+// drawn here, since the page's fonts are not cairo's.
+std::string LiveSession::placement_json(LiveGauge& g, std::size_t element, const render::Placement& p) {
+    using Kind = render::Placement::Kind;
+    if (p.kind == Kind::text) {
+        const render::TextBox& b = p.box;
+        if (b.width <= 0 || b.height <= 0) return "0";
+        std::string key = p.text;
+        key += '\0';
+        for (long long v : {static_cast<long long>(b.x), static_cast<long long>(b.y), static_cast<long long>(b.width),
+                            static_cast<long long>(b.height), static_cast<long long>(b.foreground),
+                            static_cast<long long>(b.background), static_cast<long long>(b.fill_background),
+                            static_cast<long long>(b.bold), static_cast<long long>(b.draw_flags),
+                            static_cast<long long>(b.max_characters)})
+            key += std::to_string(v) + ",";
+        key += b.font_face;
+        if (key == g.text_keys[element] && !g.shown[element].empty()) return g.shown[element];
+        g.text_keys[element] = key;
+        render::Image box(b.width, b.height);
+        {
+            cairo_t* cr = cairo_create(box.surface());
+            render::TextBox at = b;
+            at.x = at.y = 0;
+            render::draw_text(cr, at, p.text);
+            cairo_destroy(cr);
+        }
+        cairo_surface_flush(box.surface());
+        return "{\"x\":" + std::to_string(b.x) + ",\"y\":" + std::to_string(b.y) + ",\"png\":\"" +
+               base64(png_bytes(box.surface())) + "\"}";
+    }
+    if (p.kind != Kind::bitmap) return "0";
+    const LoadedModule& module = g.placed.instance->module();
+    std::string out = "[";
+    out += std::to_string(bitmap_handle(module, p.picture));
+    out += p.smooth ? ",1" : ",0";
+    for (double v : {p.x, p.y, p.turn_deg, p.pivot_x, p.pivot_y, p.scale_x, p.scale_y}) {
+        out += ',';
+        put_number(out, v);
+    }
+    out += ',' + std::to_string(p.masked ? bitmap_handle(module, p.mask) : 0);
+    out += ',' + std::to_string(p.mask_x) + ',' + std::to_string(p.mask_y) + ']';
+    return out;
+}
+
+std::uint64_t LiveSession::bitmap_handle(const LoadedModule& module, const render::BitmapUse& use) {
+    const auto key = std::make_tuple(&module, use.id, static_cast<int>(use.look), static_cast<int>(use.light));
+    auto it = bitmap_handles_.find(key);
+    if (it != bitmap_handles_.end()) return it->second;
+    const std::uint64_t handle = ++last_bitmap_handle_;
+    bitmap_handles_.emplace(key, handle);
+    named_bitmaps_[handle] = {&module, use, {}};
+    return handle;
 }
 
 // Picks up what the modules did since the last look: key events (folding
@@ -689,6 +773,8 @@ json LiveSession::mouse(const json& body) {
     const MouseButton button = body.value("button", std::string("left")) == "right" ? MouseButton::right : MouseButton::left;
     collect(false, "");
     std::optional<std::int32_t> result;
+    // A press or click shows in a frame run now, not at the next tick.
+    if (action != "drag" && !paused_) hurry_ = true;
     if (action == "press") result = host.press(instance, x, y, button);
     else if (action == "drag") result = host.drag(instance, x, y);
     else if (action == "click") result = host.click(instance, x, y, button);
@@ -696,10 +782,12 @@ json LiveSession::mouse(const json& body) {
     collect(true, instance.name());
     // While paused no frame follows, so the aircraft takes the click's key
     // events and the gauges show it now.
-    if (paused_) (session_->runner ? session_->runner->model() : session_->model).apply_keys(host.aircraft());
-    if (paused_)
+    if (paused_) {
+        (session_->runner ? session_->runner->model() : session_->model).apply_keys(host.aircraft());
         for (LiveGauge& other : gauges_)
             if (!other.removed) host.refresh(*other.placed.instance);
+        if (streams_.load() > 0) publish_scene();
+    }
     return {{"taken", result.has_value()}};
 }
 
@@ -754,7 +842,8 @@ json LiveSession::set_window(const json& body) {
 
 json LiveSession::set_night(const json& body) {
     night_ = body.at("night").get<bool>();
-    lighting_changed_ = true;
+    // The gauges in the new light go out before the status that says so.
+    if (streams_.load() > 0) publish_scene();
     publish_status();
     return {{"night", night_}};
 }
@@ -937,6 +1026,24 @@ std::string LiveSession::window_background(std::size_t p, std::size_t w, bool ni
                                      g.placement});
     render::Image image = compositor_->draw_window(bare, bare.config->windows[w], night ? render::Lighting::night : render::Lighting::day);
     return backgrounds_[key] = png_of(image);
+}
+
+std::string LiveSession::bitmap_png(std::uint64_t handle) {
+    auto it = named_bitmaps_.find(handle);
+    if (it == named_bitmaps_.end()) throw std::invalid_argument("no bitmap " + std::to_string(handle));
+    NamedBitmap& b = it->second;
+    if (b.png.empty()) {
+        cairo_surface_t* surface = compositor_->bitmap(*b.module, b.use);
+        if (surface == nullptr) throw std::invalid_argument("bitmap " + std::to_string(handle) + " cannot be drawn");
+        b.png = png_bytes(surface);
+    }
+    return b.png;
+}
+
+std::string LiveSession::gauge_png(int id, bool night) {
+    LiveGauge& g = gauge(id);
+    const render::Image image = compositor_->draw_gauge(*g.placed.instance, night ? render::Lighting::night : render::Lighting::day);
+    return png_bytes(image.surface());
 }
 
 }  // namespace bench::web

@@ -40,11 +40,17 @@ struct Board {
     bool stopping = false;
 
     std::uint64_t layout_seq = 0;  // the gauges, windows or session changed: the page reads the layout again
-    struct Picture {
+    // What each gauge's elements show: each element's placement as the
+    // page paints it (JSON), with the sequence number of its last change.
+    struct Shown {
         std::uint64_t seq = 0;
-        std::shared_ptr<const std::string> png_base64;
+        std::string placement;
     };
-    std::vector<Picture> pictures;  // by gauge id
+    struct Scene {
+        std::uint64_t seq = 0;  // of its newest change
+        std::vector<Shown> elements;
+    };
+    std::vector<Scene> scenes;  // by gauge id
 
     std::string status;  // JSON
     std::string values;  // JSON array, in the layout's variable order
@@ -91,6 +97,10 @@ public:
     json remove_gauge(const json& body);
     json save_layout(const json& body);
     std::string window_background(std::size_t panel, std::size_t window, bool night);
+    // A bitmap some placement sent to the page named, as a PNG.
+    std::string bitmap_png(std::uint64_t handle);
+    // The gauge as the compositor draws it now, as a PNG.
+    std::string gauge_png(int gauge, bool night);
 
 private:
     struct Session;
@@ -105,8 +115,9 @@ private:
         std::size_t panel = 0, window = 0;  // index in the panels, and in its windows
         PlacedGauge placed{};
         int width = 0, height = 0;  // the background's pixels
-        std::string signature;      // what its elements showed when last drawn
-        bool drawn = false, removed = false;
+        std::vector<std::string> shown;      // each element's placement as last published
+        std::vector<std::string> text_keys;  // each string's box and text as last drawn
+        bool removed = false;
         bool line_gone = false;     // a save took its line out of the panel file
     };
 
@@ -115,7 +126,9 @@ private:
     void rebuild_gauges();
     void tick();
     void frame();
-    void draw();
+    void publish_scene();
+    std::string placement_json(LiveGauge& g, std::size_t element, const render::Placement& p);
+    std::uint64_t bitmap_handle(const LoadedModule& module, const render::BitmapUse& use);
     void collect(bool user, const std::string& sender);
     void publish_status();
     void publish_values();
@@ -146,7 +159,18 @@ private:
     double due_ = 0;
     int steps_ = 0;
     bool night_ = false;
-    bool lighting_changed_ = false;
+    // A click is shown in a frame run at once rather than at the next tick.
+    bool hurry_ = false;
+    // The bitmaps placements have named, by a handle never used twice in
+    // this process, so that a page's cache cannot mix up two sessions'.
+    struct NamedBitmap {
+        const LoadedModule* module = nullptr;
+        render::BitmapUse use;
+        std::string png;  // once asked for
+    };
+    std::map<std::tuple<const LoadedModule*, std::uint32_t, int, int>, std::uint64_t> bitmap_handles_;
+    std::map<std::uint64_t, NamedBitmap> named_bitmaps_;
+    std::uint64_t last_bitmap_handle_ = 0;
     std::size_t timeline_seen_ = 0;
     std::uint64_t sound_count_ = 0;
     std::map<std::uint32_t, bool> window_visible_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <limits>
 #include <string_view>
 
 #include "live.h"
@@ -24,6 +25,17 @@ HttpReply json_reply(const json& j) {
     HttpReply r;
     r.content_type = "application/json";
     r.body = j.dump();
+    return r;
+}
+
+// Bytes carried through LiveSession::call's JSON as a binary value.
+std::vector<std::uint8_t> bytes_of(const std::string& s) { return {s.begin(), s.end()}; }
+
+HttpReply png_reply(const json& binary) {
+    HttpReply r;
+    r.content_type = "image/png";
+    const auto& bytes = binary.get_binary();
+    r.body.assign(bytes.begin(), bytes.end());
     return r;
 }
 
@@ -162,6 +174,17 @@ HttpReply Viewer::handle(const HttpRequest& r) {
                 out.body = png.get<std::string>();
                 return out;
             }
+            if (r.path == "/api/bitmap") {
+                const long handle = number(r, "b");
+                if (handle <= 0) throw std::invalid_argument("no bitmap " + std::to_string(handle));
+                return png_reply(live_->call([&] { return json::binary(bytes_of(live_->bitmap_png(static_cast<std::uint64_t>(handle)))); }));
+            }
+            if (r.path == "/api/gauge/picture") {
+                const long id = number(r, "gauge");
+                if (id < 0 || id > std::numeric_limits<int>::max()) throw std::invalid_argument("no gauge " + std::to_string(id));
+                const bool night = r.query.count("night") != 0 && r.query.at("night") == "1";
+                return png_reply(live_->call([&] { return json::binary(bytes_of(live_->gauge_png(static_cast<int>(id), night))); }));
+            }
             if (r.path == "/api/sound") {
                 const auto n = static_cast<std::uint64_t>(number(r, "n"));
                 std::lock_guard lock(live_->board().mutex);
@@ -213,7 +236,6 @@ HttpReply Viewer::stream() {
         std::uint64_t seen = 0;
         if (!write("retry: 1000\n\n")) return false;
         for (;;) {
-            std::vector<std::pair<int, std::shared_ptr<const std::string>>> pictures;
             std::string text;
             {
                 std::unique_lock lock(board.mutex);
@@ -223,9 +245,25 @@ HttpReply Viewer::stream() {
                     text = ": still here\n\n";
                 } else {
                     if (board.layout_seq > seen && seen != 0) text += event("layout", std::to_string(board.layout_seq));
-                    for (std::size_t id = 0; id < board.pictures.size(); ++id)
-                        if (board.pictures[id].seq > seen && board.pictures[id].png_base64)
-                            pictures.emplace_back(static_cast<int>(id), board.pictures[id].png_base64);
+                    // Each gauge that changed: its element count, and each
+                    // element's placement that is newer than the client's.
+                    std::string scene;
+                    for (std::size_t id = 0; id < board.scenes.size(); ++id) {
+                        const Board::Scene& s = board.scenes[id];
+                        if (s.seq <= seen) continue;
+                        scene += scene.empty() ? "{\"" : ",\"";
+                        scene += std::to_string(id) + "\":{\"n\":" + std::to_string(s.elements.size());
+                        for (std::size_t i = 0; i < s.elements.size(); ++i) {
+                            if (s.elements[i].seq <= seen || s.elements[i].placement.empty()) continue;
+                            scene += ",\"" + std::to_string(i) + "\":" + s.elements[i].placement;
+                        }
+                        scene += '}';
+                    }
+                    if (!scene.empty()) {
+                        text += "event: scene\ndata: ";
+                        text += scene;
+                        text += "}\n\n";
+                    }
                     text += event("status", board.status);
                     if (board.values_seq > seen && !board.values.empty()) text += event("values", board.values);
                     json keys = json::array();
@@ -242,16 +280,6 @@ HttpReply Viewer::stream() {
                             if (seq > seen) text += event("sound", s.dump());
                     seen = board.seq;
                 }
-            }
-            if (!pictures.empty()) {
-                std::string data = "event: gauges\ndata: {";
-                for (std::size_t i = 0; i < pictures.size(); ++i) {
-                    data += (i ? ",\"" : "\"") + std::to_string(pictures[i].first) + "\":\"";
-                    data += *pictures[i].second;
-                    data += '"';
-                }
-                data += "}\n\n";
-                text = data + text;
             }
             if (!write(text)) return false;
         }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -286,6 +287,79 @@ TEST_F(ViewerTest, AClickReachesTheGaugeAndTheTooltipShowsIt) {
     }
     EXPECT_NE(tip.find("Acumulator Voltage:"), std::string::npos) << tip;
     EXPECT_EQ(tip.find("Voltage: 0 V"), std::string::npos) << tip;
+}
+
+// The scene of each gauge from an open stream: its element count and the
+// placements sent, by element, merged over the events read.
+struct StreamedScene {
+    std::map<int, json> gauges;  // id -> {"n": count, "<element>": placement}
+    void take(const std::string& text) {
+        const std::string head = "event: scene\ndata: ";
+        for (auto at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) {
+            const auto from = at + head.size();
+            const json changes = json::parse(text.substr(from, text.find('\n', from) - from));
+            for (const auto& [id, change] : changes.items())
+                for (const auto& [key, value] : change.items()) gauges[std::stoi(id)][key] = value;
+        }
+    }
+};
+
+TEST_F(ViewerTest, TheStreamCarriesPlacementsAndTheirBitmapsOnly) {
+    const json layout = json::parse(get("/api/layout").body);
+    const json& sw = layout["gauges"][1];
+    const json& area = sw["areas"][0];
+    const auto stream = get("/api/stream");
+    ASSERT_TRUE(stream.stream);
+    StreamedScene scene;
+    json first_switch;
+    int writes = 0;
+    // Reads until both gauges are placed, clicks the switch, and reads on
+    // until the switch shows another picture.
+    stream.stream([&](const std::string& text) {
+        scene.take(text);
+        if (++writes > 200) return false;
+        if (scene.gauges.size() < 2) return true;
+        if (first_switch.is_null()) {
+            first_switch = scene.gauges[1];
+            const auto click = post("/api/mouse", json{{"action", "click"}, {"gauge", 1}, {"x", area["x"].get<int>() + 2},
+                                                       {"y", area["y"].get<int>() + 2}}.dump());
+            EXPECT_EQ(click.status, 200);
+            return true;
+        }
+        return scene.gauges[1] == first_switch;
+    });
+    ASSERT_EQ(scene.gauges.size(), 2u);
+    EXPECT_NE(scene.gauges[1], first_switch) << "the click changed no placement of the switch";
+    std::set<std::uint64_t> named;
+    for (const auto& [id, g] : scene.gauges) {
+        ASSERT_TRUE(g.contains("n"));
+        const std::size_t n = g["n"];
+        for (std::size_t i = 0; i < n; ++i) {
+            ASSERT_TRUE(g.contains(std::to_string(i))) << "gauge " << id << " element " << i;
+            const json& p = g[std::to_string(i)];
+            if (!p.is_array()) continue;
+            ASSERT_EQ(p.size(), 12u) << p.dump();
+            named.insert(p[0].get<std::uint64_t>());
+            if (p[9].get<std::uint64_t>() != 0) named.insert(p[9].get<std::uint64_t>());
+        }
+    }
+    ASSERT_FALSE(named.empty());
+    for (std::uint64_t b : named) {
+        const auto r = get("/api/bitmap", {{"b", std::to_string(b)}});
+        EXPECT_EQ(r.status, 200) << b;
+        EXPECT_EQ(r.content_type, "image/png");
+        EXPECT_EQ(r.body.substr(1, 3), "PNG") << b;
+    }
+    // Only what a placement named, and only whole numbers in range.
+    const std::uint64_t unnamed = *named.rbegin() + 1000;
+    for (const std::string& b : {std::string("0"), std::string("-1"), std::string("1x"), std::string("99999999999999"),
+                                 std::to_string(unnamed)})
+        EXPECT_EQ(get("/api/bitmap", {{"b", b}}).status, 400) << b;
+    EXPECT_EQ(get("/api/bitmap").status, 400);
+    const auto picture = get("/api/gauge/picture", {{"gauge", "1"}, {"night", "1"}});
+    EXPECT_EQ(picture.status, 200);
+    EXPECT_EQ(picture.body.substr(1, 3), "PNG");
+    for (const char* g : {"-1", "2", "99999999999", "1e3"}) EXPECT_EQ(get("/api/gauge/picture", {{"gauge", g}}).status, 400) << g;
 }
 
 TEST_F(ViewerTest, AGaugeRemovedFromTheLayoutIsNotReadAgain) {

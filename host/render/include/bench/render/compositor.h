@@ -15,6 +15,7 @@
 
 #include "bench/host.h"
 #include "bench/panel_config.h"
+#include "bench/render/text.h"
 
 typedef struct _cairo_surface cairo_surface_t;
 typedef struct _cairo cairo_t;
@@ -25,6 +26,42 @@ namespace bench::render {
 // elements (flag 0x4) stay undimmed and luminous ones (0x4000) are lit by
 // the panel lights.
 enum class Lighting { day, night };
+
+// How an element is lit: as painted, dimmed with the cockpit at night, or
+// lit by the panel lights at night.
+enum class Light { as_painted = 0, dimmed = 1, panel_lit = 2 };
+
+// A module's bitmap as one element uses it: as painted, with pure black
+// left out (image flag 0x1), or as a mask opaque exactly where pure black;
+// lit for the hour.
+enum class Look { plain = 0, transparent = 1, mask = 2 };
+struct BitmapUse {
+    std::uint32_t id = 0;
+    Look look = Look::plain;
+    Light light = Light::as_painted;
+    bool operator==(const BitmapUse&) const = default;
+};
+
+// Where and how one element is painted, in its gauge's pixels: the one
+// account of the drawing rules, which the compositor paints from and the
+// viewer's page paints from alike. A bitmap is painted under the transform
+// translate(x, y), rotate(turn_deg clockwise), scale(1 / scale_x,
+// 1 / scale_y), with its pixel (pivot_x, pivot_y) at the origin, sampled
+// bilinearly when smooth and from the nearest pixel otherwise; when masked,
+// only where the mask (placed at mask_x, mask_y) is opaque. A string is its
+// box with its text.
+struct Placement {
+    enum class Kind { nothing, bitmap, text };
+    Kind kind = Kind::nothing;
+    BitmapUse picture;
+    bool smooth = false;
+    double x = 0, y = 0, turn_deg = 0, pivot_x = 0, pivot_y = 0, scale_x = 1, scale_y = 1;
+    bool masked = false;
+    BitmapUse mask;
+    int mask_x = 0, mask_y = 0;
+    TextBox box;
+    std::string text;  // UTF-8
+};
 
 // An owned cairo image surface.
 class Image {
@@ -78,6 +115,12 @@ public:
     // with a note; the rest of the gauge is drawn.
     Image draw_gauge(const GaugeInstance& instance, Lighting lighting);
 
+    // Where and how an element is painted as the engine last derived it;
+    // nothing for a hidden element or one whose bitmaps are absent.
+    Placement placement_of(const LoadedModule& module, const ElementState& s, Lighting lighting);
+    // The bitmap a placement names, decoded and lit; null when absent.
+    cairo_surface_t* bitmap(const LoadedModule& module, const BitmapUse& use);
+
     // One panel window: its background file (if any), then each gauge in
     // panel order, scaled to its place.
     Image draw_window(const InstalledPanel& panel, const PanelWindow& window, Lighting lighting);
@@ -92,12 +135,12 @@ public:
     std::uint64_t gauges_drawn() const { return gauges_drawn_; }
 
 private:
-    enum class Variant { plain, transparent, mask };
+    using Variant = Look;
     // The bitmap of a module, decoded and lit; null when absent.
     cairo_surface_t* bitmap(const LoadedModule& module, std::uint32_t id, Variant variant, Lighting lighting,
                             std::uint32_t image_flags);
     cairo_surface_t* window_background(const InstalledPanel& panel, const PanelWindow& window);
-    void draw_element(cairo_t* cr, const LoadedModule& module, const ElementState& s, Lighting lighting);
+    void draw_element(cairo_t* cr, const LoadedModule& module, const Placement& p);
     void note(const std::string& what);
 
     // --- caches of draw_window ---
