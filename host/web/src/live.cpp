@@ -286,6 +286,7 @@ struct LiveSession::Session {
             if (p.gauges.empty() && p.placeholders.empty()) continue;
             panels.push_back(std::move(p));
             file_hashes.push_back(hashes[i]);
+            file_index.push_back(i);
         }
         if (panels.empty()) throw std::runtime_error("no panel has a gauge this build can show");
         if (o.scenario) runner.emplace(host, *o.scenario);
@@ -294,6 +295,7 @@ struct LiveSession::Session {
     PanelLoader loader;
     std::vector<InstalledPanel> panels;
     std::vector<std::string> file_hashes;  // of each panel file as read
+    std::vector<std::size_t> file_index;   // each panel's place in the viewer's panel files
     std::optional<ScenarioRunner> runner;
     FlightModel model;
     std::deque<PanelGauge> added;  // placements the editor added; a deque keeps them in place
@@ -811,7 +813,12 @@ json LiveSession::layout() {
         for (const MouseArea& a : g.placed.instance->mouse_areas()) {
             const MOUSERECT& r = *a.record;
             if (r.rect_type != MOUSE_RECT_CHILD) continue;
-            areas.push_back({{"x", r.x},
+            // Numbered as scenarios, inspect and render --areas number
+            // them: the gauge's child areas from 0.
+            const std::string key = r.event_id != 0 ? key_name(r.event_id) : "";
+            areas.push_back({{"n", areas.size()},
+                             {"event", r.event_id != 0 ? json(key.empty() ? hex(r.event_id) : key) : json(nullptr)},
+                             {"x", r.x},
                              {"y", r.y},
                              {"w", r.width},
                              {"h", r.height},
@@ -1018,15 +1025,29 @@ bool is_cfg_name(const std::string& name) {
            });
 }
 
-// Where a save may write: the panel file being edited, or a new .cfg file
-// (a bare name) in that panel's folder; never through a link, never over
-// a file that is not a panel file. Empty `asked` is the panel file.
-fs::path save_target(const std::string& source, const std::string& asked) {
-    if (asked.empty() || asked == source) return source;
-    const std::string name = fs::path(asked).filename().string();
-    if (asked.find_first_of("/\\") != std::string::npos || asked != name || name == "." || name == ".." || !is_cfg_name(name))
-        throw std::invalid_argument("a layout is saved to its panel file or to a new NAME.cfg in its folder; got '" + asked + "'");
-    return fs::path(source).parent_path() / name;
+fs::path absolute_path(const fs::path& p) { return fs::absolute(p).lexically_normal(); }
+
+// Where a save may write: the panel file being edited, or a .cfg file
+// straight in that panel's folder or in the folder the command line named
+// for saves; never through a link, never over a file that is not a panel
+// file. A relative path is relative to the panel's folder; empty `asked`
+// is the panel file. The folders are compared as written, so a link to a
+// folder elsewhere is not a way out of them.
+fs::path save_target(const std::string& source, const std::string& asked, const std::string& save_dir) {
+    const fs::path panel_file = absolute_path(source);
+    if (asked.empty()) return panel_file;
+    if (asked.size() > 4096 || asked.find('\0') != std::string::npos) throw std::invalid_argument("that is not a file name");
+    const fs::path wanted = absolute_path(panel_file.parent_path() / fs::path(asked));
+    if (wanted == panel_file) return panel_file;
+    const std::string name = wanted.filename().string();
+    const fs::path folder = wanted.parent_path();
+    const bool allowed_folder = folder == panel_file.parent_path() || (!save_dir.empty() && folder == absolute_path(save_dir));
+    if (!allowed_folder || !is_cfg_name(name) || name.find('\\') != std::string::npos) {
+        std::string where = "in " + panel_file.parent_path().string();
+        if (!save_dir.empty()) where += " or in " + absolute_path(save_dir).string();
+        throw std::invalid_argument("a layout is saved to its panel file or to a NAME.cfg " + where + "; got '" + asked + "'");
+    }
+    return wanted;
 }
 
 }  // namespace
@@ -1041,8 +1062,9 @@ json LiveSession::save_layout(const json& body) {
     if (p >= s.panels.size()) throw std::invalid_argument("no such panel");
     InstalledPanel& panel = s.panels[p];
     const std::string source = panel.config->path;
-    const fs::path target_path = save_target(source, body.value("path", std::string()));
+    const fs::path target_path = save_target(source, body.value("path", std::string()), options_.save_dir);
     const std::string target = target_path.string();
+    const bool same_file = target_path == absolute_path(source);
     const bool force = body.value("force", false);
 
     std::ifstream in(source, std::ios::binary);
@@ -1052,7 +1074,7 @@ json LiveSession::save_layout(const json& body) {
     const std::string now = text.str();
     if (panel_text_hash(now) != s.file_hashes[p] && !force)
         return {{"conflict", true}, {"error", source + " changed on disk since the viewer read it; reload it or save anyway"}};
-    if (target != source) {
+    if (!same_file) {
         std::error_code ec;
         const auto st = fs::symlink_status(target_path, ec);
         if (fs::is_symlink(st)) throw std::invalid_argument(target + " is a link; a save never writes through one");
@@ -1106,25 +1128,37 @@ json LiveSession::save_layout(const json& body) {
     }
     const std::string written = file.text();
     // A save that changes nothing leaves the file alone.
-    if (target != source || written != now) write_panel_text(target, written);
-    if (target == source) {
-        for (auto& [at, next] : updates) *at = next;
-        // What the file no longer has leaves the live panel too.
-        for (LiveGauge& g : gauges_) {
-            if (g.panel == p && !g.placed.placement->key.empty() && (g.removed || kept.count(g.id) == 0)) g.line_gone = true;
-            if (g.panel == p && !g.removed && kept.count(g.id) == 0) {
-                auto& list = panel.gauges;
-                list.erase(std::remove_if(list.begin(), list.end(),
-                                          [&](const PlacedGauge& pg) { return pg.instance == g.placed.instance; }),
-                           list.end());
-                s.host.kill(*g.placed.instance);
-                g.removed = true;
-            }
+    if (!same_file || written != now) write_panel_text(target, written);
+    // The panel now is what was written, and follows the file it went to:
+    // the next save, a reload and a restart read and write that one.
+    for (auto& [at, next] : updates) *at = next;
+    // What the file no longer has leaves the live panel too.
+    for (LiveGauge& g : gauges_) {
+        if (g.panel == p && !g.placed.placement->key.empty() && (g.removed || kept.count(g.id) == 0)) g.line_gone = true;
+        if (g.panel == p && !g.removed && kept.count(g.id) == 0) {
+            auto& list = panel.gauges;
+            list.erase(std::remove_if(list.begin(), list.end(),
+                                      [&](const PlacedGauge& pg) { return pg.instance == g.placed.instance; }),
+                       list.end());
+            s.host.kill(*g.placed.instance);
+            g.removed = true;
         }
-        s.file_hashes[p] = panel_text_hash(written);
-        bump_layout();
     }
+    if (!same_file) {
+        panel.config->path = target;
+        options_.panel_files[s.file_index[p]] = target;
+    }
+    s.file_hashes[p] = panel_text_hash(written);
+    bump_layout();
     return {{"saved", target}, {"hash", panel_text_hash(written)}};
+}
+
+// Reads the panel files again, as they are on disk now: the session starts
+// anew over them, as a restart does.
+json LiveSession::reload(const json&) {
+    build();
+    std::lock_guard lock(board_.mutex);
+    return {{"reloaded", true}, {"seq", board_.layout_seq}};
 }
 
 std::string LiveSession::window_background(std::size_t p, std::size_t w, bool night) {

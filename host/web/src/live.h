@@ -89,6 +89,7 @@ public:
     json add_gauge(const json& body);
     json remove_gauge(const json& body);
     json save_layout(const json& body);
+    json reload(const json& body);
     std::string window_background(std::size_t panel, std::size_t window, bool night);
 
 private:
