@@ -785,6 +785,7 @@ json LiveSession::layout() {
                                {"ident", win.ident},
                                {"zorder", win.zorder},
                                {"position", win.position},
+                               {"background_color", win.background_color >= 0 ? json(win.background_color) : json(nullptr)},
                                {"screen", {{"x", fraction(win.screen_x)}, {"y", fraction(win.screen_y)},
                                            {"w", fraction(win.screen_width)}, {"h", fraction(win.screen_height)}}}});
         }
@@ -1150,7 +1151,8 @@ json LiveSession::save_layout(const json& body) {
     }
     s.file_hashes[p] = panel_text_hash(written);
     bump_layout();
-    return {{"saved", target}, {"hash", panel_text_hash(written)}};
+    std::lock_guard lock(board_.mutex);
+    return {{"saved", target}, {"hash", panel_text_hash(written)}, {"seq", board_.layout_seq}};
 }
 
 // Reads the panel files again, as they are on disk now: the session starts
