@@ -398,6 +398,31 @@ test('Reload from disk takes the panel file as a text editor left it, asking fir
   await page.uncheck('#edit');
 });
 
+test('following the files, a panel changed on disk is read again by itself, never over unsaved edits', async () => {
+  const file = path.join(panels, 'jet', 'panel.cfg');
+  const text = fs.readFileSync(file, 'utf8');
+  const line = text.split(/\r?\n/).find((l) => /^gauge\d+=/.test(l));
+  const name = line.slice(line.indexOf('=') + 1, line.indexOf(','));
+  const x = Number(line.split(',')[1]) + 5;
+  await page.check('#edit');
+  await page.check('#follow');
+  // With an edit not saved the page only says so.
+  const other = await gaugePoint('navcompass!ADF', 30, 30);
+  await page.mouse.click(other.x, other.y);
+  await page.keyboard.press('ArrowUp');
+  fs.writeFileSync(file, text.replace(line, line.replace(/,\s*-?\d+/, `, ${x}`)));
+  await page.waitForFunction(() => /jet changed on disk/.test(document.getElementById('diskstate').textContent), null, { timeout: 10000 });
+  assert.notEqual((await layoutOf(name)).x, x);
+  assert.equal(await page.evaluate((id) => window.viewer.edits.has(id), other.id), true);
+  // Without it, the file is taken as it is.
+  await page.keyboard.press('Control+z');
+  await page.waitForFunction(([n, want]) => [...window.viewer.gauges.values()].some((v) => `${v.g.module}!${v.g.gauge}` === n && v.g.x === want),
+    [name, x], { timeout: 10000 });
+  await page.waitForFunction(() => document.getElementById('diskstate').textContent === '', null, { timeout: 10000 });
+  await page.uncheck('#follow');
+  await page.uncheck('#edit');
+});
+
 test('one panel at a time, in tabs; the tab chosen stays over a reload of the page', async () => {
   const shownPanels = () => page.evaluate(() => [...new Set(window.viewer.windows.filter((w) => !w.card.hidden).map((w) => w.name))]);
   await page.click('#tabs button:text-is("fuel")');

@@ -468,6 +468,8 @@ function editorSetup() {
   $('undo').addEventListener('click', undo);
   $('redo').addEventListener('click', redo);
   $('reload').addEventListener('click', reloadFromDisk);
+  $('follow').checked = localStorage.getItem('follow') === '1';
+  $('follow').addEventListener('change', () => localStorage.setItem('follow', $('follow').checked ? '1' : '0'));
   $('addmodule').addEventListener('change', fillGaugeChoice);
   $('add').addEventListener('click', async () => {
     const panel = Number($('savepanel').value) || 0;
@@ -645,6 +647,25 @@ function applyStatus(s) {
   for (const box of document.querySelectorAll('#windowlist input')) box.checked = s.windows[box.dataset.ident] !== false;
   for (const box of document.querySelectorAll('#failures input')) box.checked = s.failures.includes(Number(box.dataset.failure));
   if (nightChanged) lighting();
+  diskChanged(s.changed_on_disk || []);
+}
+
+// A panel file changed on disk (a designer's text editor saved it): said
+// on the page, and with "follow the files" read again by itself unless
+// the page has edits not saved (those are never dropped unasked).
+let reloading = false;
+function diskChanged(panels) {
+  const names = panels.map((p) => view.layout?.panels[p]?.name).filter(Boolean);
+  $('diskstate').textContent = names.length ? `${names.join(', ')} changed on disk` : '';
+  if (!names.length || !$('follow').checked || reloading || unsaved()) return;
+  reloading = true;
+  post('/api/layout/reload', {}).then((r) => {
+    view.edits.clear(); view.deleted.clear(); view.undo = []; view.redo = [];
+    select(null);
+    return loadLayout(r.seq);
+  }).then(() => { $('savestate').textContent = `read ${names.join(', ')} again from disk`; })
+    .catch((err) => { $('savestate').textContent = String(err.message || err); })
+    .finally(() => { reloading = false; });
 }
 
 function addKeys(lines) {

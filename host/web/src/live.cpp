@@ -296,6 +296,10 @@ struct LiveSession::Session {
     std::vector<InstalledPanel> panels;
     std::vector<std::string> file_hashes;  // of each panel file as read
     std::vector<std::size_t> file_index;   // each panel's place in the viewer's panel files
+    // Each panel file as last looked at on disk (its time and size), and
+    // whether its text now differs from what the panel was read or saved as.
+    std::vector<std::pair<fs::file_time_type, std::uintmax_t>> disk_stamps;
+    std::vector<bool> changed_on_disk;
     std::optional<ScenarioRunner> runner;
     FlightModel model;
     std::deque<PanelGauge> added;  // placements the editor added; a deque keeps them in place
@@ -538,6 +542,36 @@ void LiveSession::drive_from_flightgear(SimulatedAircraft& aircraft) {
     flightgear_->apply(aircraft, now_s);
 }
 
+// Whether each panel file still holds what the panel was read or saved
+// as: looked at by its time and size, read again only when they change.
+void LiveSession::look_at_disk() {
+    Session& s = *session_;
+    s.disk_stamps.resize(s.panels.size());
+    s.changed_on_disk.resize(s.panels.size(), false);
+    for (std::size_t p = 0; p < s.panels.size(); ++p) {
+        std::error_code ec;
+        const std::string& path = s.panels[p].config->path;
+        const auto when = fs::last_write_time(path, ec);
+        const std::uintmax_t size = ec ? 0 : fs::file_size(path, ec);
+        if (ec) {
+            s.changed_on_disk[p] = true;  // gone, or not a file any more
+            continue;
+        }
+        if (s.disk_stamps[p] == std::make_pair(when, size)) continue;
+        s.disk_stamps[p] = {when, size};
+        // A file grown past any panel's size is not read every second.
+        constexpr std::uintmax_t largest_read = 16u << 20;
+        if (size > largest_read) {
+            s.changed_on_disk[p] = true;
+            continue;
+        }
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        s.changed_on_disk[p] = panel_text_hash(text.str()) != s.file_hashes[p];
+    }
+}
+
 void LiveSession::tick() {
     if (!session_) return;
     ++ticks_;
@@ -551,6 +585,7 @@ void LiveSession::tick() {
     for (; steps_ > 0; --steps_) frame();
     collect(false, "");
     if (streams_.load() > 0) draw();
+    if (ticks_ % ticks_per_second == 0) look_at_disk();
     publish_status();
     if (ticks_ % 4 == 0) publish_values();
 }
@@ -728,6 +763,11 @@ void LiveSession::publish_status() {
                    {"windows", windows},
                    {"failures", failures},
                    {"finished", s.runner ? s.runner->finished() : false}};
+    // The panels whose file a text editor (or anyone) changed since.
+    json changed = json::array();
+    for (std::size_t p = 0; p < s.changed_on_disk.size(); ++p)
+        if (s.changed_on_disk[p]) changed.push_back(p);
+    status["changed_on_disk"] = changed;
     if (flightgear_) {
         const flightgear::LinkStatus& link = flightgear_->status();
         status["flightgear"] = {{"state", flightgear::link_state_name(link.state)},
@@ -1150,6 +1190,8 @@ json LiveSession::save_layout(const json& body) {
         options_.panel_files[s.file_index[p]] = target;
     }
     s.file_hashes[p] = panel_text_hash(written);
+    if (p < s.changed_on_disk.size()) s.changed_on_disk[p] = false;
+    if (p < s.disk_stamps.size()) s.disk_stamps[p] = {};
     bump_layout();
     std::lock_guard lock(board_.mutex);
     return {{"saved", target}, {"hash", panel_text_hash(written)}, {"seq", board_.layout_seq}};

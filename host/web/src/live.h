@@ -118,6 +118,7 @@ private:
     void draw();
     void collect(bool user, const std::string& sender);
     void publish_status();
+    void look_at_disk();
     void publish_values();
     LiveGauge& gauge(int id);
     void bump_layout();
