@@ -100,11 +100,16 @@ int inspect_command(const std::vector<std::string>& args) {
             std::cout << (f == e->failure_records ? "; failures " : ", ") << "(" << f->key << ", " << f->action << ")";
         std::cout << "\n";
     }
+    // The child areas are numbered from 0, as scenarios, render --areas and
+    // the viewer's overlay name them; the other records carry no number.
     std::cout << "mouse areas:\n";
+    int child = 0;
     for (const MouseArea& a : g.mouse_areas()) {
         const MOUSERECT& r = *a.record;
         static const char* const types[] = {"end of list", "parent", "child", "end of parent", "tooltip"};
-        std::cout << "  " << a.index << " " << (r.rect_type <= 4 ? types[r.rect_type] : "unknown");
+        std::cout << "  ";
+        if (r.rect_type == MOUSE_RECT_CHILD) std::cout << "area " << child++ << ": ";
+        std::cout << (r.rect_type <= 4 ? types[r.rect_type] : "unknown");
         if (r.rect_type == MOUSE_RECT_CHILD)
             std::cout << " (" << r.x << ", " << r.y << ", " << r.width << ", " << r.height << ") cursor " << r.cursor
                       << " events " << hex(r.mouse_flags);

@@ -48,6 +48,11 @@ before(async () => {
   // The editor saves into the panel files: it gets copies of its own.
   panels = fs.mkdtempSync(path.join(os.tmpdir(), 'viewer-panels-'));
   fs.cpSync(path.join(root, 'panels'), panels, { recursive: true });
+  // A designer's panel: no bitmap, its own background colour, a gauge of
+  // a module the bench lacks (drawn as a labelled box).
+  fs.mkdirSync(path.join(panels, 'plain'));
+  fs.writeFileSync(path.join(panels, 'plain', 'panel.cfg'), '[Window Titles]\r\nWindow00=Plain\r\n\r\n[Window00]\r\n'
+    + 'size_mm=400,300\r\nbackground_color=30,90,40\r\ngauge00=someone_elses!Clock, 10, 10, 100, 100\r\n');
   files = fs.readdirSync(panels).map((d) => path.join(panels, d, 'panel.cfg')).filter((f) => fs.existsSync(f)).sort();
   server = spawn(gaugebench, ['serve', ...files, '--listen', '127.0.0.1:0'], { stdio: ['ignore', 'pipe', 'inherit'] });
   base = await new Promise((resolve, reject) => {
@@ -74,8 +79,18 @@ after(async () => {
   if (panels) fs.rmSync(panels, { recursive: true, force: true });
 });
 
+// The tab of the panel a gauge is on, shown as a user shows it.
+async function showPanelOf(name) {
+  const p = await page.evaluate((n) => {
+    for (const v of window.viewer.gauges.values()) if (`${v.g.module}!${v.g.gauge}` === n) return v.g.panel;
+    return null;
+  }, name);
+  await page.click(`#tabs button[data-panel="${p}"]`);
+}
+
 // Page coordinates of a point of a gauge's own pixels.
 async function gaugePoint(name, gx, gy) {
+  await showPanelOf(name);
   const box = page.locator(`.box[data-name="${name}"]`).first();
   await box.scrollIntoViewIfNeeded();
   const b = await box.boundingBox();
@@ -281,6 +296,196 @@ test('the editor adds a gauge from the module list, deletes one, undoes, and sav
   assert.equal(added.length, 1);
   assert.match(added[0], /^gauge\d+=fuelsystem!AZS-SKES-2027, 0, 0\b/);
   await page.uncheck('#edit');
+});
+
+
+const layoutOf = (name) => page.evaluate((n) => {
+  for (const [id, v] of window.viewer.gauges) {
+    if (`${v.g.module}!${v.g.gauge}` !== n) continue;
+    const box = v.box.style;
+    return { id, x: v.g.x, y: v.g.y, left: parseFloat(box.left) / v.win.scale, top: parseFloat(box.top) / v.win.scale,
+             panel: v.g.panel, hidden: v.box.hidden };
+  }
+  return null;
+}, name);
+const saveState = () => page.locator('#savestate').textContent();
+
+test('save as writes NAME.cfg beside the panel, says its full path, and the next save goes there as shown', async () => {
+  const own = path.join(panels, 'navigation', 'panel.cfg');
+  const copy = path.join(panels, 'navigation', 'copy.cfg');
+  const original = fs.readFileSync(own, 'utf8');
+  await page.check('#edit');
+  const g = await gaugePoint('navcompass!GMK_Ext', 20, 20);
+  await page.mouse.click(g.x, g.y);
+  await page.fill('#gx', '360');
+  await page.press('#gx', 'Enter');
+  await page.evaluate(() => document.activeElement.blur());
+  await page.fill('#saveas', 'copy.cfg');
+  await page.click('#save');
+  await page.waitForFunction(() => document.getElementById('savestate').textContent.startsWith('saved'));
+  assert.equal(await saveState(), `saved ${copy}`);
+  assert.match(fs.readFileSync(copy, 'utf8'), /^gauge01=navcompass!GMK_Ext, 360, 20, 300, 120$/m);
+  assert.equal(fs.readFileSync(own, 'utf8'), original, 'the panel file itself is left as it was');
+  // The screen keeps the edit, now as the panel's own, and follows the copy.
+  const shown = await layoutOf('navcompass!GMK_Ext');
+  assert.deepEqual([shown.x, shown.left], [360, 360]);
+  assert.equal(await page.inputValue('#saveas'), '');
+  assert.match(await page.locator('#savepanel option:checked').textContent(), /copy\.cfg/);
+  await page.keyboard.press('ArrowRight');
+  await page.click('#save');
+  await page.waitForFunction((id) => /^saved .*copy\.cfg$/.test(document.getElementById('savestate').textContent)
+    && !window.viewer.edits.has(id), shown.id);
+  assert.match(fs.readFileSync(copy, 'utf8'), /^gauge01=navcompass!GMK_Ext, 361, 20, 300, 120$/m);
+  assert.equal(fs.readFileSync(own, 'utf8'), original);
+  assert.equal((await layoutOf('navcompass!GMK_Ext')).left, 361);
+  // Outside the panel's folder is refused, and nothing is written.
+  await page.fill('#saveas', '../elsewhere.cfg');
+  await page.click('#save');
+  await page.waitForFunction(() => /is saved to its panel file/.test(document.getElementById('savestate').textContent));
+  assert.equal(fs.existsSync(path.join(panels, 'elsewhere.cfg')), false);
+  await page.fill('#saveas', '');
+  await page.uncheck('#edit');
+});
+
+test('Ctrl+Z brings back a deleted gauge; Ctrl+Shift+Z, Ctrl+Y and Redo take it again', async () => {
+  await page.check('#edit');
+  const name = 'navcompass!COM_1';
+  const g = await gaugePoint(name, 30, 30);
+  const hidden = async () => (await layoutOf(name)).hidden;
+  await page.mouse.click(g.x, g.y);
+  await page.keyboard.press('Delete');
+  assert.equal(await hidden(), true);
+  const steps = [
+    [() => page.keyboard.press('Control+z'), false],
+    [() => page.keyboard.press('Control+Shift+z'), true],
+    [() => page.keyboard.press('Control+z'), false],
+    [() => page.keyboard.press('Control+y'), true],
+    [() => page.click('#undo'), false],
+    [() => page.click('#redo'), true],
+    [() => page.keyboard.press('Control+z'), false],
+  ];
+  for (const [act, gone] of steps) {
+    await act();
+    assert.equal(await hidden(), gone);
+  }
+  // A move undone and redone; a new edit after an undo leaves nothing to redo.
+  await page.mouse.click(g.x, g.y);
+  const at = (await layoutOf(name)).left;
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('ArrowRight');
+  assert.equal((await layoutOf(name)).left, at + 1);
+  await page.keyboard.press('Control+z');
+  assert.equal((await layoutOf(name)).left, at);
+  await page.keyboard.press('Control+y');
+  assert.equal((await layoutOf(name)).left, at + 1);
+  await page.keyboard.press('Control+z');
+  await page.keyboard.press('Control+z');
+  await page.keyboard.press('ArrowLeft');
+  await page.keyboard.press('Control+y');
+  assert.equal((await layoutOf(name)).left, at - 1);
+  await page.keyboard.press('Control+z');
+  assert.equal(await page.evaluate((id) => window.viewer.edits.has(id) || window.viewer.deleted.has(id), g.id), false);
+  await page.uncheck('#edit');
+});
+
+test('Reload from disk takes the panel file as a text editor left it, asking first when edits are unsaved', async () => {
+  const file = path.join(panels, 'jet', 'panel.cfg');
+  const text = fs.readFileSync(file, 'utf8');
+  const line = text.split(/\r?\n/).find((l) => /^gauge\d+=/.test(l));
+  const name = line.slice(line.indexOf('=') + 1, line.indexOf(','));
+  const x = Number(line.split(',')[1]) + 7;
+  fs.writeFileSync(file, text.replace(line, line.replace(/,\s*-?\d+/, `, ${x}`)));
+  await page.check('#edit');
+  // An edit not saved: Cancel keeps it and the page as it was.
+  const other = await gaugePoint('navcompass!ADF', 30, 30);
+  await page.mouse.click(other.x, other.y);
+  await page.keyboard.press('ArrowUp');
+  page.once('dialog', (d) => d.dismiss());
+  await page.click('#reload');
+  assert.equal(await page.evaluate((id) => window.viewer.edits.has(id), other.id), true);
+  assert.notEqual((await layoutOf(name)).x, x);
+  page.once('dialog', (d) => d.accept());
+  await page.click('#reload');
+  await page.waitForFunction(() => document.getElementById('savestate').textContent === 'reloaded from disk');
+  const now = await layoutOf(name);
+  assert.deepEqual([now.x, now.left], [x, x]);
+  assert.equal(await page.evaluate(() => window.viewer.edits.size), 0);
+  // The next save finds no conflict: the page has what the disk has.
+  await page.selectOption('#savepanel', String(now.panel));
+  await page.click('#save');
+  await page.waitForFunction(() => document.getElementById('savestate').textContent.startsWith('saved'));
+  assert.equal(fs.readFileSync(file, 'utf8'), text.replace(line, line.replace(/,\s*-?\d+/, `, ${x}`)));
+  await page.uncheck('#edit');
+});
+
+test('following the files, a panel changed on disk is read again by itself, never over unsaved edits', async () => {
+  const file = path.join(panels, 'jet', 'panel.cfg');
+  const text = fs.readFileSync(file, 'utf8');
+  const line = text.split(/\r?\n/).find((l) => /^gauge\d+=/.test(l));
+  const name = line.slice(line.indexOf('=') + 1, line.indexOf(','));
+  const x = Number(line.split(',')[1]) + 5;
+  await page.check('#edit');
+  await page.check('#follow');
+  // With an edit not saved the page only says so.
+  const other = await gaugePoint('navcompass!ADF', 30, 30);
+  await page.mouse.click(other.x, other.y);
+  await page.keyboard.press('ArrowUp');
+  fs.writeFileSync(file, text.replace(line, line.replace(/,\s*-?\d+/, `, ${x}`)));
+  await page.waitForFunction(() => /jet changed on disk/.test(document.getElementById('diskstate').textContent), null, { timeout: 10000 });
+  assert.notEqual((await layoutOf(name)).x, x);
+  assert.equal(await page.evaluate((id) => window.viewer.edits.has(id), other.id), true);
+  // Without it, the file is taken as it is.
+  await page.keyboard.press('Control+z');
+  await page.waitForFunction(([n, want]) => [...window.viewer.gauges.values()].some((v) => `${v.g.module}!${v.g.gauge}` === n && v.g.x === want),
+    [name, x], { timeout: 10000 });
+  await page.waitForFunction(() => document.getElementById('diskstate').textContent === '', null, { timeout: 10000 });
+  await page.uncheck('#follow');
+  await page.uncheck('#edit');
+});
+
+test('one panel at a time, in tabs; the tab chosen stays over a reload of the page', async () => {
+  const shownPanels = () => page.evaluate(() => [...new Set(window.viewer.windows.filter((w) => !w.card.hidden).map((w) => w.name))]);
+  await page.click('#tabs button:text-is("fuel")');
+  assert.deepEqual(await shownPanels(), ['fuel']);
+  await page.click('#tabs button:text-is("toral")');
+  assert.deepEqual(await shownPanels(), ['toral']);
+  await page.reload();
+  await page.waitForFunction(() => window.viewer.layout && window.viewer.status);
+  assert.deepEqual(await shownPanels(), ['toral']);
+});
+
+test('the overlay numbers each mouse area as gaugebench inspect (and a scenario) does', async () => {
+  const name = 'jetgauges!RTMS_1';
+  const printed = execFileSync(gaugebench, ['inspect', name]).toString();
+  const listed = [...printed.matchAll(/^ {2}area (\d+): child \((-?\d+), (-?\d+), (\d+), (\d+)\)/gm)].map((m) => m.slice(1, 6).map(Number));
+  assert.ok(listed.length > 1, printed);
+  await page.check('#overlay');
+  await showPanelOf(name);
+  const shown = await page.evaluate((n) => {
+    const v = [...window.viewer.gauges.values()].find((e) => `${e.g.module}!${e.g.gauge}` === n);
+    return [...v.box.querySelectorAll('.area')].map((el) => {
+      const pct = (p) => parseFloat(el.style[p]) / 100;
+      return [Number(el.querySelector('.areanumber').textContent.split(' ')[0]),
+        Math.round(pct('left') * v.g.gw), Math.round(pct('top') * v.g.gh), Math.round(pct('width') * v.g.gw), Math.round(pct('height') * v.g.gh)];
+    });
+  }, name);
+  assert.deepEqual(shown, listed);
+  assert.ok(await page.locator(`.box[data-name="${name}"] .areanumber`).first().isVisible());
+  await page.uncheck('#overlay');
+});
+
+test('a window without a bitmap is filled with its background_color', async () => {
+  await page.click('#tabs button:text-is("plain")');
+  const pixel = await page.evaluate(async () => {
+    const w = window.viewer.windows.find((e) => e.name === 'plain');
+    if (!w.bg.complete) await new Promise((r) => w.bg.addEventListener('load', r, { once: true }));
+    const c = document.createElement('canvas');
+    c.width = w.info.width; c.height = w.info.height;
+    const ctx = c.getContext('2d');
+    ctx.drawImage(w.bg, 0, 0);
+    return [...ctx.getImageData(350, 280, 1, 1).data.slice(0, 3), getComputedStyle(w.el).backgroundColor];
+  });
+  assert.deepEqual(pixel, [30, 90, 40, 'rgb(30, 90, 40)']);
 });
 
 test('with sound on, the fuel system\'s switch click plays in the browser', async () => {

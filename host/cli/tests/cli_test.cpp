@@ -596,6 +596,37 @@ TEST_F(CliTest, RenderDrawsOneGaugeAloneAndItsMouseAreas) {
     EXPECT_GT(header[22] * 256 + header[23], 48);
 }
 
+// A mouse area has one number everywhere: the one a scenario clicks by is
+// the one inspect prints (the gauge's child areas from 0).
+TEST_F(CliTest, InspectNumbersMouseAreasAsScenariosDo) {
+    const Result listed = gaugebench(std::string("list ") + MODULE_DIR + "/" + first_module() + ".so");
+    std::istringstream in(listed.out);
+    std::string line;
+    std::getline(in, line);
+    int with_areas = 0;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string name;
+        words >> name;
+        const std::string target = first_module() + "!" + name;
+        SCOPED_TRACE(target);
+        const std::string scenario = file("areas.json", R"({"duration": 10, "events": [{"at": 1, "click": ")" + target +
+                                                            R"(", "area": 999}]})");
+        const Result refused = gaugebench("run " + scenario + " --video-fps 0 --out " + (dir / "areas").string());
+        const auto has = refused.err.find(" has ");
+        ASSERT_NE(has, std::string::npos) << refused.err;
+        const int count = std::atoi(refused.err.c_str() + has + 5);
+        with_areas += count > 0;
+        const Result shown = gaugebench("inspect " + target);
+        ASSERT_EQ(shown.status, 0) << shown.err;
+        for (int n = 0; n < count; ++n)
+            EXPECT_NE(shown.out.find("  area " + std::to_string(n) + ": child ("), std::string::npos) << n << "\n" << shown.out;
+        EXPECT_EQ(shown.out.find("  area " + std::to_string(count) + ":"), std::string::npos) << shown.out;
+        EXPECT_NE(shown.out.find("  parent"), std::string::npos) << shown.out;
+    }
+    EXPECT_GT(with_areas, 0) << "no gauge of " << first_module() << " has a mouse area to check";
+}
+
 TEST_F(CliTest, ReportPlaysAVideoOfTheFlightAndNamesNoPlayerForSilence) {
     const std::string cfg =
         file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + first_module() + "!" + first_gauge() + ", 0, 0\n");

@@ -13,8 +13,10 @@ const view = {
   windows: [],           // {panel, index, el, card, scale, info}
   edits: new Map(),      // id -> {x, y, w, h}: the editor's placement, until saved
   deleted: new Set(),    // ids the editor took away, until saved
-  undo: [],
+  undo: [],              // snapshots of {edits, deleted} to go back to
+  redo: [],              // and those undone, to go forward to again
   selected: null,
+  tab: null,             // the panel shown
   status: null,
   stats: { paints: new Map(), events: 0 },  // for the benchmark
   keyLines: new Map(),
@@ -52,6 +54,7 @@ async function buildLayout() {
   const holder = $('windows');
   holder.textContent = '';
   view.windows = [];
+  fillTabs();
   layout.panels.forEach((panel, p) => {
     // Windows stack as the simulator stacks them: rising zorder, the
     // file's order among equals.
@@ -86,6 +89,9 @@ async function buildLayout() {
       const el = document.createElement('div');
       el.className = 'window';
       el.dataset.panel = p; el.dataset.window = w.index;
+      // The window's own fill (background_color=) under its bitmap, as
+      // the simulator paints it.
+      if (w.background_color !== null && w.background_color !== undefined) el.style.backgroundColor = `#${w.background_color.toString(16).padStart(6, '0')}`;
       const bg = document.createElement('img');
       bg.className = 'background';
       bg.dataset.src = `/api/background?panel=${p}&window=${w.index}`;
@@ -117,6 +123,12 @@ async function buildLayout() {
       r.className = 'area' + (a.drag ? ' drag' : '') + (a.repeat ? ' repeat' : '');
       r.style.left = `${(100 * a.x) / g.gw}%`; r.style.top = `${(100 * a.y) / g.gh}%`;
       r.style.width = `${(100 * a.w) / g.gw}%`; r.style.height = `${(100 * a.h) / g.gh}%`;
+      // The area's number as scenarios click it (and inspect and
+      // render --areas print it), with the key event it sends.
+      const label = document.createElement('span');
+      label.className = 'areanumber';
+      label.textContent = String(a.n) + (a.event ? ` ${a.event}` : '');
+      r.appendChild(label);
       box.appendChild(r);
     }
     const handle = document.createElement('div');
@@ -130,9 +142,47 @@ async function buildLayout() {
   }
   for (const w of view.windows) sizeWindow(w);
   schedulePaint();
+  // The selection outlives a new layout while its gauge does.
+  if (view.selected !== null) select(view.gauges.has(view.selected) && !view.deleted.has(view.selected) ? view.selected : null);
+  showTab();
   lighting();
   fillSide();
   if (view.status) applyStatus(view.status);
+}
+
+// --- the panels' tabs ----------------------------------------------------------
+
+// One panel at a time: the tab remembered by the panel's name, else the first.
+function fillTabs() {
+  const tabs = $('tabs');
+  tabs.textContent = '';
+  const names = view.layout.panels.map((p) => p.name);
+  if (view.tab === null || view.tab >= names.length) {
+    const kept = names.indexOf(localStorage.getItem('tab'));
+    view.tab = kept >= 0 ? kept : 0;
+  }
+  names.forEach((name, p) => {
+    const b = document.createElement('button');
+    b.textContent = name;
+    b.dataset.panel = p;
+    b.title = view.layout.panels[p].path;
+    b.addEventListener('click', () => {
+      view.tab = p;
+      localStorage.setItem('tab', name);
+      showTab();
+      // The editor saves the panel on show unless told otherwise.
+      $('savepanel').value = String(p);
+    });
+    tabs.appendChild(b);
+  });
+}
+
+function showTab() {
+  for (const b of $('tabs').children) b.classList.toggle('current', Number(b.dataset.panel) === view.tab);
+  for (const w of view.windows) {
+    const shown = !view.status || view.status.windows[w.info.ident] !== false;
+    w.card.hidden = w.panel !== view.tab || !shown;
+  }
 }
 
 function sizeWindow(w) {
@@ -447,9 +497,46 @@ function showFields() {
   $('gx').value = p.x; $('gy').value = p.y; $('gw').value = Math.round(p.w); $('gh').value = Math.round(p.h);
 }
 
+function snapshot() {
+  return { edits: new Map([...view.edits].map(([k, v]) => [k, { ...v }])), deleted: new Set(view.deleted) };
+}
+
+// Before each change: what undo goes back to. A new change forgets what
+// was undone.
 function remember() {
-  view.undo.push({ edits: new Map([...view.edits].map(([k, v]) => [k, { ...v }])), deleted: new Set(view.deleted) });
+  view.undo.push(snapshot());
   if (view.undo.length > 200) view.undo.shift();
+  view.redo = [];
+}
+
+function restore(state) {
+  view.edits = state.edits;
+  view.deleted = state.deleted;
+  for (const [id, v] of view.gauges) { v.box.hidden = view.deleted.has(id); placeBox(id); }
+  if (view.selected !== null && view.deleted.has(view.selected)) select(null);
+  showFields();
+  $('savestate').textContent = unsaved() ? 'unsaved changes' : '';
+}
+
+function undo() {
+  const last = view.undo.pop();
+  if (!last) return;
+  view.redo.push(snapshot());
+  restore(last);
+}
+
+function redo() {
+  const next = view.redo.pop();
+  if (!next) return;
+  view.undo.push(snapshot());
+  restore(next);
+}
+
+// Whether the page has edits of a panel (any panel) not yet saved.
+function unsaved(panel) {
+  const on = (id) => panel === undefined || view.gauges.get(id)?.g.panel === panel;
+  return [...view.edits.keys()].some(on) || [...view.deleted].some(on)
+    || [...view.gauges.values()].some((v) => !v.g.key && !view.deleted.has(v.g.id) && on(v.g.id));
 }
 
 function setPlacement(id, p) {
@@ -491,7 +578,11 @@ function editorMove(win, e, wx, wy) {
 }
 
 function editorUp() {
-  if (editDrag && !view.edits.has(editDrag.id)) view.undo.pop();
+  // A click that moved nothing is no step to undo.
+  if (editDrag) {
+    const p = placement(editDrag.id), f = editDrag.from;
+    if (p.x === f.x && p.y === f.y && p.w === f.w && p.h === f.h) view.undo.pop();
+  }
   editDrag = null;
 }
 
@@ -509,11 +600,15 @@ function editorSetup() {
     });
   }
   document.addEventListener('keydown', (e) => {
-    if (!$('edit').checked || view.selected === null || e.target.tagName === 'INPUT') return;
+    if (!$('edit').checked || e.target.tagName === 'INPUT') return;
+    // Undo and redo, with a gauge selected or not (Delete leaves none).
+    const key = e.key.toLowerCase();
+    if ((e.ctrlKey || e.metaKey) && ((key === 'z' && e.shiftKey) || key === 'y')) { redo(); e.preventDefault(); return; }
+    if ((e.ctrlKey || e.metaKey) && key === 'z') { undo(); e.preventDefault(); return; }
+    if (view.selected === null) return;
     const step = e.shiftKey ? 10 : 1;
     const d = { ArrowLeft: [-step, 0], ArrowRight: [step, 0], ArrowUp: [0, -step], ArrowDown: [0, step] }[e.key];
     if (e.key === 'Delete') { $('delete').click(); e.preventDefault(); return; }
-    if ((e.ctrlKey || e.metaKey) && e.key === 'z') { $('undo').click(); e.preventDefault(); return; }
     if (!d) return;
     e.preventDefault();
     remember();
@@ -528,14 +623,11 @@ function editorSetup() {
     select(null);
     $('savestate').textContent = 'unsaved changes';
   });
-  $('undo').addEventListener('click', () => {
-    const last = view.undo.pop();
-    if (!last) return;
-    view.edits = last.edits;
-    view.deleted = last.deleted;
-    for (const [id, v] of view.gauges) { v.box.hidden = view.deleted.has(id); placeBox(id); }
-    showFields();
-  });
+  $('undo').addEventListener('click', undo);
+  $('redo').addEventListener('click', redo);
+  $('reload').addEventListener('click', reloadFromDisk);
+  $('follow').checked = localStorage.getItem('follow') === '1';
+  $('follow').addEventListener('change', () => localStorage.setItem('follow', $('follow').checked ? '1' : '0'));
   $('addmodule').addEventListener('change', fillGaugeChoice);
   $('add').addEventListener('click', async () => {
     const panel = Number($('savepanel').value) || 0;
@@ -546,6 +638,8 @@ function editorSetup() {
       remember();
       view.deleted.delete(r.id);
       await loadLayout(r.seq);
+      view.tab = panel;
+      showTab();
       // Undo of an addition takes the gauge away again.
       view.undo[view.undo.length - 1].deleted.add(r.id);
       select(r.id);
@@ -563,17 +657,47 @@ async function save(force) {
     const p = placement(id);
     gauges.push({ id, x: Math.round(p.x), y: Math.round(p.y), w: Math.round(p.w), h: Math.round(p.h) });
   }
+  // What this save writes: edits made while it is on their way stay edits.
+  const sent = snapshot();
   try {
     const r = await post('/api/layout/save', { panel, path: $('saveas').value.trim(), force, gauges });
     if (r.conflict) {
-      $('savestate').textContent = r.error;
-      if (confirm(r.error + '\n\nSave anyway?')) return save(true);
+      $('savestate').textContent = `${r.error}\n(Reload from disk takes the file as it is now.)`;
+      if (confirm(r.error + '\n\nOK saves over it; Cancel keeps your edits unsaved (Reload from disk takes the file as it is).')) return save(true);
       return;
     }
-    for (const id of [...view.edits.keys()]) if (view.gauges.get(id)?.g.panel === panel) view.edits.delete(id);
-    for (const id of [...view.deleted]) if (view.gauges.get(id)?.g.panel === panel) view.deleted.delete(id);
+    // The panel now follows the file written: the page takes its layout,
+    // which is what the screen showed, and a later Save goes to that file.
+    await loadLayout(r.seq);
+    // Gauges the save took out of the file are gone from the layout too.
+    const saved = (id) => !view.gauges.has(id) || view.gauges.get(id).g.panel === panel;
+    for (const [id, e] of [...view.edits]) {
+      const was = sent.edits.get(id);
+      if (saved(id) && was && was.x === e.x && was.y === e.y && was.w === e.w && was.h === e.h) view.edits.delete(id);
+    }
+    for (const id of [...view.deleted]) if (sent.deleted.has(id) && saved(id)) view.deleted.delete(id);
     view.undo = [];
+    view.redo = [];
+    for (const id of view.gauges.keys()) placeBox(id);
+    showFields();
+    $('saveas').value = '';
     $('savestate').textContent = `saved ${r.saved}`;
+  } catch (err) { $('savestate').textContent = String(err.message || err); }
+}
+
+// The panel files as they are on disk now (after an edit in a text
+// editor, or to give up the page's edits).
+async function reloadFromDisk() {
+  if (unsaved() && !confirm('Reload from disk drops the edits not saved yet (the simulation starts again). Reload?')) return;
+  try {
+    const r = await post('/api/layout/reload', {});
+    view.edits.clear();
+    view.deleted.clear();
+    view.undo = [];
+    view.redo = [];
+    select(null);
+    await loadLayout(r.seq);
+    $('savestate').textContent = 'reloaded from disk';
   } catch (err) { $('savestate').textContent = String(err.message || err); }
 }
 
@@ -595,7 +719,7 @@ function fillSide() {
   const sp = $('savepanel'), keepPanel = sp.value;
   sp.textContent = '';
   L.panels.forEach((p, i) => sp.add(new Option(`${p.name} (${p.path})`, i)));
-  if (keepPanel) sp.value = keepPanel;
+  sp.value = keepPanel || String(view.tab || 0);
 
   const vars = $('variables');
   vars.textContent = '';
@@ -639,7 +763,7 @@ function fillSide() {
     const box = document.createElement('input');
     box.type = 'checkbox'; box.dataset.failure = f.key;
     box.addEventListener('change', () => post('/api/failure', { key: f.key, active: box.checked }).catch(console.warn));
-    label.append(box, ` failure key ${f.key}: ${f.gauges.join(', ')}`);
+    label.append(box, ` ${f.name ? `${f.name} (${f.key})` : `failure ${f.key}`}: ${f.gauges.join(', ')}`);
     fails.appendChild(label);
   }
 
@@ -677,10 +801,29 @@ function applyStatus(s) {
   $('run').textContent = s.paused ? 'Run' : 'Pause';
   $('speed').value = String(s.speed);
   $('night').checked = s.night;
-  for (const w of view.windows) w.card.hidden = s.windows[w.info.ident] === false;
+  showTab();
   for (const box of document.querySelectorAll('#windowlist input')) box.checked = s.windows[box.dataset.ident] !== false;
   for (const box of document.querySelectorAll('#failures input')) box.checked = s.failures.includes(Number(box.dataset.failure));
   if (nightChanged) lighting();
+  diskChanged(s.changed_on_disk || []);
+}
+
+// A panel file changed on disk (a designer's text editor saved it): said
+// on the page, and with "follow the files" read again by itself unless
+// the page has edits not saved (those are never dropped unasked).
+let reloading = false;
+function diskChanged(panels) {
+  const names = panels.map((p) => view.layout?.panels[p]?.name).filter(Boolean);
+  $('diskstate').textContent = names.length ? `${names.join(', ')} changed on disk` : '';
+  if (!names.length || !$('follow').checked || reloading || unsaved()) return;
+  reloading = true;
+  post('/api/layout/reload', {}).then((r) => {
+    view.edits.clear(); view.deleted.clear(); view.undo = []; view.redo = [];
+    select(null);
+    return loadLayout(r.seq);
+  }).then(() => { $('savestate').textContent = `read ${names.join(', ')} again from disk`; })
+    .catch((err) => { $('savestate').textContent = String(err.message || err); })
+    .finally(() => { reloading = false; });
 }
 
 function addKeys(lines) {

@@ -140,6 +140,7 @@ struct LiveSession::Session {
             if (p.gauges.empty() && p.placeholders.empty()) continue;
             panels.push_back(std::move(p));
             file_hashes.push_back(hashes[i]);
+            file_index.push_back(i);
         }
         if (panels.empty()) throw std::runtime_error("no panel has a gauge this build can show");
         if (o.scenario) runner.emplace(host, *o.scenario);
@@ -150,6 +151,11 @@ struct LiveSession::Session {
     PanelLoader loader;
     std::vector<InstalledPanel> panels;
     std::vector<std::string> file_hashes;  // of each panel file as read
+    std::vector<std::size_t> file_index;   // each panel's place in the viewer's panel files
+    // Each panel file as last looked at on disk (its time and size), and
+    // whether its text now differs from what the panel was read or saved as.
+    std::vector<std::pair<fs::file_time_type, std::uintmax_t>> disk_stamps;
+    std::vector<bool> changed_on_disk;
     std::optional<ScenarioRunner> runner;
     FlightModel model;
     std::deque<PanelGauge> added;  // placements the editor added; a deque keeps them in place
@@ -390,6 +396,36 @@ void LiveSession::drive_from_flightgear(SimulatedAircraft& aircraft) {
     flightgear_->apply(aircraft, now_s);
 }
 
+// Whether each panel file still holds what the panel was read or saved
+// as: looked at by its time and size, read again only when they change.
+void LiveSession::look_at_disk() {
+    Session& s = *session_;
+    s.disk_stamps.resize(s.panels.size());
+    s.changed_on_disk.resize(s.panels.size(), false);
+    for (std::size_t p = 0; p < s.panels.size(); ++p) {
+        std::error_code ec;
+        const std::string& path = s.panels[p].config->path;
+        const auto when = fs::last_write_time(path, ec);
+        const std::uintmax_t size = ec ? 0 : fs::file_size(path, ec);
+        if (ec) {
+            s.changed_on_disk[p] = true;  // gone, or not a file any more
+            continue;
+        }
+        if (s.disk_stamps[p] == std::make_pair(when, size)) continue;
+        s.disk_stamps[p] = {when, size};
+        // A file grown past any panel's size is not read every second.
+        constexpr std::uintmax_t largest_read = 16u << 20;
+        if (size > largest_read) {
+            s.changed_on_disk[p] = true;
+            continue;
+        }
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        s.changed_on_disk[p] = panel_text_hash(text.str()) != s.file_hashes[p];
+    }
+}
+
 void LiveSession::tick() {
     if (!session_) return;
     ++ticks_;
@@ -403,6 +439,7 @@ void LiveSession::tick() {
     for (; steps_ > 0; --steps_) frame();
     collect(false, "");
     if (streams_.load() > 0) publish_scene();
+    if (ticks_ % ticks_per_second == 0) look_at_disk();
     publish_status();
     if (ticks_ % 4 == 0) publish_values();
 }
@@ -605,6 +642,11 @@ void LiveSession::publish_status() {
                    {"windows", windows},
                    {"failures", failures},
                    {"finished", s.runner ? s.runner->finished() : false}};
+    // The panels whose file a text editor (or anyone) changed since.
+    json changed = json::array();
+    for (std::size_t p = 0; p < s.changed_on_disk.size(); ++p)
+        if (s.changed_on_disk[p]) changed.push_back(p);
+    status["changed_on_disk"] = changed;
     if (flightgear_) {
         const flightgear::LinkStatus& link = flightgear_->status();
         status["flightgear"] = {{"state", flightgear::link_state_name(link.state)},
@@ -664,6 +706,7 @@ json LiveSession::layout() {
                                {"ident", win.ident},
                                {"zorder", win.zorder},
                                {"position", win.position},
+                               {"background_color", win.background_color >= 0 ? json(win.background_color) : json(nullptr)},
                                {"screen", {{"x", fraction(win.screen_x)}, {"y", fraction(win.screen_y)},
                                            {"w", fraction(win.screen_width)}, {"h", fraction(win.screen_height)}}}});
         }
@@ -692,7 +735,12 @@ json LiveSession::layout() {
         for (const MouseArea& a : g.placed.instance->mouse_areas()) {
             const MOUSERECT& r = *a.record;
             if (r.rect_type != MOUSE_RECT_CHILD) continue;
-            areas.push_back({{"x", r.x},
+            // Numbered as scenarios, inspect and render --areas number
+            // them: the gauge's child areas from 0.
+            const std::string key = r.event_id != 0 ? key_name(r.event_id) : "";
+            areas.push_back({{"n", areas.size()},
+                             {"event", r.event_id != 0 ? json(key.empty() ? hex(r.event_id) : key) : json(nullptr)},
+                             {"x", r.x},
                              {"y", r.y},
                              {"w", r.width},
                              {"h", r.height},
@@ -902,15 +950,29 @@ bool is_cfg_name(const std::string& name) {
            });
 }
 
-// Where a save may write: the panel file being edited, or a new .cfg file
-// (a bare name) in that panel's folder; never through a link, never over
-// a file that is not a panel file. Empty `asked` is the panel file.
-fs::path save_target(const std::string& source, const std::string& asked) {
-    if (asked.empty() || asked == source) return source;
-    const std::string name = fs::path(asked).filename().string();
-    if (asked.find_first_of("/\\") != std::string::npos || asked != name || name == "." || name == ".." || !is_cfg_name(name))
-        throw std::invalid_argument("a layout is saved to its panel file or to a new NAME.cfg in its folder; got '" + asked + "'");
-    return fs::path(source).parent_path() / name;
+fs::path absolute_path(const fs::path& p) { return fs::absolute(p).lexically_normal(); }
+
+// Where a save may write: the panel file being edited, or a .cfg file
+// straight in that panel's folder or in the folder the command line named
+// for saves; never through a link, never over a file that is not a panel
+// file. A relative path is relative to the panel's folder; empty `asked`
+// is the panel file. The folders are compared as written, so a link to a
+// folder elsewhere is not a way out of them.
+fs::path save_target(const std::string& source, const std::string& asked, const std::string& save_dir) {
+    const fs::path panel_file = absolute_path(source);
+    if (asked.empty()) return panel_file;
+    if (asked.size() > 4096 || asked.find('\0') != std::string::npos) throw std::invalid_argument("that is not a file name");
+    const fs::path wanted = absolute_path(panel_file.parent_path() / fs::path(asked));
+    if (wanted == panel_file) return panel_file;
+    const std::string name = wanted.filename().string();
+    const fs::path folder = wanted.parent_path();
+    const bool allowed_folder = folder == panel_file.parent_path() || (!save_dir.empty() && folder == absolute_path(save_dir));
+    if (!allowed_folder || !is_cfg_name(name) || name.find('\\') != std::string::npos) {
+        std::string where = "in " + panel_file.parent_path().string();
+        if (!save_dir.empty()) where += " or in " + absolute_path(save_dir).string();
+        throw std::invalid_argument("a layout is saved to its panel file or to a NAME.cfg " + where + "; got '" + asked + "'");
+    }
+    return wanted;
 }
 
 }  // namespace
@@ -925,8 +987,9 @@ json LiveSession::save_layout(const json& body) {
     if (p >= s.panels.size()) throw std::invalid_argument("no such panel");
     InstalledPanel& panel = s.panels[p];
     const std::string source = panel.config->path;
-    const fs::path target_path = save_target(source, body.value("path", std::string()));
+    const fs::path target_path = save_target(source, body.value("path", std::string()), options_.save_dir);
     const std::string target = target_path.string();
+    const bool same_file = target_path == absolute_path(source);
     const bool force = body.value("force", false);
 
     std::ifstream in(source, std::ios::binary);
@@ -936,7 +999,7 @@ json LiveSession::save_layout(const json& body) {
     const std::string now = text.str();
     if (panel_text_hash(now) != s.file_hashes[p] && !force)
         return {{"conflict", true}, {"error", source + " changed on disk since the viewer read it; reload it or save anyway"}};
-    if (target != source) {
+    if (!same_file) {
         std::error_code ec;
         const auto st = fs::symlink_status(target_path, ec);
         if (fs::is_symlink(st)) throw std::invalid_argument(target + " is a link; a save never writes through one");
@@ -990,25 +1053,40 @@ json LiveSession::save_layout(const json& body) {
     }
     const std::string written = file.text();
     // A save that changes nothing leaves the file alone.
-    if (target != source || written != now) write_panel_text(target, written);
-    if (target == source) {
-        for (auto& [at, next] : updates) *at = next;
-        // What the file no longer has leaves the live panel too.
-        for (LiveGauge& g : gauges_) {
-            if (g.panel == p && !g.placed.placement->key.empty() && (g.removed || kept.count(g.id) == 0)) g.line_gone = true;
-            if (g.panel == p && !g.removed && kept.count(g.id) == 0) {
-                auto& list = panel.gauges;
-                list.erase(std::remove_if(list.begin(), list.end(),
-                                          [&](const PlacedGauge& pg) { return pg.instance == g.placed.instance; }),
-                           list.end());
-                s.host.kill(*g.placed.instance);
-                g.removed = true;
-            }
+    if (!same_file || written != now) write_panel_text(target, written);
+    // The panel now is what was written, and follows the file it went to:
+    // the next save, a reload and a restart read and write that one.
+    for (auto& [at, next] : updates) *at = next;
+    // What the file no longer has leaves the live panel too.
+    for (LiveGauge& g : gauges_) {
+        if (g.panel == p && !g.placed.placement->key.empty() && (g.removed || kept.count(g.id) == 0)) g.line_gone = true;
+        if (g.panel == p && !g.removed && kept.count(g.id) == 0) {
+            auto& list = panel.gauges;
+            list.erase(std::remove_if(list.begin(), list.end(),
+                                      [&](const PlacedGauge& pg) { return pg.instance == g.placed.instance; }),
+                       list.end());
+            s.host.kill(*g.placed.instance);
+            g.removed = true;
         }
-        s.file_hashes[p] = panel_text_hash(written);
-        bump_layout();
     }
-    return {{"saved", target}, {"hash", panel_text_hash(written)}};
+    if (!same_file) {
+        panel.config->path = target;
+        options_.panel_files[s.file_index[p]] = target;
+    }
+    s.file_hashes[p] = panel_text_hash(written);
+    if (p < s.changed_on_disk.size()) s.changed_on_disk[p] = false;
+    if (p < s.disk_stamps.size()) s.disk_stamps[p] = {};
+    bump_layout();
+    std::lock_guard lock(board_.mutex);
+    return {{"saved", target}, {"hash", panel_text_hash(written)}, {"seq", board_.layout_seq}};
+}
+
+// Reads the panel files again, as they are on disk now: the session starts
+// anew over them, as a restart does.
+json LiveSession::reload(const json&) {
+    build();
+    std::lock_guard lock(board_.mutex);
+    return {{"reloaded", true}, {"seq", board_.layout_seq}};
 }
 
 std::string LiveSession::window_background(std::size_t p, std::size_t w, bool night) {

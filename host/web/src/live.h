@@ -96,6 +96,7 @@ public:
     json add_gauge(const json& body);
     json remove_gauge(const json& body);
     json save_layout(const json& body);
+    json reload(const json& body);
     std::string window_background(std::size_t panel, std::size_t window, bool night);
     // A bitmap some placement sent to the page named, as a PNG.
     std::string bitmap_png(std::uint64_t handle);
@@ -131,6 +132,7 @@ private:
     std::uint64_t bitmap_handle(const LoadedModule& module, const render::BitmapUse& use);
     void collect(bool user, const std::string& sender);
     void publish_status();
+    void look_at_disk();
     void publish_values();
     LiveGauge& gauge(int id);
     void bump_layout();

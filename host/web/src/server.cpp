@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <atomic>
+#include <filesystem>
 #include <iostream>
 #include <thread>
 
@@ -85,6 +86,12 @@ int serve_command(const std::vector<std::string>& args, const ServeDefaults& def
                 if (options.port == 0) throw UsageError("--port wants 1 to 65535; got '0' (--listen 127.0.0.1:0 takes any free port)");
             }
             else if (a == "--flightgear") options.flightgear = value();
+            else if (a == "--save-dir") {
+                options.save_dir = value();
+                std::error_code ec;
+                if (options.save_dir.empty() || !std::filesystem::is_directory(options.save_dir, ec))
+                    throw UsageError("--save-dir wants a folder that exists; got '" + options.save_dir + "'");
+            }
             else if (a == "--allow-host") {
                 const std::string& name = value();
                 if (name.empty() || name.size() > 253 || name.find_first_of(" /\t\r\n") != std::string::npos)

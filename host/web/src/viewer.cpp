@@ -127,7 +127,8 @@ HttpReply Viewer::handle(const HttpRequest& r) {
 
     static const std::vector<std::string> posts = {"/api/mouse",    "/api/time",      "/api/variable",
                                                    "/api/failure",  "/api/window",    "/api/night",
-                                                   "/api/gauge/add", "/api/gauge/remove", "/api/layout/save"};
+                                                   "/api/gauge/add", "/api/gauge/remove", "/api/layout/save",
+                                                   "/api/layout/reload"};
     const bool changes = std::find(posts.begin(), posts.end(), r.path) != posts.end();
     if (changes) {
         if (r.method != "POST") return reply(405, r.path + " takes POST");
@@ -205,7 +206,7 @@ HttpReply Viewer::handle(const HttpRequest& r) {
             {"/api/variable", &LiveSession::set_variable}, {"/api/failure", &LiveSession::set_failure},
             {"/api/window", &LiveSession::set_window},     {"/api/night", &LiveSession::set_night},
             {"/api/gauge/add", &LiveSession::add_gauge},   {"/api/gauge/remove", &LiveSession::remove_gauge},
-            {"/api/layout/save", &LiveSession::save_layout}};
+            {"/api/layout/save", &LiveSession::save_layout}, {"/api/layout/reload", &LiveSession::reload}};
         const Action action = actions.at(r.path);
         return json_reply(live_->call([&] { return (live_.get()->*action)(body); }));
     } catch (const json::exception& e) {

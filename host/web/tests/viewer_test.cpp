@@ -105,6 +105,10 @@ TEST_F(ViewerTest, OnlyTheViewersOwnPageChangesAnything) {
     };
     for (const Case& c : cases) EXPECT_EQ(post("/api/time", pause, c.headers).status, c.status) << c.headers.begin()->second;
     EXPECT_EQ(get("/api/time", {{"action", "pause"}}).status, 405);
+    // Another site's page cannot make the viewer drop its layout for the disk's either.
+    EXPECT_EQ(post("/api/layout/reload", "{}", {{"host", "127.0.0.1:8018"}, {"origin", "http://evil.example"},
+                                                {"content-type", "application/json"}}).status, 403);
+    EXPECT_EQ(get("/api/layout/reload").status, 405);
     EXPECT_EQ(get("/api/status").status, 200);
     HttpRequest rebound{"GET", "/api/layout", {}, {{"host", "attacker.test"}}, ""};
     EXPECT_EQ(viewer_->handle(rebound).status, 421);
@@ -468,12 +472,86 @@ TEST_F(ViewerTest, ASaveWritesOnlyPanelFilesInThePanelsFolder) {
     EXPECT_EQ(file((outside / "victim").string()), "theirs\n");
     EXPECT_TRUE(fs::is_symlink(dir_ / "linked.cfg"));
     EXPECT_EQ(file(), before);
-    // A new name beside the panel is written, and replaced only when asked.
-    EXPECT_EQ(save("copy.cfg", false).status, 200);
-    EXPECT_NE(file((dir_ / "copy.cfg").string()).find("Voltmetar_Akumulatora, 33, 10"), std::string::npos);
-    EXPECT_EQ(json::parse(save("copy.cfg", false).body)["conflict"], true);
-    EXPECT_EQ(save("copy.cfg", true).status, 200);
+    // A panel file beside it is replaced only when asked.
+    std::ofstream(dir_ / "other.cfg") << panel_text;
+    EXPECT_EQ(json::parse(save("other.cfg", false).body)["conflict"], true);
+    EXPECT_EQ(file((dir_ / "other.cfg").string()), panel_text);
+    EXPECT_EQ(save("other.cfg", true).status, 200);
+    EXPECT_NE(file((dir_ / "other.cfg").string()).find("Voltmetar_Akumulatora, 33, 10"), std::string::npos);
     EXPECT_EQ(file(), before) << "the panel itself did not change";
+}
+
+// Save as: the named file is written (a relative name from the panel's
+// folder, whatever the server's), the reply names it in full, and the
+// panel follows it: the next save goes there, the first file stays.
+TEST_F(ViewerTest, SaveAsFollowsTheNewFile) {
+    const fs::path elsewhere = dir_ / "saves";
+    fs::create_directories(elsewhere);
+    bench::web::ViewerOptions o = options();
+    o.save_dir = elsewhere.string();
+    viewer_.reset();
+    viewer_ = std::make_unique<Viewer>(o);
+    viewer_->set_authority("127.0.0.1:8018");
+    auto save = [&](const std::string& path, int x) {
+        json body = {{"panel", 0}, {"path", path}, {"gauges", json::array()}};
+        body["gauges"].push_back({{"id", 0}, {"x", x}, {"y", 10}, {"w", 200}, {"h", 200}});
+        body["gauges"].push_back({{"id", 1}, {"x", 220}, {"y", 10}, {"w", 80}, {"h", 256}});
+        const auto r = post("/api/layout/save", body.dump());
+        EXPECT_EQ(r.status, 200) << r.body;
+        return json::parse(r.body);
+    };
+    struct Case {
+        std::string asked;  // as the user types it
+        fs::path written;
+    };
+    const std::vector<Case> cases = {
+        {"copy.cfg", dir_ / "copy.cfg"},
+        {"./second.cfg", dir_ / "second.cfg"},
+        {"saves/../third.CFG", dir_ / "third.CFG"},
+        {(dir_ / "fourth.cfg").string(), dir_ / "fourth.cfg"},
+        {(elsewhere / "kept.cfg").string(), elsewhere / "kept.cfg"},
+    };
+    int x = 40;
+    fs::path followed = panel_;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        const std::string was = file(followed.string());
+        const json r = save(c.asked, ++x);
+        EXPECT_EQ(r["saved"], c.written.string());
+        EXPECT_NE(file(c.written.string()).find("Voltmetar_Akumulatora, " + std::to_string(x) + ", 10"), std::string::npos);
+        EXPECT_EQ(file(followed.string()), was) << "the file the panel followed before stays as it was";
+        const json layout = json::parse(get("/api/layout").body);
+        EXPECT_EQ(layout["panels"][0]["path"], c.written.string());
+        EXPECT_EQ(layout["gauges"][0]["x"], x) << "the page is given what was saved";
+        // A plain save now writes the new file.
+        save("", ++x);
+        EXPECT_NE(file(c.written.string()).find("Voltmetar_Akumulatora, " + std::to_string(x) + ", 10"), std::string::npos);
+        followed = c.written;
+    }
+    EXPECT_EQ(file(), panel_text) << "the first panel file was never written";
+    // A sub-folder of the save folder is not the save folder.
+    fs::create_directories(elsewhere / "deeper");
+    json body = {{"panel", 0}, {"path", (elsewhere / "deeper" / "x.cfg").string()}, {"gauges", json::array()}};
+    EXPECT_EQ(post("/api/layout/save", body.dump()).status, 400);
+    EXPECT_FALSE(fs::exists(elsewhere / "deeper" / "x.cfg"));
+}
+
+// Reload re-reads the panel file as it is on disk now.
+TEST_F(ViewerTest, ReloadReadsThePanelFileAgain) {
+    std::string changed = panel_text;
+    changed.replace(changed.find("10, 10, 200, 200"), 16, "55, 10, 200, 200");
+    std::ofstream(panel_, std::ios::binary | std::ios::trunc) << changed;
+    EXPECT_EQ(json::parse(get("/api/layout").body)["gauges"][0]["x"], 10);
+    const auto r = post("/api/layout/reload", "{}");
+    ASSERT_EQ(r.status, 200) << r.body;
+    const json layout = json::parse(get("/api/layout").body);
+    EXPECT_EQ(layout["gauges"][0]["x"], 55);
+    // A save after the reload is no conflict: the page has what the disk has.
+    json body = {{"panel", 0}, {"gauges", json::array()}};
+    body["gauges"].push_back({{"id", 0}, {"x", 60}, {"y", 10}, {"w", 200}, {"h", 200}});
+    body["gauges"].push_back({{"id", 1}, {"x", 220}, {"y", 10}, {"w", 80}, {"h", 256}});
+    EXPECT_TRUE(json::parse(post("/api/layout/save", body.dump()).body).contains("saved"));
+    EXPECT_NE(file().find("Voltmetar_Akumulatora, 60, 10"), std::string::npos);
 }
 
 TEST_F(ViewerTest, AGaugeIsAddedOnlyFromTheModulesFolder) {

@@ -40,6 +40,7 @@ struct ViewerOptions {
     std::uint16_t port = 8018;           // 0: any free port
     std::string module_dir;
     std::vector<std::string> panel_files;
+    std::string save_dir;                // --save-dir: a folder the layout editor may save NAME.cfg files into
     bool strict = false;                 // every module and gauge a panel names must exist
     std::optional<Scenario> scenario;    // none: the aircraft sits cold and dark
     std::string flightgear;              // [ADDR:]PORT FlightGear streams to; empty: no FlightGear
