@@ -772,7 +772,11 @@ json LiveSession::layout() {
                                  {"tooltip", g.placed.instance->tooltip_record() != nullptr}});
     }
     out["failures"] = json::array();
-    for (const auto& [key, names] : failures) out["failures"].push_back({{"key", key}, {"gauges", names}});
+    for (const auto& [key, names] : failures) {
+        json f = {{"key", key}, {"gauges", names}};
+        if (const char* name = gauge::failure_key::name_of(key)) f["name"] = name;
+        out["failures"].push_back(std::move(f));
+    }
     out["variables"] = json::array();
     for (const std::string& name : value_names_) {
         const auto rows = find_variable(name);
