@@ -119,17 +119,97 @@ bool Viewer::host_allowed(const std::string& host) const {
     return any_address_ && is_address_literal(host, port_);
 }
 
+// Every route of the viewer in one table: its path, whether it changes
+// anything (then a POST from the viewer's own page with a JSON body, run
+// by the session's action of that name) or only reads (a GET).
+struct Viewer::Route {
+    const char* path;
+    // A route that reads: its answer, from the request's query.
+    HttpReply (*read)(Viewer&, const HttpRequest&) = nullptr;
+    // A route that changes: the session's action, from the request's body.
+    json (LiveSession::*change)(const json&) = nullptr;
+};
+
+const std::vector<Viewer::Route>& Viewer::routes() {
+    static const std::vector<Route> table = {
+        {"/api/layout", [](Viewer& v, const HttpRequest&) { return json_reply(v.live_->call([&] { return v.live_->layout(); })); }},
+        {"/api/stream", [](Viewer& v, const HttpRequest&) { return v.stream(); }},
+        {"/api/status",
+         [](Viewer& v, const HttpRequest&) {
+             std::lock_guard lock(v.live_->board().mutex);
+             HttpReply out;
+             out.content_type = "application/json";
+             out.body = v.live_->board().status;
+             return out;
+         }},
+        {"/api/tooltip",
+         [](Viewer& v, const HttpRequest& r) {
+             const int id = static_cast<int>(number(r, "gauge"));
+             return json_reply(v.live_->call([&] { return v.live_->tooltip(id); }));
+         }},
+        {"/api/background",
+         [](Viewer& v, const HttpRequest& r) {
+             const long p = number(r, "panel"), w = number(r, "window");
+             const bool night = r.query.count("night") != 0 && r.query.at("night") == "1";
+             if (p < 0 || w < 0) throw std::invalid_argument("no such window");
+             const json png = v.live_->call([&] {
+                 return json(v.live_->window_background(static_cast<std::size_t>(p), static_cast<std::size_t>(w), night));
+             });
+             HttpReply out;
+             out.content_type = "image/png";
+             out.body = png.get<std::string>();
+             return out;
+         }},
+        {"/api/bitmap",
+         [](Viewer& v, const HttpRequest& r) {
+             const long handle = number(r, "b");
+             if (handle <= 0) throw std::invalid_argument("no bitmap " + std::to_string(handle));
+             return png_reply(v.live_->call(
+                 [&] { return json::binary(bytes_of(v.live_->bitmap_png(static_cast<std::uint64_t>(handle)))); }));
+         }},
+        {"/api/gauge/picture",
+         [](Viewer& v, const HttpRequest& r) {
+             const long id = number(r, "gauge");
+             if (id < 0 || id > std::numeric_limits<int>::max()) throw std::invalid_argument("no gauge " + std::to_string(id));
+             const bool night = r.query.count("night") != 0 && r.query.at("night") == "1";
+             return png_reply(
+                 v.live_->call([&] { return json::binary(bytes_of(v.live_->gauge_png(static_cast<int>(id), night))); }));
+         }},
+        {"/api/sound",
+         [](Viewer& v, const HttpRequest& r) {
+             const auto n = static_cast<std::uint64_t>(number(r, "n"));
+             std::lock_guard lock(v.live_->board().mutex);
+             auto it = v.live_->board().wavs.find(n);
+             if (it == v.live_->board().wavs.end()) return reply(404, "that sound is no longer kept");
+             HttpReply out;
+             out.content_type = "audio/wav";
+             out.body = *it->second;
+             return out;
+         }},
+        {"/api/mouse", nullptr, &LiveSession::mouse},
+        {"/api/time", nullptr, &LiveSession::time},
+        {"/api/variable", nullptr, &LiveSession::set_variable},
+        {"/api/failure", nullptr, &LiveSession::set_failure},
+        {"/api/window", nullptr, &LiveSession::set_window},
+        {"/api/night", nullptr, &LiveSession::set_night},
+        {"/api/gauge/add", nullptr, &LiveSession::add_gauge},
+        {"/api/gauge/remove", nullptr, &LiveSession::remove_gauge},
+        {"/api/layout/save", nullptr, &LiveSession::save_layout},
+        {"/api/layout/reload", nullptr, &LiveSession::reload},
+    };
+    return table;
+}
+
 HttpReply Viewer::handle(const HttpRequest& r) {
     // A page of another site that reaches the viewer through a name of its
     // own (DNS rebinding) names that in Host: nothing is served to it.
     const std::string host = header(r, "host");
     if (!host_allowed(host)) return reply(421, "this viewer answers to " + authority_ + " only");
 
-    static const std::vector<std::string> posts = {"/api/mouse",    "/api/time",      "/api/variable",
-                                                   "/api/failure",  "/api/window",    "/api/night",
-                                                   "/api/gauge/add", "/api/gauge/remove", "/api/layout/save",
-                                                   "/api/layout/reload"};
-    const bool changes = std::find(posts.begin(), posts.end(), r.path) != posts.end();
+    const Route* route = nullptr;
+    for (const Route& candidate : routes())
+        if (r.path == candidate.path) route = &candidate;
+    const bool changes = route != nullptr && route->change != nullptr;
     if (changes) {
         if (r.method != "POST") return reply(405, r.path + " takes POST");
         // Any page the user visits can make the browser post here; only
@@ -141,74 +221,20 @@ HttpReply Viewer::handle(const HttpRequest& r) {
     }
 
     try {
-        if (!changes) {
-            const std::string path = r.path == "/" ? "/index.html" : r.path;
-            auto file = page_files().find(path);
-            if (file != page_files().end()) {
-                HttpReply out;
-                out.content_type = content_type_of(path);
-                out.body = std::string(file->second);
-                return out;
-            }
-            if (r.path == "/api/layout") return json_reply(live_->call([this] { return live_->layout(); }));
-            if (r.path == "/api/stream") return stream();
-            if (r.path == "/api/status") {
-                std::lock_guard lock(live_->board().mutex);
-                HttpReply out;
-                out.content_type = "application/json";
-                out.body = live_->board().status;
-                return out;
-            }
-            if (r.path == "/api/tooltip") {
-                const int id = static_cast<int>(number(r, "gauge"));
-                return json_reply(live_->call([this, id] { return live_->tooltip(id); }));
-            }
-            if (r.path == "/api/background") {
-                const long p = number(r, "panel"), w = number(r, "window");
-                const bool night = r.query.count("night") != 0 && r.query.at("night") == "1";
-                if (p < 0 || w < 0) throw std::invalid_argument("no such window");
-                const json png = live_->call([&] {
-                    return json(live_->window_background(static_cast<std::size_t>(p), static_cast<std::size_t>(w), night));
-                });
-                HttpReply out;
-                out.content_type = "image/png";
-                out.body = png.get<std::string>();
-                return out;
-            }
-            if (r.path == "/api/bitmap") {
-                const long handle = number(r, "b");
-                if (handle <= 0) throw std::invalid_argument("no bitmap " + std::to_string(handle));
-                return png_reply(live_->call([&] { return json::binary(bytes_of(live_->bitmap_png(static_cast<std::uint64_t>(handle)))); }));
-            }
-            if (r.path == "/api/gauge/picture") {
-                const long id = number(r, "gauge");
-                if (id < 0 || id > std::numeric_limits<int>::max()) throw std::invalid_argument("no gauge " + std::to_string(id));
-                const bool night = r.query.count("night") != 0 && r.query.at("night") == "1";
-                return png_reply(live_->call([&] { return json::binary(bytes_of(live_->gauge_png(static_cast<int>(id), night))); }));
-            }
-            if (r.path == "/api/sound") {
-                const auto n = static_cast<std::uint64_t>(number(r, "n"));
-                std::lock_guard lock(live_->board().mutex);
-                auto it = live_->board().wavs.find(n);
-                if (it == live_->board().wavs.end()) return reply(404, "that sound is no longer kept");
-                HttpReply out;
-                out.content_type = "audio/wav";
-                out.body = *it->second;
-                return out;
-            }
-            return reply(404, "no such page");
+        if (changes) {
+            const json body = json::parse(r.body);
+            if (!body.is_object()) throw std::invalid_argument("the body must be a JSON object");
+            return json_reply(live_->call([&] { return (live_.get()->*(route->change))(body); }));
         }
-        const json body = json::parse(r.body);
-        if (!body.is_object()) throw std::invalid_argument("the body must be a JSON object");
-        using Action = json (LiveSession::*)(const json&);
-        static const std::map<std::string, Action> actions = {
-            {"/api/mouse", &LiveSession::mouse},           {"/api/time", &LiveSession::time},
-            {"/api/variable", &LiveSession::set_variable}, {"/api/failure", &LiveSession::set_failure},
-            {"/api/window", &LiveSession::set_window},     {"/api/night", &LiveSession::set_night},
-            {"/api/gauge/add", &LiveSession::add_gauge},   {"/api/gauge/remove", &LiveSession::remove_gauge},
-            {"/api/layout/save", &LiveSession::save_layout}, {"/api/layout/reload", &LiveSession::reload}};
-        const Action action = actions.at(r.path);
-        return json_reply(live_->call([&] { return (live_.get()->*action)(body); }));
+        if (route != nullptr) return route->read(*this, r);
+        // The page itself.
+        const std::string path = r.path == "/" ? "/index.html" : r.path;
+        auto file = page_files().find(path);
+        if (file == page_files().end()) return reply(404, "no such page");
+        HttpReply out;
+        out.content_type = content_type_of(path);
+        out.body = std::string(file->second);
+        return out;
     } catch (const json::exception& e) {
         return reply(400, std::string("bad request: ") + e.what());
     } catch (const std::invalid_argument& e) {

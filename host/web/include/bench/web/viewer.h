@@ -93,6 +93,8 @@ public:
     std::uint64_t frames() const;
 
 private:
+    struct Route;
+    static const std::vector<Route>& routes();
     HttpReply stream();
     bool host_allowed(const std::string& host) const;
 
