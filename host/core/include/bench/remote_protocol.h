@@ -172,6 +172,13 @@ public:
         at_ += n;
         return b;
     }
+    // A count of items that follow, each at least `each` bytes: one the
+    // rest of the message cannot hold is refused before room is made.
+    std::uint32_t count_of(std::size_t each) {
+        const std::uint32_t n = u32();
+        if (each > 0 && n > (size_ - at_) / each) throw std::runtime_error("gauge runner: a count runs past its message");
+        return n;
+    }
 
 private:
     template <typename T>
@@ -297,7 +304,7 @@ struct DescriptionReader {
     }
     void source(MODULE_VAR& v) { v.id = r.u32(); }
     void calibration(NONLINEARITY*& table, std::uint32_t& entries) {
-        entries = r.u32();
+        entries = r.count_of(2 * sizeof(std::int32_t) + sizeof(double));
         table = entries > 0 ? side.table(entries) : nullptr;
         for (std::uint32_t k = 0; k < entries; ++k) {
             table[k].point.x = r.i32();
@@ -312,7 +319,7 @@ struct DescriptionReader {
     }
     void gauge(GAUGEHDR*& g) { g = side.gauge(r.u32()); }
     void failures(FAILURE_RECORD*& f) {
-        const std::uint32_t n = r.u32();
+        const std::uint32_t n = r.count_of(2 * sizeof(std::uint32_t));
         f = n > 0 ? side.failure_list(n) : nullptr;
         for (std::uint32_t k = 0; k < n; ++k) {
             f[k].key = r.u32();
@@ -320,7 +327,7 @@ struct DescriptionReader {
         }
     }
     void children(ELEMENT_HEADER**& c) {
-        const std::uint32_t n = r.u32();
+        const std::uint32_t n = r.count_of(sizeof(std::uint32_t));
         std::vector<std::uint32_t> indices(n);
         for (std::uint32_t& k : indices) k = r.u32();
         side.child_indices(std::move(indices));
@@ -331,7 +338,8 @@ struct DescriptionReader {
         list = nullptr;  // linked once every element is there
     }
     void areas(MOUSERECT*& a) {
-        const std::uint32_t n = r.u32();
+        // An area's fields are a few words at the least.
+        const std::uint32_t n = r.count_of(4 * sizeof(std::uint32_t));
         a = side.area_list(n);
         for (std::uint32_t k = 0; k < n; ++k) {
             side.at_area(k);
