@@ -129,7 +129,7 @@ test-asan: $(call built,asan)
 
 test-win32: $(call built,win32)
 	@echo "== win32 tests under Wine"
-	@./scripts/wine-ctest $(WIN32) $(CTEST_FILTER)
+	@./scripts/wine-ctest $(WIN32) -LE soak $(CTEST_FILTER)
 
 # The viewer end to end in Debian's Chromium (Playwright from package-lock.json).
 test-browser: $(call built,native)
@@ -160,9 +160,12 @@ test-fuzz: $(call built,fuzzers)
 	@./fuzz/run $(FUZZ) $(FUZZ_SMOKE_SECONDS)
 
 # Ten hours of simulated flight over every panel under ASan, with the peak
-# memory at each hour.
-soak: fuzzers
+# memory at each hour; then a thousand aircraft changes of each .gau file
+# under Wine (make test runs a hundred).
+soak: fuzzers win32
 	@$(FUZZ)/fuzz/soak
+	@echo "== a thousand aircraft changes of each module under Wine"
+	@./scripts/wine-ctest $(WIN32) -L soak
 
 
 # Every stage above, side by side (see scripts/test-all).

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -133,13 +135,29 @@ protected:
     }
 };
 
-constexpr int cycles = 1000;
+// Aircraft changes a run counts after its warm-up: GAUGE_RELOAD_CYCLES
+// (ctest sets it: a hundred in make test, a thousand in make soak), or a
+// thousand when it is not set.
+int cycles() {
+    constexpr long longest = 1000000;
+    const char* text = std::getenv("GAUGE_RELOAD_CYCLES");
+    if (text == nullptr || *text == '\0') return 1000;
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(text, &end, 10);
+    if (errno != 0 || *end != '\0' || n < 1 || n > longest) {
+        ADD_FAILURE() << "GAUGE_RELOAD_CYCLES is '" << text << "', not a count from 1 to " << longest;
+        return 0;
+    }
+    return static_cast<int>(n);
+}
 // Every tenth aircraft change clicks everything first, and the load after
 // it must start afresh all the same.
 constexpr int disturbed_every = 10;
 constexpr int warm_up_cycles = 30;
-// Allocator and loader noise; a leak of one handle or of a few hundred
-// bytes a cycle would be well past these.
+// Allocator and loader noise; a leak of one handle a cycle would be well
+// past these over a hundred cycles, and one of a few hundred bytes a cycle
+// over a thousand.
 constexpr std::size_t allowed_growth_bytes = 512 * 1024;
 constexpr DWORD allowed_growth_handles = 8;
 
@@ -148,8 +166,9 @@ TEST_P(ReloadCycles, MemoryAndHandlesStayFlatAndEveryLoadStartsAfresh) {
     if (module == "powerplant") fssound().reset();  // the stand-in, where the module finds it
     const std::string initial = aircraft_change(module, true);
     for (int n = 1; n < warm_up_cycles; ++n) aircraft_change(module, n % disturbed_every == 0);
+    const int count = cycles();
     const ProcessUse before = process_use();
-    for (int n = 0; n < cycles; ++n) {
+    for (int n = 0; n < count; ++n) {
         const std::string seen = aircraft_change(module, n % disturbed_every == 0);
         if (seen != initial) {
             ADD_FAILURE() << "load " << n + warm_up_cycles << " of " << module
@@ -159,7 +178,7 @@ TEST_P(ReloadCycles, MemoryAndHandlesStayFlatAndEveryLoadStartsAfresh) {
         }
     }
     const ProcessUse after = process_use();
-    std::printf("%s: %d cycles, private bytes %zu -> %zu, handles %lu -> %lu\n", module.c_str(), cycles,
+    std::printf("%s: %d cycles, private bytes %zu -> %zu, handles %lu -> %lu\n", module.c_str(), count,
                 before.private_bytes, after.private_bytes, static_cast<unsigned long>(before.handles),
                 static_cast<unsigned long>(after.handles));
     EXPECT_LE(after.private_bytes, before.private_bytes + allowed_growth_bytes) << module;
