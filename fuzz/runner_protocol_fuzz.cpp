@@ -16,17 +16,6 @@
 
 namespace {
 
-union AnyRecord {
-    ELEMENT_HEADER header;
-    ELEMENT_STATIC_IMAGE_RECORD static_image;
-    ELEMENT_NEEDLE_RECORD needle;
-    ELEMENT_ICON_RECORD icon;
-    ELEMENT_ICON_2BC_RECORD icon_2bc;
-    ELEMENT_SPRITE_RECORD sprite;
-    ELEMENT_MOVING_IMAGE_RECORD moving;
-    ELEMENT_STRING_RECORD string;
-};
-
 // Where the read records point, as the mirror keeps them; routines are
 // left out (no module runs here).
 struct Side {
@@ -70,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             bench::records::fields(h, read);
         }
         const std::uint32_t element_count = r.count_of(sizeof(std::uint32_t));
-        std::vector<AnyRecord> elements(element_count);
-        for (AnyRecord& record : elements) {
+        std::vector<bench::records::AnyRecord> elements(element_count);
+        for (bench::records::AnyRecord& record : elements) {
             std::memset(&record, 0, sizeof record);
             ELEMENT_HEADER& e = record.header;
             bench::records::fields(e, read);

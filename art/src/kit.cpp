@@ -695,4 +695,20 @@ void lamp_dark(cairo_t* cr, double x, double y, double w, double h, const std::v
     lens_label(cr, x, y, w, h, label, size, {0.30, 0.27, 0.24});
 }
 
+void serif_letter(cairo_t* cr, Pt at, double degrees, const std::string& utf8, double size, Colour colour) {
+    cairo_save(cr);
+    cairo_translate(cr, at.x, at.y);
+    cairo_rotate(cr, rad(degrees));
+    cairo_select_font_face(cr, "DejaVu Serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, size);
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, utf8.c_str(), &ext);
+    cairo_new_path(cr);
+    cairo_move_to(cr, -ext.x_bearing - ext.width / 2, -ext.y_bearing - ext.height / 2);
+    set(cr, colour);
+    cairo_show_text(cr, utf8.c_str());
+    cairo_new_path(cr);
+    cairo_restore(cr);
+}
+
 }  // namespace art

@@ -124,6 +124,10 @@ inline constexpr const char* face_font = "PT Sans Narrow";
 // With max_width > 0 the size shrinks until the text fits that width.
 void text(cairo_t* cr, Pt at, const std::string& utf8, double size, Colour colour, Align align = Align::centre,
           bool bold = false, double max_width = 0);
+// A letter in DejaVu Serif Bold, centred on at and turned to read along a
+// direction (degrees clockwise from +x): a compass card's cardinal points,
+// which a pilot must not take for the numerals beside them.
+void serif_letter(cairo_t* cr, Pt at, double degrees, const std::string& utf8, double size, Colour colour);
 // A scale's numeral painted by hand beside its mark (where the scale's own
 // place for it would not do, or on marks laid out by hand): the same as
 // text, but counted among the scale's numerals, not the face's labels.

@@ -18,24 +18,6 @@ std::string whole(double v) { return number(v); }
 
 void gmk_case(Canvas& c) { round_face(c, {75, 75}, 74, 64); }
 
-// A letter in DejaVu Serif Bold, centred on at and turned to read along a
-// direction (degrees clockwise from +x).
-void serif_letter(cairo_t* cr, Pt at, double degrees, const std::string& utf8, double size, Colour colour) {
-    cairo_save(cr);
-    cairo_translate(cr, at.x, at.y);
-    cairo_rotate(cr, degrees * M_PI / 180);
-    cairo_select_font_face(cr, "DejaVu Serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, size);
-    cairo_text_extents_t ext;
-    cairo_text_extents(cr, utf8.c_str(), &ext);
-    cairo_new_path(cr);
-    cairo_move_to(cr, -ext.x_bearing - ext.width / 2, -ext.y_bearing - ext.height / 2);
-    set(cr, colour);
-    cairo_show_text(cr, utf8.c_str());
-    cairo_new_path(cr);
-    cairo_restore(cr);
-}
-
 void gmk_card(Canvas& c) {
     // The host turns the card counterclockwise by the card heading, shrunk
     // 1.71 times: heading H is drawn at -90 + H so that it comes to the

@@ -558,24 +558,6 @@ void turn_needle(Canvas& c) {
 
 void compass_face(Canvas& c) { round_face(c, compass_pivot, 236, 210); }
 
-// A letter in DejaVu Serif Bold, centred on at and turned to read along a
-// direction (degrees clockwise from +x).
-void serif_letter(cairo_t* cr, Pt at, double degrees, const std::string& utf8, double size, Colour colour) {
-    cairo_save(cr);
-    cairo_translate(cr, at.x, at.y);
-    cairo_rotate(cr, degrees * M_PI / 180);
-    cairo_select_font_face(cr, "DejaVu Serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    cairo_set_font_size(cr, size);
-    cairo_text_extents_t ext;
-    cairo_text_extents(cr, utf8.c_str(), &ext);
-    cairo_new_path(cr);
-    cairo_move_to(cr, -ext.x_bearing - ext.width / 2, -ext.y_bearing - ext.height / 2);
-    set(cr, colour);
-    cairo_show_text(cr, utf8.c_str());
-    cairo_new_path(cr);
-    cairo_restore(cr);
-}
-
 void compass_card(Canvas& c) {
     const Pt pivot{204, 201};
     disc(c.cr(), pivot, 200, paint::face);

@@ -66,18 +66,6 @@ using remote::Writer;
 
 namespace {
 
-// Every element record the mirror may hold, zeroed.
-union AnyRecord {
-    ELEMENT_HEADER header;
-    ELEMENT_STATIC_IMAGE_RECORD static_image;
-    ELEMENT_NEEDLE_RECORD needle;
-    ELEMENT_ICON_RECORD icon;
-    ELEMENT_ICON_2BC_RECORD icon_2bc;
-    ELEMENT_SPRITE_RECORD sprite;
-    ELEMENT_MOVING_IMAGE_RECORD moving;
-    ELEMENT_STRING_RECORD string;
-};
-
 struct Owner {
     RemoteModule* module;
     std::uint32_t index;   // element or gauge
@@ -160,7 +148,7 @@ private:
     std::vector<unsigned char> linkage_bytes_;
     std::deque<GAUGEHDR> gauges_;
     std::deque<std::array<ELEMENT_HEADER*, 2>> element_lists_;
-    std::vector<std::unique_ptr<AnyRecord>> elements_;
+    std::vector<std::unique_ptr<records::AnyRecord>> elements_;
     std::deque<std::vector<ELEMENT_HEADER*>> children_;
     std::deque<std::vector<FAILURE_RECORD>> failures_;
     std::deque<std::vector<NONLINEARITY>> tables_;
@@ -844,8 +832,8 @@ void RemoteModule::describe(LoadedModule& module) {
     if (element_count > (1u << 20)) fail("more elements than a module holds");
     side.children.resize(element_count);
     for (std::uint32_t i = 0; i < element_count; ++i) {
-        auto record = std::make_unique<AnyRecord>();
-        std::memset(record.get(), 0, sizeof(AnyRecord));
+        auto record = std::make_unique<records::AnyRecord>();
+        std::memset(record.get(), 0, sizeof(records::AnyRecord));
         ELEMENT_HEADER& e = record->header;
         side.element_at = i;
         records::fields(e, read);

@@ -21,17 +21,6 @@ namespace {
 using remote::Reader;
 using remote::Writer;
 
-union AnyRecord {
-    ELEMENT_HEADER header;
-    ELEMENT_STATIC_IMAGE_RECORD static_image;
-    ELEMENT_NEEDLE_RECORD needle;
-    ELEMENT_ICON_RECORD icon;
-    ELEMENT_ICON_2BC_RECORD icon_2bc;
-    ELEMENT_SPRITE_RECORD sprite;
-    ELEMENT_MOVING_IMAGE_RECORD moving;
-    ELEMENT_STRING_RECORD string;
-};
-
 // The module's records, numbered as the runner numbers them.
 struct Numbering {
     std::map<const ELEMENT_HEADER*, std::uint32_t> elements;
@@ -130,7 +119,7 @@ TEST(RecordWireForm, EveryRecordOfEveryModuleReadsBackAsItWasWritten) {
             const std::uint32_t version = gauges[numbering.gauge_index(e->gauge_header)]->gauge_header_version;
             SCOPED_TRACE("element " + std::to_string(numbering.index_of(e)) + " of kind " + std::to_string(e->element_type));
             const std::vector<unsigned char> bytes = described(*e, numbering, version);
-            AnyRecord copy{};
+            records::AnyRecord copy{};
             Reader r(bytes.data(), bytes.size());
             r.kind();
             remote::DescriptionReader<Keeper> read{r, keeper};

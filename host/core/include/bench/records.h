@@ -67,6 +67,20 @@ inline constexpr bool is_icon =
     std::is_same_v<std::remove_const_t<Record>, ELEMENT_ICON_RECORD> || std::is_same_v<std::remove_const_t<Record>, ELEMENT_ICON_2BC_RECORD>;
 
 // The version of the gauge header an element belongs to (0 when it names none).
+// Room for an element record of any kind: a copy of a module's records
+// (the gauge runner's mirror, a test's) is made in one of these, zeroed,
+// and read as its kind says.
+union AnyRecord {
+    ELEMENT_HEADER header;
+    ELEMENT_STATIC_IMAGE_RECORD static_image;
+    ELEMENT_NEEDLE_RECORD needle;
+    ELEMENT_ICON_RECORD icon;
+    ELEMENT_ICON_2BC_RECORD icon_2bc;
+    ELEMENT_SPRITE_RECORD sprite;
+    ELEMENT_MOVING_IMAGE_RECORD moving;
+    ELEMENT_STRING_RECORD string;
+};
+
 inline std::uint32_t header_version_of(const ELEMENT_HEADER* e) {
     return e->gauge_header != nullptr ? e->gauge_header->gauge_header_version : 0;
 }
