@@ -22,19 +22,10 @@ import unittest
 import zipfile
 from pathlib import Path
 
-from release_tools import SOURCE_DIR, release_package
+from release_tools import SOURCE_DIR, ran, release_package
 
 GAUGES, GAUGEBENCH, RUNNER = None, None, None
 COPY = re.compile(r"^\s+copy (\S+)\s+to\s+(\S+)\s*$")
-
-
-def ran(args, **kw):
-    """subprocess.run, failing with the command's own error output."""
-    done = subprocess.run(args, capture_output=True, **kw)
-    if done.returncode != 0:
-        said = done.stderr.decode(errors="replace") if isinstance(done.stderr, bytes) else done.stderr
-        raise AssertionError(f"{' '.join(map(str, args))} exited with {done.returncode}:\n{said}")
-    return done
 
 
 def rendered_windows(panel_cfg, modules, scenario, out):

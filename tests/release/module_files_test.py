@@ -8,25 +8,15 @@ project's version in their version resource as gaugebench inspect reads it.
 """
 
 import re
-import subprocess
 import sys
 import unittest
 import zlib
 from pathlib import Path
 
-from release_tools import PeFile
+from release_tools import PeFile, ran
 
 GAUGES, GAUGEBENCH, VERSION = None, None, None
 BUILD_PATHS = []
-
-
-def ran(args, **kw):
-    """subprocess.run, failing with the command's own error output."""
-    done = subprocess.run(args, capture_output=True, **kw)
-    if done.returncode != 0:
-        said = done.stderr.decode(errors="replace") if isinstance(done.stderr, bytes) else done.stderr
-        raise AssertionError(f"{' '.join(map(str, args))} exited with {done.returncode}:\n{said}")
-    return done
 
 
 class ShippedModules(unittest.TestCase):

@@ -1,9 +1,11 @@
-"""What the release tests share: the packing script as a module, and small
-readers of a PE file's headers."""
+"""What the release tests share: the packing script as a module, a runner
+of commands that fails with their own error output, and small readers of a
+PE file's headers."""
 
 import importlib.machinery
 import importlib.util
 import struct
+import subprocess
 from pathlib import Path
 
 SOURCE_DIR = Path(__file__).resolve().parents[2]
@@ -16,6 +18,15 @@ def release_package():
     module = importlib.util.module_from_spec(spec)
     loader.exec_module(module)
     return module
+
+
+def ran(args, **kw):
+    """subprocess.run, failing with the command's own error output."""
+    done = subprocess.run(args, capture_output=True, **kw)
+    if done.returncode != 0:
+        said = done.stderr.decode(errors="replace") if isinstance(done.stderr, bytes) else done.stderr
+        raise AssertionError(f"{' '.join(map(str, args))} exited with {done.returncode}:\n{said}")
+    return done
 
 
 class PeFile:
