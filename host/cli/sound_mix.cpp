@@ -6,15 +6,13 @@
 
 #include "bench/riff.h"
 
-using bench::put_le16;
 using bench::read_le16;
 
 namespace gaugebench {
 
 void SoundMix::add(PlayedSound sound) {
     if (!sound.playable()) return;
-    if (!encoder_.started())
-        encoder_.start({"-f", "s16le", "-ar", std::to_string(rate), "-ac", "1"}, {"-c:a", "flac", "-f", "flac"});
+    encoder_.start();
     const auto start = std::max<std::uint64_t>(written_, static_cast<std::uint64_t>(std::max(0.0, sound.at_s) * rate));
     mix_until(start);
     end_s_ = std::max(end_s_, sound.at_s + sound.length_s() + 0.5);
@@ -23,9 +21,15 @@ void SoundMix::add(PlayedSound sound) {
 }
 
 void SoundMix::mix_until(std::uint64_t sample) {
-    constexpr std::size_t chunk = 4096;
-    unsigned char out[chunk * 2];
+    constexpr std::size_t chunk = FlacWriter::block;
+    std::int16_t out[chunk];
     while (written_ < sample) {
+        if (live_.empty()) {
+            // Nothing plays until the next sound starts.
+            encoder_.silence(static_cast<std::size_t>(sample - written_));
+            written_ = sample;
+            break;
+        }
         const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, sample - written_));
         for (std::size_t i = 0; i < n; ++i) {
             const std::uint64_t t = written_ + i;
@@ -42,9 +46,9 @@ void SoundMix::mix_until(std::uint64_t sample) {
                 }
                 v += sum / s.channels;
             }
-            put_le16(out + 2 * i, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::clamp(v, -1.0, 1.0) * 32767)));
+            out[i] = static_cast<std::int16_t>(std::clamp(v, -1.0, 1.0) * 32767);
         }
-        encoder_.write(out, n * 2);
+        encoder_.write(out, n);
         written_ += n;
         // Sounds that have ended are let go.
         live_.erase(std::remove_if(live_.begin(), live_.end(),

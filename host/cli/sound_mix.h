@@ -1,6 +1,6 @@
 // The sounds of a run, mixed into one file as the run goes: 16-bit mono at
-// 22050 Hz, each sound at its moment, compressed losslessly (FLAC) by
-// ffmpeg, so that minutes of silence between clicks cost next to nothing.
+// 22050 Hz, each sound at its moment, compressed losslessly (FLAC) as it
+// is mixed, so that minutes of silence between clicks cost next to nothing.
 // Only the sounds still playing are held; everything before the newest
 // sound's start is already with the encoder.
 #pragma once
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench/recorder.h"
-#include "video.h"
+#include "flac_writer.h"
 
 namespace gaugebench {
 
@@ -24,7 +24,7 @@ class SoundMix {
 public:
     static constexpr std::uint32_t rate = 22050;
 
-    explicit SoundMix(std::filesystem::path path) : encoder_(std::move(path)) {}
+    explicit SoundMix(std::filesystem::path path) : encoder_(std::move(path), rate) {}
     // Sounds come in time order.
     void add(PlayedSound sound);
     // Writes the rest: the file ends half a second after the last sound
@@ -40,7 +40,7 @@ private:
     };
     void mix_until(std::uint64_t sample);
 
-    FfmpegPipe encoder_;
+    FlacWriter encoder_;
     std::deque<Live> live_;
     std::uint64_t written_ = 0;
     double end_s_ = 0;

@@ -706,28 +706,37 @@ TEST_F(CliTest, ReportNamesWhoSentEachKeyFoldsEveryFrameKeysAndSeeksTheVideo) {
     EXPECT_EQ(html.find(dir.string()), std::string::npos) << "a file by its absolute path";
 }
 
-TEST_F(CliTest, WithoutFfmpegAVideoOrASoundFailsTheRunInOneLineSayingSo) {
+TEST_F(CliTest, WithoutFfmpegAVideoFailsTheRunInOneLineSayingSoAndSoundsNeedNoFfmpeg) {
     const std::string cfg = file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + first_module() + "!" +
                                               first_gauge() + ", 0, 0\n");
     const std::string quiet = file("s.json", R"({"duration": 2})");
-    std::string runs[] = {"run " + quiet + " --panel " + cfg + " --video-fps 3"};
-    std::vector<std::string> cases(std::begin(runs), std::end(runs));
+    struct Case {
+        std::string args;
+        bool needs_ffmpeg;
+    };
+    std::vector<Case> cases = {{"run " + quiet + " --panel " + cfg + " --video-fps 3", true}};
     if (fs::exists(fs::path(MODULE_DIR) / "powerplant.so")) {
-        // A breaker's click plays a sound once the start panel has loaded them.
+        // A breaker's click plays a sound once the start panel has loaded
+        // them; the sound file is encoded by the bench itself.
         const std::string clicks = file("c.cfg", "[Window00]\nsize_mm=400,300\ngauge00=powerplant!AZS_KTA-5, 0, 0\n"
                                                  "gauge01=powerplant!Panel_Zapuska, 100, 0\n");
         const std::string click = file("c.json", R"({"duration": 2, "events": [{"at": 1, "click": "powerplant!AZS_KTA-5", "area": 0}]})");
-        cases.push_back("run " + click + " --panel " + clicks + " --video-fps 0");
+        cases.push_back({"run " + click + " --panel " + clicks + " --video-fps 0", false});
     }
-    for (const std::string& args : cases) {
-        SCOPED_TRACE(args);
-        const std::string command = "PATH=/nonexistent " + std::string(GAUGEBENCH) + " " + args + " --out " + (dir / "run").string() +
-                                    " >/dev/null 2>" + (dir / "err").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const std::string command = "PATH=/nonexistent " + std::string(GAUGEBENCH) + " " + c.args + " --out " +
+                                    (dir / "run").string() + " >/dev/null 2>" + (dir / "err").string();
         const int raw = std::system(command.c_str());
-        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1);
         std::ifstream in(dir / "err");
         std::stringstream err;
         err << in.rdbuf();
+        if (!c.needs_ffmpeg) {
+            EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << err.str();
+            EXPECT_TRUE(fs::exists(dir / "run" / "c" / "sounds.flac")) << err.str();
+            continue;
+        }
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1);
         // One error line among the notes.
         std::istringstream text(err.str());
         std::vector<std::string> errors;
