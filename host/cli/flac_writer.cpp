@@ -174,17 +174,23 @@ void FlacWriter::write(const std::int16_t* samples, std::size_t count) {
 
 void FlacWriter::silence(std::size_t count) {
     start();
-    static const std::array<std::int16_t, block> zero{};
-    while (count > 0) {
-        const std::size_t n = std::min(count, block - pending_.size());
-        if (pending_.empty() && n == block) {
-            encode_frame(zero.data(), block);
-        } else {
-            pending_.insert(pending_.end(), n, 0);
-            if (pending_.size() == block) flush_block();
-        }
+    static const std::vector<std::int16_t> zero(longest, 0);
+    if (!pending_.empty()) {
+        // The sound before it ends its block, no shorter than the format allows.
+        const std::size_t n = std::min(count, pending_.size() < shortest ? shortest - pending_.size() : 0);
+        pending_.insert(pending_.end(), n, 0);
+        count -= n;
+        if (pending_.size() < shortest) return;
+        flush_block();
+    }
+    while (count >= shortest) {
+        std::size_t n = std::min(count, longest);
+        // What is left is a block of its own, or nothing.
+        if (count - n > 0 && count - n < shortest) n -= shortest;
+        encode_frame(zero.data(), n);
         count -= n;
     }
+    pending_.insert(pending_.end(), count, 0);
 }
 
 void FlacWriter::flush_block() {
@@ -195,20 +201,21 @@ void FlacWriter::flush_block() {
 void FlacWriter::encode_frame(const std::int16_t* s, std::size_t n) {
     frame_.clear();
     Bits bits(frame_);
-    // Frame header: sync code, fixed block size; the block size by its
-    // code (4096) or in the header's tail for the last, shorter block; the
-    // rate and sample size as the stream header says; one channel.
+    // Frame header: sync code, blocks of varying size; the block size by
+    // its code (4096) or in the header's tail; the rate and sample size as
+    // the stream header says; one channel.
     bits.put(0x3ffe, 14);
     bits.put(0, 1);
-    bits.put(0, 1);
+    bits.put(1, 1);
     const unsigned size_code = n == block ? 12 : (n <= 256 ? 6 : 7);
     bits.put(size_code, 4);
     bits.put(0, 4);  // sample rate: from the stream header
     bits.put(0, 4);  // one channel
     bits.put(4, 3);  // 16 bits a sample
     bits.put(0, 1);
-    // The frame's number, coded as UTF-8 codes a character.
-    const std::uint64_t number = frames_;
+    // The number of the block's first sample, coded as UTF-8 codes a
+    // character.
+    const std::uint64_t number = samples_;
     if (number < 0x80) {
         bits.put(static_cast<std::uint32_t>(number), 8);
     } else {
@@ -302,6 +309,11 @@ void FlacWriter::encode_frame(const std::int16_t* s, std::size_t n) {
     const auto size = static_cast<std::uint32_t>(frame_.size());
     min_frame_ = frames_ == 0 ? size : std::min(min_frame_, size);
     max_frame_ = std::max(max_frame_, size);
+    if (frames_ > 0) {
+        min_block_ = frames_ == 1 ? last_block_ : std::min(min_block_, last_block_);
+        max_block_ = std::max(max_block_, last_block_);
+    }
+    last_block_ = static_cast<std::uint32_t>(n);
     ++frames_;
     samples_ += n;
     out_.insert(out_.end(), frame_.begin(), frame_.end());
@@ -336,9 +348,12 @@ void FlacWriter::finish() {
     bits.put(1, 1);  // the last metadata block
     bits.put(0, 7);  // STREAMINFO
     bits.put(34, 24);
-    // Every block but the last has the one size.
-    bits.put(block, 16);
-    bits.put(block, 16);
+    // The bounds of the block sizes; the last block counts for the
+    // longest, and for the shortest only when it is the only one.
+    const std::uint32_t min_block = frames_ > 1 ? min_block_ : std::max<std::uint32_t>(last_block_, shortest);
+    const std::uint32_t max_block = std::max({max_block_, last_block_, min_block});
+    bits.put(min_block, 16);
+    bits.put(max_block, 16);
     bits.put(min_frame_, 24);
     bits.put(max_frame_, 24);
     bits.put(rate_, 20);

@@ -1,8 +1,10 @@
 // A FLAC file of 16-bit mono samples, encoded here as they come. A run's
-// sound is minutes of silence between clicks and a few seconds of sound:
-// each block of silence is one constant value (a few bytes a block), and a
-// block of sound gets the fixed predictor and Rice parameters that code it
-// shortest, or goes verbatim when nothing is shorter. Lossless, so that the
+// sound is minutes of silence between clicks and a few seconds of sound,
+// so blocks vary in size: a stretch of silence is blocks of up to 65535
+// samples of one constant value (a few bytes each, a few kilobytes an
+// hour), and sound goes in blocks of 4096 samples, each with the fixed
+// predictor and Rice parameters that code it shortest, or verbatim when
+// nothing is shorter. Lossless, so that the
 // file holds every sample the mix made; any FLAC decoder (a browser's, or
 // ffmpeg) plays it.
 #pragma once
@@ -17,7 +19,10 @@ namespace gaugebench {
 
 class FlacWriter {
 public:
-    static constexpr std::size_t block = 4096;
+    // The size of a block of sound; a stretch of silence goes in blocks
+    // of up to `longest` samples, and no block but the last is shorter
+    // than `shortest` (the format's bounds).
+    static constexpr std::size_t block = 4096, longest = 65535, shortest = 16;
 
     // The file is written under a temporary name beside `path` (opened
     // exclusively, never through a link) and renamed into place by finish().
@@ -51,6 +56,9 @@ private:
     std::vector<std::int32_t> residual_;
     std::uint64_t frames_ = 0, samples_ = 0, written_ = 0;
     std::uint32_t min_frame_ = 0, max_frame_ = 0;
+    // Block sizes so far, the last one apart (it may be shorter than the
+    // rest may be).
+    std::uint32_t min_block_ = 0, max_block_ = 0, last_block_ = 0;
 };
 
 }  // namespace gaugebench

@@ -93,6 +93,17 @@ TEST(FlacWriter, EverySampleComesBackThroughAnotherDecoder) {
         {"full-scale noise, coded verbatim", {{0, noise, FlacWriter::block * 3 + 5}}},
         {"the range's two ends, each sample", {{0, extremes, FlacWriter::block + 99}}},
         {"a level that is not zero", {{0, level, FlacWriter::block * 2}}},
+        {"silences around the block bounds",
+         {{0, tone, 10},
+          {5, nullptr, 0},
+          {0, tone, 3},
+          {65540, nullptr, 0},
+          {0, noise, FlacWriter::block},
+          {65535, nullptr, 0},
+          {0, tone, 1},
+          {15, nullptr, 0},
+          {0, click, 40},
+          {131070 + 31, nullptr, 0}}},
         {"tone, silence and noise, blocks not aligned",
          {{0, tone, 5000}, {7000, nullptr, 0}, {0, noise, 333}, {FlacWriter::block * 200, nullptr, 0}, {0, tone, 70}}},
     };
@@ -130,13 +141,17 @@ TEST(FlacWriter, EverySampleComesBackThroughAnotherDecoder) {
     }
 }
 
-TEST(FlacWriter, SilenceCostsAFewBytesABlock) {
+TEST(FlacWriter, AnHourOfSilenceBetweenClicksCostsAFewKilobytes) {
     TempDir dir;
     const fs::path file = dir.path / "sounds.flac";
     FlacWriter writer(file, 22050);
-    writer.silence(22050 * 3600);
+    const std::vector<std::int16_t> click(300, 1000);
+    for (int minute = 0; minute < 60; ++minute) {
+        writer.silence(22050 * 60 - click.size());
+        writer.write(click.data(), click.size());
+    }
     writer.finish();
-    EXPECT_LT(fs::file_size(file), 22050 * 3600 / FlacWriter::block * 16);
+    EXPECT_LT(fs::file_size(file), 32000u);
 }
 
 TEST(FlacWriter, AFileLeftUnfinishedIsRemovedAndAPlantedOneIsNotWrittenThrough) {
