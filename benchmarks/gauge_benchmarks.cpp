@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -420,8 +421,10 @@ void BM_RunHour(benchmark::State& state) {
 
 // --- the viewer -----------------------------------------------------------------------
 
-// What scripts/bench-viewer printed, as JSON, when it ran.
+// What scripts/bench-viewer printed, as JSON, when it ran; once it ran,
+// a figure it did not print is a missed target, not one not measured.
 std::optional<nlohmann::json> viewer_measured;
+bool viewer_ran = false;
 
 std::string viewer_figures() {
     const fs::path root = GAUGE_SOURCE_DIR;
@@ -436,11 +439,14 @@ std::string viewer_figures() {
         while (std::fgets(buffer, sizeof buffer, p) != nullptr) text += buffer;
         if (::pclose(p) != 0) return "not measured: scripts/bench-viewer failed:\n" + text;
     }
+    viewer_ran = true;
+    // The figures are the one JSON object it prints, before its verdicts.
     try {
-        const auto from = text.find('{');
-        if (from != std::string::npos) viewer_measured = nlohmann::json::parse(text.substr(from));
+        const auto from = text.find('{'), to = text.rfind('}');
+        if (from != std::string::npos && to != std::string::npos && to > from)
+            viewer_measured = nlohmann::json::parse(text.substr(from, to - from + 1));
     } catch (const nlohmann::json::exception&) {
-        // Printed as it is; its targets count as not measured.
+        // Printed as it is; its targets count as missed.
     }
     return "scripts/bench-viewer (updates_per_s: screen updates of the Toral main panel a second in a turn;\n"
            "click_to_screen_ms: pointer down to the new picture on screen):\n" + text;
@@ -501,18 +507,21 @@ std::vector<Target> targets() {
         out.push_back({"memory, 10 h against 1 h of flight, worst panel's process", measured ? std::optional<double>(worst) : std::nullopt,
                        1.5, "x", "nothing grows with the length of a flight but its output"});
     }
-    // The viewer in Chromium, from scripts/bench-viewer's figures.
-    auto viewer = [](const char* key, const char* inner = nullptr) -> std::optional<double> {
-        if (!viewer_measured || !viewer_measured->contains(key)) return std::nullopt;
-        const nlohmann::json& v = inner ? (*viewer_measured)[key].value(inner, nlohmann::json()) : (*viewer_measured)[key];
-        if (!v.is_number()) return std::nullopt;
-        return v.get<double>();
+    // The viewer in Chromium, from the medians of scripts/bench-viewer's
+    // figures. A figure it ran without printing counts as infinitely far
+    // off its target.
+    auto viewer = [](const char* key) -> std::optional<double> {
+        const nlohmann::json* v = viewer_measured && viewer_measured->contains(key) ? &(*viewer_measured)[key] : nullptr;
+        if (v != nullptr && v->is_object() && v->contains("median")) v = &(*v)["median"];
+        if (v != nullptr && v->is_number()) return v->get<double>();
+        if (viewer_ran) return std::numeric_limits<double>::infinity();
+        return std::nullopt;
     };
-    out.push_back({"viewer server CPU, one page, a flight over every panel", viewer("server_cpu_flight_one_page_pct"), 5,
-                   "% of a core", "a designer keeps the viewer open beside his work"});
-    out.push_back({"viewer bytes a second to one page", viewer("bytes_per_s_one_page"), 100e3, "B/s",
+    out.push_back({"viewer server CPU, one page, a flight over every panel (median)", viewer("server_cpu_flight_one_page_pct"),
+                   5, "% of a core", "a designer keeps the viewer open beside his work"});
+    out.push_back({"viewer bytes a second to one page (median)", viewer("stream_bytes_per_s_per_client"), 100e3, "B/s",
                    "a page over a slow link, or several pages, keep up"});
-    out.push_back({"viewer click to picture, median", viewer("click_to_screen_ms", "median"), 30, "ms",
+    out.push_back({"viewer click to picture (median)", viewer("click_to_picture_ms"), 30, "ms",
                    "a switch flicks as the pointer lets go, as in the simulator"});
     return out;
 }
