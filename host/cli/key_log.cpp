@@ -10,6 +10,17 @@ using namespace bench;
 namespace gaugebench {
 
 void TimelineFolder::add(TimelineRow row, double gap_s) {
+    if (row.kind == TimelineRow::Kind::missing) {
+        const auto [at, first] = missing_.try_emplace(row.text, rows_.size());
+        if (!first) {
+            TimelineRow& folded = rows_[at->second];
+            folded.to_s = row.to_s;
+            folded.count += row.count;
+            return;
+        }
+        rows_.push_back(std::move(row));
+        return;
+    }
     for (auto it = rows_.rbegin(); it != rows_.rend(); ++it) {
         if (it->kind != row.kind || it->sender != row.sender) continue;
         if (row.from_s - it->to_s > gap_s) break;

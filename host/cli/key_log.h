@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "bench/recorder.h"
@@ -27,7 +28,9 @@ struct TimelineRow {
 };
 
 // Folds repeats: a row that matches the last row of its kind and sender
-// within `gap_s` of it extends that row.
+// within `gap_s` of it extends that row. A step for a gauge the panel
+// lacks is the same news each time: it is one row, at its first time,
+// however far apart its repeats are.
 class TimelineFolder {
 public:
     void add(TimelineRow row, double gap_s = 0.5);
@@ -35,6 +38,7 @@ public:
 
 private:
     std::vector<TimelineRow> rows_;
+    std::unordered_map<std::string, std::size_t> missing_;  // text: its row
 };
 
 // The timeline's row for a run of key events: "sent every frame by X from

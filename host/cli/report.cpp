@@ -38,14 +38,15 @@ const char* const style =
     "figcaption{font-size:80%;color:#aaa}\n"
     "table{border-collapse:collapse} td,th{padding:1px 6px;text-align:left;vertical-align:top}\n"
     ".timeline table{table-layout:fixed;width:100%} .timeline td{overflow-wrap:anywhere}\n"
+    ".timeline td:first-child{white-space:nowrap} .timeline td:nth-child(2){color:#8ab}\n"
     ".timeline col.t{width:7.5em} .timeline col.who{width:9em}\n"
     ".readings td{font-size:85%;color:#bbb;vertical-align:top} .readings .wired{font-size:85%;color:#889}\n"
     "tr.key td{color:#fc9} tr.sound td{color:#9f9}\n"
     "tr.missing td{color:#888;font-style:italic}\n"
-    "td.who{color:#8ab} td.t{white-space:nowrap}\n"
-    "tr.seek{cursor:pointer} tr.seek:hover td{background:#2a3038}\n"
+    "table.seek tr[data-t]{cursor:pointer} table.seek tr[data-t]:hover td{background:#2a3038}\n"
     ".strip{display:flex;gap:4px;align-items:flex-start;margin-bottom:.6em;overflow-x:auto}\n"
-    ".strip figure{margin:0;text-align:center;max-width:10em} .strip img{height:110px;border:1px solid #333;background:#000}\n"
+    ".strip figure{margin:0;text-align:center;max-width:10em}\n"
+    ".strip img{height:110px;border:1px solid #333;background:#000}\n"
     ".strip .name{min-width:16em;max-width:16em;align-self:center;font-size:85%;overflow-wrap:anywhere}\n"
     ".note{color:#fa7}\n";
 
@@ -66,22 +67,29 @@ std::string short_sender(const std::string& sender) {
     return out;
 }
 
+// A row a line, short: an hour of flight is thousands of them. Steps are
+// the plain rows; the time and sender columns are styled by position.
 void timeline(std::ostream& out, const PanelReport& p) {
+    const bool seek = !p.videos.empty();
     out << "<div class=\"timeline\"><h3>Timeline</h3>";
-    if (!p.videos.empty()) out << "<p>A row takes the videos to its moment.</p>";
-    out << "<table><colgroup><col class=\"t\"><col class=\"who\"><col></colgroup>"
-           "<tr><th>t, s</th><th>from</th><th>what</th></tr>\n";
+    if (seek) out << "<p>A row takes the videos to its moment.</p>";
+    out << "<table" << (seek ? " class=\"seek\"" : "")
+        << "><colgroup><col class=\"t\"><col class=\"who\"><col></colgroup>"
+        << "<tr><th>t, s</th><th>from</th><th>what</th></tr>\n";
     for (const TimelineRow& r : p.timeline) {
         const char* css = r.kind == TimelineRow::Kind::key       ? "key"
                           : r.kind == TimelineRow::Kind::sound   ? "sound"
                           : r.kind == TimelineRow::Kind::missing ? "missing"
-                                                                 : "step";
-        out << "<tr class=\"" << css << (p.videos.empty() ? "" : " seek") << "\"";
-        if (!p.videos.empty()) out << " data-t=\"" << bench::fixed_text(r.from_s, 2) << "\"";
-        out << "><td class=\"t\">" << seconds(r.from_s);
+                                                                 : nullptr;
+        out << "<tr";
+        if (css != nullptr) out << " class=\"" << css << "\"";
+        if (seek) out << " data-t=\"" << bench::fixed_text(r.from_s, 2) << "\"";
+        out << "><td>" << seconds(r.from_s);
         if (r.count > 1) out << "&ndash;" << seconds(r.to_s);
-        out << "</td><td class=\"who\" title=\"" << html_escape(r.sender) << "\">" << short_sender(r.sender) << "</td><td>"
-            << html_escape(r.text);
+        out << "</td><td";
+        // A gauge's row shows the gauge's name; its module is in the tooltip.
+        if (r.sender.find('!') != std::string::npos) out << " title=\"" << html_escape(r.sender) << "\"";
+        out << ">" << short_sender(r.sender) << "</td><td>" << html_escape(r.text);
         // A run of key events says its own count and span.
         if (r.count > 1 && (r.kind != TimelineRow::Kind::key || r.text.find(", sent every ") == std::string::npos))
             out << " <b>&times;" << r.count << "</b>";

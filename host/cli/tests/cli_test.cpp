@@ -665,7 +665,8 @@ TEST_F(CliTest, ReportNamesWhoSentEachKeyFoldsEveryFrameKeysAndSeeksTheVideo) {
     const std::string scenario = file("s.json", R"({"duration": 4, "snapshots": [1, 2, 3],
         "events": [{"at": 1.5, "click": "powerplant!Battery_Switch", "area": 0},
                    {"at": 2, "click": "powerplant!AZS_KTA-5", "area": 0},
-                   {"at": 2.5, "click": "powerplant!Gen1_Switch", "area": 0}]})");
+                   {"at": 2.5, "click": "powerplant!Gen1_Switch", "area": 0},
+                   {"at": 3.5, "click": "powerplant!Gen1_Switch", "area": 0}]})");
     const fs::path out = dir / "run";
     const Result r = gaugebench("run " + scenario + " --panel " + cfg + " --video-fps 3 --out " + out.string());
     ASSERT_EQ(r.status, 0) << r.err;
@@ -692,7 +693,8 @@ TEST_F(CliTest, ReportNamesWhoSentEachKeyFoldsEveryFrameKeysAndSeeksTheVideo) {
         {"the gauge by its short name, the full one on hover", "title=\"powerplant!Fire_Kran1\">Fire_<wbr>Kran1</td>"},
         {"the click's key from the switch", "TOGGLE_MASTER_BATTERY (0x102C1) = 0, from a click"},
         {"a row that seeks the video", "data-t=\"1.50\""},
-        {"a gauge this panel lacks", "Gen1_Switch area 0: not on this panel"},
+        {"a gauge this panel lacks, once for both clicks", "2.5&ndash;3.5</td><td>scenario</td><td>click "
+                                                          "powerplant!Gen1_Switch area 0: not on this panel <b>&times;2</b>"},
         {"a gauge that never changed, once", "the same at every moment"},
         {"the sound, compressed", "src=\"p/sounds.flac\""},
         {"the video", "src=\"p/flight.mp4\""},
