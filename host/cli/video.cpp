@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -267,21 +268,30 @@ void VideoFrame::next(const WindowChanges& changes, const std::string& caption) 
         pixels += static_cast<std::size_t>(a.width) * a.height;
     }
     if (captioned_ && caption == caption_) return;
-    caption_ = caption;
-    captioned_ = true;
     cairo_t* cr = cairo_create(bar_.surface());
-    cairo_set_source_rgb(cr, 0.08, 0.08, 0.09);
-    cairo_paint(cr);
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(cr, 15);
+    // The bar again only as far as the longer of the two captions reaches
+    // (its ink, with a pixel to spare for the smoothing), whole at first.
+    cairo_text_extents_t ink;
+    cairo_text_extents(cr, caption.c_str(), &ink);
+    const int reach = static_cast<int>(std::ceil(caption_left + std::max(0.0, ink.x_bearing + ink.width))) + 2;
+    const int painted = captioned_ ? std::min(width_, (std::max(reach, caption_reach_) + 1) / 2 * 2) : width_;
+    caption_reach_ = reach;
+    caption_ = caption;
+    captioned_ = true;
+    cairo_rectangle(cr, 0, 0, painted, bar_height);
+    cairo_clip(cr);
+    cairo_set_source_rgb(cr, 0.08, 0.08, 0.09);
+    cairo_paint(cr);
     cairo_set_source_rgb(cr, 1, 0.85, 0.4);
-    cairo_move_to(cr, 8, 20);
+    cairo_move_to(cr, caption_left, 20);
     cairo_show_text(cr, caption.c_str());
     const cairo_status_t status = cairo_status(cr);
     cairo_destroy(cr);
     if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error(std::string("drawing a video frame: ") + cairo_status_to_string(status));
     cairo_surface_flush(bar_.surface());
-    convert(cairo_image_surface_get_data(bar_.surface()), cairo_image_surface_get_stride(bar_.surface()), {0, 0, width_, bar_height});
+    convert(cairo_image_surface_get_data(bar_.surface()), cairo_image_surface_get_stride(bar_.surface()), {0, 0, painted, bar_height});
 }
 
 // --- the video -------------------------------------------------------------------

@@ -101,7 +101,9 @@ private:
     int current_ = 0;
     std::vector<bench::render::Area> last_changed_;  // in the current buffer, since the other
     std::string caption_;
+    int caption_reach_ = 0;  // how far the caption's ink reaches across the bar
     bool captioned_ = false;
+    static constexpr double caption_left = 8;
     bench::render::Image bar_;
 };
 
