@@ -306,12 +306,12 @@ WindowChanges WindowVideo::changes(render::Compositor& compositor, const Install
 
 const std::vector<std::string>& WindowVideo::encoding() {
     // A fixed quantiser spares x264 the look-ahead its rate control makes
-    // of every frame, most of its time on pictures this still; 12 keeps the
-    // markings' edges and lettering sharp. No B-frames (the animation
+    // of every frame, most of its time on pictures this still; at 16 the
+    // markings' edges and lettering read as in the pictures (55 to 58 dB). No B-frames (the animation
     // tuning would add two): they cost a third more for a few per cent of
     // the file. One thread: a panel has an encoder a window, and the panels
     // fly side by side.
-    static const std::vector<std::string> settings = {"-an", "-c:v", "libx264", "-preset", "ultrafast", "-qp", "12", "-threads", "1",
+    static const std::vector<std::string> settings = {"-an", "-c:v", "libx264", "-preset", "ultrafast", "-qp", "16", "-threads", "1",
                                                       "-movflags", "+faststart", "-f", "mp4"};
     return settings;
 }
