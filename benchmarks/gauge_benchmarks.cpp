@@ -533,9 +533,10 @@ std::vector<Target> targets() {
         demo_ok = demo_ok && r.ok;
         least_demo = std::min(least_demo.value_or(r.cpu_s), r.cpu_s);
     }
-    out.push_back({"make demo's flight with its videos, CPU of all its processes (least of 3)",
-                   demo_ok ? least_demo : std::nullopt, 24, "s",
-                   "half the 46-52 s the demo's flight took here before its videos were drawn and encoded where they change"});
+    out.push_back(
+        {"make demo's flight with its videos, CPU of all its processes (least of 3)",
+         demo_ok ? least_demo : std::nullopt, 24, "s",
+         "half the 46-52 s the demo's flight took here before its videos were drawn and encoded where they change"});
     if (one_hour && ten_hours) {
         const bool both = one_hour->ok && ten_hours->ok;
         out.push_back({"report growth a flight hour (10 h run against 1 h)",
@@ -647,7 +648,8 @@ void print_summary() {
         std::printf("\n== the demo's flight: gaugebench run, every panel's default flight with videos (make demo)\n");
         std::printf("CPU, every process   %6.2f s min, %6.2f median, %6.2f max (target <= 24 min)%s\n", cpu.front(),
                     cpu[cpu.size() / 2], cpu.back(), ok ? "" : "   (a run FAILED)");
-        std::printf("wall                 %6.2f s min, %6.2f median, %6.2f max\n", wall.front(), wall[wall.size() / 2], wall.back());
+        std::printf("wall                 %6.2f s min, %6.2f median, %6.2f max\n", wall.front(), wall[wall.size() / 2],
+                    wall.back());
     }
     if (one_hour && ten_hours) {
         std::printf("\n== memory: gaugebench run of a moving flight, no video (peak resident set of its largest process)\n");

@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -34,7 +34,8 @@ FfmpegPipe::~FfmpegPipe() {
     if (pid_ != 0) fs::remove(partial_, ec);
 }
 
-void FfmpegPipe::start(const std::vector<std::string>& input, const std::vector<std::string>& encoding, std::size_t frame_size) {
+void FfmpegPipe::start(const std::vector<std::string>& input, const std::vector<std::string>& encoding,
+                       std::size_t frame_size) {
     std::vector<std::string> args = {"ffmpeg", "-nostdin", "-loglevel", "error", "-y"};
     args.insert(args.end(), input.begin(), input.end());
     args.insert(args.end(), {"-i", "-"});
@@ -201,14 +202,16 @@ WindowChanges changes_of(const render::Image& picture, const std::vector<render:
     const int stride = cairo_image_surface_get_stride(picture.surface());
     for (const render::Area& a : areas) {
         const int x0 = std::max(0, a.x / 2 * 2), y0 = std::max(0, a.y / 2 * 2);
-        const int x1 = std::min(frame_width, (a.x + a.width + 1) / 2 * 2), y1 = std::min(frame_height, (a.y + a.height + 1) / 2 * 2);
+        const int x1 = std::min(frame_width, (a.x + a.width + 1) / 2 * 2),
+                  y1 = std::min(frame_height, (a.y + a.height + 1) / 2 * 2);
         if (x1 <= x0 || y1 <= y0) continue;
         out.areas.push_back({x0, y0, x1 - x0, y1 - y0});
         // A frame larger than the picture (a window 1 pixel wide or high)
         // repeats its last column and row.
         const int copied = std::min(x1, out.width) - x0;
         for (int y = y0; y < y1; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(std::min(y, out.height - 1)) * stride);
+            const auto* row = reinterpret_cast<const std::uint32_t*>(
+                data + static_cast<std::ptrdiff_t>(std::min(y, out.height - 1)) * stride);
             out.pixels.insert(out.pixels.end(), row + x0, row + x0 + copied);
             out.pixels.insert(out.pixels.end(), static_cast<std::size_t>(x1 - x0 - copied), row[out.width - 1]);
         }
@@ -289,9 +292,11 @@ void VideoFrame::next(const WindowChanges& changes, const std::string& caption) 
     cairo_show_text(cr, caption.c_str());
     const cairo_status_t status = cairo_status(cr);
     cairo_destroy(cr);
-    if (status != CAIRO_STATUS_SUCCESS) throw std::runtime_error(std::string("drawing a video frame: ") + cairo_status_to_string(status));
+    if (status != CAIRO_STATUS_SUCCESS)
+        throw std::runtime_error(std::string("drawing a video frame: ") + cairo_status_to_string(status));
     cairo_surface_flush(bar_.surface());
-    convert(cairo_image_surface_get_data(bar_.surface()), cairo_image_surface_get_stride(bar_.surface()), {0, 0, painted, bar_height});
+    convert(cairo_image_surface_get_data(bar_.surface()), cairo_image_surface_get_stride(bar_.surface()),
+            {0, 0, painted, bar_height});
 }
 
 // --- the video -------------------------------------------------------------------
@@ -311,8 +316,9 @@ const std::vector<std::string>& WindowVideo::encoding() {
     // tuning would add two): they cost a third more for a few per cent of
     // the file. One thread: a panel has an encoder a window, and the panels
     // fly side by side.
-    static const std::vector<std::string> settings = {"-an", "-c:v", "libx264", "-preset", "ultrafast", "-qp", "16", "-threads", "1",
-                                                      "-movflags", "+faststart", "-f", "mp4"};
+    static const std::vector<std::string> settings = {"-an",        "-c:v", "libx264",  "-preset", "ultrafast",
+                                                      "-qp",        "16",   "-threads", "1",       "-movflags",
+                                                      "+faststart", "-f",   "mp4"};
     return settings;
 }
 
@@ -320,9 +326,10 @@ void WindowVideo::add(const WindowChanges& changes, const std::string& caption) 
     if (!frame_) {
         if (changes.empty()) throw std::logic_error("a window's first video frame needs its picture");
         frame_ = std::make_unique<VideoFrame>(changes.width, changes.height);
-        encoder_.start({"-f", "rawvideo", "-pix_fmt", "yuv420p", "-s",
-                        std::to_string(frame_->width()) + "x" + std::to_string(frame_->height()), "-r", number_text(fps_)},
-                       encoding(), frame_->size());
+        encoder_.start(
+            {"-f", "rawvideo", "-pix_fmt", "yuv420p", "-s",
+             std::to_string(frame_->width()) + "x" + std::to_string(frame_->height()), "-r", number_text(fps_)},
+            encoding(), frame_->size());
     }
     frame_->next(changes, caption);
     encoder_.pass_frame(frame_->data());

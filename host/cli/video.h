@@ -31,7 +31,8 @@ public:
     // The arguments that describe the input ("-f", "s16le", ...) and the
     // encoding; the partial file is the output. With `frame_size`, the
     // input is frames of that many bytes, passed by pass_frame.
-    void start(const std::vector<std::string>& input, const std::vector<std::string>& encoding, std::size_t frame_size = 0);
+    void start(const std::vector<std::string>& input, const std::vector<std::string>& encoding,
+               std::size_t frame_size = 0);
     bool started() const { return pid_ > 0; }
     void write(const void* data, std::size_t size);
     // A frame of the frame size from page-aligned memory, which must stay as

@@ -136,7 +136,8 @@ TEST(VideoFrames, PassedByReferenceArriveAsTheyWereWhenPassed) {
         const std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         ASSERT_EQ(got.size(), size * frames);
         for (int i = 0; i < frames; ++i)
-            EXPECT_EQ(got.find_first_not_of(static_cast<char>('a' + i), size * i), i + 1 < frames ? size * (i + 1) : std::string::npos)
+            EXPECT_EQ(got.find_first_not_of(static_cast<char>('a' + i), size * i),
+                      i + 1 < frames ? size * (i + 1) : std::string::npos)
                 << "frame " << i;
     }
     ::setenv("PATH", path.c_str(), 1);

@@ -697,7 +697,8 @@ Area difference(const Image& a, const Image& b) {
     cairo_surface_flush(a.surface());
     cairo_surface_flush(b.surface());
     const int w = a.width(), h = a.height();
-    const int stride_a = cairo_image_surface_get_stride(a.surface()), stride_b = cairo_image_surface_get_stride(b.surface());
+    const int stride_a = cairo_image_surface_get_stride(a.surface()),
+              stride_b = cairo_image_surface_get_stride(b.surface());
     const unsigned char* pa = cairo_image_surface_get_data(a.surface());
     const unsigned char* pb = cairo_image_surface_get_data(b.surface());
     int x0 = w, x1 = 0, y0 = h, y1 = 0;
@@ -780,7 +781,8 @@ const Compositor::PlacedPicture& Compositor::placed_picture(const PlacedGauge& p
         cairo_scale(cr.get(), at.width / gw, at.height / gh);
         paint_surface(cr.get(), gauge.surface(), 0, 0, scaling_filter(at.width / gw, at.height / gh));
         if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
-            note("drawing " + placed.instance->name() + " at its place: " + cairo_status_to_string(cairo_status(cr.get())));
+            note("drawing " + placed.instance->name() +
+                 " at its place: " + cairo_status_to_string(cairo_status(cr.get())));
     }
     cairo_surface_flush(to.surface());
     if (had && cached.x == at.x && cached.y == at.y) {
@@ -829,7 +831,8 @@ const Compositor::WindowBase& Compositor::window_layers(const InstalledPanel& pa
     WindowBase& base = bases_[{&window, static_cast<int>(lighting)}];
     bool base_valid = base.picture && base.picture.width() == window.width && base.picture.height() == window.height &&
                       base.versions.size() <= layers_.size();
-    for (std::size_t i = 0; base_valid && i < base.versions.size(); ++i) base_valid = layers_[i]->version == base.versions[i];
+    for (std::size_t i = 0; base_valid && i < base.versions.size(); ++i)
+        base_valid = layers_[i]->version == base.versions[i];
     if (!base_valid) {
         // Made aside: a background that cannot be read leaves no base.
         Image picture(window.width, window.height);
@@ -889,7 +892,8 @@ Area within(const Area& a, int width, int height) {
 
 }  // namespace
 
-void Compositor::update_window(const InstalledPanel& panel, const PanelWindow& window, Lighting lighting, KeptWindow& kept) {
+void Compositor::update_window(const InstalledPanel& panel, const PanelWindow& window, Lighting lighting,
+                               KeptWindow& kept) {
     const WindowBase& base = window_layers(panel, window, lighting);
     const int width = base.picture.width(), height = base.picture.height();
     kept.changed_.clear();
@@ -930,7 +934,8 @@ void Compositor::update_window(const InstalledPanel& panel, const PanelWindow& w
         cairo_set_operator(cr.get(), CAIRO_OPERATOR_OVER);
         for (std::size_t i = base.versions.size(); i < layers_.size(); ++i)
             if (overlap(a, kept.layers_[i].area))
-                paint_surface(cr.get(), layers_[i]->picture.surface(), layers_[i]->x, layers_[i]->y, CAIRO_FILTER_NEAREST);
+                paint_surface(cr.get(), layers_[i]->picture.surface(), layers_[i]->x, layers_[i]->y,
+                              CAIRO_FILTER_NEAREST);
     }
     check(cairo_status(cr.get()), ("drawing window " + window.section).c_str());
     cr.reset();

@@ -578,12 +578,14 @@ TEST_F(CompositorTest, AKeptWindowIsPaintedAgainOnlyWhereAGaugeChanged) {
         host.refresh(*c.changed);
         compositor.update_window(panel, config.windows[0], Lighting::day, kept);
         EXPECT_TRUE(same_pixels(kept.picture(), compositor.draw_window(panel, config.windows[0], Lighting::day)));
-        EXPECT_TRUE(same_pixels(kept.picture(), Compositor(source).draw_window(panel, config.windows[0], Lighting::day)));
+        EXPECT_TRUE(
+            same_pixels(kept.picture(), Compositor(source).draw_window(panel, config.windows[0], Lighting::day)));
         // Painted again within the gauge's place, around the needle's two
         // positions only, and every pixel that changed among what was.
         ASSERT_EQ(kept.changed().size(), 1u);
         const Area a = kept.changed()[0];
-        EXPECT_TRUE(a.x >= c.at.x && a.y >= c.at.y && a.x + a.width <= c.at.x + c.at.width && a.y + a.height <= c.at.y + c.at.height);
+        EXPECT_TRUE(a.x >= c.at.x && a.y >= c.at.y && a.x + a.width <= c.at.x + c.at.width &&
+                    a.y + a.height <= c.at.y + c.at.height);
         EXPECT_LT(a.width * a.height, c.at.width * c.at.height / 2);
         int outside = 0, inside = 0;
         for (int y = 0; y < before.height(); ++y)

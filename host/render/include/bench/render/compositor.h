@@ -188,7 +188,7 @@ private:
         const GAUGEHDR* header = nullptr;
         Appearance shown;
         Image picture;  // at its placed size, transparent around it
-        Image previous;  // the version before, drawn over at the next change
+        Image previous;    // the version before, drawn over at the next change
         int x = 0, y = 0;  // where it lands on its window
         std::uint64_t version = 0;
         Area changed;  // where on its window this version differs from the one before
