@@ -1,8 +1,8 @@
 // A run's videos and its sound file, encoded by ffmpeg as the run goes.
 // Each window of a panel has a video of its own, at the window's own size
 // under a bar with the time and the scenario's current note, piped as raw
-// YUV frames; ffmpeg encodes H.264 in MP4 for browsers, tuned for flat
-// pictures.
+// YUV frames; ffmpeg encodes H.264 in MP4 for browsers, at settings for
+// flat pictures that mostly stand still.
 #pragma once
 
 #include <sys/types.h>
