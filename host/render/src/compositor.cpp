@@ -785,14 +785,8 @@ const Compositor::PlacedPicture& Compositor::placed_picture(const PlacedGauge& p
                  " at its place: " + cairo_status_to_string(cairo_status(cr.get())));
     }
     cairo_surface_flush(to.surface());
-    if (had && cached.x == at.x && cached.y == at.y) {
-        const Area d = difference(cached.picture, cached.previous);
-        cached.changed = {at.x + d.x, at.y + d.y, d.width, d.height};
-        std::swap(cached.picture, cached.previous);
-    } else {
-        cached.changed = {at.x, at.y, pw, ph};
-        if (had) std::swap(cached.picture, cached.previous);
-    }
+    cached.previous_in_place = had && cached.x == at.x && cached.y == at.y;
+    if (had) std::swap(cached.picture, cached.previous);
     cached.x = at.x;
     cached.y = at.y;
     cached.valid = true;
@@ -914,9 +908,10 @@ void Compositor::update_window(const InstalledPanel& panel, const PanelWindow& w
         KeptWindow::Layer& was = kept.layers_[i];
         if (was.picture == &p && was.version == p.version) continue;
         const Area now = area_of(p.picture, p.x, p.y);
-        if (was.picture == &p && was.version + 1 == p.version && now == was.area) {
+        if (was.picture == &p && was.version + 1 == p.version && p.previous_in_place) {
             // Drawn again once since: where it differs from the last.
-            add(p.changed);
+            const Area d = difference(p.previous, p.picture);
+            add({p.x + d.x, p.y + d.y, d.width, d.height});
         } else {
             add(was.area);
             if (!(now == was.area)) add(now);

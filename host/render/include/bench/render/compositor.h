@@ -191,7 +191,7 @@ private:
         Image previous;    // the version before, drawn over at the next change
         int x = 0, y = 0;  // where it lands on its window
         std::uint64_t version = 0;
-        Area changed;  // where on its window this version differs from the one before
+        bool previous_in_place = false;  // `previous` is the version before, of this size at this place
         bool valid = false;
     };
     struct WindowBase {
