@@ -419,6 +419,48 @@ void BM_RunHour(benchmark::State& state) {
     state.counters["wall_s"] = hour_runs.back().wall_s;
 }
 
+// The flight `make demo` makes: every panel's default flight with its
+// videos, in a child process; its CPU time is that of every process of the
+// run (the panels' and their encoders', each waited for). The least of
+// three, so that a busy machine does not decide the figure.
+struct DemoRun {
+    bool ok = false;
+    double cpu_s = 0, wall_s = 0;
+};
+std::vector<DemoRun> demo_runs;
+
+void BM_DemoFlight(benchmark::State& state) {
+    for (auto _ : state) {
+        const fs::path dir = fs::temp_directory_path() / ("gauge_benchmarks-demo-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const std::string out = (dir / "out").string();
+        DemoRun run;
+        const auto t0 = Clock::now();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int null = ::open("/dev/null", O_WRONLY);
+            if (null >= 0) {
+                ::dup2(null, 1);
+                ::dup2(null, 2);
+            }
+            ::execl(GAUGEBENCH, GAUGEBENCH, "run", "--out", out.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int status = 0;
+        struct rusage usage {};
+        if (pid > 0 && ::wait4(pid, &status, 0, &usage) == pid) {
+            run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+            run.cpu_s = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+        }
+        run.wall_s = us_since(t0) / 1e6;
+        fs::remove_all(dir);
+        demo_runs.push_back(run);
+    }
+    state.counters["cpu_s"] = demo_runs.back().cpu_s;
+}
+
 // --- the viewer -----------------------------------------------------------------------
 
 // What scripts/bench-viewer printed, as JSON, when it ran; once it ran,
@@ -491,6 +533,16 @@ std::vector<Target> targets() {
         if (m.ok) fastest_hour = std::min(fastest_hour.value_or(m.wall_s), m.wall_s);
     out.push_back({"run, every panel, an hour of flight, no video, no snapshots (fastest)", fastest_hour, 0.25, "s",
                    "a scenario is checked in the time it takes to read its report"});
+    std::optional<double> least_demo;
+    bool demo_ok = !demo_runs.empty();
+    for (const DemoRun& r : demo_runs) {
+        demo_ok = demo_ok && r.ok;
+        least_demo = std::min(least_demo.value_or(r.cpu_s), r.cpu_s);
+    }
+    out.push_back(
+        {"make demo's flight with its videos, CPU of all its processes (least of 3)",
+         demo_ok ? least_demo : std::nullopt, 24, "s",
+         "half the 46-52 s the demo's flight took here before its videos were drawn and encoded where they change"});
     if (one_hour && ten_hours) {
         const bool both = one_hour->ok && ten_hours->ok;
         out.push_back({"report growth a flight hour (10 h run against 1 h)",
@@ -592,6 +644,22 @@ void print_summary() {
         std::printf("report, growth a flight hour       %6.3f MB (target <= 1; 1 h: %.1f MB, 10 h: %.1f MB with snapshots)\n",
                     growth_mb, one_hour->report_bytes / (1024.0 * 1024), ten_hours->report_bytes / (1024.0 * 1024));
     }
+    if (!demo_runs.empty()) {
+        std::vector<double> cpu, wall;
+        bool ok = true;
+        for (const DemoRun& r : demo_runs) {
+            cpu.push_back(r.cpu_s);
+            wall.push_back(r.wall_s);
+            ok = ok && r.ok;
+        }
+        std::sort(cpu.begin(), cpu.end());
+        std::sort(wall.begin(), wall.end());
+        std::printf("\n== the demo's flight: gaugebench run, every panel's default flight with videos (make demo)\n");
+        std::printf("CPU, every process   %6.2f s min, %6.2f median, %6.2f max (target <= 24 min)%s\n", cpu.front(),
+                    cpu[cpu.size() / 2], cpu.back(), ok ? "" : "   (a run FAILED)");
+        std::printf("wall                 %6.2f s min, %6.2f median, %6.2f max\n", wall.front(), wall[wall.size() / 2],
+                    wall.back());
+    }
     if (one_hour && ten_hours) {
         std::printf("\n== memory: gaugebench run of a moving flight, no video (peak resident set of its largest process)\n");
         for (const RunMemory* m : {&*one_hour, &*ten_hours})
@@ -630,6 +698,7 @@ int main(int argc, char** argv) {
     }
     benchmark::RegisterBenchmark("memory/long_runs", BM_LongRunMemory)->Iterations(1)->Unit(benchmark::kSecond);
     benchmark::RegisterBenchmark("run/hour_no_video", BM_RunHour)->Iterations(5)->Unit(benchmark::kSecond);
+    benchmark::RegisterBenchmark("run/demo_flight_with_videos", BM_DemoFlight)->Iterations(3)->Unit(benchmark::kSecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -196,8 +196,8 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
             const std::string& note = notes_at.at(t);
             auto caption = std::make_shared<const std::string>("t = " + fixed_text(t, 1) + " s" + (note.empty() ? "" : "   " + note));
             for (auto& video : videos) {
-                auto picture = std::make_shared<render::Image>(video->picture(compositor, panel));
-                video_work.post([v = video.get(), picture, caption] { v->add(std::move(*picture), *caption); });
+                auto changes = std::make_shared<const WindowChanges>(video->changes(compositor, panel));
+                video_work.post([v = video.get(), changes, caption] { v->add(*changes, *caption); });
             }
         }
         frames_done.fetch_add(1, std::memory_order_relaxed);

@@ -691,6 +691,33 @@ Image copy_of(const Image& source) {
     return out;
 }
 
+// The smallest rectangle outside which two pictures of one size have the
+// same pixels; empty when they are the same.
+Area difference(const Image& a, const Image& b) {
+    cairo_surface_flush(a.surface());
+    cairo_surface_flush(b.surface());
+    const int w = a.width(), h = a.height();
+    const int stride_a = cairo_image_surface_get_stride(a.surface()),
+              stride_b = cairo_image_surface_get_stride(b.surface());
+    const unsigned char* pa = cairo_image_surface_get_data(a.surface());
+    const unsigned char* pb = cairo_image_surface_get_data(b.surface());
+    int x0 = w, x1 = 0, y0 = h, y1 = 0;
+    for (int y = 0; y < h; ++y) {
+        const auto* ra = reinterpret_cast<const std::uint32_t*>(pa + static_cast<std::ptrdiff_t>(y) * stride_a);
+        const auto* rb = reinterpret_cast<const std::uint32_t*>(pb + static_cast<std::ptrdiff_t>(y) * stride_b);
+        if (std::memcmp(ra, rb, static_cast<std::size_t>(w) * 4) == 0) continue;
+        int first = 0, last = w - 1;
+        while (ra[first] == rb[first]) ++first;
+        while (ra[last] == rb[last]) --last;
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last + 1);
+        y0 = std::min(y0, y);
+        y1 = y + 1;
+    }
+    if (y1 == 0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 }  // namespace
 
 void Compositor::appearance_of(const GaugeInstance& instance, Appearance& out) {
@@ -740,16 +767,26 @@ const Compositor::PlacedPicture& Compositor::placed_picture(const PlacedGauge& p
     const Place at = place_of(placed, gw, gh);
     const int pw = std::clamp(static_cast<int>(std::ceil(at.width)), 1, largest_bitmap_side);
     const int ph = std::clamp(static_cast<int>(std::ceil(at.height)), 1, largest_bitmap_side);
-    if (!cached.picture || cached.picture.width() != pw || cached.picture.height() != ph) cached.picture = Image(pw, ph);
-    Context cr = context_on(cached.picture.surface());
-    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgba(cr.get(), 0, 0, 0, 0);
-    cairo_paint(cr.get());
-    cairo_set_operator(cr.get(), CAIRO_OPERATOR_OVER);
-    cairo_scale(cr.get(), at.width / gw, at.height / gh);
-    paint_surface(cr.get(), gauge.surface(), 0, 0, scaling_filter(at.width / gw, at.height / gh));
-    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
-        note("drawing " + placed.instance->name() + " at its place: " + cairo_status_to_string(cairo_status(cr.get())));
+    // Drawn over the version before the last one, which then becomes the
+    // last (a gauge drawn once only keeps one picture).
+    const bool had = cached.valid && cached.picture && cached.picture.width() == pw && cached.picture.height() == ph;
+    Image& to = had ? cached.previous : cached.picture;
+    if (!to || to.width() != pw || to.height() != ph) to = Image(pw, ph);
+    {
+        Context cr = context_on(to.surface());
+        cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgba(cr.get(), 0, 0, 0, 0);
+        cairo_paint(cr.get());
+        cairo_set_operator(cr.get(), CAIRO_OPERATOR_OVER);
+        cairo_scale(cr.get(), at.width / gw, at.height / gh);
+        paint_surface(cr.get(), gauge.surface(), 0, 0, scaling_filter(at.width / gw, at.height / gh));
+        if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
+            note("drawing " + placed.instance->name() +
+                 " at its place: " + cairo_status_to_string(cairo_status(cr.get())));
+    }
+    cairo_surface_flush(to.surface());
+    cached.previous_in_place = had && cached.x == at.x && cached.y == at.y;
+    if (had) std::swap(cached.picture, cached.previous);
     cached.x = at.x;
     cached.y = at.y;
     cached.valid = true;
@@ -776,19 +813,20 @@ void Compositor::paint_window_background(cairo_t* cr, const InstalledPanel& pane
     paint_placeholders(cr, panel, window, lighting);
 }
 
-Image Compositor::draw_window_cached(const InstalledPanel& panel, const PanelWindow& window, Lighting lighting) {
-    std::vector<std::pair<const PlacedGauge*, const PlacedPicture*>> layers;
+const Compositor::WindowBase& Compositor::window_layers(const InstalledPanel& panel, const PanelWindow& window,
+                                                        Lighting lighting) {
+    layers_.clear();
     for (const PlacedGauge& placed : panel.gauges)
-        if (placed.window == &window) layers.emplace_back(&placed, &placed_picture(placed, lighting));
+        if (placed.window == &window) layers_.push_back(&placed_picture(placed, lighting));
 
     // The base holds the leading gauges whose pictures it was made with;
     // it is made again (with every leading gauge that did not change since
     // the last draw) when one of them changed.
     WindowBase& base = bases_[{&window, static_cast<int>(lighting)}];
     bool base_valid = base.picture && base.picture.width() == window.width && base.picture.height() == window.height &&
-                      base.versions.size() <= layers.size();
+                      base.versions.size() <= layers_.size();
     for (std::size_t i = 0; base_valid && i < base.versions.size(); ++i)
-        base_valid = layers[i].second->version == base.versions[i];
+        base_valid = layers_[i]->version == base.versions[i];
     if (!base_valid) {
         // Made aside: a background that cannot be read leaves no base.
         Image picture(window.width, window.height);
@@ -796,27 +834,107 @@ Image Compositor::draw_window_cached(const InstalledPanel& panel, const PanelWin
         Context cr = context_on(picture.surface());
         paint_window_background(cr.get(), panel, window, lighting);
         // Gauges that have been drawn once only have not changed yet.
-        for (const auto& layer : layers) {
-            const PlacedPicture& p = *layer.second;
-            if (p.version != 1) break;
-            paint_surface(cr.get(), p.picture.surface(), p.x, p.y, CAIRO_FILTER_NEAREST);
-            versions.push_back(p.version);
+        for (const PlacedPicture* p : layers_) {
+            if (p->version != 1) break;
+            paint_surface(cr.get(), p->picture.surface(), p->x, p->y, CAIRO_FILTER_NEAREST);
+            versions.push_back(p->version);
         }
         check(cairo_status(cr.get()), ("drawing window " + window.section).c_str());
         base.picture = std::move(picture);
         base.versions = std::move(versions);
     }
+    return base;
+}
 
+Image Compositor::draw_window_cached(const InstalledPanel& panel, const PanelWindow& window, Lighting lighting) {
+    const WindowBase& base = window_layers(panel, window, lighting);
     Image canvas = copy_of(base.picture);
     {
         Context cr = context_on(canvas.surface());
-        for (std::size_t i = base.versions.size(); i < layers.size(); ++i)
-            paint_surface(cr.get(), layers[i].second->picture.surface(), layers[i].second->x, layers[i].second->y,
-                          CAIRO_FILTER_NEAREST);
+        for (std::size_t i = base.versions.size(); i < layers_.size(); ++i)
+            paint_surface(cr.get(), layers_[i]->picture.surface(), layers_[i]->x, layers_[i]->y, CAIRO_FILTER_NEAREST);
         check(cairo_status(cr.get()), ("drawing window " + window.section).c_str());
     }
     cairo_surface_flush(canvas.surface());
     return canvas;
+}
+
+// --- kept windows ------------------------------------------------------------
+//
+// Each pixel of a window is its base's with the later gauges that cover it
+// painted over in order, each at a whole pixel without smoothing: a pixel
+// changes only where a gauge's picture changed (where it was and where it
+// is), and painting the base and the gauges again there, clipped, gives
+// the pixels a whole draw gives.
+
+namespace {
+
+Area area_of(const Image& picture, int x, int y) {
+    return {x, y, picture ? picture.width() : 0, picture ? picture.height() : 0};
+}
+
+bool overlap(const Area& a, const Area& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// `a` within a picture of `width` x `height`; empty when outside it.
+Area within(const Area& a, int width, int height) {
+    const int x0 = std::clamp(a.x, 0, width), y0 = std::clamp(a.y, 0, height);
+    const int x1 = std::clamp(a.x + a.width, 0, width), y1 = std::clamp(a.y + a.height, 0, height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+void Compositor::update_window(const InstalledPanel& panel, const PanelWindow& window, Lighting lighting,
+                               KeptWindow& kept) {
+    const WindowBase& base = window_layers(panel, window, lighting);
+    const int width = base.picture.width(), height = base.picture.height();
+    kept.changed_.clear();
+    if (!kept.picture_ || kept.picture_.width() != width || kept.picture_.height() != height ||
+        kept.layers_.size() != layers_.size()) {
+        kept.picture_ = draw_window_cached(panel, window, lighting);
+        kept.layers_.clear();
+        for (const PlacedPicture* p : layers_) kept.layers_.push_back({p, p->version, area_of(p->picture, p->x, p->y)});
+        kept.changed_.push_back({0, 0, width, height});
+        return;
+    }
+    auto add = [&](const Area& a) {
+        const Area in = within(a, width, height);
+        if (in.width > 0 && in.height > 0) kept.changed_.push_back(in);
+    };
+    for (std::size_t i = 0; i < layers_.size(); ++i) {
+        const PlacedPicture& p = *layers_[i];
+        KeptWindow::Layer& was = kept.layers_[i];
+        if (was.picture == &p && was.version == p.version) continue;
+        const Area now = area_of(p.picture, p.x, p.y);
+        if (was.picture == &p && was.version + 1 == p.version && p.previous_in_place) {
+            // Drawn again once since: where it differs from the last.
+            const Area d = difference(p.previous, p.picture);
+            add({p.x + d.x, p.y + d.y, d.width, d.height});
+        } else {
+            add(was.area);
+            if (!(now == was.area)) add(now);
+        }
+        was = {&p, p.version, now};
+    }
+    if (kept.changed_.empty()) return;
+    Context cr = context_on(kept.picture_.surface());
+    for (const Area& a : kept.changed_) {
+        const SavedState clipped(cr.get());
+        cairo_rectangle(cr.get(), a.x, a.y, a.width, a.height);
+        cairo_clip(cr.get());
+        cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+        paint_surface(cr.get(), base.picture.surface(), 0, 0, CAIRO_FILTER_NEAREST);
+        cairo_set_operator(cr.get(), CAIRO_OPERATOR_OVER);
+        for (std::size_t i = base.versions.size(); i < layers_.size(); ++i)
+            if (overlap(a, kept.layers_[i].area))
+                paint_surface(cr.get(), layers_[i]->picture.surface(), layers_[i]->x, layers_[i]->y,
+                              CAIRO_FILTER_NEAREST);
+    }
+    check(cairo_status(cr.get()), ("drawing window " + window.section).c_str());
+    cr.reset();
+    cairo_surface_flush(kept.picture_.surface());
 }
 
 }  // namespace bench::render

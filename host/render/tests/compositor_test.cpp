@@ -516,5 +516,96 @@ TEST_F(CompositorTest, CachedWindowMatchesTheUncachedOneAndFollowsEveryChange) {
     EXPECT_EQ(cached.gauges_drawn(), 6u);
 }
 
+// A kept window is the window draw_window draws, pixel for pixel, painted
+// again after each change only where a gauge's picture changed: a gauge
+// over the others, one under them (in the window's base), one enlarged,
+// and none at all.
+TEST_F(CompositorTest, AKeptWindowIsPaintedAgainOnlyWhereAGaugeChanged) {
+    GaugeInstance under(*module, &gauge, 0), enlarged(*module, &gauge, 0), over(*module, &gauge, 0);
+    PanelConfig config;
+    config.windows.resize(1);
+    config.windows[0].width = 120;
+    config.windows[0].height = 70;
+    PanelGauge under_at, enlarged_at, over_at;
+    under_at.x = 2;
+    under_at.y = 3;
+    enlarged_at.x = 50;
+    enlarged_at.y = 5;
+    enlarged_at.width = 60;
+    over_at.x = 31;  // across both others
+    over_at.y = 21;
+    InstalledPanel panel;
+    panel.gauges.push_back({&config.windows[0], &under_at, &under});
+    panel.gauges.push_back({&config.windows[0], &enlarged_at, &enlarged});
+    panel.gauges.push_back({&config.windows[0], &over_at, &over});
+    auto source = [this](const LoadedModule&, std::uint32_t id) {
+        auto it = pictures.find(id);
+        if (it == pictures.end()) return LoadedModule::Resource{};
+        return LoadedModule::Resource{it->second.data(), static_cast<std::uint32_t>(it->second.size())};
+    };
+    auto same_pixels = [](const Image& a, const Image& b) {
+        if (a.width() != b.width() || a.height() != b.height()) return false;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if (a.pixel(x, y) != b.pixel(x, y)) return false;
+        return true;
+    };
+    for (GaugeInstance* g : {&under, &enlarged, &over}) host.refresh(*g);
+    Compositor compositor(source);
+    KeptWindow kept;
+    compositor.update_window(panel, config.windows[0], Lighting::day, kept);
+    EXPECT_EQ(kept.changed(), (std::vector<Area>{{0, 0, 120, 70}}));
+    EXPECT_TRUE(same_pixels(kept.picture(), Compositor(source).draw_window(panel, config.windows[0], Lighting::day)));
+
+    compositor.update_window(panel, config.windows[0], Lighting::day, kept);
+    EXPECT_TRUE(kept.changed().empty()) << "nothing changed";
+
+    const struct {
+        const char* what;
+        GaugeInstance* changed;
+        Area at;
+    } cases[] = {
+        {"the gauge over the others", &over, {31, 21, 40, 40}},
+        {"the gauge under the others, in the window's base", &under, {2, 3, 40, 40}},
+        {"the enlarged gauge", &enlarged, {50, 5, 60, 60}},
+    };
+    double angle = 90;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        angle += 90;
+        const Image before = Compositor(source).draw_window(panel, config.windows[0], Lighting::day);
+        host.aircraft().set(900, angle);
+        host.refresh(*c.changed);
+        compositor.update_window(panel, config.windows[0], Lighting::day, kept);
+        EXPECT_TRUE(same_pixels(kept.picture(), compositor.draw_window(panel, config.windows[0], Lighting::day)));
+        EXPECT_TRUE(
+            same_pixels(kept.picture(), Compositor(source).draw_window(panel, config.windows[0], Lighting::day)));
+        // Painted again within the gauge's place, around the needle's two
+        // positions only, and every pixel that changed among what was.
+        ASSERT_EQ(kept.changed().size(), 1u);
+        const Area a = kept.changed()[0];
+        EXPECT_TRUE(a.x >= c.at.x && a.y >= c.at.y && a.x + a.width <= c.at.x + c.at.width &&
+                    a.y + a.height <= c.at.y + c.at.height);
+        EXPECT_LT(a.width * a.height, c.at.width * c.at.height / 2);
+        int outside = 0, inside = 0;
+        for (int y = 0; y < before.height(); ++y)
+            for (int x = 0; x < before.width(); ++x)
+                if (before.pixel(x, y) != kept.picture().pixel(x, y))
+                    ++(x >= a.x && x < a.x + a.width && y >= a.y && y < a.y + a.height ? inside : outside);
+        EXPECT_GT(inside, 0) << "the needle turned";
+        EXPECT_EQ(outside, 0);
+    }
+    // A gauge drawn again twice between updates (a picture of another use
+    // in between) is painted again where either change was.
+    host.aircraft().set(900, 0);
+    host.refresh(over);
+    compositor.draw_window(panel, config.windows[0], Lighting::day);
+    host.aircraft().set(900, 45);
+    host.refresh(over);
+    compositor.update_window(panel, config.windows[0], Lighting::day, kept);
+    EXPECT_EQ(kept.changed(), std::vector<Area>{cases[0].at});
+    EXPECT_TRUE(same_pixels(kept.picture(), Compositor(source).draw_window(panel, config.windows[0], Lighting::day)));
+}
+
 }  // namespace
 }  // namespace bench::render

@@ -87,6 +87,33 @@ private:
     cairo_surface_t* surface_ = nullptr;
 };
 
+// A rectangle of a picture, in its pixels.
+struct Area {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Area&) const = default;
+};
+
+// A window kept drawn between frames by Compositor::update_window: each
+// update paints again only where a gauge's picture changed, and says where.
+class KeptWindow {
+public:
+    const Image& picture() const { return picture_; }
+    // Where the last update painted: the whole window at the first, nothing
+    // when no gauge of the window changed. Areas may overlap.
+    const std::vector<Area>& changed() const { return changed_; }
+
+private:
+    friend class Compositor;
+    struct Layer {
+        const void* picture = nullptr;  // the gauge's cached picture
+        std::uint64_t version = 0;      // as painted
+        Area area;
+    };
+    Image picture_;
+    std::vector<Layer> layers_;
+    std::vector<Area> changed_;
+};
+
 // A decoded BITMAP resource (BITMAPINFOHEADER first, 8-bit palette or
 // 24-bit, bottom-up or top-down), opaque; throws std::runtime_error when
 // the bytes do not hold a whole bitmap of a kind the modules use.
@@ -125,6 +152,12 @@ public:
     // panel order, scaled to its place.
     Image draw_window(const InstalledPanel& panel, const PanelWindow& window, Lighting lighting);
 
+    // The window brought up to date in `kept` (drawn whole at the first
+    // call): the picture draw_window draws, painted again only where a
+    // gauge's picture changed since the last update (see
+    // KeptWindow::changed). Uses the caches whether caching is on or not.
+    void update_window(const InstalledPanel& panel, const PanelWindow& window, Lighting lighting, KeptWindow& kept);
+
     // With caching on (the default) a window keeps what does not change
     // between draws: its background at the window's size with the gauges
     // that do not move, and each gauge at its placed size, drawn again only
@@ -155,8 +188,10 @@ private:
         const GAUGEHDR* header = nullptr;
         Appearance shown;
         Image picture;  // at its placed size, transparent around it
+        Image previous;    // the version before, drawn over at the next change
         int x = 0, y = 0;  // where it lands on its window
         std::uint64_t version = 0;
+        bool previous_in_place = false;  // `previous` is the version before, of this size at this place
         bool valid = false;
     };
     struct WindowBase {
@@ -166,6 +201,9 @@ private:
     static void appearance_of(const GaugeInstance& instance, Appearance& out);
     const PlacedPicture& placed_picture(const PlacedGauge& placed, Lighting lighting);
     void paint_window_background(cairo_t* cr, const InstalledPanel& panel, const PanelWindow& window, Lighting lighting);
+    // The window's gauges as pictures at their places (into layers_), each
+    // drawn again where it changed, and the base under them.
+    const WindowBase& window_layers(const InstalledPanel& panel, const PanelWindow& window, Lighting lighting);
     Image draw_window_cached(const InstalledPanel& panel, const PanelWindow& window, Lighting lighting);
 
     bool caching_ = true;
@@ -173,6 +211,7 @@ private:
     std::map<std::pair<const GaugeInstance*, int>, PlacedPicture> placed_;
     std::map<std::pair<const PanelWindow*, int>, WindowBase> bases_;
     Appearance scratch_;
+    std::vector<const PlacedPicture*> layers_;
 
     BitmapSource source_;
     std::map<std::tuple<const LoadedModule*, std::uint32_t, int, int>, Image> bitmaps_;
