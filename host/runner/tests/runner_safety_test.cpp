@@ -171,8 +171,10 @@ int main(int argc, char** argv) {
     const std::string given_tmpdir = tmpdir != nullptr ? tmpdir : "";
     setenv("TMPDIR", pattern.c_str(), 1);
     bench::private_folder();
-    if (tmpdir != nullptr) setenv("TMPDIR", given_tmpdir.c_str(), 1);
-    else unsetenv("TMPDIR");
+    if (tmpdir != nullptr)
+        setenv("TMPDIR", given_tmpdir.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
     unsetenv("ALSA_CONFIG_PATH");
     const int result = RUN_ALL_TESTS();
     std::error_code ignored;
