@@ -33,13 +33,10 @@ endif()
 add_test(NAME release_module_files
   COMMAND "${Python3_EXECUTABLE}" "${release_tests}/module_files_test.py"
           "${GAUGE_DIST_DIR}" "${release_gaugebench}" "${PROJECT_VERSION}" ${release_build_paths})
-# Both start gauge runners under Wine: alone, as every such test (see
-# host/runner/CMakeLists.txt).
-set_tests_properties(release_module_files PROPERTIES RUN_SERIAL TRUE)
 # The panels that use modules this build leaves out cannot be installed.
 if(release_modules STREQUAL GAUGE_ALL_MODULES)
   add_test(NAME release_install_guide
     COMMAND "${Python3_EXECUTABLE}" "${release_tests}/install_guide_test.py"
             "${GAUGE_DIST_DIR}" "${release_gaugebench}" "${GAUGE_DIST_DIR}/../runner/gauge_runner.exe")
-  set_tests_properties(release_install_guide PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+  set_tests_properties(release_install_guide PROPERTIES TIMEOUT 300)
 endif()

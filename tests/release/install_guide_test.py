@@ -20,6 +20,7 @@ import sys
 import tempfile
 import unittest
 import zipfile
+from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 from release_tools import SOURCE_DIR, ran, release_package
@@ -45,19 +46,27 @@ def rendered_windows(panel_cfg, modules, scenario, out):
 
 
 class InstallGuide(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        # The package is made once and only read by the cases.
+        cls.packed = Path(tempfile.mkdtemp(prefix="install-guide-package-"))
+        out = cls.packed / "release"
+        subprocess.run([sys.executable, str(SOURCE_DIR / "scripts" / "release-package"), "--name", "gauges",
+                        "--version", "0.0.0", "--gauges", str(GAUGES), "--out", str(out)], check=True,
+                       capture_output=True)
+        with zipfile.ZipFile(out / "gauges-0.0.0.zip") as z:
+            z.extractall(cls.packed / "unpacked")
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.packed)
+
     def setUp(self):
         self.scratch = Path(tempfile.mkdtemp(prefix="install-guide-"))
         self.addCleanup(shutil.rmtree, self.scratch)
 
     def package(self):
-        out = self.scratch / "release"
-        subprocess.run([sys.executable, str(SOURCE_DIR / "scripts" / "release-package"), "--name", "gauges",
-                        "--version", "0.0.0", "--gauges", str(GAUGES), "--out", str(out)], check=True,
-                       capture_output=True)
-        unpacked = self.scratch / "unpacked"
-        with zipfile.ZipFile(out / "gauges-0.0.0.zip") as z:
-            z.extractall(unpacked)
-        return unpacked / "gauges-0.0.0"
+        return self.packed / "unpacked" / "gauges-0.0.0"
 
     def test_sums_cover_every_file(self):
         top = self.package()
@@ -88,17 +97,27 @@ class InstallGuide(unittest.TestCase):
 
         modules = simulator / "Gauges"
         self.assertEqual(sorted(p.name for p in modules.iterdir()), sorted(p.name for p in GAUGES.glob("*.gau")))
-        for source, _ in panel_steps:
-            aircraft = source.split("/")[1]
+
+        def installed_and_sources(aircraft):
+            # The aircraft's own flight for both (the bench picks a panel's
+            # default flight by its folder's name).
+            scenario = self.scratch / f"{aircraft}.json"
+            scenario.write_bytes(ran([str(GAUGEBENCH), "run", "--print-default", aircraft]).stdout)
+            with ThreadPoolExecutor(2) as pool:
+                installed = pool.submit(rendered_windows, simulator / "Aircraft" / aircraft / "Panel" / "panel.cfg",
+                                        modules, scenario, self.scratch / "installed" / aircraft)
+                sources = pool.submit(rendered_windows, SOURCE_DIR / "panels" / aircraft / "panel.cfg", modules,
+                                      scenario, self.scratch / "sources" / aircraft)
+                return installed.result(), sources.result()
+
+        # Every panel is rendered side by side (each render waits mostly on
+        # its gauge runners under Wine), and compared in turn.
+        aircraft_names = [source.split("/")[1] for source, _ in panel_steps]
+        with ThreadPoolExecutor(len(aircraft_names)) as pool:
+            renders = [pool.submit(installed_and_sources, aircraft) for aircraft in aircraft_names]
+        for aircraft, render in zip(aircraft_names, renders):
             with self.subTest(aircraft=aircraft):
-                # The aircraft's own flight for both (the bench picks a
-                # panel's default flight by its folder's name).
-                scenario = self.scratch / f"{aircraft}.json"
-                scenario.write_bytes(ran([str(GAUGEBENCH), "run", "--print-default", aircraft]).stdout)
-                installed = rendered_windows(simulator / "Aircraft" / aircraft / "Panel" / "panel.cfg", modules,
-                                             scenario, self.scratch / "installed" / aircraft)
-                sources = rendered_windows(SOURCE_DIR / "panels" / aircraft / "panel.cfg", modules, scenario,
-                                           self.scratch / "sources" / aircraft)
+                installed, sources = render.result()
                 self.assertTrue(installed)
                 for window in [w for w in sources if w[0] == "Bench read-outs"]:
                     del sources[window]

@@ -11,6 +11,7 @@ import re
 import sys
 import unittest
 import zlib
+from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 from release_tools import PeFile, ran
@@ -60,11 +61,20 @@ class ShippedModules(unittest.TestCase):
     def test_inspect_shows_the_project_version(self):
         listing = ran([str(GAUGEBENCH), "list", "--modules", str(GAUGES)], text=True).stdout
         first_gauge = dict(re.findall(r"^(\S+) \(module version.*\n  (\S+)", listing, re.MULTILINE))
-        for gau in self.modules():
+
+        def inspected(gau):
+            return ran([str(GAUGEBENCH), "inspect", "--modules", str(GAUGES), f"{gau.stem}!{first_gauge[gau.stem]}"],
+                       text=True).stdout
+
+        # Each inspection waits mostly on its gauge runner under Wine: all
+        # side by side, then read in turn.
+        modules = self.modules()
+        with ThreadPoolExecutor(len(modules)) as pool:
+            inspections = [pool.submit(inspected, gau) if gau.stem in first_gauge else None for gau in modules]
+        for gau, inspection in zip(modules, inspections):
             with self.subTest(module=gau.name):
                 self.assertIn(gau.stem, first_gauge)
-                out = ran([str(GAUGEBENCH), "inspect", "--modules", str(GAUGES), f"{gau.stem}!{first_gauge[gau.stem]}"],
-                          text=True).stdout
+                out = inspection.result()
                 line = out.splitlines()[0]
                 parts = VERSION.split(".")
                 file_version = ".".join(parts + ["0"] * (4 - len(parts)))

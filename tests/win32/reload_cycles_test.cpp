@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -26,40 +27,27 @@ struct ProcessUse {
     DWORD handles;
 };
 
-// Handles of this process as the system lists them: Wine answers
-// GetProcessHandleCount with 0, so the count comes from the system's
-// handle table when that happens.
+// Handles of this process. Wine answers GetProcessHandleCount with 0, so
+// the count is taken by asking, value by value, which of the process's own
+// handles are open (handle values are multiples of four, the lowest free
+// one handed out first, so the open ones lie close together). The system's
+// list of every process's handles (NtQuerySystemInformation) is not asked:
+// Wine's server, walking that list, runs past the end of the table of a
+// process that has no handle yet (one starting at that moment) and
+// crashes, and every program under it then hangs.
 DWORD handle_count() {
     DWORD handles = 0;
     if (GetProcessHandleCount(GetCurrentProcess(), &handles) && handles != 0) return handles;
-    struct Entry {
-        ULONG process_id;
-        UCHAR object_type;
-        UCHAR flags;
-        USHORT handle;
-        PVOID object;
-        ACCESS_MASK access;
-    };
-    struct Table {
-        ULONG count;
-        Entry entries[1];
-    };
-    using Query = LONG(WINAPI*)(ULONG, PVOID, ULONG, PULONG);
-    constexpr ULONG system_handle_information = 16;
-    constexpr LONG info_length_mismatch = static_cast<LONG>(0xC0000004);
-    auto query = reinterpret_cast<Query>(
-        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation")));
-    if (query == nullptr) return 0;
-    std::vector<char> buffer(1 << 16);
-    ULONG length = 0;
-    LONG status;
-    while ((status = query(system_handle_information, buffer.data(), static_cast<ULONG>(buffer.size()), &length)) ==
-           info_length_mismatch)
-        buffer.resize(buffer.size() * 2);
-    if (status != 0) return 0;
-    const auto* table = reinterpret_cast<const Table*>(buffer.data());
-    for (ULONG n = 0; n < table->count; ++n)
-        if (table->entries[n].process_id == GetCurrentProcessId()) ++handles;
+    constexpr std::uintptr_t unused_values_past_the_last = 4096;
+    DWORD flags = 0;
+    for (std::uintptr_t value = 4, unused = 0; unused < unused_values_past_the_last; value += 4) {
+        if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) {
+            ++handles;
+            unused = 0;
+        } else {
+            ++unused;
+        }
+    }
     return handles;
 }
 

@@ -32,7 +32,7 @@ namespace bench {
 namespace {
 
 std::string shipped_dir;
-fs::path scratch;  // this run's TMPDIR
+fs::path scratch;  // stands for the shared temporary folder (TMPDIR)
 
 std::string shipped_module() {
     for (const auto& entry : fs::directory_iterator(shipped_dir))
@@ -163,7 +163,18 @@ int main(int argc, char** argv) {
     std::string pattern = (fs::temp_directory_path() / "runner-safety-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) return 2;
     bench::scratch = pattern;
+    // The bench's private folder is made there, once; the runners then
+    // get the TMPDIR they came with: Wine finds its server for the prefix
+    // under TMPDIR, and under another one would start a second server of
+    // that prefix (with its own helper services, which outlive the test).
+    const char* tmpdir = std::getenv("TMPDIR");
+    const std::string given_tmpdir = tmpdir != nullptr ? tmpdir : "";
     setenv("TMPDIR", pattern.c_str(), 1);
+    bench::private_folder();
+    if (tmpdir != nullptr)
+        setenv("TMPDIR", given_tmpdir.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
     unsetenv("ALSA_CONFIG_PATH");
     const int result = RUN_ALL_TESTS();
     std::error_code ignored;

@@ -20,8 +20,13 @@ done
 # The work folder is this test's own: each run starts from an empty one.
 rm -rf "$work"
 mkdir -p "$work"
-"$gaugebench" run --video-fps 0 "$@" --out "$work/native" >/dev/null
-"$gaugebench" run --video-fps 0 --modules "$shipped" "$@" --out "$work/shipped" >/dev/null
+# The two runs are apart from each other: side by side.
+"$gaugebench" run --video-fps 0 "$@" --out "$work/native" >/dev/null &
+native=$!
+status=0
+"$gaugebench" run --video-fps 0 --modules "$shipped" "$@" --out "$work/shipped" >/dev/null || status=$?
+wait "$native" || status=$?
+[ "$status" -eq 0 ] || exit "$status"
 if diff -rq "$work/native" "$work/shipped"; then
     echo "the reports of the native and the shipped modules are the same"
     exit 0
