@@ -2,7 +2,8 @@
 // it: files planted under the names a runner's files could have in the
 // shared temporary folder are neither written through nor handed to the
 // runner, and a runner that stops answering fails the call that waits
-// for it instead of hanging the bench.
+// for it instead of hanging the bench. A host's .gau files share one
+// runner: what fails there names the file it failed in.
 //
 //   test_runner_safety SHIPPED_GAUGE_DIR
 #include <dirent.h>
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
@@ -34,11 +36,20 @@ namespace {
 std::string shipped_dir;
 fs::path scratch;  // this run's TMPDIR
 
-std::string shipped_module() {
+std::vector<std::string> shipped_modules() {
+    std::vector<std::string> found;
     for (const auto& entry : fs::directory_iterator(shipped_dir))
-        if (entry.path().extension() == ".gau") return entry.path().string();
-    return "";
+        if (entry.path().extension() == ".gau") found.push_back(entry.path().string());
+    std::sort(found.begin(), found.end());
+    return found;
 }
+
+std::string shipped_module() {
+    const std::vector<std::string> found = shipped_modules();
+    return found.empty() ? "" : found.front();
+}
+
+std::string file_name(const std::string& path) { return fs::path(path).filename().string(); }
 
 std::string contents(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -146,6 +157,89 @@ TEST(GaugeRunner, ARunnerThatStopsAnsweringFailsTheCallThatWaitsForIt) {
     EXPECT_NE(failure.find("the gauge runner stopped answering"), std::string::npos) << failure;
     EXPECT_NE(failure.find(fs::path(module_file).filename().string()), std::string::npos) << failure;
     set_runner_call_deadline(std::chrono::milliseconds(10000));
+}
+
+// A file beside the others that is no module at all, loaded after one
+// that is: its failure names it, and the runner goes on with the first.
+TEST(GaugeRunner, AModuleThatFailsToLoadIsNamedAndTheRunnerRunsOn) {
+    const std::vector<std::string> modules = shipped_modules();
+    ASSERT_FALSE(modules.empty()) << "no .gau in " << shipped_dir;
+    const fs::path planted = scratch / "Not_A_Gauge.gau";
+    std::ofstream(planted) << "MZ but nothing after\n";
+    // The planted file's folder has no runner beside it: the host's one.
+    const std::string runner = fs::absolute(fs::path(shipped_dir).parent_path() / "runner" / "gauge_runner.exe").string();
+    setenv("GAUGEBENCH_RUNNER", runner.c_str(), 1);
+    struct Unset {
+        ~Unset() { unsetenv("GAUGEBENCH_RUNNER"); }
+    } unset;
+    {
+        Host host;
+        LoadedModule& module = host.load(modules.front(), LoadMode::fresh_copy);
+        std::string failure;
+        try {
+            host.load(planted.string(), LoadMode::fresh_copy);
+        } catch (const std::runtime_error& e) {
+            failure = e.what();
+        }
+        EXPECT_EQ(failure.rfind(planted.string() + ": gauge runner: ", 0), 0u) << failure;
+        fly_every_gauge(host, module);
+        EXPECT_NO_THROW(host.frame());
+    }
+}
+
+// The modules of one host are in one runner; a second module of the same
+// file is in one of its own (the loader would hand out the first, whose
+// globals are the other mirror's).
+TEST(GaugeRunner, AHostsModulesShareARunnerButASecondCopyOfAFileDoesNot) {
+    const std::vector<std::string> modules = shipped_modules();
+    ASSERT_GE(modules.size(), 2u) << "fewer than two .gau files in " << shipped_dir;
+    Host host;
+    LoadedModule& first = host.load(modules[0], LoadMode::fresh_copy);
+    LoadedModule& other = host.load(modules[1], LoadMode::fresh_copy);
+    LoadedModule& again = host.load(modules[0], LoadMode::fresh_copy);
+    EXPECT_EQ(&runner_of(*first.remote()), &runner_of(*other.remote()));
+    EXPECT_NE(&runner_of(*first.remote()), &runner_of(*again.remote()));
+    fly_every_gauge(host, first);
+    fly_every_gauge(host, other);
+    fly_every_gauge(host, again);
+    EXPECT_NO_THROW(host.frame(3));
+}
+
+// A runner that dies under a frame of two modules: the failure names the
+// file of the module whose call it was in (the frame's first call's), not
+// another it held.
+TEST(GaugeRunner, ARunnerThatDiesNamesTheModuleWhoseCallItWasIn) {
+    const std::vector<std::string> modules = shipped_modules();
+    ASSERT_GE(modules.size(), 2u) << "fewer than two .gau files in " << shipped_dir;
+    std::string failure, called, not_called;
+    {
+        Host host;
+        LoadedModule& loaded_first = host.load(modules[0], LoadMode::fresh_copy);
+        LoadedModule& installed_first = host.load(modules[1], LoadMode::fresh_copy);
+        fly_every_gauge(host, installed_first);
+        fly_every_gauge(host, loaded_first);
+        // The frame's first call: the first gauge's service, where a gauge
+        // has a callback, else the first gauge's refresh.
+        const GaugeInstance* first = host.instances().front().get();
+        for (const auto& inst : host.instances())
+            if (inst->header()->gauge_callback != nullptr) {
+                first = inst.get();
+                break;
+            }
+        called = file_name(first->module().path());
+        not_called = file_name(&first->module() == &loaded_first ? installed_first.path() : loaded_first.path());
+        const std::vector<pid_t> runners = children();
+        ASSERT_FALSE(runners.empty());
+        for (pid_t runner : runners) kill(runner, SIGKILL);
+        try {
+            host.frame();
+        } catch (const std::runtime_error& e) {
+            failure = e.what();
+        }
+    }
+    EXPECT_NE(failure.find("the runner stopped"), std::string::npos) << failure;
+    EXPECT_NE(failure.find(called), std::string::npos) << failure;
+    EXPECT_EQ(failure.find(not_called), std::string::npos) << failure;
 }
 
 }  // namespace
