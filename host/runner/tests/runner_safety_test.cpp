@@ -5,7 +5,7 @@
 // for it instead of hanging the bench. A host's .gau files share one
 // runner: what fails there names the file it failed in.
 //
-//   test_runner_safety SHIPPED_GAUGE_DIR
+//   test_runner_safety SHIPPED_GAUGE_DIR [ORDER_PROBE_DIR]
 #include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -34,6 +34,7 @@ namespace bench {
 namespace {
 
 std::string shipped_dir;
+std::string order_probe_dir;  // order_probe_1.gau and order_probe_2.gau
 fs::path scratch;  // this run's TMPDIR
 
 std::vector<std::string> shipped_modules() {
@@ -50,6 +51,16 @@ std::string shipped_module() {
 }
 
 std::string file_name(const std::string& path) { return fs::path(path).filename().string(); }
+
+// The shipped runner for modules in a folder with none beside it, while
+// the test lasts.
+struct ShippedRunner {
+    ShippedRunner() {
+        const std::string runner = (fs::path(shipped_dir).parent_path() / "runner" / "gauge_runner.exe").string();
+        setenv("GAUGEBENCH_RUNNER", runner.c_str(), 1);
+    }
+    ~ShippedRunner() { unsetenv("GAUGEBENCH_RUNNER"); }
+};
 
 std::string contents(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -167,11 +178,7 @@ TEST(GaugeRunner, AModuleThatFailsToLoadIsNamedAndTheRunnerRunsOn) {
     const fs::path planted = scratch / "Not_A_Gauge.gau";
     std::ofstream(planted) << "MZ but nothing after\n";
     // The planted file's folder has no runner beside it: the host's one.
-    const std::string runner = fs::absolute(fs::path(shipped_dir).parent_path() / "runner" / "gauge_runner.exe").string();
-    setenv("GAUGEBENCH_RUNNER", runner.c_str(), 1);
-    struct Unset {
-        ~Unset() { unsetenv("GAUGEBENCH_RUNNER"); }
-    } unset;
+    const ShippedRunner runner;
     {
         Host host;
         LoadedModule& module = host.load(modules.front(), LoadMode::fresh_copy);
@@ -242,16 +249,48 @@ TEST(GaugeRunner, ARunnerThatDiesNamesTheModuleWhoseCallItWasIn) {
     EXPECT_EQ(failure.find(not_called), std::string::npos) << failure;
 }
 
+// Gauges of two modules taking turns in the host's order: in one frame
+// every gauge's pre-update service in that order, then each gauge's
+// post-update services in turn, across the modules as the host calls
+// them (not each module's calls together).
+TEST(GaugeRunner, GaugesOfTwoModulesInTurnAreCalledInTheHostsOrder) {
+    if (order_probe_dir.empty()) GTEST_SKIP() << "no folder of order probes given";
+    const ShippedRunner runner;
+    Host host;
+    LoadedModule& first = host.load(order_probe_dir + "/order_probe_1.gau", LoadMode::fresh_copy);
+    LoadedModule& second = host.load(order_probe_dir + "/order_probe_2.gau", LoadMode::fresh_copy);
+    ASSERT_EQ(&runner_of(*first.remote()), &runner_of(*second.remote()));
+    // The value each probe sends: module, gauge, service.
+    std::vector<std::uint32_t> gauges;
+    for (std::uint32_t g = 0; g < 3; ++g)
+        for (std::uint32_t m : {1u, 2u}) {
+            host.install(m == 1 ? first : second, "Probe_" + std::to_string(g));
+            gauges.push_back(m * 1000 + g * 100);
+        }
+    host.frame();
+    const std::size_t before = host.key_events().size();
+    host.frame();
+    std::vector<std::uint32_t> expected;
+    for (std::uint32_t g : gauges) expected.push_back(g + PANEL_SERVICE_PRE_UPDATE);
+    for (std::uint32_t g : gauges)
+        for (std::int32_t s = PANEL_SERVICE_POST_UPDATE; s <= PANEL_SERVICE_POST_DRAW; ++s)
+            expected.push_back(g + static_cast<std::uint32_t>(s));
+    std::vector<std::uint32_t> sent;
+    for (std::size_t k = before; k < host.key_events().size(); ++k) sent.push_back(host.key_events()[k].value);
+    EXPECT_EQ(sent, expected);
+}
+
 }  // namespace
 }  // namespace bench
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s SHIPPED_GAUGE_DIR\n", argv[0]);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s SHIPPED_GAUGE_DIR [ORDER_PROBE_DIR]\n", argv[0]);
         return 2;
     }
-    bench::shipped_dir = argv[1];
+    bench::shipped_dir = fs::absolute(argv[1]).string();
+    if (argc == 3) bench::order_probe_dir = fs::absolute(argv[2]).string();
     // A temporary folder of this run's own stands for the machine's shared
     // one, and the runner's sound configuration is the bench's to make.
     std::string pattern = (fs::temp_directory_path() / "runner-safety-XXXXXX").string();
