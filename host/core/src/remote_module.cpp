@@ -268,7 +268,8 @@ FLOAT64 FSAPI tooltip_trampoline(FLOAT64 number, std::uint32_t id, const char*, 
 namespace {
 
 std::string runner_for(const std::string& module_path) {
-    if (const char* env = std::getenv("GAUGEBENCH_RUNNER"); env != nullptr && *env != '\0') return env;
+    // Absolute: the runner starts in its own folder.
+    if (const char* env = std::getenv("GAUGEBENCH_RUNNER"); env != nullptr && *env != '\0') return fs::absolute(env).string();
     const fs::path dir = fs::absolute(module_path).parent_path();
     return (dir.parent_path() / "runner" / "gauge_runner.exe").string();
 }

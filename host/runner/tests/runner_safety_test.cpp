@@ -53,10 +53,11 @@ std::string shipped_module() {
 std::string file_name(const std::string& path) { return fs::path(path).filename().string(); }
 
 // The shipped runner for modules in a folder with none beside it, while
-// the test lasts.
+// the test lasts: named from the current folder, as a user types it.
 struct ShippedRunner {
     ShippedRunner() {
-        const std::string runner = (fs::path(shipped_dir).parent_path() / "runner" / "gauge_runner.exe").string();
+        const fs::path at = fs::path(shipped_dir).parent_path() / "runner" / "gauge_runner.exe";
+        const std::string runner = fs::relative(at, fs::current_path()).string();
         setenv("GAUGEBENCH_RUNNER", runner.c_str(), 1);
     }
     ~ShippedRunner() { unsetenv("GAUGEBENCH_RUNNER"); }
