@@ -134,10 +134,14 @@ Module& module_at(std::uint32_t number) {
     return *modules[number];
 }
 
-// The module whose routine runs, as the bench sees it should the runner
-// stop answering or die in it.
-void set_running_module(std::uint32_t number) { __atomic_store_n(&channel->running_module, number, __ATOMIC_RELAXED); }
-std::uint32_t running_module() { return __atomic_load_n(&channel->running_module, __ATOMIC_RELAXED); }
+// The module whose routine runs, shown to the bench in the channel should
+// the runner stop answering or die in it.
+std::uint32_t running_module = no_index;
+
+void set_running_module(std::uint32_t number) {
+    running_module = number;
+    __atomic_store_n(&channel->running_module, number, __ATOMIC_RELAXED);
+}
 
 // FSSound: the stand-in that sits beside this program, loaded before the
 // module (as the simulator's process has its own library loaded when it
@@ -667,7 +671,7 @@ void call(Reader& r) {
     Module* m = routine == Routine::calls ? nullptr : &module_at(r.u32());
     // A call the bench makes while answering a service of this one leaves
     // the running module as it found it.
-    const std::uint32_t outer_module = running_module();
+    const std::uint32_t outer_module = running_module;
     if (m != nullptr) set_running_module(m->number);
     Writer w(Kind::reply);
     switch (routine) {

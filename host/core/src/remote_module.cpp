@@ -316,15 +316,14 @@ RemoteRunner::RemoteRunner(const std::string& program, const std::string& first_
 // messages of a failed start name).
 void RemoteRunner::start(const std::string& first_module) {
     const std::string& runner = program_;
-    const std::string& path_ = first_module;
     if (!fs::exists(runner))
-        throw std::runtime_error(path_ + ": no gauge runner at " + runner + " to run it (make win32 builds it)");
+        throw std::runtime_error(first_module + ": no gauge runner at " + runner + " to run it (make win32 builds it)");
     // A null sound card for the runner, unless one is given: DirectSound
     // under Wine then works, silently and without ALSA's complaints. Its
     // file, like the channel's below, is made new in this process's
     // private folder: no one else can have put one there first.
     std::string alsa_config;
-    if (std::getenv("ALSA_CONFIG_PATH") == nullptr) alsa_config = null_sound_configuration(path_);
+    if (std::getenv("ALSA_CONFIG_PATH") == nullptr) alsa_config = null_sound_configuration(first_module);
     // Everything the child needs is made before the fork: a process with
     // threads may only call what is safe after a fork until it execs (an
     // allocation there can wait forever on a lock another thread held).
@@ -370,7 +369,7 @@ void RemoteRunner::start(const std::string& first_module) {
     if (fd < 0) {
         const std::string why = std::strerror(errno);
         channel_path_.clear();
-        throw std::runtime_error(path_ + ": cannot make the channel to the gauge runner: " + why);
+        throw std::runtime_error(first_module + ": cannot make the channel to the gauge runner: " + why);
     }
     void* view = ftruncate(fd, static_cast<off_t>(remote::channel_bytes)) == 0
                      ? mmap(nullptr, remote::channel_bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)
@@ -380,14 +379,14 @@ void RemoteRunner::start(const std::string& first_module) {
     if (view == MAP_FAILED) {
         unlink(channel_path_.c_str());
         channel_path_.clear();
-        throw std::runtime_error(path_ + ": cannot make the channel to the gauge runner: " + why);
+        throw std::runtime_error(first_module + ": cannot make the channel to the gauge runner: " + why);
     }
     mapped_channel_ = static_cast<remote::Channel*>(view);
 
     int down[2], up[2];
-    if (pipe(down) != 0 || pipe(up) != 0) throw std::runtime_error(path_ + ": cannot open a pipe to the gauge runner");
+    if (pipe(down) != 0 || pipe(up) != 0) throw std::runtime_error(first_module + ": cannot open a pipe to the gauge runner");
     child_ = fork();
-    if (child_ < 0) throw std::runtime_error(path_ + ": cannot start the gauge runner");
+    if (child_ < 0) throw std::runtime_error(first_module + ": cannot start the gauge runner");
     if (child_ == 0) {
         dup2(down[0], 0);
         dup2(up[1], 1);
