@@ -1,12 +1,15 @@
-// gauge_runner: a shipped .gau run for the bench. Under Wine it loads the
-// module with the system's own loader, gives it a PANELS table whose every
-// service is answered by the bench over the pipe (standard input and
-// output), describes the module's records and resources to the bench, and
-// then calls the module's routines as the bench asks: module init and
-// deinit, element update callbacks, gauge callbacks, mouse handlers and
-// tooltip callbacks. After each call it tells the bench what the module
-// changed in the records the bench mirrors (image flags, the text of a
-// string element) and which FSSound sounds it started.
+// gauge_runner: the shipped .gau files of one bench host run for the
+// bench. Under Wine it loads each module the bench names with the system's
+// own loader (as the simulator's process holds every gauge file of its
+// panel), gives each a PANELS table whose every service is answered by the
+// bench over the pipe (standard input and output), describes each
+// module's records and resources to the bench, and then calls the
+// modules' routines as the bench asks: module init and deinit, element
+// update callbacks, gauge callbacks, mouse handlers and tooltip callbacks,
+// or a frame's run of them across modules in the bench's order. After
+// each call it tells the bench what the modules changed in the records
+// the bench mirrors (image flags, the text of a string element) and which
+// FSSound sounds they started.
 #include <windows.h>
 #include <dsound.h>
 
@@ -15,6 +18,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -106,6 +110,7 @@ void send_on_pipe(const Writer& w) {
 // --- the loaded module ---------------------------------------------------------
 
 struct Module {
+    std::uint32_t number = 0;  // the bench's number for it
     HMODULE library = nullptr;
     GAUGESLINKAGE* linkage = nullptr;
     std::vector<GAUGEHDR*> gauges;
@@ -115,11 +120,28 @@ struct Module {
     std::vector<std::uint32_t> flags_sent;
     std::vector<std::vector<char>> text_buffers;  // per element; strings only
     std::vector<std::vector<MOUSERECT*>> areas;   // per gauge
-    std::uint32_t bench_handle = 0;               // the handle the bench gives for service 2
+    std::uint32_t version_of_element(std::uint32_t i) const { return gauges[element_gauge[i]]->gauge_header_version; }
 };
 
-Module module;
+// The loaded modules by the bench's numbers for them (empty where none is).
+std::vector<std::unique_ptr<Module>> modules;
 PANELS panels{};
+
+// The module numbered `number`; a number the bench never gave is a broken
+// bench, and the runner stops.
+Module& module_at(std::uint32_t number) {
+    if (number >= modules.size() || modules[number] == nullptr) ExitProcess(2);
+    return *modules[number];
+}
+
+// The module whose routine runs, shown to the bench in the channel should
+// the runner stop answering or die in it.
+std::uint32_t running_module = no_index;
+
+void set_running_module(std::uint32_t number) {
+    running_module = number;
+    __atomic_store_n(&channel->running_module, number, __ATOMIC_RELAXED);
+}
 
 // FSSound: the stand-in that sits beside this program, loaded before the
 // module (as the simulator's process has its own library loaded when it
@@ -219,16 +241,22 @@ void record_direct_sound_plays(HWND window) {
     device->Release();
 }
 
-// What the call changed: image flags of any element, and the sounds started.
+// What the call changed: image flags of any element of any module, and
+// the sounds started.
 void put_changes(Writer& w) {
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> changed;
-    for (std::uint32_t i = 0; i < module.elements.size(); ++i)
-        if (module.elements[i]->image_flags != module.flags_sent[i]) {
-            module.flags_sent[i] = module.elements[i]->image_flags;
-            changed.emplace_back(i, module.flags_sent[i]);
-        }
+    static std::vector<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>> changed;
+    changed.clear();
+    for (const std::unique_ptr<Module>& m : modules) {
+        if (m == nullptr) continue;
+        for (std::uint32_t i = 0; i < m->elements.size(); ++i)
+            if (m->elements[i]->image_flags != m->flags_sent[i]) {
+                m->flags_sent[i] = m->elements[i]->image_flags;
+                changed.emplace_back(m->number, i, m->flags_sent[i]);
+            }
+    }
     w.u32(static_cast<std::uint32_t>(changed.size()));
-    for (auto [i, f] : changed) {
+    for (auto [number, i, f] : changed) {
+        w.u32(number);
         w.u32(i);
         w.u32(f);
     }
@@ -275,16 +303,24 @@ std::map<std::uint32_t, std::uint32_t> token_slots;
 std::map<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>, std::uint32_t> aircraft_slots;
 std::map<std::string, std::uint32_t> units_ids;
 
-std::uint32_t index_of(ELEMENT_HEADER* e) {
-    auto it = module.element_index.find(e);
-    return it == module.element_index.end() ? 0xFFFFFFFFu : it->second;
+std::uint32_t index_of(const Module& m, ELEMENT_HEADER* e) {
+    auto it = m.element_index.find(e);
+    return it == m.element_index.end() ? no_index : it->second;
 }
 
+// An element list's root, as the bench numbers it: its module and index.
 std::int32_t element_list(std::uint32_t operation, ELEMENT_HEADER* root, std::uint32_t argument) {
+    std::uint32_t number = no_index, index = no_index;
+    for (const std::unique_ptr<Module>& m : modules)
+        if (m != nullptr && (index = index_of(*m, root)) != no_index) {
+            number = m->number;
+            break;
+        }
     Writer w(Kind::service);
     w.u32(static_cast<std::uint32_t>(Service::element_list));
     w.u32(operation);
-    w.u32(index_of(root));
+    w.u32(number);
+    w.u32(index);
     w.u32(argument);
     return ask(w).i32();
 }
@@ -362,22 +398,21 @@ FLOAT64 FSAPI aircraft_var(std::uint32_t id, std::uint32_t units, std::uint32_t 
 
 // --- describing the module ---------------------------------------------------------
 
-void collect(ELEMENT_HEADER* e, std::uint32_t gauge) {
-    if (e == nullptr || module.element_index.count(e) != 0) return;
-    module.element_index[e] = static_cast<std::uint32_t>(module.elements.size());
-    module.elements.push_back(e);
-    module.element_gauge.push_back(gauge);
+void collect(Module& m, ELEMENT_HEADER* e, std::uint32_t gauge) {
+    if (e == nullptr || m.element_index.count(e) != 0) return;
+    m.element_index[e] = static_cast<std::uint32_t>(m.elements.size());
+    m.elements.push_back(e);
+    m.element_gauge.push_back(gauge);
     if (e->next_element != nullptr)
-        for (ELEMENT_HEADER** c = e->next_element; *c != nullptr; ++c) collect(*c, gauge);
+        for (ELEMENT_HEADER** c = e->next_element; *c != nullptr; ++c) collect(m, *c, gauge);
 }
-
-std::uint32_t version_of_element(std::uint32_t i) { return module.gauges[module.element_gauge[i]]->gauge_header_version; }
 
 // What the module's records point at, as the description numbers it.
 struct Numbering {
+    const Module& m;
     std::uint32_t element_at = 0;
-    std::uint32_t index_of(ELEMENT_HEADER* e) const { return ::index_of(e); }
-    std::uint32_t gauge_index(const GAUGEHDR*) const { return module.element_gauge[element_at]; }
+    std::uint32_t index_of(ELEMENT_HEADER* e) const { return ::index_of(m, e); }
+    std::uint32_t gauge_index(const GAUGEHDR*) const { return m.element_gauge[element_at]; }
 };
 
 // Every bitmap and sound the module carries, for the bench's renderer and
@@ -419,59 +454,82 @@ Channel* open_channel(const std::string& path) {
     return mapped;
 }
 
-void load(const std::string& path, const std::string& channel_path) {
-    Channel* mapped_channel = open_channel(channel_path);
-    if (mapped_channel == nullptr) ExitProcess(3);
-    module.library = LoadLibraryA(windows_path(path).c_str());
-    if (module.library == nullptr) {
-        Writer w(Kind::failure);
-        w.str("LoadLibrary failed with error " + std::to_string(GetLastError()));
-        send(w);
-        return;
+// Loads the module the bench numbers `number` and answers on the pipe
+// with its description, or with what went wrong (the modules loaded
+// before stay as they are). The first load names the channel, which every
+// later message of the bench comes through.
+void load(const std::string& path, const std::string& channel_path, std::uint32_t number) {
+    const bool first = channel == nullptr;
+    if (first) {
+        channel = open_channel(channel_path);
+        if (channel == nullptr) ExitProcess(3);
     }
-    using any = void (*)();
-    auto* import = reinterpret_cast<GAUGESIMPORT*>(reinterpret_cast<any>(GetProcAddress(module.library, "ImportTable")));
-    module.linkage = reinterpret_cast<GAUGESLINKAGE*>(reinterpret_cast<any>(GetProcAddress(module.library, "Linkage")));
-    if (import == nullptr || module.linkage == nullptr) {
+    auto refuse = [](const std::string& text) {
         Writer w(Kind::failure);
-        w.str("not a gauge module (no ImportTable or Linkage export)");
-        send(w);
-        return;
+        w.str(text);
+        send_on_pipe(w);
+    };
+    struct Watch {
+        bool first;
+        ~Watch() {
+            if (first) CreateThread(nullptr, 0, watch_the_bench, nullptr, 0, nullptr);
+        }
+    } watch{first};
+    if (number >= most_modules || (number < modules.size() && modules[number] != nullptr))
+        return refuse("the bench numbered a module " + std::to_string(number) + ", which this runner cannot take");
+    auto loaded = std::make_unique<Module>();
+    Module& m = *loaded;
+    m.number = number;
+    m.library = LoadLibraryA(windows_path(path).c_str());
+    if (m.library == nullptr) return refuse("LoadLibrary failed with error " + std::to_string(GetLastError()));
+    // The loader hands out a module it holds already: that one's records
+    // and globals are another mirror's, and this file needs a runner of its own.
+    for (const std::unique_ptr<Module>& other : modules)
+        if (other != nullptr && other->library == m.library) {
+            FreeLibrary(m.library);
+            return refuse("the runner holds this module already");
+        }
+    using any = void (*)();
+    auto* import = reinterpret_cast<GAUGESIMPORT*>(reinterpret_cast<any>(GetProcAddress(m.library, "ImportTable")));
+    m.linkage = reinterpret_cast<GAUGESLINKAGE*>(reinterpret_cast<any>(GetProcAddress(m.library, "Linkage")));
+    if (import == nullptr || m.linkage == nullptr) {
+        FreeLibrary(m.library);
+        return refuse("not a gauge module (no ImportTable or Linkage export)");
     }
     import->PANELSentry.fnptr = &panels;
 
-    for (GAUGEHDR* const* g = module.linkage->gauge_table; *g != nullptr; ++g) module.gauges.push_back(*g);
-    for (std::uint32_t g = 0; g < module.gauges.size(); ++g)
-        if (module.gauges[g]->elements_list != nullptr) collect(module.gauges[g]->elements_list[0], g);
-    module.flags_sent.resize(module.elements.size());
-    module.text_buffers.resize(module.elements.size());
-    for (std::uint32_t i = 0; i < module.elements.size(); ++i) module.flags_sent[i] = module.elements[i]->image_flags;
+    for (GAUGEHDR* const* g = m.linkage->gauge_table; *g != nullptr; ++g) m.gauges.push_back(*g);
+    for (std::uint32_t g = 0; g < m.gauges.size(); ++g)
+        if (m.gauges[g]->elements_list != nullptr) collect(m, m.gauges[g]->elements_list[0], g);
+    m.flags_sent.resize(m.elements.size());
+    m.text_buffers.resize(m.elements.size());
+    for (std::uint32_t i = 0; i < m.elements.size(); ++i) m.flags_sent[i] = m.elements[i]->image_flags;
 
     Writer w(Kind::description);
-    Numbering numbering;
+    Numbering numbering{m};
     DescriptionWriter<Numbering> describe{w, numbering};
-    w.u32(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(module.library)));
+    w.u32(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(m.library)));
     w.u32(import->PANELSentry.fnID);
-    bench::records::fields(*module.linkage, describe);
-    w.u32(static_cast<std::uint32_t>(module.gauges.size()));
-    for (GAUGEHDR* g : module.gauges) {
+    bench::records::fields(*m.linkage, describe);
+    w.u32(static_cast<std::uint32_t>(m.gauges.size()));
+    for (GAUGEHDR* g : m.gauges) {
         bench::records::fields(*g, describe);
         std::vector<MOUSERECT*> areas;
         if (g->mouse_rect != nullptr)
             for (MOUSERECT* r = g->mouse_rect; r->rect_type != MOUSE_RECT_EOL; ++r) areas.push_back(r);
-        module.areas.push_back(areas);
+        m.areas.push_back(areas);
     }
-    w.u32(static_cast<std::uint32_t>(module.elements.size()));
-    for (std::uint32_t i = 0; i < module.elements.size(); ++i) {
+    w.u32(static_cast<std::uint32_t>(m.elements.size()));
+    for (std::uint32_t i = 0; i < m.elements.size(); ++i) {
         numbering.element_at = i;
-        bench::records::fields(*module.elements[i], describe);
-        bench::records::element_fields(module.elements[i], version_of_element(i), describe);
+        bench::records::fields(*m.elements[i], describe);
+        bench::records::element_fields(m.elements[i], m.version_of_element(i), describe);
     }
 
     ResourceList lists[] = {{"BITMAP", {}}, {"WAVE", {}}, {"SOUND", {}}};
     for (ResourceList& list : lists) {
         LPCSTR type = std::string(list.type_name) == "BITMAP" ? MAKEINTRESOURCEA(2) : list.type_name;
-        EnumResourceNamesA(module.library, type, add_resource, reinterpret_cast<LONG_PTR>(&list));
+        EnumResourceNamesA(m.library, type, add_resource, reinterpret_cast<LONG_PTR>(&list));
         w.str(list.type_name);
         w.u32(static_cast<std::uint32_t>(list.items.size()));
         for (auto& [id, bytes] : list.items) {
@@ -479,10 +537,9 @@ void load(const std::string& path, const std::string& channel_path) {
             w.bytes(bytes.data(), bytes.size());
         }
     }
-    send(w);
-    // From here on the calls come through the shared channel.
-    channel = mapped_channel;
-    CreateThread(nullptr, 0, watch_the_bench, nullptr, 0, nullptr);
+    if (modules.size() <= number) modules.resize(number + 1);
+    modules[number] = std::move(loaded);
+    send_on_pipe(w);
 }
 
 // --- calls ------------------------------------------------------------------------
@@ -578,9 +635,9 @@ struct SlotValues : bench::records::IgnoreFields {
     }
 };
 
-void refresh_element(Writer& w, std::uint32_t index) {
-    ELEMENT_HEADER* e = module.elements.at(index);
-    const std::uint32_t version = version_of_element(index);
+void refresh_element(Writer& w, Module& m, std::uint32_t index) {
+    ELEMENT_HEADER* e = m.elements.at(index);
+    const std::uint32_t version = m.version_of_element(index);
     RefreshSources refresh;
     bench::records::element_fields(e, version, refresh);
     bench::records::visit(e, version, [&](auto& record) {
@@ -595,34 +652,45 @@ void refresh_element(Writer& w, std::uint32_t index) {
         }
     });
     // The host closes the text at its last character.
-    if (!module.text_buffers[index].empty()) module.text_buffers[index].back() = '\0';
+    if (!m.text_buffers[index].empty()) m.text_buffers[index].back() = '\0';
     PutSources sources(w);
     bench::records::element_fields(e, version, sources);
 }
 
-void gauge_service(std::uint32_t gauge, std::int32_t service, std::uint32_t extra) {
-    GAUGEHDR* g = module.gauges.at(gauge);
+void gauge_service(Module& m, std::uint32_t gauge, std::int32_t service, std::uint32_t extra) {
+    GAUGEHDR* g = m.gauges.at(gauge);
     // The module handle the bench passes stands for this program's.
-    if (service == PANEL_SERVICE_PRE_INSTALL) extra = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(module.library));
+    if (service == PANEL_SERVICE_PRE_INSTALL) extra = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(m.library));
     if (g->gauge_callback != nullptr) g->gauge_callback(g, service, extra);
 }
 
 void call(Reader& r) {
     const Routine routine = static_cast<Routine>(r.u32());
+    // A run names the module of each of its calls; every other routine
+    // is one module's.
+    Module* m = routine == Routine::calls ? nullptr : &module_at(r.u32());
+    // A call the bench makes while answering a service of this one leaves
+    // the running module as it found it.
+    const std::uint32_t outer_module = running_module;
+    if (m != nullptr) set_running_module(m->number);
     Writer w(Kind::reply);
     switch (routine) {
     case Routine::module_init:
-        if (module.linkage->module_init != nullptr) module.linkage->module_init();
+        if (m->linkage->module_init != nullptr) m->linkage->module_init();
         break;
     case Routine::module_deinit:
-        if (module.linkage->module_deinit != nullptr) module.linkage->module_deinit();
+        if (m->linkage->module_deinit != nullptr) m->linkage->module_deinit();
+        break;
+    case Routine::unload:
+        FreeLibrary(m->library);
+        modules[m->number].reset();
         break;
     case Routine::element_update: {
         const std::uint32_t index = r.u32();
         const Slot slot = static_cast<Slot>(r.u32());
-        ELEMENT_HEADER* e = module.elements.at(index);
-        const std::uint32_t version = version_of_element(index);
-        GetSources sources(r, &module.text_buffers[index]);
+        ELEMENT_HEADER* e = m->elements.at(index);
+        const std::uint32_t version = m->version_of_element(index);
+        GetSources sources(r, &m->text_buffers[index]);
         bench::records::element_fields(e, version, sources);
         FLOAT64 result = 0;
         bench::records::visit(e, version, [&](auto& record) {
@@ -642,7 +710,7 @@ void call(Reader& r) {
         const std::uint32_t gauge = r.u32();
         const std::int32_t service = r.i32();
         const std::uint32_t extra = r.u32();
-        gauge_service(gauge, service, extra);
+        gauge_service(*m, gauge, service, extra);
         break;
     }
     case Routine::calls: {
@@ -653,13 +721,15 @@ void call(Reader& r) {
         for (std::uint32_t n = 0; n < count; ++n) {
             const auto kind = static_cast<bench::remote::Call>(r.u32());
             run.calls.push_back(static_cast<std::uint32_t>(kind));
+            Module& of = module_at(r.u32());
+            run.calls.push_back(of.number);
             const std::uint32_t index = r.u32();
             run.calls.push_back(index);
             if (kind == bench::remote::Call::refresh) {
                 // The text the element showed last, for its callback.
                 const std::uint32_t text = static_cast<std::uint32_t>(run.text_count);
                 TextIn text_in(r, run.next_text());
-                bench::records::element_fields(module.elements.at(index), version_of_element(index), text_in);
+                bench::records::element_fields(of.elements.at(index), of.version_of_element(index), text_in);
                 run.calls.push_back(text);
             } else {
                 run.calls.push_back(static_cast<std::uint32_t>(r.i32()));
@@ -671,16 +741,18 @@ void call(Reader& r) {
         for (std::size_t at = 0; at < run.calls.size();) {
             ++running_call;
             const std::uint32_t* c = &run.calls[at];
+            Module& of = module_at(c[1]);
+            set_running_module(of.number);
             if (static_cast<bench::remote::Call>(c[0]) == bench::remote::Call::refresh) {
-                std::vector<char>& text = module.text_buffers[c[1]];
-                text = run.texts[c[2]];
+                std::vector<char>& text = of.text_buffers[c[2]];
+                text = run.texts[c[3]];
                 TextAt point(text);
-                bench::records::element_fields(module.elements.at(c[1]), version_of_element(c[1]), point);
-                refresh_element(w, c[1]);
-                at += 3;
-            } else {
-                gauge_service(c[1], static_cast<std::int32_t>(c[2]), c[3]);
+                bench::records::element_fields(of.elements.at(c[2]), of.version_of_element(c[2]), point);
+                refresh_element(w, of, c[2]);
                 at += 4;
+            } else {
+                gauge_service(of, c[2], static_cast<std::int32_t>(c[3]), c[4]);
+                at += 5;
             }
         }
         running_call = outer_call;
@@ -689,7 +761,7 @@ void call(Reader& r) {
     }
     case Routine::mouse: {
         const std::uint32_t gauge = r.u32();
-        MOUSERECT* area = module.areas.at(gauge).at(r.u32());
+        MOUSERECT* area = m->areas.at(gauge).at(r.u32());
         PIXPOINT point;
         point.x = r.i32();
         point.y = r.i32();
@@ -699,16 +771,17 @@ void call(Reader& r) {
     }
     case Routine::tooltip: {
         const std::uint32_t gauge = r.u32();
-        MOUSERECT* area = module.areas.at(gauge).at(r.u32());
+        MOUSERECT* area = m->areas.at(gauge).at(r.u32());
         const FLOAT64 number = r.f64();
         const std::uint32_t id = r.u32();
         MOUSE_TOOLTIP_ARGS* args = area->tooltip_args;
         GetSources sources(r, nullptr);
         bench::records::fields(*args, sources);
-        w.f64(args->callback(number, id, area->handler.tooltip_text, &args->source_var, module.gauges[gauge]));
+        w.f64(args->callback(number, id, area->handler.tooltip_text, &args->source_var, m->gauges[gauge]));
         break;
     }
     }
+    set_running_module(outer_module);
     put_changes(w);
     send(w);
 }
@@ -751,14 +824,16 @@ int main() {
         switch (r.kind()) {
         case Kind::load: {
             const std::string path = r.str();
-            load(path, r.str());
+            const std::string channel_path = r.str();
+            load(path, channel_path, r.u32());
             break;
         }
         case Kind::call:
             call(r);
             break;
         case Kind::quit:
-            if (module.library != nullptr) FreeLibrary(module.library);
+            for (const std::unique_ptr<Module>& m : modules)
+                if (m != nullptr) FreeLibrary(m->library);
             return 0;
         default:
             return 2;

@@ -402,19 +402,25 @@ void Host::kill(GaugeInstance& instance) {
 
 namespace {
 
+// The gauge runner that runs the gauge's module, or null for a native one.
+RemoteRunner* gauge_runner_of(const GaugeInstance& instance) {
+    const RemoteModule* remote = instance.module().remote();
+    return remote != nullptr ? &runner_of(*remote) : nullptr;
+}
+
 // Walks the frame's gauges: `here` for each of a native module, `in_runner`
-// for each run of gauges side by side whose module one gauge runner runs.
+// for each run of gauges side by side whose modules one gauge runner runs.
 template <typename Here, typename InRunner>
 void for_each_run(const std::vector<GaugeInstance*>& order, Here here, InRunner in_runner) {
     for (std::size_t i = 0; i < order.size();) {
-        RemoteModule* remote = order[i]->module().remote();
-        if (remote == nullptr) {
+        RemoteRunner* runner = gauge_runner_of(*order[i]);
+        if (runner == nullptr) {
             here(*order[i++]);
             continue;
         }
         std::size_t end = i + 1;
-        while (end < order.size() && order[end]->module().remote() == remote) ++end;
-        in_runner(*remote, order.data() + i, end - i);
+        while (end < order.size() && gauge_runner_of(*order[end]) == runner) ++end;
+        in_runner(*runner, order.data() + i, end - i);
         i = end;
     }
 }
@@ -434,7 +440,7 @@ void Host::frame(int count) {
             if (inst->window_ == 0 || window_visible(inst->window_)) order.push_back(inst.get());
         if (frame_in_runner(order)) continue;
         // Otherwise in three passes, each gauge's calls in turn; the calls
-        // of gauges side by side in the order whose module is run by the
+        // of gauges side by side in the order whose modules are run by the
         // same gauge runner go together, in one round trip.
         const bool failures = aircraft_.any_failure_active();
         const Calling calling(caller_, nullptr, false);
@@ -443,19 +449,19 @@ void Host::frame(int count) {
                 caller_.gauge = &inst;
                 if (inst.callback_ != nullptr) inst.callback_(inst.header_, PANEL_SERVICE_PRE_UPDATE, 0);
             },
-            [&](RemoteModule& remote, GaugeInstance* const* run, std::size_t size) {
+            [&](RemoteRunner& runner, GaugeInstance* const* run, std::size_t size) {
                 RunnerCalls calls(*this);
                 for (std::size_t k = 0; k < size; ++k)
                     if (run[k]->callback_ != nullptr)
                         calls->gauge_service(run[k]->header_, PANEL_SERVICE_PRE_UPDATE, 0, run[k]);
-                if (!calls->empty()) run_remote_calls(remote, *calls);
+                if (!calls->empty()) run_remote_calls(runner, *calls);
             });
         for_each_run(
             order, [&](GaugeInstance& inst) { refresh(inst); },
-            [&](RemoteModule& remote, GaugeInstance* const* run, std::size_t size) {
+            [&](RemoteRunner& runner, GaugeInstance* const* run, std::size_t size) {
                 RunnerCalls calls(*this);
                 for (std::size_t k = 0; k < size; ++k) add_refresh(*calls, *run[k], failures);
-                run_remote_calls(remote, *calls);
+                run_remote_calls(runner, *calls);
                 const FLOAT64* next = calls->values().data();
                 for (std::size_t k = 0; k < size; ++k) derive_refresh(*run[k], failures, next);
             });
@@ -466,13 +472,13 @@ void Host::frame(int count) {
                 caller_.gauge = &inst;
                 for (std::int32_t s = PANEL_SERVICE_POST_UPDATE; s <= PANEL_SERVICE_POST_DRAW; ++s) callback(inst.header_, s, 0);
             },
-            [&](RemoteModule& remote, GaugeInstance* const* run, std::size_t size) {
+            [&](RemoteRunner& runner, GaugeInstance* const* run, std::size_t size) {
                 RunnerCalls calls(*this);
                 for (std::size_t k = 0; k < size; ++k)
                     if (run[k]->callback_ != nullptr)
                         for (std::int32_t s = PANEL_SERVICE_POST_UPDATE; s <= PANEL_SERVICE_POST_DRAW; ++s)
                             calls->gauge_service(run[k]->header_, s, 0, run[k]);
-                if (!calls->empty()) run_remote_calls(remote, *calls);
+                if (!calls->empty()) run_remote_calls(runner, *calls);
             });
     }
 }
@@ -493,15 +499,16 @@ void for_each_refreshed(bool live_only, std::vector<ElementState*>& live, std::v
 
 }  // namespace
 
-// The frame of a panel whose every gauge comes from one module run by the
-// gauge runner: its calls in the order the frame makes them, in one round
-// trip; then what each element shows, derived from what they returned.
+// The frame of a panel whose every gauge comes from modules one gauge
+// runner runs: its calls in the order the frame makes them, whichever
+// module each is of, in one round trip; then what each element shows,
+// derived from what they returned.
 bool Host::frame_in_runner(const std::vector<GaugeInstance*>& order) {
     if (order.empty()) return false;
-    RemoteModule* remote = order.front()->module().remote();
-    if (remote == nullptr) return false;
+    RemoteRunner* runner = gauge_runner_of(*order.front());
+    if (runner == nullptr) return false;
     for (GaugeInstance* inst : order)
-        if (inst->module().remote() != remote) return false;
+        if (gauge_runner_of(*inst) != runner) return false;
     const bool failures = aircraft_.any_failure_active();
     const Calling calling(caller_, nullptr, false);
     RunnerCalls calls(*this);
@@ -512,7 +519,7 @@ bool Host::frame_in_runner(const std::vector<GaugeInstance*>& order) {
         if (inst->callback_ != nullptr)
             for (std::int32_t s = PANEL_SERVICE_POST_UPDATE; s <= PANEL_SERVICE_POST_DRAW; ++s)
                 calls->gauge_service(inst->header_, s, 0, inst);
-    run_remote_calls(*remote, *calls);
+    run_remote_calls(*runner, *calls);
     const FLOAT64* next = calls->values().data();
     for (GaugeInstance* inst : order) derive_refresh(*inst, failures, next);
     return true;
@@ -556,10 +563,10 @@ Host::RunnerCalls::~RunnerCalls() { --host_.runner_call_depth_; }
 void Host::refresh(GaugeInstance& instance) {
     const bool failures = aircraft_.any_failure_active();
     const Calling calling(caller_, &instance, false);
-    if (RemoteModule* remote = instance.module().remote()) {
+    if (RemoteRunner* runner = gauge_runner_of(instance)) {
         RunnerCalls calls(*this);
         add_refresh(*calls, instance, failures);
-        run_remote_calls(*remote, *calls);
+        run_remote_calls(*runner, *calls);
         const FLOAT64* next = calls->values().data();
         derive_refresh(instance, failures, next);
         return;

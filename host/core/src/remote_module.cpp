@@ -6,11 +6,16 @@
 
 namespace bench {
 class RemoteModule {};
+class RemoteRunner {};
 void RemoteModuleDeleter::operator()(RemoteModule* remote) const { delete remote; }
+RemoteRunner& runner_of(const RemoteModule&) {
+    static RemoteRunner none;
+    return none;
+}
 RemoteModulePtr attach_remote_module(LoadedModule&, const std::string&, PANELS*) { return nullptr; }
 bool is_shipped_module_file(const std::string&) { return false; }
 void set_runner_call_deadline(std::chrono::milliseconds) {}
-void run_remote_calls(RemoteModule&, RemoteCalls&) {}
+void run_remote_calls(RemoteRunner&, RemoteCalls&) {}
 std::string module_file_in_folder(const std::string& folder, const std::string& module) {
     return (std::filesystem::path(folder) / module_file_name(module)).string();
 }
@@ -93,45 +98,66 @@ std::array<bool, mouse_slot_count> mouse_slot_used{};
 
 }  // namespace
 
-class RemoteModule {
+// One gauge runner: the process under Wine that holds the .gau files of
+// one bench host (as the simulator's process holds every gauge file of its
+// panel), each loaded by the Windows loader and numbered by the bench, so
+// that a frame's calls across them go in one round trip in their order.
+// What fails in it is reported with the file of the module whose routine
+// it was in.
+class RemoteRunner {
 public:
-    RemoteModule(const std::string& path, PANELS* panels) : path_(path), panels_(panels) { start(); }
-    ~RemoteModule();
+    RemoteRunner(const std::string& program, const std::string& first_module, PANELS* panels);
+    ~RemoteRunner();
+    RemoteRunner(const RemoteRunner&) = delete;
+    RemoteRunner& operator=(const RemoteRunner&) = delete;
 
-    void describe(LoadedModule& module);
-    void call_module_init();
+    const std::string& program() const { return program_; }
+    PANELS* panels() const { return panels_; }
+    bool stopped() const { return stopped_; }
+    // Whether a module of this file could load here: the runner is up, has
+    // room, and holds no module of its name (the loader would hand out
+    // that one again, globals and all).
+    bool can_take(const std::string& path) const;
+
+    // Numbers the module and has the runner load it; the answer is read by
+    // take_description().
+    std::uint32_t load(RemoteModule& module);
+    Reader take_description(const RemoteModule& module);
+    // Forgets the module (once the runner has let it go, or never had it).
+    void remove(std::uint32_t number);
+
+    // Sends a call of `module`'s and answers the services its routine
+    // asks for until it returns; the reader stands after the reply's kind.
+    Reader exchange(const Writer& w, const RemoteModule& module);
     void run_calls(RemoteCalls& calls);
-
-    // What the trampolines do.
-    FLOAT64 element_update(std::uint32_t index, Slot slot, ELEMENT_HEADER* e);
-    void gauge_callback(std::uint32_t gauge, std::int32_t service, std::uint32_t extra);
-    std::int32_t mouse(std::uint32_t gauge, std::uint32_t area, PIXPOINT* point, std::uint32_t flags);
-    FLOAT64 tooltip(std::uint32_t gauge, std::uint32_t area, FLOAT64 number, std::uint32_t id, MOUSE_TOOLTIP_ARGS* args);
+    void apply_changes(Reader& r);
+    // Stops the runner for good, naming the file of `module`, or of the
+    // module whose routine runs.
+    [[noreturn]] void fail(const RemoteModule& module, const std::string& what);
+    [[noreturn]] void fail_running(const std::string& what);
 
 private:
-    struct DescriptionSide;
-
-    void start();
+    void start(const std::string& first_module);
     void send(const Writer& w);
+    void send_on_pipe(const Writer& w, const std::string& path);
+    Reader receive_on_pipe(std::chrono::milliseconds deadline, const std::string& path);
     Reader receive(std::chrono::milliseconds deadline);
-    Reader exchange(const Writer& w);
     void answer_service(Reader& r);
     void refresh_shared_variables();
-    void apply_changes(Reader& r);
-    [[noreturn]] void fail(const std::string& what);
+    const std::string& running_path() const;
     [[noreturn]] void stop(const std::string& message);
 
-    std::string path_;
+    std::string program_;
+    PANELS* panels_;
+    std::vector<RemoteModule*> modules_;  // by number; null where free
     std::string channel_path_;
     remote::Channel* mapped_channel_ = nullptr;
-    PANELS* panels_;
     // The run of calls under way, whose calls may send key events.
     const RemoteCalls* running_calls_ = nullptr;
     pid_t child_ = -1;
     int to_child_ = -1, from_child_ = -1;
-    remote::Channel* channel_ = nullptr;  // once the module is described
+    remote::Channel* channel_ = nullptr;  // once the first load is answered
     std::uint32_t seen_from_runner_ = 0;
-    bool has_deinit_ = false;
     // Set once the runner has stopped answering: it is stopped for good.
     bool stopped_ = false;
     // What the runner reads from the shared table, slot by slot.
@@ -142,6 +168,41 @@ private:
     };
     std::vector<AircraftVar> shared_aircraft_;
     std::map<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>, std::uint32_t> aircraft_slots_;
+};
+
+class RemoteModule {
+public:
+    RemoteModule(const std::string& path, std::shared_ptr<RemoteRunner> runner);
+    ~RemoteModule();
+
+    void describe(LoadedModule& module);
+    void call_module_init();
+
+    const std::string& path() const { return path_; }
+    std::uint32_t number() const { return number_; }
+    RemoteRunner& runner() const { return *runner_; }
+    // The mirror's element numbered `index`, or null.
+    ELEMENT_HEADER* element(std::uint32_t index) const { return index < elements_.size() ? &elements_[index]->header : nullptr; }
+
+    // What the trampolines do.
+    FLOAT64 element_update(std::uint32_t index, Slot slot, ELEMENT_HEADER* e);
+    void gauge_callback(std::uint32_t gauge, std::int32_t service, std::uint32_t extra);
+    std::int32_t mouse(std::uint32_t gauge, std::uint32_t area, PIXPOINT* point, std::uint32_t flags);
+    FLOAT64 tooltip(std::uint32_t gauge, std::uint32_t area, FLOAT64 number, std::uint32_t id, MOUSE_TOOLTIP_ARGS* args);
+
+private:
+    struct DescriptionSide;
+
+    // Starts a call of one of the module's routines.
+    void begin_call(Writer& w, Routine routine) const;
+    Reader exchange(const Writer& w) { return runner_->exchange(w, *this); }
+    [[noreturn]] void fail(const std::string& what) { runner_->fail(*this, what); }
+
+    std::string path_;
+    std::shared_ptr<RemoteRunner> runner_;
+    std::uint32_t number_ = remote::no_index;
+    bool loaded_ = false;  // the runner holds it (its description came)
+    bool has_deinit_ = false;
 
     // The mirror.
     GAUGESIMPORT import_{};
@@ -207,7 +268,8 @@ FLOAT64 FSAPI tooltip_trampoline(FLOAT64 number, std::uint32_t id, const char*, 
 namespace {
 
 std::string runner_for(const std::string& module_path) {
-    if (const char* env = std::getenv("GAUGEBENCH_RUNNER"); env != nullptr && *env != '\0') return env;
+    // Absolute: the runner starts in its own folder.
+    if (const char* env = std::getenv("GAUGEBENCH_RUNNER"); env != nullptr && *env != '\0') return fs::absolute(env).string();
     const fs::path dir = fs::absolute(module_path).parent_path();
     return (dir.parent_path() / "runner" / "gauge_runner.exe").string();
 }
@@ -245,16 +307,23 @@ std::string null_sound_configuration(const std::string& module_path) {
 
 }  // namespace
 
-void RemoteModule::start() {
-    const std::string runner = runner_for(path_);
+RemoteRunner::RemoteRunner(const std::string& program, const std::string& first_module, PANELS* panels)
+    : program_(program), panels_(panels) {
+    start(first_module);
+}
+
+// Starts the runner for the module at `first_module` (whose file the
+// messages of a failed start name).
+void RemoteRunner::start(const std::string& first_module) {
+    const std::string& runner = program_;
     if (!fs::exists(runner))
-        throw std::runtime_error(path_ + ": no gauge runner at " + runner + " to run it (make win32 builds it)");
+        throw std::runtime_error(first_module + ": no gauge runner at " + runner + " to run it (make win32 builds it)");
     // A null sound card for the runner, unless one is given: DirectSound
     // under Wine then works, silently and without ALSA's complaints. Its
     // file, like the channel's below, is made new in this process's
     // private folder: no one else can have put one there first.
     std::string alsa_config;
-    if (std::getenv("ALSA_CONFIG_PATH") == nullptr) alsa_config = null_sound_configuration(path_);
+    if (std::getenv("ALSA_CONFIG_PATH") == nullptr) alsa_config = null_sound_configuration(first_module);
     // Everything the child needs is made before the fork: a process with
     // threads may only call what is safe after a fork until it execs (an
     // allocation there can wait forever on a lock another thread held).
@@ -300,7 +369,7 @@ void RemoteModule::start() {
     if (fd < 0) {
         const std::string why = std::strerror(errno);
         channel_path_.clear();
-        throw std::runtime_error(path_ + ": cannot make the channel to the gauge runner: " + why);
+        throw std::runtime_error(first_module + ": cannot make the channel to the gauge runner: " + why);
     }
     void* view = ftruncate(fd, static_cast<off_t>(remote::channel_bytes)) == 0
                      ? mmap(nullptr, remote::channel_bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)
@@ -310,14 +379,14 @@ void RemoteModule::start() {
     if (view == MAP_FAILED) {
         unlink(channel_path_.c_str());
         channel_path_.clear();
-        throw std::runtime_error(path_ + ": cannot make the channel to the gauge runner: " + why);
+        throw std::runtime_error(first_module + ": cannot make the channel to the gauge runner: " + why);
     }
     mapped_channel_ = static_cast<remote::Channel*>(view);
 
     int down[2], up[2];
-    if (pipe(down) != 0 || pipe(up) != 0) throw std::runtime_error(path_ + ": cannot open a pipe to the gauge runner");
+    if (pipe(down) != 0 || pipe(up) != 0) throw std::runtime_error(first_module + ": cannot open a pipe to the gauge runner");
     child_ = fork();
-    if (child_ < 0) throw std::runtime_error(path_ + ": cannot start the gauge runner");
+    if (child_ < 0) throw std::runtime_error(first_module + ": cannot start the gauge runner");
     if (child_ == 0) {
         dup2(down[0], 0);
         dup2(up[1], 1);
@@ -334,22 +403,14 @@ void RemoteModule::start() {
     to_child_ = down[1];
     from_child_ = up[0];
     signal(SIGPIPE, SIG_IGN);
-
-    Writer w(Kind::load);
-    w.str(fs::absolute(path_).string());
-    w.str(channel_path_);
-    send(w);
 }
 
-RemoteModule::~RemoteModule() {
+RemoteRunner::~RemoteRunner() {
     try {
-        if (has_deinit_ && !stopped_) {
-            Writer w(Kind::call);
-            w.u32(static_cast<std::uint32_t>(Routine::module_deinit));
-            Reader r = exchange(w);
-            apply_changes(r);
+        if (!stopped_) {
+            if (channel_ != nullptr) send(Writer(Kind::quit));
+            else send_on_pipe(Writer(Kind::quit), program_);
         }
-        if (!stopped_) send(Writer(Kind::quit));
     } catch (const std::exception&) {
         // The runner is gone already; nothing is left to stop.
     }
@@ -372,6 +433,28 @@ RemoteModule::~RemoteModule() {
     }
     if (mapped_channel_ != nullptr) munmap(mapped_channel_, remote::channel_bytes);
     if (!channel_path_.empty()) unlink(channel_path_.c_str());
+}
+
+RemoteModule::RemoteModule(const std::string& path, std::shared_ptr<RemoteRunner> runner)
+    : path_(path), runner_(std::move(runner)) {
+    number_ = runner_->load(*this);
+}
+
+RemoteModule::~RemoteModule() {
+    try {
+        if (loaded_ && !runner_->stopped()) {
+            for (const Routine routine : {Routine::module_deinit, Routine::unload}) {
+                if (routine == Routine::module_deinit && !has_deinit_) continue;
+                Writer w(Kind::call);
+                begin_call(w, routine);
+                Reader r = exchange(w);
+                runner_->apply_changes(r);
+            }
+        }
+    } catch (const std::exception&) {
+        // The runner is gone already; nothing is left to stop.
+    }
+    runner_->remove(number_);
     for (std::size_t slot : mouse_slots_) mouse_slot_used[slot] = false;
     for (auto it = owners().begin(); it != owners().end();) {
         if (it->second.module == this) it = owners().erase(it);
@@ -400,7 +483,8 @@ bool runner_is_ending(pid_t pid) {
 
 // A runner that fails is stopped at once and for good: a Wine process
 // left behind would hold the bench's output open after the bench is gone.
-void RemoteModule::stop(const std::string& message) {
+// Every module it held fails from then on.
+void RemoteRunner::stop(const std::string& message) {
     stopped_ = true;
     if (child_ > 0) {
         kill(child_, SIGKILL);
@@ -411,10 +495,74 @@ void RemoteModule::stop(const std::string& message) {
     throw std::runtime_error(message);
 }
 
-void RemoteModule::fail(const std::string& what) { stop(path_ + ": gauge runner: " + what); }
+void RemoteRunner::fail(const RemoteModule& module, const std::string& what) {
+    stop(module.path() + ": gauge runner: " + what);
+}
+
+void RemoteRunner::fail_running(const std::string& what) { stop(running_path() + ": gauge runner: " + what); }
+
+// The file of the module whose routine runs, as the channel has it.
+const std::string& RemoteRunner::running_path() const {
+    const std::uint32_t number = channel_ != nullptr ? __atomic_load_n(&channel_->running_module, __ATOMIC_RELAXED) : remote::no_index;
+    if (number < modules_.size() && modules_[number] != nullptr) return modules_[number]->path();
+    for (const RemoteModule* m : modules_)
+        if (m != nullptr) return m->path();
+    return program_;
+}
+
+bool RemoteRunner::can_take(const std::string& path) const {
+    if (stopped_ || child_ <= 0) return false;
+    const std::string name = fs::path(path).filename().string();
+    auto same_name = [&](const std::string& other) {
+        return other.size() == name.size() && std::equal(other.begin(), other.end(), name.begin(), [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+               });
+    };
+    std::size_t held = 0;
+    for (const RemoteModule* m : modules_) {
+        if (m == nullptr) continue;
+        ++held;
+        if (same_name(fs::path(m->path()).filename().string())) return false;
+    }
+    return held < remote::most_modules;
+}
+
+std::uint32_t RemoteRunner::load(RemoteModule& module) {
+    std::uint32_t number = 0;
+    while (number < modules_.size() && modules_[number] != nullptr) ++number;
+    if (number >= remote::most_modules) throw std::logic_error("gauge runner: more modules than a runner holds");
+    if (number == modules_.size()) modules_.push_back(nullptr);
+    modules_[number] = &module;
+    Writer w(Kind::load);
+    w.str(fs::absolute(module.path()).string());
+    w.str(channel_ == nullptr ? channel_path_ : std::string());
+    w.u32(number);
+    // The first load goes down the pipe; the runner reads the channel after.
+    if (channel_ == nullptr) send_on_pipe(w, module.path());
+    else send(w);
+    return number;
+}
+
+// The answer to a load comes on the pipe (a description may be far
+// larger than the channel).
+Reader RemoteRunner::take_description(const RemoteModule& module) {
+    Reader r = receive_on_pipe(runner_start_deadline, module.path());
+    if (channel_ == nullptr) {
+        // The runner has the channel mapped: calls go through it from now on.
+        unlink(channel_path_.c_str());
+        channel_path_.clear();
+        channel_ = mapped_channel_;
+        channel_->running_module = remote::no_index;
+    }
+    return r;
+}
+
+void RemoteRunner::remove(std::uint32_t number) {
+    if (number < modules_.size()) modules_[number] = nullptr;
+}
 
 // The values the runner reads itself, as the aircraft has them now.
-void RemoteModule::refresh_shared_variables() {
+void RemoteRunner::refresh_shared_variables() {
     remote::SharedVariables& shared = channel_->variables;
     for (std::size_t k = 0; k < shared_tokens_.size(); ++k) {
         MODULE_VAR v{};
@@ -428,16 +576,16 @@ void RemoteModule::refresh_shared_variables() {
     }
 }
 
-void RemoteModule::send(const Writer& w) {
-    if (channel_ != nullptr) {
-        // Whatever the bench did since the runner last ran (a tick, a key
-        // event's effect) shows in the table before the runner reads it.
-        refresh_shared_variables();
-        remote::put_in_slot(channel_->to_runner, w.data(), [](std::uint32_t* sequence) {
-            syscall(SYS_futex, sequence, FUTEX_WAKE, 1, nullptr, nullptr, 0);
-        });
-        return;
-    }
+void RemoteRunner::send(const Writer& w) {
+    // Whatever the bench did since the runner last ran (a tick, a key
+    // event's effect) shows in the table before the runner reads it.
+    refresh_shared_variables();
+    remote::put_in_slot(channel_->to_runner, w.data(), [](std::uint32_t* sequence) {
+        syscall(SYS_futex, sequence, FUTEX_WAKE, 1, nullptr, nullptr, 0);
+    });
+}
+
+void RemoteRunner::send_on_pipe(const Writer& w, const std::string& path) {
     const std::uint32_t length = static_cast<std::uint32_t>(w.data().size());
     std::vector<unsigned char> frame(4 + length);
     std::memcpy(frame.data(), &length, 4);
@@ -446,69 +594,80 @@ void RemoteModule::send(const Writer& w) {
     while (at < frame.size()) {
         const ssize_t n = write(to_child_, frame.data() + at, frame.size() - at);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) fail("the runner stopped");
+        if (n <= 0) stop(path + ": gauge runner: the runner stopped");
         at += static_cast<std::size_t>(n);
     }
 }
 
-// Waits for the runner's next message, for at most `deadline`: a runner
-// that has not answered by then is stopped, and so is the call.
-Reader RemoteModule::receive(std::chrono::milliseconds deadline) {
+namespace {
+
+std::string waited_for(std::chrono::milliseconds deadline) {
+    char waited[64];
+    std::snprintf(waited, sizeof waited, " (no answer in %.1f s)", static_cast<double>(deadline.count()) / 1000);
+    return waited;
+}
+
+}  // namespace
+
+// Waits for the runner's next message on the pipe, for at most `deadline`:
+// a runner that has not answered by then is stopped, and so is the load.
+Reader RemoteRunner::receive_on_pipe(std::chrono::milliseconds deadline, const std::string& path) {
     const auto give_up_at = std::chrono::steady_clock::now() + deadline;
-    auto no_answer = [&] {
-        char waited[64];
-        std::snprintf(waited, sizeof waited, " (no answer in %.1f s)", static_cast<double>(deadline.count()) / 1000);
-        stop(path_ + ": the gauge runner stopped answering" + waited);
-    };
-    if (channel_ != nullptr) {
-        return remote::take_from_slot(
-            channel_->to_bench, seen_from_runner_,
-            [](std::uint32_t* sequence, std::uint32_t seen) {
-                const timespec tenth_of_a_second = {0, 100 * 1000 * 1000};
-                return syscall(SYS_futex, sequence, FUTEX_WAIT, seen, &tenth_of_a_second, nullptr, 0) != 0 &&
-                       errno == ETIMEDOUT;
-            },
-            [&] {
-                int status = 0;
-                if (child_ <= 0) fail("the runner stopped");
-                if (waitpid(child_, &status, WNOHANG) == child_) {
-                    child_ = -1;
-                    fail("the runner stopped");
-                }
-                // Its first thread gone while others hang on: the runner
-                // is ending (and may never finish), it will not answer.
-                if (runner_is_ending(child_)) fail("the runner stopped");
-                if (std::chrono::steady_clock::now() >= give_up_at) no_answer();
-            });
-    }
     auto read_exactly = [&](void* to, std::size_t n) {
         auto* p = static_cast<unsigned char*>(to);
         while (n > 0) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(give_up_at - std::chrono::steady_clock::now());
-            if (left.count() <= 0) no_answer();
+            if (left.count() <= 0) stop(path + ": the gauge runner stopped answering" + waited_for(deadline));
             pollfd wait_for{from_child_, POLLIN, 0};
             const int ready = poll(&wait_for, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
-            if (ready < 0 && errno != EINTR) fail("the runner stopped");
+            if (ready < 0 && errno != EINTR) stop(path + ": gauge runner: the runner stopped");
             if (ready <= 0) continue;
             const ssize_t got = read(from_child_, p, n);
             if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) fail("the runner stopped");
+            if (got <= 0) stop(path + ": gauge runner: the runner stopped");
             p += got;
             n -= static_cast<std::size_t>(got);
         }
     };
     std::uint32_t length = 0;
     read_exactly(&length, 4);
-    if (length > remote::largest_description) fail("a description too large to take");
+    if (length > remote::largest_description) stop(path + ": gauge runner: a description too large to take");
     std::vector<unsigned char> data(length);
     if (length > 0) read_exactly(data.data(), length);
     return Reader(std::move(data));
 }
 
-// Sends a call and answers the services the routine asks for until it
-// returns; the reader stands after the reply's kind.
-Reader RemoteModule::exchange(const Writer& w) {
-    if (stopped_) fail("the runner stopped");
+// Waits for the runner's next message on the channel, for at most
+// `deadline`: a runner that has not answered by then is stopped, and so is
+// the call.
+Reader RemoteRunner::receive(std::chrono::milliseconds deadline) {
+    const auto give_up_at = std::chrono::steady_clock::now() + deadline;
+    return remote::take_from_slot(
+        channel_->to_bench, seen_from_runner_,
+        [](std::uint32_t* sequence, std::uint32_t seen) {
+            const timespec tenth_of_a_second = {0, 100 * 1000 * 1000};
+            return syscall(SYS_futex, sequence, FUTEX_WAIT, seen, &tenth_of_a_second, nullptr, 0) != 0 &&
+                   errno == ETIMEDOUT;
+        },
+        [&] {
+            int status = 0;
+            if (child_ <= 0) fail_running("the runner stopped");
+            if (waitpid(child_, &status, WNOHANG) == child_) {
+                child_ = -1;
+                fail_running("the runner stopped");
+            }
+            // Its first thread gone while others hang on: the runner
+            // is ending (and may never finish), it will not answer.
+            if (runner_is_ending(child_)) fail_running("the runner stopped");
+            if (std::chrono::steady_clock::now() >= give_up_at)
+                stop(running_path() + ": the gauge runner stopped answering" + waited_for(deadline));
+        });
+}
+
+Reader RemoteRunner::exchange(const Writer& w, const RemoteModule& module) {
+    if (stopped_) fail(module, "the runner stopped");
+    // The runner names the module of each call of a run as it comes to it.
+    __atomic_store_n(&channel_->running_module, module.number(), __ATOMIC_RELAXED);
     send(w);
     for (;;) {
         Reader r = receive(runner_call_deadline);
@@ -518,20 +677,21 @@ Reader RemoteModule::exchange(const Writer& w) {
             answer_service(r);
             continue;
         }
-        if (kind == Kind::failure) fail(r.str());
-        fail("an unexpected message");
+        if (kind == Kind::failure) fail_running(r.str());
+        fail_running("an unexpected message");
     }
 }
 
-void RemoteModule::answer_service(Reader& r) {
+void RemoteRunner::answer_service(Reader& r) {
     const Service service = static_cast<Service>(r.u32());
     Writer w(Kind::service_reply);
     switch (service) {
     case Service::element_list: {
         const std::uint32_t operation = r.u32();
+        const std::uint32_t number = r.u32();
         const std::uint32_t index = r.u32();
         const std::uint32_t argument = r.u32();
-        ELEMENT_HEADER* root = index < elements_.size() ? &elements_[index]->header : nullptr;
+        ELEMENT_HEADER* root = number < modules_.size() && modules_[number] != nullptr ? modules_[number]->element(index) : nullptr;
         std::int32_t result = 0;
         switch (operation) {
         case 0: result = panels_->element_list_query(root); break;
@@ -598,17 +758,19 @@ void RemoteModule::answer_service(Reader& r) {
         break;
     }
     default:
-        fail("an unknown service");
+        fail_running("an unknown service");
     }
     send(w);
 }
 
-void RemoteModule::apply_changes(Reader& r) {
+void RemoteRunner::apply_changes(Reader& r) {
     const std::uint32_t flags = r.u32();
     for (std::uint32_t n = 0; n < flags; ++n) {
+        const std::uint32_t number = r.u32();
         const std::uint32_t index = r.u32();
         const std::uint32_t value = r.u32();
-        if (index < elements_.size()) elements_[index]->header.image_flags = value;
+        ELEMENT_HEADER* e = number < modules_.size() && modules_[number] != nullptr ? modules_[number]->element(index) : nullptr;
+        if (e != nullptr) e->image_flags = value;
     }
     const std::uint32_t sounds = r.u32();
     for (std::uint32_t n = 0; n < sounds; ++n) {
@@ -632,16 +794,21 @@ void RemoteModule::apply_changes(Reader& r) {
 
 // --- the calls -------------------------------------------------------------------
 
+void RemoteModule::begin_call(Writer& w, Routine routine) const {
+    w.u32(static_cast<std::uint32_t>(routine));
+    w.u32(number_);
+}
+
 void RemoteModule::call_module_init() {
     Writer w(Kind::call);
-    w.u32(static_cast<std::uint32_t>(Routine::module_init));
+    begin_call(w, Routine::module_init);
     Reader r = exchange(w);
-    apply_changes(r);
+    runner_->apply_changes(r);
 }
 
 FLOAT64 RemoteModule::element_update(std::uint32_t index, Slot slot, ELEMENT_HEADER* e) {
     Writer w(Kind::call);
-    w.u32(static_cast<std::uint32_t>(Routine::element_update));
+    begin_call(w, Routine::element_update);
     w.u32(index);
     w.u32(static_cast<std::uint32_t>(slot));
     remote::PutSources sources(w);
@@ -650,7 +817,7 @@ FLOAT64 RemoteModule::element_update(std::uint32_t index, Slot slot, ELEMENT_HEA
     const FLOAT64 result = r.f64();
     remote::GetText text(r);
     records::element_fields(e, records::header_version_of(e), text);
-    apply_changes(r);
+    runner_->apply_changes(r);
     return result;
 }
 
@@ -666,32 +833,48 @@ struct CountSlots : records::IgnoreFields {
 
 }  // namespace
 
-void RemoteModule::run_calls(RemoteCalls& calls) {
+// The calls go in their order, whichever of the runner's modules each is
+// of; the reply has each refresh's values in the same order.
+void RemoteRunner::run_calls(RemoteCalls& calls) {
+    calls.values_.clear();
+    if (calls.calls_.empty()) return;
+    auto module_of = [&](const void* record) -> const Owner& {
+        const Owner& o = owner_of(record);
+        if (&o.module->runner() != this) throw std::logic_error("gauge runner: a run with a call for another runner's module");
+        return o;
+    };
     Writer w(Kind::call);
     w.u32(static_cast<std::uint32_t>(Routine::calls));
     w.u32(static_cast<std::uint32_t>(calls.calls_.size()));
     for (const RemoteCalls::Call& c : calls.calls_) {
         if (c.element != nullptr) {
+            const Owner& o = module_of(c.element);
             w.u32(static_cast<std::uint32_t>(remote::Call::refresh));
-            w.u32(owner_of(c.element).index);
+            w.u32(o.module->number());
+            w.u32(o.index);
             remote::PointText point(c.text);
             records::element_fields(c.element, records::header_version_of(c.element), point);
             remote::PutText text(w);
             records::element_fields(c.element, records::header_version_of(c.element), text);
         } else {
+            const Owner& o = module_of(c.gauge);
             w.u32(static_cast<std::uint32_t>(remote::Call::gauge_service));
-            w.u32(owner_of(c.gauge).index);
+            w.u32(o.module->number());
+            w.u32(o.index);
             w.i32(c.service);
             w.u32(c.extra);
         }
     }
-    running_calls_ = &calls;
-    struct Done {
+    // A run may come about while another waits (a refresh a service asked
+    // for): that one's key events are its own again after.
+    struct Running {
         const RemoteCalls*& at;
-        ~Done() { at = nullptr; }
-    } done{running_calls_};
-    Reader r = exchange(w);
-    calls.values_.clear();
+        const RemoteCalls* outer;
+        ~Running() { at = outer; }
+    } running{running_calls_, running_calls_};
+    running_calls_ = &calls;
+    const RemoteCalls::Call& first = calls.calls_.front();
+    Reader r = exchange(w, *module_of(first.element != nullptr ? static_cast<const void*>(first.element) : first.gauge).module);
     for (const RemoteCalls::Call& c : calls.calls_) {
         if (c.element == nullptr) continue;
         // As many values as the record has update slots: the host takes
@@ -699,7 +882,7 @@ void RemoteModule::run_calls(RemoteCalls& calls) {
         CountSlots count;
         records::element_fields(c.element, records::header_version_of(c.element), count);
         const std::uint32_t n = r.u32();
-        if (n != count.slots) fail("a refresh answered with values for other update callbacks");
+        if (n != count.slots) fail(*owner_of(c.element).module, "a refresh answered with values for other update callbacks");
         for (std::uint32_t k = 0; k < n; ++k) calls.values_.push_back(r.f64());
         remote::PointText point(c.text);
         records::element_fields(c.element, records::header_version_of(c.element), point);
@@ -711,17 +894,17 @@ void RemoteModule::run_calls(RemoteCalls& calls) {
 
 void RemoteModule::gauge_callback(std::uint32_t gauge, std::int32_t service, std::uint32_t extra) {
     Writer w(Kind::call);
-    w.u32(static_cast<std::uint32_t>(Routine::gauge_callback));
+    begin_call(w, Routine::gauge_callback);
     w.u32(gauge);
     w.i32(service);
     w.u32(extra);
     Reader r = exchange(w);
-    apply_changes(r);
+    runner_->apply_changes(r);
 }
 
 std::int32_t RemoteModule::mouse(std::uint32_t gauge, std::uint32_t area, PIXPOINT* point, std::uint32_t flags) {
     Writer w(Kind::call);
-    w.u32(static_cast<std::uint32_t>(Routine::mouse));
+    begin_call(w, Routine::mouse);
     w.u32(gauge);
     w.u32(area);
     w.i32(point != nullptr ? point->x : 0);
@@ -729,13 +912,13 @@ std::int32_t RemoteModule::mouse(std::uint32_t gauge, std::uint32_t area, PIXPOI
     w.u32(flags);
     Reader r = exchange(w);
     const std::int32_t result = r.i32();
-    apply_changes(r);
+    runner_->apply_changes(r);
     return result;
 }
 
 FLOAT64 RemoteModule::tooltip(std::uint32_t gauge, std::uint32_t area, FLOAT64 number, std::uint32_t id, MOUSE_TOOLTIP_ARGS* args) {
     Writer w(Kind::call);
-    w.u32(static_cast<std::uint32_t>(Routine::tooltip));
+    begin_call(w, Routine::tooltip);
     w.u32(gauge);
     w.u32(area);
     w.f64(number);
@@ -744,7 +927,7 @@ FLOAT64 RemoteModule::tooltip(std::uint32_t gauge, std::uint32_t area, FLOAT64 n
     records::fields(*args, sources);
     Reader r = exchange(w);
     const FLOAT64 result = r.f64();
-    apply_changes(r);
+    runner_->apply_changes(r);
     return result;
 }
 
@@ -801,14 +984,12 @@ struct RemoteModule::DescriptionSide {
 };
 
 void RemoteModule::describe(LoadedModule& module) {
-    Reader r = receive(runner_start_deadline);
+    Reader r = runner_->take_description(*this);
     const Kind kind = r.kind();
-    if (kind == Kind::failure) fail(r.str());
+    // A file that does not load leaves the runner to the modules it holds.
+    if (kind == Kind::failure) throw std::runtime_error(path_ + ": gauge runner: " + r.str());
     if (kind != Kind::description) fail("no description of the module");
-    // The runner has the channel mapped: calls go through it from now on.
-    unlink(channel_path_.c_str());
-    channel_path_.clear();
-    channel_ = mapped_channel_;
+    loaded_ = true;
 
     DescriptionSide side(*this);
     remote::DescriptionReader<DescriptionSide> read{r, side};
@@ -900,16 +1081,44 @@ void RemoteModule::describe(LoadedModule& module) {
     module.linkage_ = linkage;
     module.resource_blob_ = resource_blob_.data();
     module.handle_ = platform::register_module(module.resource_blob_);
-    import_.PANELSentry.fnptr = panels_;
+    import_.PANELSentry.fnptr = runner_->panels();
     if (has_init) call_module_init();
 }
 
 void RemoteModuleDeleter::operator()(RemoteModule* remote) const { delete remote; }
 
-void run_remote_calls(RemoteModule& remote, RemoteCalls& calls) { remote.run_calls(calls); }
+void run_remote_calls(RemoteRunner& runner, RemoteCalls& calls) { runner.run_calls(calls); }
+
+RemoteRunner& runner_of(const RemoteModule& remote) { return remote.runner(); }
+
+namespace {
+
+// Each host's runner, by the PANELS table its modules are given: the
+// next .gau file the host loads joins it.
+std::map<PANELS*, std::weak_ptr<RemoteRunner>>& host_runners() {
+    static std::map<PANELS*, std::weak_ptr<RemoteRunner>> map;
+    return map;
+}
+
+std::shared_ptr<RemoteRunner> runner_to_load(const std::string& path, PANELS* panels) {
+    std::map<PANELS*, std::weak_ptr<RemoteRunner>>& runners = host_runners();
+    for (auto it = runners.begin(); it != runners.end();) {
+        if (it->second.expired()) it = runners.erase(it);
+        else ++it;
+    }
+    const std::string program = runner_for(path);
+    if (auto it = runners.find(panels); it != runners.end())
+        if (std::shared_ptr<RemoteRunner> runner = it->second.lock(); runner->program() == program && runner->can_take(path))
+            return runner;
+    auto runner = std::make_shared<RemoteRunner>(program, path, panels);
+    runners[panels] = runner;
+    return runner;
+}
+
+}  // namespace
 
 RemoteModulePtr attach_remote_module(LoadedModule& module, const std::string& path, PANELS* panels) {
-    RemoteModulePtr remote(new RemoteModule(path, panels));
+    RemoteModulePtr remote(new RemoteModule(path, runner_to_load(path, panels)));
     remote->describe(module);
     return remote;
 }

@@ -1,6 +1,6 @@
 // A shipped .gau loaded for the native bench: the module runs in the gauge
-// runner under Wine (host/runner), and the bench sees a mirror of its
-// records in its own memory. Every callback in the mirror calls the
+// runner under Wine (host/runner), one runner for every .gau file of a
+// bench host, and the bench sees a mirror of its records in its own memory. Every callback in the mirror calls the
 // module's own routine over the pipe; the PANELS services that routine
 // calls come back to this host; what it changes in its records (image
 // flags, the text of a string) is copied into the mirror after each call.
@@ -18,8 +18,11 @@
 
 namespace bench {
 
-// Calls to a module run by the gauge runner, gathered to go as one message
-// and run there in their order: gauge services, and element refreshes
+// The gauge runner process that runs a host's .gau files.
+class RemoteRunner;
+
+// Calls to the modules one gauge runner runs, gathered to go as one
+// message and run there in their order (whichever module each is of): gauge services, and element refreshes
 // (the element's sources refreshed from what the aircraft has at that
 // moment, then each of its update callbacks). Kept from frame to frame so
 // that a steady frame allocates nothing.
@@ -52,7 +55,7 @@ public:
     const std::vector<FLOAT64>& values() const { return values_; }
 
 private:
-    friend class RemoteModule;
+    friend class RemoteRunner;
     struct Call {
         GAUGEHDR* gauge;
         ELEMENT_HEADER* element;
@@ -73,12 +76,20 @@ private:
 };
 
 // Runs the calls in one round trip (and what they ask of the bench on the
-// way). Throws std::runtime_error when the runner fails.
-void run_remote_calls(RemoteModule& remote, RemoteCalls& calls);
+// way). Throws std::runtime_error when the runner fails, naming the file
+// of the module whose call it was in.
+void run_remote_calls(RemoteRunner& runner, RemoteCalls& calls);
+
+// The runner that runs the module (the same for every .gau file its host
+// loaded, but for a second module of one file, which needs a runner of
+// its own).
+RemoteRunner& runner_of(const RemoteModule& remote);
 
 // Fills `module` (its ImportTable, Linkage, handle and resources) from a
-// runner that loaded the .gau file at `path`. Throws std::runtime_error
-// naming the file when the runner cannot be started or cannot load it.
+// runner that loaded the .gau file at `path`: the runner of the host whose
+// PANELS table is `panels`, started for it if there is none. Throws
+// std::runtime_error naming the file when the runner cannot be started or
+// cannot load it (a runner left with other modules runs on).
 // The runner is `GAUGEBENCH_RUNNER`, or gauge_runner.exe in the folder
 // "runner" beside the module's folder (where the win32 build puts it).
 RemoteModulePtr attach_remote_module(LoadedModule& module, const std::string& path, PANELS* panels);

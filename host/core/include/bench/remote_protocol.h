@@ -1,12 +1,14 @@
 // The pipe between the bench and the gauge runner, the win32 program that
-// loads a shipped .gau under Wine and runs its code for the bench. Each
-// message is a 32-bit length and that many bytes; a message starts with
-// its kind. The bench asks the runner to call one of the module's routines
-// (or a run of them, a frame's calls in their order); while a routine runs, the runner asks the bench for the PANELS services
-// it calls (a service message, answered by the bench), and ends with a
-// reply carrying the routine's result and what the routine changed in the
-// records the bench mirrors. All numbers little-endian, doubles as their
-// 64 bits.
+// loads the shipped .gau files of a bench host under Wine and runs their
+// code for the bench. Each message is a 32-bit length and that many bytes;
+// a message starts with its kind. The bench numbers the modules it has the
+// runner load (load), and asks the runner to call one of a module's
+// routines (or a run of them, a frame's calls across the modules in their
+// order); while a routine runs, the runner asks the bench for the PANELS
+// services it calls (a service message, answered by the bench), and ends
+// with a reply carrying the routine's result and what the routines changed
+// in the records the bench mirrors. All numbers little-endian, doubles as
+// their 64 bits.
 #pragma once
 
 #include <cstdint>
@@ -22,10 +24,13 @@
 namespace bench::remote {
 
 enum class Kind : std::uint32_t {
-    load = 1,        // bench -> runner: path of the .gau; answered by description (or failure)
+    load = 1,        // bench -> runner: path of the .gau, the channel's path (the first
+                     // load's; empty after), the module's number; answered on the
+                     // pipe by description (or failure)
     description,     // the module's records and resources
     failure,         // runner -> bench: text of what went wrong
-    call,            // bench -> runner: call one routine (Routine below)
+    call,            // bench -> runner: call one routine (Routine below), then the
+                     // module's number but for a run
     reply,           // runner -> bench: the routine returned
     service,         // runner -> bench: a PANELS service (Service below)
     service_reply,   // bench -> runner
@@ -41,9 +46,10 @@ enum class Routine : std::uint32_t {
     tooltip,          // gauge index, area index, number, id, the tooltip's sources
     calls,            // a run of calls in their order (Call below); the reply
                       // carries each refresh's values, sources and text
+    unload,           // the module is let go (FreeLibrary): its number is free
 };
 
-// One call of a run.
+// One call of a run, each after its kind and its module's number.
 enum class Call : std::uint32_t {
     gauge_service,    // gauge index, service id, extra
     refresh,          // element index: its sources refreshed from the shared
@@ -53,7 +59,7 @@ enum class Call : std::uint32_t {
 using records::Slot;
 
 enum class Service : std::uint32_t {
-    element_list = 1,  // operation (0 query .. 7 kill), element index, argument
+    element_list = 1,  // operation (0 query .. 7 kill), module number, element index, argument
     window_toggle,
     close_window,
     key_event,
@@ -199,6 +205,9 @@ private:
 };
 
 inline constexpr std::uint32_t no_index = 0xFFFFFFFFu;
+
+// The most modules one runner holds (a panel loads a few).
+inline constexpr std::uint32_t most_modules = 64;
 
 // --- records on the wire --------------------------------------------------------
 //
@@ -465,6 +474,11 @@ struct Channel {
     ChannelSlot to_runner;
     ChannelSlot to_bench;
     SharedVariables variables;
+    // The number of the module whose routine runs: the bench sets it to the
+    // module it calls, the runner to each call's module in a run (and back
+    // after a call made while it answered a service). A runner that dies
+    // or stops answering is reported with that module's file.
+    alignas(64) std::uint32_t running_module;
 };
 
 inline constexpr std::size_t channel_bytes = sizeof(Channel);
