@@ -157,7 +157,7 @@ fuzz: fuzzers
 
 test-fuzz: $(call built,fuzzers)
 	@echo "== fuzzing smoke runs, $(FUZZ_SMOKE_SECONDS) s each"
-	@./fuzz/run $(FUZZ) $(FUZZ_SMOKE_SECONDS)
+	@./fuzz/run --smoke $(FUZZ) $(FUZZ_SMOKE_SECONDS)
 
 # Ten hours of simulated flight over every panel under ASan, with the peak
 # memory at each hour; then a thousand aircraft changes of each .gau file

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "bench/flightgear.h"
@@ -304,7 +305,12 @@ TEST(FlightGearRecording, AFileThatCannotBeReadSaysWhy) {
 // A recording too large to replay is refused before it is read; a line
 // longer than any sample is refused without being kept whole.
 TEST(FlightGearRecording, SizesAreCapped) {
-    const std::string dir = ::testing::TempDir();
+    // In a folder made for it (make test runs this program in several build
+    // trees at the same moment; mkdir takes no name that is there already).
+    std::filesystem::path made;
+    do made = std::filesystem::temp_directory_path() / ("recording-sizes-" + std::to_string(std::random_device{}()));
+    while (!std::filesystem::create_directory(made));
+    const std::string dir = made.string();
     const std::string huge = dir + "/huge-recording.csv";
     {
         std::ofstream out(huge);
@@ -328,7 +334,7 @@ TEST(FlightGearRecording, SizesAreCapped) {
     EXPECT_EQ(r.samples.size(), 2u);
     EXPECT_EQ(r.refused, 1u);
     EXPECT_NE(r.first_refusal.find(":2: a line longer than a sample's longest"), std::string::npos) << r.first_refusal;
-    std::filesystem::remove(long_line);
+    std::filesystem::remove_all(dir);
 }
 
 // The navigation set in a replayed FlightGear flight: the replay sets its
