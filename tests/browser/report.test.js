@@ -73,3 +73,21 @@ test('the report fits 1280 px and its timeline rows seek every video of the pane
   for (const d of await page.evaluate(() => [...document.querySelectorAll('section video')].map((v) => v.duration)))
     assert.ok(Math.abs(d - 6) < 0.5, `a video of ${d} s`);
 });
+
+test('the browser plays the sound file the run wrote, as long as the mix', async (t) => {
+  if (!page) return t.skip('needs the powerplant module, not built');
+  const audio = page.locator('section audio');
+  assert.equal(await audio.count(), 1, 'one sound file for the panel');
+  const played = await page.evaluate(async () => {
+    const a = document.querySelector('section audio');
+    a.preload = 'auto';
+    a.load();
+    await new Promise((resolve, reject) => {
+      a.addEventListener('loadedmetadata', resolve, { once: true });
+      a.addEventListener('error', () => reject(new Error(`the audio failed: code ${a.error && a.error.code}`)), { once: true });
+    });
+    return a.duration;
+  });
+  // The clicks are at 3 and 3.5 s; the file ends half a second after the last.
+  assert.ok(played > 3.5 && played <= 6.01, `the sound lasts ${played} s`);
+});
