@@ -488,8 +488,8 @@ std::vector<Target> targets() {
     std::optional<double> fastest_hour;
     for (const RunMemory& m : hour_runs)
         if (m.ok) fastest_hour = std::min(fastest_hour.value_or(m.wall_s), m.wall_s);
-    out.push_back({"run, every panel, an hour of flight with its snapshots, no video (fastest)", fastest_hour, 0.25,
-                   "s", "a scenario is checked in the time it takes to read its report"});
+    out.push_back({"run, an hour of flight with snapshots, no video (fastest)", fastest_hour, 0.25, "s",
+                   "a scenario is checked in the time it takes to read its report"});
     if (one_hour && ten_hours) {
         const bool both = one_hour->ok && ten_hours->ok;
         out.push_back({"report growth a flight hour (10 h run against 1 h)",
