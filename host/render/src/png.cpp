@@ -66,7 +66,10 @@ void put_chunk(std::vector<unsigned char>& out, const char* type, const unsigned
     put_be32(out, static_cast<std::uint32_t>(crc32(0, out.data() + from, static_cast<uInt>(out.size() - from))));
 }
 
-// Deflates rows on their own; the last band of a picture ends the stream.
+}  // namespace
+
+// Deflates a band of rows on its own; the last band of a picture ends the
+// stream.
 class Deflater {
 public:
     Deflater() {
@@ -101,7 +104,8 @@ private:
     z_stream z_{};
 };
 
-}  // namespace
+PngSeries::PngSeries() = default;
+PngSeries::~PngSeries() = default;
 
 std::vector<unsigned char> PngSeries::encode(cairo_surface_t* surface) {
     cairo_surface_flush(surface);
@@ -123,8 +127,6 @@ std::vector<unsigned char> PngSeries::encode(cairo_surface_t* surface) {
     }
     const std::size_t row_bytes =
         1 + static_cast<std::size_t>(width) * (rgb ? 3 : 4);  // a filter byte, then the pixels
-    std::vector<unsigned char> rows;
-    std::unique_ptr<Deflater> deflater;
     for (std::size_t b = 0; b < bands_.size(); ++b) {
         const int from = static_cast<int>(b) * png_band_rows, to = std::min(height, from + png_band_rows);
         Band& band = bands_[b];
@@ -133,19 +135,23 @@ std::vector<unsigned char> PngSeries::encode(cairo_surface_t* surface) {
             same = std::memcmp(data + static_cast<std::ptrdiff_t>(y) * stride, pixels_.data() + y * row_pixels,
                                row_pixels) == 0;
         if (same) continue;
-        rows.resize(row_bytes * static_cast<std::size_t>(to - from));
+        rows_.resize(row_bytes * static_cast<std::size_t>(to - from));
         for (int y = from; y < to; ++y) {
             const unsigned char* in = data + static_cast<std::ptrdiff_t>(y) * stride;
-            unsigned char* out = rows.data() + (y - from) * row_bytes;
+            unsigned char* out = rows_.data() + (y - from) * row_bytes;
             out[0] = 0;  // filter: none
             convert_row(reinterpret_cast<const std::uint32_t*>(in), out + 1, width, rgb);
             std::memcpy(pixels_.data() + y * row_pixels, in, row_pixels);
         }
-        if (!deflater) deflater = std::make_unique<Deflater>();
-        deflater->band(rows, b + 1 == bands_.size(), band);
+        if (!deflater_) deflater_ = std::make_unique<Deflater>();
+        deflater_->band(rows_, b + 1 == bands_.size(), band);
     }
 
-    std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::size_t deflated = 0;
+    for (const Band& band : bands_) deflated += band.deflated.size();
+    std::vector<unsigned char> png;
+    png.reserve(deflated + 64);
+    png.insert(png.end(), {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
     std::vector<unsigned char> header;
     put_be32(header, static_cast<std::uint32_t>(width));
     put_be32(header, static_cast<std::uint32_t>(height));
@@ -154,7 +160,9 @@ std::vector<unsigned char> PngSeries::encode(cairo_surface_t* surface) {
     put_chunk(png, "IHDR", header.data(), header.size());
     // The zlib stream: its header (deflate, a 32 KiB window, the fastest
     // level), the bands, and the Adler-32 of every row.
-    std::vector<unsigned char> stream = {0x78, 0x01};
+    std::vector<unsigned char> stream;
+    stream.reserve(deflated + 6);
+    stream.insert(stream.end(), {0x78, 0x01});
     uLong adler = 1;
     for (const Band& band : bands_) {
         stream.insert(stream.end(), band.deflated.begin(), band.deflated.end());

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,11 +28,18 @@ void write_png_file(cairo_surface_t* surface, const std::string& path);
 // The same PNG in memory (the viewer sends it over the wire).
 std::vector<unsigned char> encode_png(cairo_surface_t* surface);
 
+class Deflater;
+
 // The pictures of one window, one after another: each PNG is byte for byte
 // what encode_png makes of it, and only the bands that differ from the
 // picture before are compressed. One thread at a time.
 class PngSeries {
 public:
+    PngSeries();
+    ~PngSeries();
+    PngSeries(const PngSeries&) = delete;
+    PngSeries& operator=(const PngSeries&) = delete;
+
     std::vector<unsigned char> encode(cairo_surface_t* surface);
 
     struct Band {
@@ -45,6 +53,8 @@ private:
     bool rgb_ = false;
     std::vector<unsigned char> pixels_;  // the last picture's ARGB rows, unpadded
     std::vector<Band> bands_;
+    std::vector<unsigned char> rows_;  // a band's rows as PNG rows, being compressed
+    std::unique_ptr<Deflater> deflater_;
 };
 
 }  // namespace bench::render
