@@ -572,8 +572,9 @@ void print_summary() {
             std::printf("%-10s %-28.28s %5dx%-4d %8.2f %8.2f %9zu %9zu %10.2f %10.2f\n", panel.c_str(), f.window.c_str(),
                         f.width, f.height, f.cairo_png_ms, f.fast_png_ms, f.cairo_bytes / 1024, f.fast_bytes / 1024,
                         f.snapshot_before_ms, f.snapshot_after_ms);
-    if (!hour_runs.empty() && one_hour && ten_hours) {
+    if (!hour_runs.empty() || (one_hour && ten_hours))
         std::printf("\n== run: gaugebench run of the moving flight over every panel, no video\n");
+    if (!hour_runs.empty()) {
         auto print_walls = [](const char* what, const std::vector<RunMemory>& runs, const char* target) {
             std::vector<double> walls;
             bool ok = true;
@@ -587,6 +588,8 @@ void print_summary() {
         };
         print_walls("run, 1 h of flight", hour_runs, " (target <= 0.25 min)");
         print_walls("the same without its snapshots", hour_runs_without_snapshots, "");
+    }
+    if (one_hour && ten_hours) {
         const double growth_mb = (static_cast<double>(ten_hours->report_bytes) - static_cast<double>(one_hour->report_bytes)) /
                                  9 / (1024 * 1024);
         std::printf("report, growth a flight hour       %6.3f MB (target <= 1; 1 h: %.1f MB, 10 h: %.1f MB with snapshots)\n",
