@@ -408,15 +408,20 @@ void BM_LongRunMemory(benchmark::State& state) {
     state.counters["peak_10h_MB"] = ten_hours->peak_kb / 1024.0;
 }
 
-// The run's own cost of a flight hour: the flight, the key log, the sound
-// mix and the page, without the moments' pictures (a fixed cost whatever
-// the flight's length, which the snapshot rows measure). The fastest of a
-// few, so that a busy machine does not decide the figure.
-std::vector<RunMemory> hour_runs;
+// A flight hour as a user runs it: the flight, the key log, the sound mix,
+// the moments' pictures and the page; the target is held against the
+// fastest of a few, so that a busy machine does not decide the figure.
+// The same runs without the moments' pictures, alternating with them, say
+// what the pictures cost.
+std::vector<RunMemory> hour_runs, hour_runs_without_snapshots;
 
 void BM_RunHour(benchmark::State& state) {
-    for (auto _ : state) hour_runs.push_back(measure_run(1, "", false));
+    for (auto _ : state) {
+        hour_runs.push_back(measure_run(1));
+        hour_runs_without_snapshots.push_back(measure_run(1, "", false));
+    }
     state.counters["wall_s"] = hour_runs.back().wall_s;
+    state.counters["without_snapshots_s"] = hour_runs_without_snapshots.back().wall_s;
 }
 
 // The flight `make demo` makes: every panel's default flight with its
@@ -531,7 +536,7 @@ std::vector<Target> targets() {
     std::optional<double> fastest_hour;
     for (const RunMemory& m : hour_runs)
         if (m.ok) fastest_hour = std::min(fastest_hour.value_or(m.wall_s), m.wall_s);
-    out.push_back({"run, every panel, an hour of flight, no video, no snapshots (fastest)", fastest_hour, 0.25, "s",
+    out.push_back({"run, an hour of flight with snapshots, no video (fastest)", fastest_hour, 0.25, "s",
                    "a scenario is checked in the time it takes to read its report"});
     std::optional<double> least_demo;
     bool demo_ok = !demo_runs.empty();
@@ -628,17 +633,24 @@ void print_summary() {
             std::printf("%-10s %-28.28s %5dx%-4d %8.2f %8.2f %9zu %9zu %10.2f %10.2f\n", panel.c_str(), f.window.c_str(),
                         f.width, f.height, f.cairo_png_ms, f.fast_png_ms, f.cairo_bytes / 1024, f.fast_bytes / 1024,
                         f.snapshot_before_ms, f.snapshot_after_ms);
-    if (!hour_runs.empty() && one_hour && ten_hours) {
-        std::vector<double> walls;
-        bool ok = true;
-        for (const RunMemory& m : hour_runs) {
-            walls.push_back(m.wall_s);
-            ok = ok && m.ok;
-        }
-        std::sort(walls.begin(), walls.end());
+    if (!hour_runs.empty() || (one_hour && ten_hours))
         std::printf("\n== run: gaugebench run of the moving flight over every panel, no video\n");
-        std::printf("run, 1 h of flight, no snapshots   %6.2f s min, %6.2f median, %6.2f max (target <= 0.25 min)%s\n",
-                    walls.front(), walls[walls.size() / 2], walls.back(), ok ? "" : "   (a run FAILED)");
+    if (!hour_runs.empty()) {
+        auto print_walls = [](const char* what, const std::vector<RunMemory>& runs, const char* target) {
+            std::vector<double> walls;
+            bool ok = true;
+            for (const RunMemory& m : runs) {
+                walls.push_back(m.wall_s);
+                ok = ok && m.ok;
+            }
+            std::sort(walls.begin(), walls.end());
+            std::printf("%-34s %6.2f s min, %6.2f median, %6.2f max%s%s\n", what, walls.front(),
+                        walls[walls.size() / 2], walls.back(), target, ok ? "" : "   (a run FAILED)");
+        };
+        print_walls("run, 1 h of flight", hour_runs, " (target <= 0.25 min)");
+        print_walls("the same without its snapshots", hour_runs_without_snapshots, "");
+    }
+    if (one_hour && ten_hours) {
         const double growth_mb = (static_cast<double>(ten_hours->report_bytes) - static_cast<double>(one_hour->report_bytes)) /
                                  9 / (1024 * 1024);
         std::printf("report, growth a flight hour       %6.3f MB (target <= 1; 1 h: %.1f MB, 10 h: %.1f MB with snapshots)\n",

@@ -1,5 +1,7 @@
 // gaugebench run: a scenario over panels, faster than real time, into a
 // report a person reads (see report.h).
+#include <cairo.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -7,6 +9,8 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -22,8 +26,8 @@
 #include "bench/placement_check.h"
 #include "bench/recorder.h"
 #include "bench/render/compositor.h"
+#include "bench/render/png.h"
 #include "bench/render/signature.h"
-#include "background.h"
 #include "bench/scenario.h"
 #include "child_jobs.h"
 #include "commands.h"
@@ -101,6 +105,43 @@ private:
     std::string note_;
 };
 
+// Two pictures of the same size with the same pixels.
+bool same_pixels(const render::Image& a, const render::Image& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return false;
+    cairo_surface_flush(a.surface());
+    cairo_surface_flush(b.surface());
+    const int a_stride = cairo_image_surface_get_stride(a.surface()),
+              b_stride = cairo_image_surface_get_stride(b.surface());
+    const unsigned char* pa = cairo_image_surface_get_data(a.surface());
+    const unsigned char* pb = cairo_image_surface_get_data(b.surface());
+    const auto row_bytes = static_cast<std::size_t>(a.width()) * 4;
+    for (int y = 0; y < a.height(); ++y)
+        if (std::memcmp(pa + static_cast<std::ptrdiff_t>(y) * a_stride, pb + static_cast<std::ptrdiff_t>(y) * b_stride,
+                        row_bytes) != 0)
+            return false;
+    return true;
+}
+
+// A window by day or by night through the moments, drawn by a compositor
+// of its own (so that the windows draw side by side, each keeping its own
+// layers), with the picture it last wrote: a window that looks as it did
+// at the moment before shows that moment's file again. By day it also
+// draws the gauges on it alone, for their strips.
+struct WindowShots {
+    WindowShots(const PanelWindow& w, render::Lighting l) : window(&w), light(l) {}
+    const PanelWindow* window;
+    render::Lighting light;
+    render::Compositor compositor;
+    std::shared_ptr<const render::Image> last;
+    std::string file;                 // of `last`
+    bool fresh = false;               // `last` was drawn at this moment and is to be written
+    std::vector<std::size_t> gauges;  // indices into the panel's gauges, for their strips
+    // Its pictures are encoded one at a time, each from the bands of the
+    // one before (which leaves each PNG as it would be alone).
+    std::mutex encoding;
+    render::PngSeries series;
+};
+
 struct RunSettings {
     bool strict;
     std::string modules;
@@ -154,7 +195,15 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
         player.emplace(*settings.flightgear, settings.flightgear_full_rpm);
         runner.drive_after_model([&player](SimulatedAircraft& a, double t) { (*player)(a, t); });
     }
+    // Each note about something that could not be drawn once, whichever
+    // compositor (and thread) met it.
+    auto noted = std::make_shared<std::pair<std::mutex, std::set<std::string>>>();
+    auto note_sink = [noted](const std::string& what) {
+        const std::lock_guard<std::mutex> hold(noted->first);
+        if (noted->second.insert(what).second) std::cerr << "gaugebench: note: " << what << "\n";
+    };
     render::Compositor compositor;
+    compositor.set_note_sink(note_sink);
     KeyLog keys(dir / "key_events.jsonl");
     SoundMix mix(dir / "sounds.flac");
     // A video of each window, at the window's own size.
@@ -167,13 +216,27 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
         }
         frames_per_picture = std::max(1, static_cast<int>(std::lround(ticks_per_second / settings.video_fps)));
     }
-    // Video frames are converted and sent to the encoders on a thread of
-    // their own, in order; pictures are encoded on two more. The flight's
-    // thread only draws what the host shows.
-    Background video_work(1, 3), picture_work(2, 8);
-    auto write_later = [&picture_work](render::Image image, fs::path path) {
-        auto shared = std::make_shared<render::Image>(std::move(image));
-        picture_work.post([shared, path = std::move(path)] { write_png(*shared, path); });
+    // At a snapshot every window by day and by night, and the gauges'
+    // strip pictures, are drawn side by side while the flight waits (the
+    // host holds still while they read it); the pictures are then encoded
+    // on threads of their own while the flight goes on. Video frames are
+    // converted and sent to the encoders on a thread of their own, in order.
+    std::vector<std::unique_ptr<WindowShots>> shots;  // each window by day, then by night
+    for (const PanelWindow* w : windows)
+        for (render::Lighting light : {render::Lighting::day, render::Lighting::night}) {
+            shots.push_back(std::make_unique<WindowShots>(*w, light));
+            shots.back()->compositor.set_note_sink(note_sink);
+        }
+    for (std::size_t g = 0; g < panel.gauges.size() && !shots.empty(); ++g) {
+        auto on = std::find_if(shots.begin(), shots.end(),
+                               [&](const auto& w) { return w->window == panel.gauges[g].window; });
+        (on == shots.end() ? shots.front() : *on)->gauges.push_back(g);
+    }
+    Background drawing(std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), shots.size()),
+                       shots.size());
+    Background video_work(1, 3), picture_work(4, shots.size() + panel.gauges.size());
+    auto write_later = [&picture_work](std::shared_ptr<const render::Image> image, fs::path path) {
+        picture_work.post([image = std::move(image), path = std::move(path)] { write_png(*image, path); });
     };
     TimelineFolder rows;
     NoteTracker notes_at(scenario);
@@ -205,42 +268,71 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
 
     int shot_number = 0;
     std::vector<std::string> strip_shown;  // what each gauge showed at its strip's last picture
+    std::vector<std::shared_ptr<const render::Image>> strip_fresh;  // drawn at this moment, by gauge
+    if (!scenario.snapshots.empty())
+        for (const PlacedGauge& placed : panel.gauges) {
+            report.strips.push_back({placed.placement->module + "!" + placed.placement->gauge, {}});
+            strip_shown.emplace_back();
+            strip_fresh.emplace_back();
+        }
     for (const Snapshot& shot : scenario.snapshots) {
         runner.run_until(snapshot_time(shot.at_s), after_frame);
         SnapshotReport s;
         s.label = shot.label;
         s.at_s = runner.time_s();
-        for (const PanelWindow* w : windows) {
+        for (auto& window_shots : shots)
+            drawing.post([w = window_shots.get(), shot_number, &panel, &id, &report, &strip_shown, &strip_fresh] {
+                auto picture =
+                    std::make_shared<const render::Image>(w->compositor.draw_window(panel, *w->window, w->light));
+                w->fresh = !w->last || !same_pixels(*picture, *w->last);
+                if (w->fresh) {
+                    w->last = std::move(picture);
+                    w->file = std::to_string(shot_number) + "-" + file_safe(w->window->section) + "-" +
+                              light_name(w->light) + ".png";
+                }
+                // Each gauge alone, for its strip; a gauge that shows what
+                // it showed at the moment before keeps that moment's picture.
+                for (std::size_t g : w->gauges) {
+                    const PlacedGauge& placed = panel.gauges[g];
+                    GaugeStrip& strip = report.strips[g];
+                    std::string shown = render::signature(*placed.instance);
+                    if (!strip.pngs.empty() && shown == strip_shown[g]) {
+                        strip.pngs.push_back(strip.pngs.back());
+                        continue;
+                    }
+                    // Each window numbers its gauges from gauge00: the
+                    // window's name keeps the files of two windows apart.
+                    const std::string name =
+                        "gauges/" + (placed.window ? file_safe(placed.window->section) + "-" : "") +
+                        file_safe(placed.placement->key) + "-" + file_safe(placed.placement->gauge) + "-" +
+                        std::to_string(shot_number) + ".png";
+                    strip_fresh[g] = std::make_shared<const render::Image>(
+                        w->compositor.draw_gauge(*placed.instance, render::Lighting::day));
+                    strip.pngs.push_back(id + "/" + name);
+                    strip_shown[g] = std::move(shown);
+                }
+            });
+        drawing.finish();
+        for (std::size_t i = 0; i + 1 < shots.size(); i += 2) {
+            const PanelWindow& w = *shots[i]->window;
             SnapshotReport::WindowImages images;
-            images.title = w->title + (host.window_visible(w->ident) ? "" : " (window hidden)");
-            for (render::Lighting light : {render::Lighting::day, render::Lighting::night}) {
-                const std::string name = std::to_string(shot_number) + "-" + file_safe(w->section) + "-" + light_name(light) + ".png";
-                write_later(compositor.draw_window(panel, *w, light), dir / name);
-                (light == render::Lighting::day ? images.day_png : images.night_png) = id + "/" + name;
-            }
+            images.title = w.title + (host.window_visible(w.ident) ? "" : " (window hidden)");
+            images.day_png = id + "/" + shots[i]->file;
+            images.night_png = id + "/" + shots[i + 1]->file;
             s.windows.push_back(images);
         }
-        // Each gauge alone, for its strip; a gauge that shows what it
-        // showed at the moment before keeps that moment's picture.
-        std::size_t g = 0;
-        for (const PlacedGauge& placed : panel.gauges) {
-            if (report.strips.size() <= g) {
-                report.strips.push_back({placed.placement->module + "!" + placed.placement->gauge, {}});
-                strip_shown.emplace_back();
-            }
-            GaugeStrip& strip = report.strips[g];
-            std::string shown = render::signature(*placed.instance);
-            if (!strip.pngs.empty() && shown == strip_shown[g]) {
-                strip.pngs.push_back(strip.pngs.back());
-            } else {
-                const std::string name = "gauges/" + file_safe(placed.placement->key) + "-" + file_safe(placed.placement->gauge) +
-                                         "-" + std::to_string(shot_number) + ".png";
-                write_later(compositor.draw_gauge(*placed.instance, render::Lighting::day), dir / name);
-                strip.pngs.push_back(id + "/" + name);
-                strip_shown[g] = std::move(shown);
-            }
-            ++g;
-        }
+        for (auto& window_shots : shots)
+            if (window_shots->fresh)
+                picture_work.post(
+                    [w = window_shots.get(), image = window_shots->last, path = dir / window_shots->file] {
+                        const std::lock_guard<std::mutex> hold(w->encoding);
+                        const std::vector<unsigned char> png = w->series.encode(image->surface());
+                        OutputFile out(path);
+                        out.write(png.data(), png.size());
+                        out.commit();
+                    });
+        for (std::size_t g = 0; g < strip_fresh.size(); ++g)
+            if (strip_fresh[g]) write_later(std::move(strip_fresh[g]), report_dir / report.strips[g].pngs.back());
         s.readings = readings(host.aircraft());
         report.snapshots.push_back(std::move(s));
         ++shot_number;

@@ -465,17 +465,39 @@ TEST_F(CliTest, AFullDiskFailsTheRunAndLeavesTheEarlierOneWhole) {
     EXPECT_EQ(slurp("partial"), "");
 }
 
-TEST_F(CliTest, AnEarlierRunIsReplacedAsAWhole) {
+TEST_F(CliTest, AGaugeUnderTheSameKeyInTwoWindowsHasAStripEach) {
+    // As panel files are written: each window numbers its gauges from gauge00.
+    const std::string gauge = "gauge00=" + first_module() + "!" + first_gauge() + ", 0, 0, 120, 80\n";
     const std::string cfg =
-        file("p.cfg", "[Window00]\nsize_mm=120,80\ngauge00=" + first_module() + "!" + first_gauge() + ", 0, 0\n");
-    const std::string two = file("two.json", R"({"duration": 3, "snapshots": [1, 2]})");
+        file("p.cfg", "[Window00]\nsize_mm=120,80\n" + gauge + "[Window01]\nsize_mm=120,80\nident=62\n" + gauge);
     const std::string one = file("one.json", R"({"duration": 3, "snapshots": [1]})");
     const fs::path out = dir / "run";
-    ASSERT_EQ(gaugebench("run " + two + " --panel " + cfg + " --video-fps 0 --out " + out.string()).status, 0);
-    ASSERT_TRUE(fs::exists(out / "p" / "1-Window00-day.png"));
+    const Result r = gaugebench("run " + one + " --panel " + cfg + " --video-fps 0 --out " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream in(out / "index.html");
+    std::stringstream html;
+    html << in.rdbuf();
+    std::set<std::string> strips;
+    for (std::size_t at = html.str().find("src=\"p/gauges/"); at != std::string::npos;
+         at = html.str().find("src=\"p/gauges/", at + 1))
+        strips.insert(html.str().substr(at + 5, html.str().find('"', at + 5) - at - 5));
+    EXPECT_EQ(strips.size(), 2u);
+    for (const std::string& strip : strips) EXPECT_TRUE(fs::exists(out / strip)) << strip;
+}
+
+TEST_F(CliTest, AnEarlierRunIsReplacedAsAWhole) {
+    const std::string gauge = "gauge00=" + first_module() + "!" + first_gauge() + ", 0, 0\n";
+    const std::string window00 = "[Window00]\nsize_mm=120,80\n" + gauge;
+    // The earlier run's panel has a second window, which the later one lacks.
+    std::string cfg = file("p.cfg", window00 + "[Window01]\nsize_mm=120,80\nident=62\n" + gauge);
+    const std::string one = file("one.json", R"({"duration": 3, "snapshots": [1]})");
+    const fs::path out = dir / "run";
+    ASSERT_EQ(gaugebench("run " + one + " --panel " + cfg + " --video-fps 0 --out " + out.string()).status, 0);
+    ASSERT_TRUE(fs::exists(out / "p" / "0-Window01-day.png"));
+    cfg = file("p.cfg", window00);
     ASSERT_EQ(gaugebench("run " + one + " --panel " + cfg + " --video-fps 0 --out " + out.string()).status, 0);
     EXPECT_TRUE(fs::exists(out / "p" / "0-Window00-day.png"));
-    EXPECT_FALSE(fs::exists(out / "p" / "1-Window00-day.png")) << "a snapshot of the earlier run is left";
+    EXPECT_FALSE(fs::exists(out / "p" / "0-Window01-day.png")) << "a snapshot of the earlier run is left";
     // With --force a folder of someone else's is written into, its files kept.
     fs::create_directories(dir / "theirs");
     file("theirs/keep.txt", "theirs");

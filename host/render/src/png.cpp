@@ -1,13 +1,13 @@
 #include "bench/render/png.h"
 
 #include <cairo.h>
-#include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 namespace bench::render {
@@ -53,90 +53,147 @@ void convert_row(const std::uint32_t* in, unsigned char* out, int width, bool rg
     }
 }
 
-struct Sink {
-    std::FILE* file = nullptr;
-    std::vector<unsigned char>* bytes = nullptr;
-    bool failed = false;
-    int error = 0;
-};
-
-void write_bytes(png_structp png, png_bytep data, png_size_t size) {
-    auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
-    if (sink->bytes != nullptr) {
-        sink->bytes->insert(sink->bytes->end(), data, data + size);
-    } else if (!sink->failed && std::fwrite(data, 1, size, sink->file) != size) {
-        sink->failed = true;
-        sink->error = errno;
-    }
+void put_be32(std::vector<unsigned char>& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(v >> shift));
 }
 
-void flush_bytes(png_structp) {}
+// A chunk: its length, type and data, and the CRC of type and data.
+void put_chunk(std::vector<unsigned char>& out, const char* type, const unsigned char* data, std::size_t size) {
+    put_be32(out, static_cast<std::uint32_t>(size));
+    const std::size_t from = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data, data + size);
+    put_be32(out, static_cast<std::uint32_t>(crc32(0, out.data() + from, static_cast<uInt>(out.size() - from))));
+}
 
-void on_error(png_structp png, png_const_charp) { longjmp(png_jmpbuf(png), 1); }
-void on_warning(png_structp, png_const_charp) {}
+}  // namespace
 
-// Encodes into the sink; false when libpng gave up.
-bool encode(cairo_surface_t* surface, Sink& sink) {
+// Deflates a band of rows on its own; the last band of a picture ends the
+// stream.
+class Deflater {
+public:
+    Deflater() {
+        if (deflateInit2(&z_, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            throw std::runtime_error("the PNG encoder failed");
+    }
+    ~Deflater() { deflateEnd(&z_); }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    void band(const std::vector<unsigned char>& rows, bool last, PngSeries::Band& out) {
+        deflateReset(&z_);
+        out.deflated.resize(deflateBound(&z_, static_cast<uLong>(rows.size())) + 16);
+        z_.next_in = const_cast<unsigned char*>(rows.data());
+        z_.avail_in = static_cast<uInt>(rows.size());
+        std::size_t done = 0;
+        for (;;) {
+            z_.next_out = out.deflated.data() + done;
+            z_.avail_out = static_cast<uInt>(out.deflated.size() - done);
+            const int r = deflate(&z_, last ? Z_FINISH : Z_SYNC_FLUSH);
+            done = out.deflated.size() - z_.avail_out;
+            if (r == Z_STREAM_ERROR) throw std::runtime_error("the PNG encoder failed");
+            if (last ? r == Z_STREAM_END : (z_.avail_in == 0 && z_.avail_out > 0)) break;
+            out.deflated.resize(out.deflated.size() * 2);
+        }
+        out.deflated.resize(done);
+        out.adler = static_cast<std::uint32_t>(adler32(1, rows.data(), static_cast<uInt>(rows.size())));
+        out.size = rows.size();
+    }
+
+private:
+    z_stream z_{};
+};
+
+PngSeries::PngSeries() = default;
+PngSeries::~PngSeries() = default;
+
+std::vector<unsigned char> PngSeries::encode(cairo_surface_t* surface) {
     cairo_surface_flush(surface);
     const int width = cairo_image_surface_get_width(surface);
     const int height = cairo_image_surface_get_height(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
-    if (data == nullptr || width <= 0 || height <= 0) return false;
+    if (data == nullptr || width <= 0 || height <= 0 || cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
+        throw std::runtime_error("the PNG encoder failed");
     const bool rgb = opaque(data, width, height, stride);
-    std::vector<unsigned char> row(static_cast<std::size_t>(width) * 4);
+    const auto row_pixels = static_cast<std::size_t>(width) * 4;
+    // A picture of another size or kind has nothing to share with the last.
+    if (width != width_ || height != height_ || rgb != rgb_) {
+        width_ = width;
+        height_ = height;
+        rgb_ = rgb;
+        bands_.assign(static_cast<std::size_t>((height + png_band_rows - 1) / png_band_rows), Band());
+        pixels_.assign(row_pixels * static_cast<std::size_t>(height), 0);
+    }
+    const std::size_t row_bytes =
+        1 + static_cast<std::size_t>(width) * (rgb ? 3 : 4);  // a filter byte, then the pixels
+    for (std::size_t b = 0; b < bands_.size(); ++b) {
+        const int from = static_cast<int>(b) * png_band_rows, to = std::min(height, from + png_band_rows);
+        Band& band = bands_[b];
+        bool same = band.size != 0;
+        for (int y = from; same && y < to; ++y)
+            same = std::memcmp(data + static_cast<std::ptrdiff_t>(y) * stride, pixels_.data() + y * row_pixels,
+                               row_pixels) == 0;
+        if (same) continue;
+        rows_.resize(row_bytes * static_cast<std::size_t>(to - from));
+        for (int y = from; y < to; ++y) {
+            const unsigned char* in = data + static_cast<std::ptrdiff_t>(y) * stride;
+            unsigned char* out = rows_.data() + (y - from) * row_bytes;
+            out[0] = 0;  // filter: none
+            convert_row(reinterpret_cast<const std::uint32_t*>(in), out + 1, width, rgb);
+            std::memcpy(pixels_.data() + y * row_pixels, in, row_pixels);
+        }
+        if (!deflater_) deflater_ = std::make_unique<Deflater>();
+        deflater_->band(rows_, b + 1 == bands_.size(), band);
+    }
 
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_error, on_warning);
-    if (png == nullptr) return false;
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
+    std::size_t deflated = 0;
+    for (const Band& band : bands_) deflated += band.deflated.size();
+    std::vector<unsigned char> png;
+    png.reserve(deflated + 64);
+    png.insert(png.end(), {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
+    std::vector<unsigned char> header;
+    put_be32(header, static_cast<std::uint32_t>(width));
+    put_be32(header, static_cast<std::uint32_t>(height));
+    // 8 bits a channel, RGB (2) or RGBA (6), deflate, no filters adapted, not interlaced.
+    header.insert(header.end(), {8, static_cast<unsigned char>(rgb ? 2 : 6), 0, 0, 0});
+    put_chunk(png, "IHDR", header.data(), header.size());
+    // The zlib stream: its header (deflate, a 32 KiB window, the fastest
+    // level), the bands, and the Adler-32 of every row.
+    std::vector<unsigned char> stream;
+    stream.reserve(deflated + 6);
+    stream.insert(stream.end(), {0x78, 0x01});
+    uLong adler = 1;
+    for (const Band& band : bands_) {
+        stream.insert(stream.end(), band.deflated.begin(), band.deflated.end());
+        adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.size));
     }
-    png_set_write_fn(png, &sink, write_bytes, flush_bytes);
-    png_set_compression_level(png, Z_BEST_SPEED);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 rgb ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
-                 PNG_FILTER_TYPE_BASE);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y) {
-        convert_row(reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride), row.data(),
-                    width, rgb);
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
+    put_be32(stream, static_cast<std::uint32_t>(adler));
+    put_chunk(png, "IDAT", stream.data(), stream.size());
+    put_chunk(png, "IEND", nullptr, 0);
+    return png;
 }
 
-}  // namespace
-
 void write_png_file(cairo_surface_t* surface, const std::string& path) {
+    std::vector<unsigned char> png;
+    try {
+        png = encode_png(surface);
+    } catch (const std::runtime_error&) {
+        throw std::runtime_error("cannot write " + path + ": the PNG encoder failed");
+    }
     errno = 0;
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
-    Sink sink;
-    sink.file = file;
-    const bool encoded = encode(surface, sink);
-    const bool closed = std::fclose(file) == 0;
-    if (!closed && !sink.failed) {
-        sink.failed = true;
-        sink.error = errno;
+    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    int error = written ? 0 : errno;
+    if (std::fclose(file) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+    if (!written && error == 0) error = EIO;
+    if (error != 0) {
+        errno = error;
+        throw std::runtime_error("cannot write " + path + ": " + std::strerror(error));
     }
-    if (sink.failed) {
-        errno = sink.error;
-        throw std::runtime_error("cannot write " + path + ": " + std::strerror(sink.error));
-    }
-    if (!encoded) throw std::runtime_error("cannot write " + path + ": the PNG encoder failed");
 }
 
-std::vector<unsigned char> encode_png(cairo_surface_t* surface) {
-    std::vector<unsigned char> bytes;
-    Sink sink;
-    sink.bytes = &bytes;
-    if (!encode(surface, sink)) throw std::runtime_error("the PNG encoder failed");
-    return bytes;
-}
+std::vector<unsigned char> encode_png(cairo_surface_t* surface) { return PngSeries().encode(surface); }
 
 }  // namespace bench::render
