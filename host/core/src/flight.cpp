@@ -26,7 +26,9 @@ constexpr double raw_per_percent_16k = 16384 / 100.0;
 }  // namespace
 
 const std::vector<SimVariable>& sim_variables() {
-    static const std::vector<SimVariable> table = {
+    // Never destroyed, as the key effects' table: a simulation thread may
+    // outlast the statics at exit.
+    static const std::vector<SimVariable>& table = *new const std::vector<SimVariable>{
         // name, kind, id, units, raw per unit, offset, integer, unit, meaning, group, slider (low, high, step)
         {"tick", K::token, T::tick_count, "", 1, 0, false, "ticks", "the host's running tick count, 18 a second (the bench's clock)", G::time, {}},
         {"clock_hour", K::token, T::clock_hour, "", 1, 0, false, "h", "clock hours (the bench's clock)", G::time, {}},

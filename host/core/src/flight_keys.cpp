@@ -43,7 +43,10 @@ const std::vector<KeyEffect>& key_effects() {
     auto effect = [](std::uint32_t id, void (*apply)(SimulatedAircraft&, std::uint32_t)) {
         return KeyEffect{id, key::name_of(id), apply};
     };
-    static const std::vector<KeyEffect> table = {
+    // Never destroyed: a simulation thread still running while the
+    // program exits (a viewer's) may look an event up after the statics
+    // constructed before this one have gone.
+    static const std::vector<KeyEffect>& table = *new const std::vector<KeyEffect>{
         effect(key::kohlsman_inc,
          [](SimulatedAircraft& a, std::uint32_t) { a.set(token_kohlsman_inhg, a.get(token_kohlsman_inhg) + kohlsman_step_inhg); }),
         effect(key::kohlsman_dec,
@@ -88,12 +91,12 @@ const std::vector<KeyEffect>& key_effects() {
 // The effect of a key event, found by a binary search over the table's ids
 // (modules send several keys every frame).
 const KeyEffect* key_effect(std::uint32_t id) {
-    static const std::vector<std::pair<std::uint32_t, const KeyEffect*>> by_id = [] {
+    static const std::vector<std::pair<std::uint32_t, const KeyEffect*>>& by_id = *new const auto([] {
         std::vector<std::pair<std::uint32_t, const KeyEffect*>> index;
         for (const KeyEffect& effect : key_effects()) index.emplace_back(effect.id, &effect);
         std::stable_sort(index.begin(), index.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         return index;
-    }();
+    }());
     auto it = std::lower_bound(by_id.begin(), by_id.end(), id, [](const auto& entry, std::uint32_t key) { return entry.first < key; });
     return it != by_id.end() && it->first == id ? it->second : nullptr;
 }
