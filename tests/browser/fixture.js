@@ -147,8 +147,11 @@ function helpers(page) {
   }).then((r) => r.json()), [action, extra || {}]);
   // Steps one frame and waits until the page shows it: the stream sends a
   // frame's placements before its status, so once the status is in, what
-  // is left is to paint them.
+  // is left is to paint them. A press the page is still sending goes
+  // first: the mouse and the clock are separate requests, and the step
+  // could otherwise overtake it.
   h.step = async () => {
+    await page().evaluate(() => window.viewer.mouseSent());
     const before = await h.frame();
     await h.time('step');
     await page().waitForFunction((f) => window.viewer.status.frame > f, before);

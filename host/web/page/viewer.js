@@ -406,6 +406,8 @@ function mouse(body) {
     return post('/api/mouse', body);
   }).catch((err) => console.warn(err));
 }
+// Once the server has every mouse request sent so far.
+view.mouseSent = () => mouseChain;
 
 const tip = $('tip');
 let tipGauge = null, tipBusy = false, tipAt = 0;
