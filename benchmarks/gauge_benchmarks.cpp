@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -348,6 +349,52 @@ std::uintmax_t folder_bytes(const fs::path& dir) {
     return bytes;
 }
 
+// gaugebench with `args`, in a child process, its output to /dev/null:
+// whether it succeeded, the peak resident set of the largest of its
+// processes, their CPU time and the wall time.
+struct ChildRun {
+    bool ok = false;
+    long peak_kb = 0;
+    double cpu_s = 0, wall_s = 0;
+};
+
+ChildRun run_gaugebench(std::vector<std::string> args) {
+    args.insert(args.begin(), GAUGEBENCH);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ChildRun r;
+    const auto t0 = Clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+        }
+        ::execv(GAUGEBENCH, argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    if (pid > 0 && ::wait4(pid, &status, 0, &usage) == pid) {
+        r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        r.peak_kb = usage.ru_maxrss;
+        auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+        r.cpu_s = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    }
+    r.wall_s = us_since(t0) / 1e6;
+    return r;
+}
+
+// A folder of this process's own under the temporary folder (a name
+// another user could have made first is never used).
+fs::path private_folder(const std::string& what) {
+    std::string name = (fs::temp_directory_path() / ("gauge_benchmarks-" + what + "-XXXXXX")).string();
+    if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("cannot make a folder for " + what);
+    return name;
+}
+
 // gaugebench run, in a child process, for a moving flight of `hours`: over
 // one panel, or every panel when `panel` is empty. A panel flies in a
 // process of its own; the peak resident set wait4 gives is that of the
@@ -357,37 +404,18 @@ std::uintmax_t folder_bytes(const fs::path& dir) {
 RunMemory measure_run(double hours, const std::string& panel = "", bool snapshots = true) {
     RunMemory m;
     m.seconds = hours * 3600;
-    const fs::path dir = fs::temp_directory_path() / ("gauge_benchmarks-run-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const fs::path dir = private_folder("run");
     const fs::path scenario = dir / "flight.json";
     nlohmann::json flight = moving_flight(hours);
     if (!snapshots) flight.erase("snapshots");
     std::ofstream(scenario) << flight.dump(2);
     const std::string out = (dir / "out").string();
-    const auto t0 = Clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            ::dup2(null, 1);
-            ::dup2(null, 2);
-        }
-        if (panel.empty())
-            ::execl(GAUGEBENCH, GAUGEBENCH, "run", scenario.c_str(), "--out", out.c_str(), "--video-fps", "0",
-                    static_cast<char*>(nullptr));
-        else
-            ::execl(GAUGEBENCH, GAUGEBENCH, "run", scenario.c_str(), "--panel", panel.c_str(), "--out", out.c_str(),
-                    "--video-fps", "0", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    if (pid > 0 && ::wait4(pid, &status, 0, &usage) == pid) {
-        m.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        m.peak_kb = usage.ru_maxrss;
-    }
-    m.wall_s = us_since(t0) / 1e6;
+    std::vector<std::string> args = {"run", scenario.string(), "--out", out, "--video-fps", "0"};
+    if (!panel.empty()) args.insert(args.begin() + 2, {"--panel", panel});
+    const ChildRun r = run_gaugebench(args);
+    m.ok = r.ok;
+    m.peak_kb = r.peak_kb;
+    m.wall_s = r.wall_s;
     m.report_bytes = folder_bytes(out);
     fs::remove_all(dir);
     return m;
@@ -436,32 +464,10 @@ std::vector<DemoRun> demo_runs;
 
 void BM_DemoFlight(benchmark::State& state) {
     for (auto _ : state) {
-        const fs::path dir = fs::temp_directory_path() / ("gauge_benchmarks-demo-" + std::to_string(::getpid()));
+        const fs::path dir = private_folder("demo");
+        const ChildRun r = run_gaugebench({"run", "--out", (dir / "out").string()});
         fs::remove_all(dir);
-        fs::create_directories(dir);
-        const std::string out = (dir / "out").string();
-        DemoRun run;
-        const auto t0 = Clock::now();
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            const int null = ::open("/dev/null", O_WRONLY);
-            if (null >= 0) {
-                ::dup2(null, 1);
-                ::dup2(null, 2);
-            }
-            ::execl(GAUGEBENCH, GAUGEBENCH, "run", "--out", out.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        int status = 0;
-        struct rusage usage {};
-        if (pid > 0 && ::wait4(pid, &status, 0, &usage) == pid) {
-            run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-            auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-            run.cpu_s = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-        }
-        run.wall_s = us_since(t0) / 1e6;
-        fs::remove_all(dir);
-        demo_runs.push_back(run);
+        demo_runs.push_back({r.ok, r.cpu_s, r.wall_s});
     }
     state.counters["cpu_s"] = demo_runs.back().cpu_s;
 }

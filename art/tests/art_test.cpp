@@ -12,22 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "font_caches.h"
 #include "pictures.h"
 #include "resource_list.h"
 #include "resource_report.h"
 #include "sounds.h"
 
 namespace {
-
-// Cairo and fontconfig keep font caches for the whole run; hand them back
-// at the end so that leak checkers see a clean exit.
-class FontCaches : public ::testing::Environment {
-    void TearDown() override {
-        cairo_debug_reset_static_data();
-        FcFini();
-    }
-};
-[[maybe_unused]] ::testing::Environment* const font_caches = ::testing::AddGlobalTestEnvironment(new FontCaches);
 
 std::uint32_t le32(const std::vector<unsigned char>& b, std::size_t at) {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;

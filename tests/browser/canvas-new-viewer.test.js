@@ -5,19 +5,13 @@
 
 const { test, before, after } = require('node:test');
 const path = require('node:path');
-const { root, launch, serve, stop } = require('./fixture');
-const { holdAndCompare } = require('./compositor');
+const { root, serve, stop } = require('./fixture');
+const { holdAndCompare, flightPage } = require('./compositor');
 
 let server, port, browser, page;
 
 before(async () => {
-  let base;
-  ({ child: server, url: base, port } = await serve(['--flight']));
-  browser = await launch();
-  page = await browser.newPage({ viewport: { width: 1600, height: 1200 } });
-  await page.goto(base + '/');
-  await page.waitForFunction(() => window.viewer.layout && window.viewer.gauges.size > 0 &&
-    window.viewer.stats.paints.size === window.viewer.gauges.size, null, { timeout: 20000 });
+  ({ server, port, browser, page } = await flightPage());
 });
 
 after(async () => {

@@ -6,8 +6,8 @@
 'use strict';
 
 const { test, before, after } = require('node:test');
-const { launch, serve, stop } = require('./fixture');
-const { post: postTo, holdAndCompare } = require('./compositor');
+const { stop } = require('./fixture');
+const { post: postTo, holdAndCompare, flightPage } = require('./compositor');
 
 let server, browser, page;
 const post = (where, body) => postTo(page, where, body);
@@ -15,13 +15,7 @@ const frame = () => page.evaluate(() => window.viewer.status.frame);
 
 before(async () => {
   // Every panel of the project, flying the default flight.
-  let base;
-  ({ child: server, url: base } = await serve(['--flight']));
-  browser = await launch();
-  page = await browser.newPage({ viewport: { width: 1600, height: 1200 } });
-  await page.goto(base + '/');
-  await page.waitForFunction(() => window.viewer.layout && window.viewer.gauges.size > 0 &&
-    window.viewer.stats.paints.size === window.viewer.gauges.size, null, { timeout: 20000 });
+  ({ server, browser, page } = await flightPage());
 });
 
 after(async () => {

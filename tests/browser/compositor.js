@@ -3,6 +3,7 @@
 'use strict';
 
 const assert = require('node:assert/strict');
+const { launch, serve } = require('./fixture');
 
 // A pixel differs when its colour or coverage is off by more than this (of
 // 255, premultiplied: a faint edge counts for what it covers). Below it
@@ -81,4 +82,16 @@ async function holdAndCompare(page, night, when) {
   assertAlike(await compareAll(page, night), when);
 }
 
-module.exports = { post, holdAndCompare };
+// A viewer of every panel on its default flight, and a page on it once
+// every gauge has been painted.
+async function flightPage() {
+  const { child: server, url, port } = await serve(['--flight']);
+  const browser = await launch();
+  const page = await browser.newPage({ viewport: { width: 1600, height: 1200 } });
+  await page.goto(url + '/');
+  await page.waitForFunction(() => window.viewer.layout && window.viewer.gauges.size > 0 &&
+    window.viewer.stats.paints.size === window.viewer.gauges.size, null, { timeout: 20000 });
+  return { server, port, browser, page };
+}
+
+module.exports = { post, holdAndCompare, flightPage };

@@ -23,6 +23,7 @@
 #include "bench/panel_config.h"
 #include "bench/render/compositor.h"
 #include "bench/scenario.h"
+#include "font_caches.h"
 #include "video.h"
 
 namespace fs = std::filesystem;
@@ -30,16 +31,6 @@ using namespace bench;
 
 namespace gaugebench {
 namespace {
-
-// Cairo and fontconfig keep font caches for the whole run; hand them back
-// at the end so that leak checkers see a clean exit.
-class FontCaches : public ::testing::Environment {
-    void TearDown() override {
-        cairo_debug_reset_static_data();
-        FcFini();
-    }
-};
-[[maybe_unused]] ::testing::Environment* const font_caches = ::testing::AddGlobalTestEnvironment(new FontCaches);
 
 // A folder of the test's own, removed at the end.
 struct TempDir {

@@ -21,19 +21,10 @@
 #include "bench/module_folder.h"
 #include "bench/render/compositor.h"
 #include "bench/web/viewer.h"
+#include "font_caches.h"
 
 namespace bench::render {
 namespace {
-
-// Cairo and fontconfig keep font caches for the whole run; hand them back
-// at the end so that leak checkers see a clean exit.
-class FontCaches : public ::testing::Environment {
-    void TearDown() override {
-        cairo_debug_reset_static_data();
-        FcFini();
-    }
-};
-[[maybe_unused]] ::testing::Environment* const font_caches = ::testing::AddGlobalTestEnvironment(new FontCaches);
 
 struct Rgb {
     unsigned char r, g, b;
