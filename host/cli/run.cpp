@@ -124,18 +124,18 @@ bool same_pixels(const render::Image& a, const render::Image& b) {
 
 // A window by day or by night through the moments, drawn by a compositor
 // of its own (so that the windows draw side by side, each keeping its own
-// layers), with the picture it last wrote: a window that looks as it did
-// at the moment before shows that moment's file again. By day it also
-// draws the gauges on it alone, for their strips.
+// layers over the bitmaps they share), with the picture it last wrote: a
+// window that looks as it did at the moment before shows that moment's
+// file again.
 struct WindowShots {
-    WindowShots(const PanelWindow& w, render::Lighting l) : window(&w), light(l) {}
+    WindowShots(const PanelWindow& w, render::Lighting l, std::shared_ptr<render::BitmapCache> bitmaps)
+        : window(&w), light(l), compositor(std::move(bitmaps)) {}
     const PanelWindow* window;
     render::Lighting light;
     render::Compositor compositor;
     std::shared_ptr<const render::Image> last;
     std::string file;                 // of `last`
     bool fresh = false;               // `last` was drawn at this moment and is to be written
-    std::vector<std::size_t> gauges;  // indices into the panel's gauges, for their strips
     // Its pictures are encoded one at a time, each from the bands of the
     // one before (which leaves each PNG as it would be alone).
     std::mutex encoding;
@@ -202,7 +202,9 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
         const std::lock_guard<std::mutex> hold(noted->first);
         if (noted->second.insert(what).second) std::cerr << "gaugebench: note: " << what << "\n";
     };
-    render::Compositor compositor;
+    // The module bitmaps, decoded and lit once for every compositor of the panel.
+    auto bitmaps = std::make_shared<render::BitmapCache>();
+    render::Compositor compositor(bitmaps);
     compositor.set_note_sink(note_sink);
     KeyLog keys(dir / "key_events.jsonl");
     SoundMix mix(dir / "sounds.flac");
@@ -224,16 +226,15 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
     std::vector<std::unique_ptr<WindowShots>> shots;  // each window by day, then by night
     for (const PanelWindow* w : windows)
         for (render::Lighting light : {render::Lighting::day, render::Lighting::night}) {
-            shots.push_back(std::make_unique<WindowShots>(*w, light));
+            shots.push_back(std::make_unique<WindowShots>(*w, light, bitmaps));
             shots.back()->compositor.set_note_sink(note_sink);
         }
-    for (std::size_t g = 0; g < panel.gauges.size() && !shots.empty(); ++g) {
-        auto on = std::find_if(shots.begin(), shots.end(),
-                               [&](const auto& w) { return w->window == panel.gauges[g].window; });
-        (on == shots.end() ? shots.front() : *on)->gauges.push_back(g);
-    }
     Background drawing(std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), shots.size()),
                        shots.size());
+    // The gauges' strip pictures, and the bitmaps each gauge shows by day
+    // and by night, gauge by gauge while the windows draw: a window of many
+    // gauges then does not decode them all alone.
+    Background gauge_work(std::max(1u, std::thread::hardware_concurrency()), 2 * panel.gauges.size() + 1);
     Background video_work(1, 3), picture_work(4, shots.size() + panel.gauges.size());
     auto write_later = [&picture_work](std::shared_ptr<const render::Image> image, fs::path path) {
         picture_work.post([image = std::move(image), path = std::move(path)] { write_png(*image, path); });
@@ -280,8 +281,10 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
         SnapshotReport s;
         s.label = shot.label;
         s.at_s = runner.time_s();
+        // Each window by day and by night; beside them each gauge alone by
+        // day, for its strip, and the bitmaps it shows at night.
         for (auto& window_shots : shots)
-            drawing.post([w = window_shots.get(), shot_number, &panel, &id, &report, &strip_shown, &strip_fresh] {
+            drawing.post([w = window_shots.get(), shot_number, &panel] {
                 auto picture =
                     std::make_shared<const render::Image>(w->compositor.draw_window(panel, *w->window, w->light));
                 w->fresh = !w->last || !same_pixels(*picture, *w->last);
@@ -290,29 +293,39 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
                     w->file = std::to_string(shot_number) + "-" + file_safe(w->window->section) + "-" +
                               light_name(w->light) + ".png";
                 }
-                // Each gauge alone, for its strip; a gauge that shows what
-                // it showed at the moment before keeps that moment's picture.
-                for (std::size_t g : w->gauges) {
-                    const PlacedGauge& placed = panel.gauges[g];
-                    GaugeStrip& strip = report.strips[g];
-                    std::string shown = render::signature(*placed.instance);
-                    if (!strip.pngs.empty() && shown == strip_shown[g]) {
-                        strip.pngs.push_back(strip.pngs.back());
-                        continue;
-                    }
-                    // Each window numbers its gauges from gauge00: the
-                    // window's name keeps the files of two windows apart.
-                    const std::string name =
-                        "gauges/" + (placed.window ? file_safe(placed.window->section) + "-" : "") +
-                        file_safe(placed.placement->key) + "-" + file_safe(placed.placement->gauge) + "-" +
-                        std::to_string(shot_number) + ".png";
-                    strip_fresh[g] = std::make_shared<const render::Image>(
-                        w->compositor.draw_gauge(*placed.instance, render::Lighting::day));
-                    strip.pngs.push_back(id + "/" + name);
-                    strip_shown[g] = std::move(shown);
-                }
             });
+        for (std::size_t g = 0; g < panel.gauges.size() && !shots.empty(); ++g) {
+            gauge_work.post([g, shot_number, &bitmaps, &note_sink, &panel, &id, &report, &strip_shown, &strip_fresh] {
+                render::Compositor compositor(bitmaps);
+                compositor.set_note_sink(note_sink);
+                // A gauge that shows what it showed at the moment before
+                // keeps that moment's picture.
+                const PlacedGauge& placed = panel.gauges[g];
+                GaugeStrip& strip = report.strips[g];
+                std::string shown = render::signature(*placed.instance);
+                if (!strip.pngs.empty() && shown == strip_shown[g]) {
+                    strip.pngs.push_back(strip.pngs.back());
+                    compositor.prepare(*placed.instance, render::Lighting::day);
+                    return;
+                }
+                // Each window numbers its gauges from gauge00: the
+                // window's name keeps the files of two windows apart.
+                const std::string name = "gauges/" + (placed.window ? file_safe(placed.window->section) + "-" : "") +
+                                         file_safe(placed.placement->key) + "-" + file_safe(placed.placement->gauge) +
+                                         "-" + std::to_string(shot_number) + ".png";
+                strip_fresh[g] =
+                    std::make_shared<const render::Image>(compositor.draw_gauge(*placed.instance, render::Lighting::day));
+                strip.pngs.push_back(id + "/" + name);
+                strip_shown[g] = std::move(shown);
+            });
+            gauge_work.post([&bitmaps, &note_sink, &placed = panel.gauges[g]] {
+                render::Compositor compositor(bitmaps);
+                compositor.set_note_sink(note_sink);
+                compositor.prepare(*placed.instance, render::Lighting::night);
+            });
+        }
         drawing.finish();
+        gauge_work.finish();
         for (std::size_t i = 0; i + 1 < shots.size(); i += 2) {
             const PanelWindow& w = *shots[i]->window;
             SnapshotReport::WindowImages images;

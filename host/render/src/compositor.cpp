@@ -105,7 +105,7 @@ Pattern pop_group(cairo_t* cr) { return Pattern(cairo_pop_group(cr)); }
 Image derive(const Image& source, bool transparent_black, bool mask, Light light) {
     const int w = source.width(), h = source.height();
     Image out(w, h);
-    cairo_surface_flush(source.surface());
+    // The source is a decoded bitmap, which no cairo drawing has touched.
     cairo_surface_flush(out.surface());
     const unsigned char* in = cairo_image_surface_get_data(source.surface());
     unsigned char* dst = cairo_image_surface_get_data(out.surface());
@@ -276,31 +276,72 @@ cairo_surface_t* Compositor::bitmap(const LoadedModule& module, std::uint32_t id
     return bitmap(module, {id, variant, variant == Variant::mask ? Light::as_painted : light_of(lighting, image_flags)});
 }
 
+// --- the shared pictures ------------------------------------------------------
+
+template <class Key>
+BitmapCache::Entry& BitmapCache::entry(std::map<Key, std::unique_ptr<Entry>>& entries, const Key& key) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    std::unique_ptr<Entry>& e = entries[key];
+    if (!e) e = std::make_unique<Entry>();
+    return *e;
+}
+
+const BitmapCache::Picture& BitmapCache::decoded(const LoadedModule& module, std::uint32_t id) {
+    Entry& e = entry(bitmaps_, std::make_tuple(&module, id, -1, 0));
+    std::call_once(e.made, [&] {
+        const LoadedModule::Resource r = source_ ? source_(module, id) : module.resource("BITMAP", id);
+        // A bitmap that does not decode is drawn as absent, with a note.
+        if (!r) return;
+        try {
+            e.picture.image = decode_bitmap(r.data, r.size);
+        } catch (const std::runtime_error& failure) {
+            e.picture.failure = module.name() + ": BITMAP " + std::to_string(id) + " left out: " + failure.what();
+        }
+    });
+    return e.picture;
+}
+
+const BitmapCache::Picture& BitmapCache::bitmap(const LoadedModule& module, const BitmapUse& use) {
+    // A bitmap as painted is the decoded one: opaque, nothing to derive.
+    if (use.look == Look::plain && use.light == Light::as_painted) return decoded(module, use.id);
+    Entry& e = entry(bitmaps_, std::make_tuple(&module, use.id, static_cast<int>(use.look), static_cast<int>(use.light)));
+    std::call_once(e.made, [&] {
+        const Picture& plain = decoded(module, use.id);
+        e.picture.failure = plain.failure;
+        if (plain.image)
+            e.picture.image = derive(plain.image, use.look == Look::transparent, use.look == Look::mask, use.light);
+    });
+    return e.picture;
+}
+
+const Image& BitmapCache::background(const std::string& file, const std::function<Image()>& decode) {
+    Entry& e = entry(backgrounds_, file);
+    std::call_once(e.made, [&] { e.picture.image = decode(); });
+    return e.picture.image;
+}
+
+namespace {
+
+// A surface of one compositor's own over a shared picture's pixels, which
+// it only paints from.
+Image view_of(const Image& shared) {
+    if (!shared) return Image();
+    cairo_surface_t* s = cairo_image_surface_create_for_data(cairo_image_surface_get_data(shared.surface()),
+                                                             CAIRO_FORMAT_ARGB32, shared.width(), shared.height(),
+                                                             cairo_image_surface_get_stride(shared.surface()));
+    check(cairo_surface_status(s), "cannot make an image");
+    return Image(s);
+}
+
+}  // namespace
+
 cairo_surface_t* Compositor::bitmap(const LoadedModule& module, const BitmapUse& use) {
-    const std::uint32_t id = use.id;
-    const Variant variant = use.look;
-    const Light light = use.light;
-    const auto key = std::make_tuple(&module, id, static_cast<int>(variant), static_cast<int>(light));
+    const auto key = std::make_tuple(&module, use.id, static_cast<int>(use.look), static_cast<int>(use.light));
     auto it = bitmaps_.find(key);
     if (it != bitmaps_.end()) return it->second.surface();
-    const auto plain_key = std::make_tuple(&module, id, -1, 0);
-    auto plain = bitmaps_.find(plain_key);
-    if (plain == bitmaps_.end()) {
-        const LoadedModule::Resource r = source_ ? source_(module, id) : module.resource("BITMAP", id);
-        Image decoded;
-        // A bitmap that does not decode is drawn as absent, with a note.
-        if (r) {
-            try {
-                decoded = decode_bitmap(r.data, r.size);
-            } catch (const std::runtime_error& e) {
-                note(module.name() + ": BITMAP " + std::to_string(id) + " left out: " + e.what());
-            }
-        }
-        plain = bitmaps_.emplace(plain_key, std::move(decoded)).first;
-    }
-    Image derived;
-    if (plain->second) derived = derive(plain->second, variant == Variant::transparent, variant == Variant::mask, light);
-    return bitmaps_.emplace(key, std::move(derived)).first->second.surface();
+    const BitmapCache::Picture& shared = cache_->bitmap(module, use);
+    if (!shared.failure.empty()) note(shared.failure);
+    return bitmaps_.emplace(key, view_of(shared.image)).first->second.surface();
 }
 
 // --- gauges ------------------------------------------------------------------
@@ -455,6 +496,16 @@ void Compositor::draw_element(cairo_t* cr, const LoadedModule& module, const Pla
     cairo_mask_surface(cr, mask, p.mask_x, p.mask_y);
 }
 
+void Compositor::prepare(const GaugeInstance& instance, Lighting lighting) {
+    for (const ElementState& s : instance.elements()) {
+        // What fails here is noted when the gauge is drawn.
+        try {
+            placement_of(instance.module(), s, lighting);
+        } catch (const std::exception&) {
+        }
+    }
+}
+
 Image Compositor::draw_gauge(const GaugeInstance& instance, Lighting lighting) {
     const auto [gw, gh] = gauge_size(instance);
     Image canvas(gw, gh);
@@ -548,15 +599,10 @@ void paint_placeholders(cairo_t* cr, const InstalledPanel& panel, const PanelWin
 
 }  // namespace
 
-cairo_surface_t* Compositor::window_background(const InstalledPanel& panel, const PanelWindow& window) {
-    if (window.background_file.empty()) return nullptr;
-    // Found as Windows finds it (any case, either slash); a window whose
-    // bitmap is not there is drawn in its background colour, as the panel
-    // reader warned.
-    const fs::path file = find_panel_file(fs::path(panel.config->path).parent_path().string(), window.background_file);
-    if (file.empty()) return nullptr;
-    auto it = backgrounds_.find(file.string());
-    if (it != backgrounds_.end()) return it->second.surface();
+namespace {
+
+// A window's background file, decoded.
+Image read_background(const InstalledPanel& panel, const PanelWindow& window, const fs::path& file) {
     const int line = window.background_line > 0 ? window.background_line : window.line;
     auto fail = [&](const std::string& what) {
         throw PanelConfigError(panel.config->path, line,
@@ -596,7 +642,22 @@ cairo_surface_t* Compositor::window_background(const InstalledPanel& panel, cons
     } catch (const std::runtime_error& e) {
         throw PanelConfigError(panel.config->path, line, "background " + file.string() + ": " + e.what());
     }
-    return backgrounds_.emplace(file.string(), std::move(image)).first->second.surface();
+    return image;
+}
+
+}  // namespace
+
+cairo_surface_t* Compositor::window_background(const InstalledPanel& panel, const PanelWindow& window) {
+    if (window.background_file.empty()) return nullptr;
+    // Found as Windows finds it (any case, either slash); a window whose
+    // bitmap is not there is drawn in its background colour, as the panel
+    // reader warned.
+    const fs::path file = find_panel_file(fs::path(panel.config->path).parent_path().string(), window.background_file);
+    if (file.empty()) return nullptr;
+    auto it = backgrounds_.find(file.string());
+    if (it != backgrounds_.end()) return it->second.surface();
+    const Image& shared = cache_->background(file.string(), [&] { return read_background(panel, window, file); });
+    return backgrounds_.emplace(file.string(), view_of(shared)).first->second.surface();
 }
 
 Image Compositor::draw_window(const InstalledPanel& panel, const PanelWindow& window, Lighting lighting) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <cairo.h>
@@ -234,6 +236,56 @@ TEST_F(CompositorTest, AnElementThatCannotBeDrawnIsLeftOutWithANoteAndLeaksNothi
         compositor.draw_gauge(instance, Lighting::day);
         EXPECT_EQ(compositor.notes().size(), 1u) << "a note is given once";
     }
+}
+
+// Compositors drawing side by side on threads of their own, sharing their
+// bitmaps: each bitmap is read from its module once, and each compositor
+// draws what it would draw alone, and gives its own notes.
+TEST_F(CompositorTest, CompositorsSharingBitmapsReadEachOnceAndDrawAsAlone) {
+    pictures[400].resize(30);  // the icon's bitmap, cut inside its header
+    GaugeInstance instance(*module, &gauge, 0);
+    host.refresh(instance);
+    std::map<std::uint32_t, std::atomic<int>> reads;
+    for (const auto& [id, bytes] : pictures) reads[id] = 0;
+    auto bitmaps = std::make_shared<BitmapCache>([&](const LoadedModule&, std::uint32_t id) {
+        ++reads.at(id);
+        const auto& p = pictures.at(id);
+        return LoadedModule::Resource{p.data(), static_cast<std::uint32_t>(p.size())};
+    });
+    const Image alone[] = {draw(Lighting::day), draw(Lighting::night)};
+    auto same_pixels = [](const Image& a, const Image& b) {
+        if (a.width() != b.width() || a.height() != b.height()) return false;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if (a.pixel(x, y) != b.pixel(x, y)) return false;
+        return true;
+    };
+    constexpr int threads = 8;
+    std::vector<Image> drawn(2 * threads);
+    std::vector<std::vector<std::string>> notes(threads);
+    {
+        std::vector<std::thread> drawing;
+        for (int t = 0; t < threads; ++t)
+            drawing.emplace_back([&, t] {
+                Compositor compositor(bitmaps);
+                compositor.set_note_sink([](const std::string&) {});
+                // Half begin at night, so that both lights are derived at once.
+                const Lighting first = t % 2 == 0 ? Lighting::day : Lighting::night;
+                const Lighting second = t % 2 == 0 ? Lighting::night : Lighting::day;
+                drawn[2 * t + (first == Lighting::night)] = compositor.draw_gauge(instance, first);
+                drawn[2 * t + (second == Lighting::night)] = compositor.draw_gauge(instance, second);
+                notes[t] = compositor.notes();
+            });
+        for (std::thread& t : drawing) t.join();
+    }
+    for (int t = 0; t < threads; ++t) {
+        SCOPED_TRACE("thread " + std::to_string(t));
+        EXPECT_TRUE(same_pixels(drawn[2 * t], alone[0]));
+        EXPECT_TRUE(same_pixels(drawn[2 * t + 1], alone[1]));
+        ASSERT_EQ(notes[t].size(), 1u);
+        EXPECT_NE(notes[t][0].find("BITMAP 400"), std::string::npos) << notes[t][0];
+    }
+    for (const auto& [id, count] : reads) EXPECT_EQ(count.load(), 1) << "BITMAP " << id;
 }
 
 TEST_F(CompositorTest, AWindowWhoseBackgroundCannotBeReadFailsAndLeaksNothing) {

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <tuple>
@@ -119,16 +120,59 @@ private:
 // the bytes do not hold a whole bitmap of a kind the modules use.
 Image decode_bitmap(const unsigned char* data, std::size_t size);
 
-class Compositor {
+// The module bitmaps and window backgrounds of a run, decoded and lit
+// once and shared by its compositors (one per window and light, drawing on
+// threads of their own): each picture is made by whichever compositor
+// first asks for it, while the others asking for the same one wait, and is
+// never changed after. Safe to use from several threads at once; each
+// compositor paints through surfaces of its own over the shared pixels.
+class BitmapCache {
 public:
     // Where the bitmaps come from: the module's own BITMAP resources, or
     // pictures a test makes.
-    using BitmapSource = std::function<LoadedModule::Resource(const LoadedModule&, std::uint32_t id)>;
+    using Source = std::function<LoadedModule::Resource(const LoadedModule&, std::uint32_t id)>;
+    explicit BitmapCache(Source source = {}) : source_(std::move(source)) {}
+    BitmapCache(const BitmapCache&) = delete;
+    BitmapCache& operator=(const BitmapCache&) = delete;
+
+    // A picture, or none and why (empty when simply absent).
+    struct Picture {
+        Image image;
+        std::string failure;
+    };
+    // The bitmap a use names, decoded and lit.
+    const Picture& bitmap(const LoadedModule& module, const BitmapUse& use);
+    // A window's background file, decoded by `decode` (which may throw:
+    // then nothing is kept and the next ask decodes again).
+    const Image& background(const std::string& file, const std::function<Image()>& decode);
+
+private:
+    struct Entry {
+        std::once_flag made;
+        Picture picture;
+    };
+    // The entry of a key, made empty at the first ask.
+    template <class Key>
+    Entry& entry(std::map<Key, std::unique_ptr<Entry>>& entries, const Key& key);
+    // The bitmap as decoded, before any use derives from it.
+    const Picture& decoded(const LoadedModule& module, std::uint32_t id);
+
+    Source source_;
+    std::mutex lock_;  // over the maps, not their entries
+    std::map<std::tuple<const LoadedModule*, std::uint32_t, int, int>, std::unique_ptr<Entry>> bitmaps_;
+    std::map<std::string, std::unique_ptr<Entry>> backgrounds_;
+};
+
+class Compositor {
+public:
+    using BitmapSource = BitmapCache::Source;
     // Where a note about something that could not be drawn goes (each
     // distinct note once); by default one line on standard error.
     using NoteSink = std::function<void(const std::string&)>;
-    Compositor() = default;
-    explicit Compositor(BitmapSource source) : source_(std::move(source)) {}
+    Compositor() : cache_(std::make_shared<BitmapCache>()) {}
+    explicit Compositor(BitmapSource source) : cache_(std::make_shared<BitmapCache>(std::move(source))) {}
+    // Sharing the bitmaps of `cache` with the other compositors that use it.
+    explicit Compositor(std::shared_ptr<BitmapCache> cache) : cache_(std::move(cache)) {}
     void set_note_sink(NoteSink sink) { note_sink_ = std::move(sink); }
     // Every distinct note so far, in order.
     const std::vector<std::string>& notes() const { return notes_; }
@@ -145,6 +189,9 @@ public:
     // Where and how an element is painted as the engine last derived it;
     // nothing for a hidden element or one whose bitmaps are absent.
     Placement placement_of(const LoadedModule& module, const ElementState& s, Lighting lighting);
+    // Decodes and lights the bitmaps the gauge shows now, so that drawing
+    // it (here or in a compositor sharing the bitmaps) finds them ready.
+    void prepare(const GaugeInstance& instance, Lighting lighting);
     // The bitmap a placement names, decoded and lit; null when absent.
     cairo_surface_t* bitmap(const LoadedModule& module, const BitmapUse& use);
 
@@ -213,7 +260,9 @@ private:
     Appearance scratch_;
     std::vector<const PlacedPicture*> layers_;
 
-    BitmapSource source_;
+    // The shared pictures, and this compositor's own surfaces over them
+    // (a cairo surface is painted from by one thread at a time).
+    std::shared_ptr<BitmapCache> cache_;
     std::map<std::tuple<const LoadedModule*, std::uint32_t, int, int>, Image> bitmaps_;
     std::map<std::string, Image> backgrounds_;
     NoteSink note_sink_ = [](const std::string& what) { std::cerr << "gaugebench: note: " << what << "\n"; };
