@@ -5,6 +5,7 @@
 // one line and an exit status.
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
+#include <malloc.h>
 
 #include <unistd.h>
 
@@ -74,6 +75,10 @@ std::string general_help() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A run draws its moments on a dozen threads; glibc would give each an
+    // arena of its own and keep what each freed (a fifth of the Toral
+    // panel's peak memory). Two arenas draw as fast.
+    mallopt(M_ARENA_MAX, 2);
     // Cairo's and fontconfig's font caches live for the whole run; hand
     // them back at the end so that leak checkers see a clean exit.
     std::atexit([] {
