@@ -14,6 +14,7 @@
 
 #include "bench/panel_config.h"
 #include "bench/web/viewer.h"
+#include "fuzz_viewer.h"
 
 namespace {
 
@@ -29,28 +30,14 @@ const char* const panel_text =
     "[Window01]\r\nsize_mm=200\r\nident=RADIO_STACK_PANEL\r\n"
     "gauge00=veska_mainpanel!Acumulator_Switch,\t5, 5, 40.5, , param\r\n";
 
-fs::path folder;
+fs::path folder;  // the viewer's, with its one panel file
 
 bench::web::Viewer& viewer() {
-    static bench::web::Viewer* v = [] {
-        std::string name = (fs::temp_directory_path() / "layout-save-fuzz-XXXXXX").string();
-        if (::mkdtemp(name.data()) == nullptr) __builtin_trap();
-        folder = name;
-        bench::web::ViewerOptions options;
-        options.module_dir = GAUGE_MODULE_DIR;
+    return fuzz::viewer_once("layout-save-fuzz", [](const fs::path& made, bench::web::ViewerOptions& options) {
+        folder = made;
         options.panel_files = {(folder / "panel.cfg").string()};
         std::ofstream(options.panel_files[0], std::ios::binary) << panel_text;
-        auto* made = new bench::web::Viewer(options);
-        made->set_authority("127.0.0.1:8018");
-        // The simulation thread stops before the program's statics go.
-        std::atexit([] {
-            viewer().stop();
-            std::error_code ec;
-            fs::remove_all(folder, ec);
-        });
-        return made;
-    }();
-    return *v;
+    });
 }
 
 }  // namespace

@@ -11,49 +11,25 @@
 #include <filesystem>
 #include <string>
 
-#include "bench/web/viewer.h"
 #include "../host/web/src/http_server.h"
+#include "bench/web/viewer.h"
+#include "fuzz_viewer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-bench::web::Viewer* viewer_made = nullptr;
-
+// The project's panels, as copies, so that nothing the requests do
+// reaches the project's own files.
 bench::web::Viewer& viewer() {
-    static bench::web::Viewer* v = [] {
-        bench::web::ViewerOptions options;
-        options.module_dir = GAUGE_MODULE_DIR;
-        for (const auto& entry : fs::directory_iterator(GAUGE_PANEL_DIR))
-            if (fs::exists(entry.path() / "panel.cfg")) options.panel_files.push_back((entry.path() / "panel.cfg").string());
-        // The panels are copies, so that nothing the requests do reaches
-        // the project's own files.
-        // A folder of this process's own: a name another user could
-        // have made first is never used.
-        std::string name = (fs::temp_directory_path() / "viewer-request-fuzz-XXXXXX").string();
-        if (::mkdtemp(name.data()) == nullptr) __builtin_trap();
-        const fs::path copies = name;
-        for (std::string& file : options.panel_files) {
-            const fs::path copy = copies / (fs::path(file).parent_path().filename().string() + ".cfg");
-            fs::copy_file(file, copy, fs::copy_options::overwrite_existing);
-            file = copy.string();
+    return fuzz::viewer_once("viewer-request-fuzz", [](const fs::path& folder, bench::web::ViewerOptions& options) {
+        for (const auto& entry : fs::directory_iterator(GAUGE_PANEL_DIR)) {
+            if (!fs::exists(entry.path() / "panel.cfg")) continue;
+            const fs::path copy = folder / (entry.path().filename().string() + ".cfg");
+            fs::copy_file(entry.path() / "panel.cfg", copy, fs::copy_options::overwrite_existing);
+            options.panel_files.push_back(copy.string());
         }
-        static fs::path folder;
-        folder = copies;
-        auto* made = new bench::web::Viewer(options);
-        viewer_made = made;
-        made->set_authority("127.0.0.1:8018");
-        // Its simulation thread stops before the program's statics go (it
-        // ran on into them at exit); the viewer itself stays, so that the
-        // modules carrying coverage counters stay loaded to the end.
-        std::atexit([] {
-            viewer_made->stop();
-            std::error_code ec;
-            fs::remove_all(folder, ec);
-        });
-        return made;
-    }();
-    return *v;
+    });
 }
 
 }  // namespace

@@ -211,11 +211,8 @@ private:
     std::deque<std::array<ELEMENT_HEADER*, 2>> element_lists_;
     std::vector<std::unique_ptr<records::AnyRecord>> elements_;
     std::deque<std::vector<ELEMENT_HEADER*>> children_;
-    std::deque<std::vector<FAILURE_RECORD>> failures_;
-    std::deque<std::vector<NONLINEARITY>> tables_;
-    std::deque<std::vector<MOUSERECT>> areas_;  // a gauge's, closed by an empty one
+    remote::RecordStore pointed_at_;  // what the records point at
     std::deque<MOUSE_TOOLTIP_ARGS> tooltip_args_;
-    std::deque<std::string> texts_;
     std::vector<std::size_t> mouse_slots_;
     std::vector<unsigned char> resource_blob_;
 };
@@ -943,13 +940,13 @@ struct RemoteModule::DescriptionSide {
     std::vector<std::vector<std::uint32_t>> children;
     bool has_init = false;
 
-    const char* keep_text(std::string text) { return m.texts_.emplace_back(std::move(text)).c_str(); }
-    NONLINEARITY* table(std::uint32_t n) { return m.tables_.emplace_back(n).data(); }
-    FAILURE_RECORD* failure_list(std::uint32_t n) { return m.failures_.emplace_back(n + 1).data(); }
+    const char* keep_text(std::string text) { return m.pointed_at_.keep_text(std::move(text)); }
+    NONLINEARITY* table(std::uint32_t n) { return m.pointed_at_.table(n); }
+    FAILURE_RECORD* failure_list(std::uint32_t n) { return m.pointed_at_.failure_list(n); }
     GAUGEHDR* gauge(std::uint32_t index) { return index < m.gauges_.size() ? &m.gauges_[index] : nullptr; }
     void child_indices(std::vector<std::uint32_t> indices) { children[element_at] = std::move(indices); }
     void root(std::uint32_t index) { roots[gauge_at] = index; }
-    MOUSERECT* area_list(std::uint32_t n) { return m.areas_.emplace_back(n + 1).data(); }
+    MOUSERECT* area_list(std::uint32_t n) { return m.pointed_at_.area_list(n); }
     void at_area(std::uint32_t k) { area_at = k; }
     MOUSE_FUNCTION mouse_routine() {
         std::size_t slot = 0;

@@ -44,20 +44,12 @@ FLOAT64 FSAPI some_tooltip(FLOAT64, std::uint32_t, const char*, MODULE_VAR*, GAU
 std::int32_t FSAPI some_mouse(PIXPOINT*, std::uint32_t) { return 0; }
 
 // Where the copies' records point, kept for the test.
-struct Keeper {
+struct Keeper : remote::RecordStore {
     std::vector<GAUGEHDR*> gauges;
-    std::deque<std::string> texts;
-    std::deque<std::vector<NONLINEARITY>> tables;
-    std::deque<std::vector<FAILURE_RECORD>> failures;
-    std::deque<std::vector<MOUSERECT>> areas;
     std::deque<MOUSE_TOOLTIP_ARGS> tooltips;
-    const char* keep_text(std::string text) { return texts.emplace_back(std::move(text)).c_str(); }
-    NONLINEARITY* table(std::uint32_t n) { return tables.emplace_back(n).data(); }
-    FAILURE_RECORD* failure_list(std::uint32_t n) { return failures.emplace_back(n + 1).data(); }
     GAUGEHDR* gauge(std::uint32_t index) { return index < gauges.size() ? gauges[index] : nullptr; }
     void child_indices(std::vector<std::uint32_t>) {}
     void root(std::uint32_t) {}
-    MOUSERECT* area_list(std::uint32_t n) { return areas.emplace_back(n + 1).data(); }
     void at_area(std::uint32_t) {}
     MOUSE_FUNCTION mouse_routine() { return some_mouse; }
     MOUSE_TOOLTIP_ARGS* tooltip_args() { return &tooltips.emplace_back(); }

@@ -28,6 +28,14 @@
 namespace bench::render {
 namespace {
 
+bool same_pixels(const Image& a, const Image& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) return false;
+    return true;
+}
+
 struct Rgb {
     unsigned char r, g, b;
 };
@@ -253,13 +261,6 @@ TEST_F(CompositorTest, CompositorsSharingBitmapsReadEachOnceAndDrawAsAlone) {
         return LoadedModule::Resource{p.data(), static_cast<std::uint32_t>(p.size())};
     });
     const Image alone[] = {draw(Lighting::day), draw(Lighting::night)};
-    auto same_pixels = [](const Image& a, const Image& b) {
-        if (a.width() != b.width() || a.height() != b.height()) return false;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x)
-                if (a.pixel(x, y) != b.pixel(x, y)) return false;
-        return true;
-    };
     constexpr int threads = 8;
     std::vector<Image> drawn(2 * threads);
     std::vector<std::vector<std::string>> notes(threads);
@@ -585,13 +586,6 @@ TEST_F(CompositorTest, AKeptWindowIsPaintedAgainOnlyWhereAGaugeChanged) {
         auto it = pictures.find(id);
         if (it == pictures.end()) return LoadedModule::Resource{};
         return LoadedModule::Resource{it->second.data(), static_cast<std::uint32_t>(it->second.size())};
-    };
-    auto same_pixels = [](const Image& a, const Image& b) {
-        if (a.width() != b.width() || a.height() != b.height()) return false;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x)
-                if (a.pixel(x, y) != b.pixel(x, y)) return false;
-        return true;
     };
     for (GaugeInstance* g : {&under, &enlarged, &over}) host.refresh(*g);
     Compositor compositor(source);

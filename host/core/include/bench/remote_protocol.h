@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -288,8 +289,24 @@ struct DescriptionWriter {
     }
 };
 
+// What a description's records point at, kept for as long as the records:
+// texts, dial tables, failure lists (n + 1, the last zeroed) and a gauge's
+// mouse areas (n + 1, closed by an empty one). A DescriptionReader's side
+// hands these out.
+struct RecordStore {
+    std::deque<std::string> texts;
+    std::deque<std::vector<NONLINEARITY>> tables;
+    std::deque<std::vector<FAILURE_RECORD>> failures;
+    std::deque<std::vector<MOUSERECT>> areas;
+    const char* keep_text(std::string text) { return texts.emplace_back(std::move(text)).c_str(); }
+    NONLINEARITY* table(std::uint32_t n) { return tables.emplace_back(n).data(); }
+    FAILURE_RECORD* failure_list(std::uint32_t n) { return failures.emplace_back(n + 1).data(); }
+    MOUSERECT* area_list(std::uint32_t n) { return areas.emplace_back(n + 1).data(); }
+};
+
 // Reads records from the description into the mirror's own. `Side` keeps
-// what they point at and stands for the module's routines:
+// what they point at (a RecordStore gives the storage) and stands for the
+// module's routines:
 // keep_text(std::string) -> const char*, table(n) -> NONLINEARITY*,
 // failure_list(n) -> FAILURE_RECORD* (n + 1, zeroed), gauge(index) ->
 // GAUGEHDR*, child_indices(std::vector<std::uint32_t>), root(index),
