@@ -50,10 +50,65 @@ const char* const style =
     ".strip .name{min-width:16em;max-width:16em;align-self:center;font-size:85%;overflow-wrap:anywhere}\n"
     ".note{color:#fa7}\n";
 
-// A click on a timeline row takes the panel's videos to its moment.
-const char* const seek_script =
-    "document.addEventListener('click',e=>{const r=e.target.closest('tr[data-t]');if(!r)return;"
-    "for(const v of r.closest('section').querySelectorAll('video')){v.currentTime=+r.dataset.t;v.pause();}});\n";
+// A click on a timeline row takes the panel's videos and its sounds to
+// its moment.
+const char* const seek_script = R"(
+document.addEventListener('click', e => {
+  const r = e.target.closest('tr[data-t]');
+  if (!r) return;
+  const section = r.closest('section');
+  for (const v of section.querySelectorAll('video')) { v.currentTime = +r.dataset.t; v.pause(); }
+  const at = section.querySelector('.sound input');
+  if (at) { at.value = r.dataset.t; at.dispatchEvent(new Event('input')); }
+});
+)";
+
+// Each panel's sounds at their moments, as the simulator plays them: a
+// clip starts when the panel's playing video reaches its moment, or the
+// player's own clock from its position does. Plays before the position
+// a clock starts from stay silent; a late timer plays late, not never.
+const char* const sound_script = R"(
+for (const s of document.querySelectorAll('.sound[data-plays]')) {
+  const plays = JSON.parse(s.dataset.plays), clips = [...s.querySelectorAll('a.clip')].map(a => a.href);
+  const button = s.querySelector('button'), at = s.querySelector('input'), shown = s.querySelector('output');
+  let clock = null, next = 0, timer = 0;
+  const show = t => { at.value = t; shown.value = (+at.value).toFixed(1) + ' s'; };
+  const stop = () => { clearInterval(timer); timer = 0; clock = null; button.textContent = 'Play the sounds'; };
+  const tick = () => {
+    const t = clock();
+    show(t);
+    for (; next < plays.length && plays[next][0] <= t; ++next) {
+      const [, clip, volume] = plays[next];
+      const a = new Audio(clips[clip]);
+      a.volume = Math.min(1, Math.pow(10, volume / 2000));
+      a.play().catch(() => {});
+    }
+    if (t >= +at.max) stop();
+  };
+  const start = c => {
+    stop();
+    clock = c;
+    const t = clock();
+    next = plays.findIndex(p => p[0] >= t);
+    if (next < 0) next = plays.length;
+    timer = setInterval(tick, 20);
+    tick();
+  };
+  button.addEventListener('click', () => {
+    if (timer) return stop();
+    const from = +at.value >= +at.max ? 0 : +at.value, t0 = performance.now();
+    start(() => from + (performance.now() - t0) / 1000);
+    if (timer) button.textContent = 'Stop';
+  });
+  at.addEventListener('input', () => { stop(); show(+at.value); });
+  for (const v of s.closest('section').querySelectorAll('video')) {
+    v.addEventListener('play', () => start(() => v.currentTime));
+    v.addEventListener('seeking', stop);
+    v.addEventListener('seeked', () => { if (!v.paused) start(() => v.currentTime); });
+    v.addEventListener('pause', () => { if (clock) stop(); });
+  }
+}
+)";
 
 // "toral_mainpanel!Prekidac_Startera_Motora" as the gauge's name alone,
 // free to break after its underscores.
@@ -70,9 +125,11 @@ std::string short_sender(const std::string& sender) {
 // A row a line, short: an hour of flight is thousands of them. Steps are
 // the plain rows; the time and sender columns are styled by position.
 void timeline(std::ostream& out, const PanelReport& p) {
-    const bool seek = !p.videos.empty();
+    const bool videos = !p.videos.empty(), sounds = !p.sound_plays.empty(), seek = videos || sounds;
     out << "<div class=\"timeline\"><h3>Timeline</h3>";
-    if (seek) out << "<p>A row takes the videos to its moment.</p>";
+    if (seek)
+        out << "<p>A row takes the " << (videos && sounds ? "videos and the sounds" : videos ? "videos" : "sounds")
+            << " to its moment.</p>";
     out << "<table" << (seek ? " class=\"seek\"" : "")
         << "><colgroup><col class=\"t\"><col class=\"who\"><col></colgroup>"
         << "<tr><th>t, s</th><th>from</th><th>what</th></tr>\n";
@@ -106,13 +163,24 @@ void media(std::ostream& out, const PanelReport& p) {
         out << "<figure><figcaption>" << html_escape(v.title) << ": the whole flight by day, " << number_text(p.video_fps)
             << " frames a second (the simulator runs 18)</figcaption><video controls preload=\"metadata\" style=\"width:"
             << number_text(v.width) << "px\" src=\"" << html_escape(v.file) << "\"></video></figure>";
-    out << "<div class=\"sound\">";
-    if (p.sound_file.empty()) {
-        out << "<p>No sounds played.</p>";
+    out << "<div class=\"sound\"";
+    if (p.sound_plays.empty()) {
+        out << "><p>No sounds played.</p>";
     } else {
-        out << "<p>Sounds, mixed at their moments (" << p.sounds << " played: ";
-        for (std::size_t i = 0; i < p.sound_names.size(); ++i) out << (i ? ", " : "") << html_escape(p.sound_names[i]);
-        out << ")</p><audio controls preload=\"none\" src=\"" << html_escape(p.sound_file) << "\"></audio>";
+        // [moment, clip, volume] a play, for the page's player.
+        out << " data-plays=\"[";
+        for (std::size_t i = 0; i < p.sound_plays.size(); ++i) {
+            const SoundPlay& s = p.sound_plays[i];
+            out << (i ? ",[" : "[") << bench::fixed_text(s.at_s, 2) << ',' << s.clip << ',' << s.volume << ']';
+        }
+        out << "]\"><p>" << p.sound_plays.size() << " sounds at their moments: ";
+        for (std::size_t i = 0; i < p.sound_clips.size(); ++i)
+            out << (i ? ", " : "") << "<a class=\"clip\" href=\"" << html_escape(p.sound_clips[i].file) << "\">"
+                << html_escape(p.sound_clips[i].name) << "</a>";
+        out << "</p><p><button type=\"button\">Play the sounds</button> <input type=\"range\" min=\"0\" max=\""
+            << bench::fixed_text(p.duration_s, 1) << "\" step=\"0.1\" value=\"0\" aria-label=\"where the sounds play from\"> "
+            << "<output>0.0 s</output></p>";
+        if (!p.videos.empty()) out << "<p>They play with the videos too.</p>";
     }
     out << "<p><a href=\"" << html_escape(p.events_file) << "\">every key event (" << p.key_events
         << ", JSON lines, a line a run)</a></p></div></div>\n";
@@ -133,7 +201,7 @@ std::string report_html(const bench::Scenario& scenario, const std::vector<Panel
     for (const PanelReport& p : panels)
         out << "<li><a href=\"#" << html_escape(p.id) << "\">" << html_escape(p.name) << "</a> &middot; "
             << p.snapshots.size() << " moments, " << p.strips.size() << " gauges, " << p.key_events << " key events, "
-            << p.sounds << " sounds</li>\n";
+            << p.sound_plays.size() << " sounds</li>\n";
     out << "</ul></nav>\n";
 
     for (const PanelReport& p : panels) {
@@ -186,7 +254,7 @@ std::string report_html(const bench::Scenario& scenario, const std::vector<Panel
         }
         out << "</section>\n";
     }
-    out << "<script>" << seek_script << "</script>\n</body></html>\n";
+    out << "<script>" << seek_script << sound_script << "</script>\n</body></html>\n";
     return out.str();
 }
 

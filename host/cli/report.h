@@ -11,6 +11,7 @@
 
 #include "bench/scenario.h"
 #include "key_log.h"
+#include "sound_track.h"
 
 namespace gaugebench {
 
@@ -44,9 +45,10 @@ struct PanelReport {
     std::vector<SnapshotReport> snapshots;
     std::vector<GaugeStrip> strips;
     std::vector<TimelineRow> timeline;
-    std::size_t key_events = 0, sounds = 0;
-    std::vector<std::string> sound_names;  // what played, each once
-    std::string events_file, sound_file;  // relative to the report; "" when not written
+    std::size_t key_events = 0;
+    std::string events_file;  // relative to the report
+    std::vector<SoundClip> sound_clips;  // each sound that played, once
+    std::vector<SoundPlay> sound_plays;  // in time order
     struct Video {
         std::string title;  // the window's
         std::string file;   // relative to the report

@@ -38,7 +38,7 @@
 #include "output.h"
 #include "report.h"
 #include "sound_capture.h"
-#include "sound_mix.h"
+#include "sound_track.h"
 #include "variables.h"
 #include "video.h"
 
@@ -207,7 +207,7 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
     render::Compositor compositor(bitmaps);
     compositor.set_note_sink(note_sink);
     KeyLog keys(dir / "key_events.jsonl");
-    SoundMix mix(dir / "sounds.flac");
+    SoundTrack sounds(dir, id + "/");
     // A video of each window, at the window's own size.
     std::vector<std::unique_ptr<WindowVideo>> videos;
     int frames_per_picture = 0;
@@ -241,13 +241,11 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
     };
     TimelineFolder rows;
     NoteTracker notes_at(scenario);
-    std::set<std::string> sound_names;
     std::size_t steps_seen = 0;
     auto after_frame = [&] {
         for (PlayedSound& s : capture.collect(host, recorder)) {
             rows.add({TimelineRow::Kind::sound, s.at_s, s.at_s, "sound", s.what});
-            sound_names.insert(s.what);
-            mix.add(std::move(s));
+            sounds.add(s);
         }
         const auto& timeline = runner.timeline();
         for (; steps_seen < timeline.size(); ++steps_seen) {
@@ -356,9 +354,8 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
     keys.finish(rows);
     report.key_events = keys.count();
     report.events_file = id + "/key_events.jsonl";
-    report.sounds = mix.played();
-    if (mix.finish(scenario.duration_s)) report.sound_file = id + "/sounds.flac";
-    report.sound_names.assign(sound_names.begin(), sound_names.end());
+    report.sound_clips = sounds.clips();
+    report.sound_plays = sounds.plays();
     for (auto& video : videos) {
         video->finish();
         report.videos.push_back({video->window().title.empty() ? video->window().section : video->window().title,
@@ -456,9 +453,16 @@ std::string packed(const std::optional<PanelReport>& report, const std::vector<s
         p.put(static_cast<std::uint64_t>(row.count));
     }
     p.put(static_cast<std::uint64_t>(r.key_events));
-    p.put(static_cast<std::uint64_t>(r.sounds));
-    p.put(r.sound_names);
-    for (const std::string* s : {&r.events_file, &r.sound_file}) p.put(*s);
+    p.put(static_cast<std::uint64_t>(r.sound_clips.size()));
+    for (const SoundClip& c : r.sound_clips)
+        for (const std::string* s : {&c.file, &c.name}) p.put(*s);
+    p.put(static_cast<std::uint64_t>(r.sound_plays.size()));
+    for (const SoundPlay& play : r.sound_plays) {
+        p.put(play.at_s);
+        p.put(static_cast<std::uint64_t>(play.clip));
+        p.put(static_cast<double>(play.volume));
+    }
+    p.put(r.events_file);
     p.put(static_cast<std::uint64_t>(r.videos.size()));
     for (const PanelReport::Video& v : r.videos) {
         p.put(v.title);
@@ -503,9 +507,17 @@ std::optional<PanelReport> unpacked(const std::string& bytes, std::vector<std::s
         row.count = u.count();
     }
     r.key_events = u.count();
-    r.sounds = u.count();
-    r.sound_names = u.texts();
-    for (std::string* s : {&r.events_file, &r.sound_file}) *s = u.text();
+    r.sound_clips.resize(u.count());
+    for (SoundClip& c : r.sound_clips)
+        for (std::string* s : {&c.file, &c.name}) *s = u.text();
+    r.sound_plays.resize(u.count());
+    for (SoundPlay& play : r.sound_plays) {
+        play.at_s = u.number();
+        play.clip = u.count();
+        play.volume = static_cast<std::int32_t>(u.number());
+        if (play.clip >= r.sound_clips.size()) throw std::runtime_error("a panel's run sent a sound it did not name");
+    }
+    r.events_file = u.text();
     r.videos.resize(u.count());
     for (PanelReport::Video& v : r.videos) {
         v.title = u.text();

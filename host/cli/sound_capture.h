@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench/host.h"
-#include "sound_mix.h"
+#include "sound_track.h"
 
 namespace gaugebench {
 

@@ -718,13 +718,12 @@ TEST_F(CliTest, ReportNamesWhoSentEachKeyFoldsEveryFrameKeysAndSeeksTheVideo) {
         {"a gauge this panel lacks, once for both clicks", "2.5&ndash;3.5</td><td>scenario</td><td>click "
                                                           "powerplant!Gen1_Switch area 0: not on this panel <b>&times;2</b>"},
         {"a gauge that never changed, once", "the same at every moment"},
-        {"the sound, compressed", "src=\"p/sounds.flac\""},
+        {"the breaker's click once, by what it is", "<a class=\"clip\" href=\"p/sound-1.wav\">power plant switch click</a>"},
         {"the video", "src=\"p/flight.mp4\""},
     };
     for (const auto& w : wanted) EXPECT_NE(html.find(w.text), std::string::npos) << w.what;
     EXPECT_NE(html.find("<tr class=\"missing"), std::string::npos);
-    EXPECT_TRUE(fs::exists(out / "p" / "sounds.flac"));
-    EXPECT_FALSE(fs::exists(out / "p" / "sounds.wav"));
+    EXPECT_TRUE(fs::exists(out / "p" / "sound-1.wav"));
     // Paths in the page are relative to it.
     EXPECT_EQ(html.find("src=\"/"), std::string::npos);
     EXPECT_EQ(html.find(dir.string()), std::string::npos) << "a file by its absolute path";
@@ -757,7 +756,7 @@ TEST_F(CliTest, WithoutFfmpegAVideoFailsTheRunInOneLineSayingSoAndSoundsNeedNoFf
         err << in.rdbuf();
         if (!c.needs_ffmpeg) {
             EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << err.str();
-            EXPECT_TRUE(fs::exists(dir / "run" / "c" / "sounds.flac")) << err.str();
+            EXPECT_TRUE(fs::exists(dir / "run" / "c" / "sound-1.wav")) << err.str();
             continue;
         }
         EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1);
