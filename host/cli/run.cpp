@@ -29,6 +29,7 @@
 #include "bench/render/png.h"
 #include "bench/render/signature.h"
 #include "bench/scenario.h"
+#include "bench/still_panel.h"
 #include "child_jobs.h"
 #include "commands.h"
 #include "common.h"
@@ -219,14 +220,17 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
         frames_per_picture = std::max(1, static_cast<int>(std::lround(ticks_per_second / settings.video_fps)));
     }
     // At a snapshot every window by day and by night, and the gauges'
-    // strip pictures, are drawn side by side while the flight waits (the
-    // host holds still while they read it); the pictures are then encoded
-    // on threads of their own while the flight goes on. Video frames are
-    // converted and sent to the encoders on a thread of their own, in order.
-    std::vector<std::unique_ptr<WindowShots>> shots;  // each window by day, then by night
+    // strip pictures, are drawn side by side from a still copy of the panel
+    // (see still_panel.h) while the flight goes on; the pictures are then
+    // encoded on threads of their own. Video frames are converted and sent
+    // to the encoders on a thread of their own, in order.
+    std::unique_ptr<StillPanel> still_panel;
+    if (!scenario.snapshots.empty()) still_panel = std::make_unique<StillPanel>(panel);
+    std::vector<std::unique_ptr<WindowShots>> shots;  // each window of the still panel by day, then by night
     for (const PanelWindow* w : windows)
         for (render::Lighting light : {render::Lighting::day, render::Lighting::night}) {
-            shots.push_back(std::make_unique<WindowShots>(*w, light, bitmaps));
+            if (!still_panel) continue;
+            shots.push_back(std::make_unique<WindowShots>(*still_panel->window_of(w), light, bitmaps));
             shots.back()->compositor.set_note_sink(note_sink);
         }
     Background drawing(std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), shots.size()),
@@ -267,7 +271,6 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
         frames_done.fetch_add(1, std::memory_order_relaxed);
     };
 
-    int shot_number = 0;
     std::vector<std::string> strip_shown;  // what each gauge showed at its strip's last picture
     std::vector<std::shared_ptr<const render::Image>> strip_fresh;  // drawn at this moment, by gauge
     if (!scenario.snapshots.empty())
@@ -276,17 +279,16 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
             strip_shown.emplace_back();
             strip_fresh.emplace_back();
         }
-    for (const Snapshot& shot : scenario.snapshots) {
-        runner.run_until(snapshot_time(shot.at_s), after_frame);
-        SnapshotReport s;
-        s.label = shot.label;
-        s.at_s = runner.time_s();
-        // Each window by day and by night; beside them each gauge alone by
-        // day, for its strip, and the bitmaps it shows at night.
+    // Each moment's pictures, one moment after the other: the panel is
+    // shown as the moment left it, then every window by day and by night,
+    // and beside them each gauge alone by day for its strip (and the
+    // bitmaps it shows at night), are drawn from it.
+    auto draw_moment = [&](int shot_number, SnapshotReport& s) {
+        const InstalledPanel& still = still_panel->panel();
         for (auto& window_shots : shots)
-            drawing.post([w = window_shots.get(), shot_number, &panel] {
+            drawing.post([w = window_shots.get(), shot_number, &still] {
                 auto picture =
-                    std::make_shared<const render::Image>(w->compositor.draw_window(panel, *w->window, w->light));
+                    std::make_shared<const render::Image>(w->compositor.draw_window(still, *w->window, w->light));
                 w->fresh = !w->last || !same_pixels(*picture, *w->last);
                 if (w->fresh) {
                     w->last = std::move(picture);
@@ -294,13 +296,13 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
                               light_name(w->light) + ".png";
                 }
             });
-        for (std::size_t g = 0; g < panel.gauges.size() && !shots.empty(); ++g) {
-            gauge_work.post([g, shot_number, &bitmaps, &note_sink, &panel, &id, &report, &strip_shown, &strip_fresh] {
+        for (std::size_t g = 0; g < still.gauges.size() && !shots.empty(); ++g) {
+            gauge_work.post([g, shot_number, &bitmaps, &note_sink, &still, &id, &report, &strip_shown, &strip_fresh] {
                 render::Compositor compositor(bitmaps);
                 compositor.set_note_sink(note_sink);
                 // A gauge that shows what it showed at the moment before
                 // keeps that moment's picture.
-                const PlacedGauge& placed = panel.gauges[g];
+                const PlacedGauge& placed = still.gauges[g];
                 GaugeStrip& strip = report.strips[g];
                 std::string shown = render::signature(*placed.instance);
                 if (!strip.pngs.empty() && shown == strip_shown[g]) {
@@ -318,7 +320,7 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
                 strip.pngs.push_back(id + "/" + name);
                 strip_shown[g] = std::move(shown);
             });
-            gauge_work.post([&bitmaps, &note_sink, &placed = panel.gauges[g]] {
+            gauge_work.post([&bitmaps, &note_sink, &placed = still.gauges[g]] {
                 render::Compositor compositor(bitmaps);
                 compositor.set_note_sink(note_sink);
                 compositor.prepare(*placed.instance, render::Lighting::night);
@@ -327,12 +329,8 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
         drawing.finish();
         gauge_work.finish();
         for (std::size_t i = 0; i + 1 < shots.size(); i += 2) {
-            const PanelWindow& w = *shots[i]->window;
-            SnapshotReport::WindowImages images;
-            images.title = w.title + (host.window_visible(w.ident) ? "" : " (window hidden)");
-            images.day_png = id + "/" + shots[i]->file;
-            images.night_png = id + "/" + shots[i + 1]->file;
-            s.windows.push_back(images);
+            s.windows[i / 2].day_png = id + "/" + shots[i]->file;
+            s.windows[i / 2].night_png = id + "/" + shots[i + 1]->file;
         }
         for (auto& window_shots : shots)
             if (window_shots->fresh)
@@ -346,11 +344,35 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
                     });
         for (std::size_t g = 0; g < strip_fresh.size(); ++g)
             if (strip_fresh[g]) write_later(std::move(strip_fresh[g]), report_dir / report.strips[g].pngs.back());
+    };
+    // The flight stops at a moment only to copy what the gauges show and
+    // what the instruments should read; the moment is drawn from the copy
+    // on a thread of its own while the flight goes on. Until the moments
+    // are drawn, the report's snapshots and strips are theirs.
+    Background moments(1, 64);
+    int shot_number = 0;
+    for (const Snapshot& shot : scenario.snapshots) {
+        runner.run_until(snapshot_time(shot.at_s), after_frame);
+        SnapshotReport s;
+        s.label = shot.label;
+        s.at_s = runner.time_s();
+        for (std::size_t i = 0; i + 1 < shots.size(); i += 2) {
+            const PanelWindow& w = *shots[i]->window;
+            SnapshotReport::WindowImages images;
+            images.title = w.title + (host.window_visible(w.ident) ? "" : " (window hidden)");
+            s.windows.push_back(images);
+        }
         s.readings = readings(host.aircraft());
-        report.snapshots.push_back(std::move(s));
+        auto shown = std::make_shared<const PanelMoment>(moment_of(panel));
+        moments.post([&, shot_number, shown, s = std::move(s)]() mutable {
+            still_panel->show(*shown);
+            draw_moment(shot_number, s);
+            report.snapshots.push_back(std::move(s));
+        });
         ++shot_number;
     }
     runner.run_until(scenario.duration_s, after_frame);
+    moments.finish();
     video_work.finish();
     picture_work.finish();
     keys.finish(rows);
