@@ -32,7 +32,8 @@ class Deflater;
 
 // The pictures of one window, one after another: each PNG is byte for byte
 // what encode_png makes of it, and only the bands that differ from the
-// picture before are compressed. One thread at a time.
+// picture before are compressed (many of them on a few threads at once).
+// One thread at a time calls encode.
 class PngSeries {
 public:
     PngSeries();
@@ -53,8 +54,9 @@ private:
     bool rgb_ = false;
     std::vector<unsigned char> pixels_;  // the last picture's ARGB rows, unpadded
     std::vector<Band> bands_;
-    std::vector<unsigned char> rows_;  // a band's rows as PNG rows, being compressed
-    std::unique_ptr<Deflater> deflater_;
+    // What each thread compressing bands keeps between pictures.
+    struct Worker;
+    std::vector<std::unique_ptr<Worker>> workers_;
 };
 
 }  // namespace bench::render
