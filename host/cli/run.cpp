@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -127,20 +128,21 @@ bool same_pixels(const render::Image& a, const render::Image& b) {
 // of its own (so that the windows draw side by side, each keeping its own
 // layers over the bitmaps they share), with the picture it last wrote: a
 // window that looks as it did at the moment before shows that moment's
-// file again.
+// file again. What it keeps is let go as soon as the last moment no longer
+// needs it, while the flight may still go on.
 struct WindowShots {
     WindowShots(const PanelWindow& w, render::Lighting l, std::shared_ptr<render::BitmapCache> bitmaps)
-        : window(&w), light(l), compositor(std::move(bitmaps)) {}
+        : window(&w), light(l), compositor(std::in_place, std::move(bitmaps)) {}
     const PanelWindow* window;
     render::Lighting light;
-    render::Compositor compositor;
+    std::optional<render::Compositor> compositor;  // until the last moment is drawn
     std::shared_ptr<const render::Image> last;
     std::string file;                 // of `last`
     bool fresh = false;               // `last` was drawn at this moment and is to be written
     // Its pictures are encoded one at a time, each from the bands of the
     // one before (which leaves each PNG as it would be alone).
     std::mutex encoding;
-    render::PngSeries series;
+    std::optional<render::PngSeries> series{std::in_place};  // until the last moment is encoded
 };
 
 struct RunSettings {
@@ -205,8 +207,11 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
     };
     // The module bitmaps, decoded and lit once for every compositor of the panel.
     auto bitmaps = std::make_shared<render::BitmapCache>();
-    render::Compositor compositor(bitmaps);
-    compositor.set_note_sink(note_sink);
+    std::optional<render::Compositor> compositor;  // of the videos
+    if (settings.video_fps > 0) {
+        compositor.emplace(bitmaps);
+        compositor->set_note_sink(note_sink);
+    }
     KeyLog keys(dir / "key_events.jsonl");
     SoundMix mix(dir / "sounds.flac");
     // A video of each window, at the window's own size.
@@ -231,7 +236,7 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
         for (render::Lighting light : {render::Lighting::day, render::Lighting::night}) {
             if (!still_panel) continue;
             shots.push_back(std::make_unique<WindowShots>(*still_panel->window_of(w), light, bitmaps));
-            shots.back()->compositor.set_note_sink(note_sink);
+            shots.back()->compositor->set_note_sink(note_sink);
         }
     Background drawing(std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), shots.size()),
                        shots.size());
@@ -264,7 +269,7 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
             const std::string& note = notes_at.at(t);
             auto caption = std::make_shared<const std::string>("t = " + fixed_text(t, 1) + " s" + (note.empty() ? "" : "   " + note));
             for (auto& video : videos) {
-                auto changes = std::make_shared<const WindowChanges>(video->changes(compositor, panel));
+                auto changes = std::make_shared<const WindowChanges>(video->changes(*compositor, panel));
                 video_work.post([v = video.get(), changes, caption] { v->add(*changes, *caption); });
             }
         }
@@ -283,12 +288,12 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
     // shown as the moment left it, then every window by day and by night,
     // and beside them each gauge alone by day for its strip (and the
     // bitmaps it shows at night), are drawn from it.
-    auto draw_moment = [&](int shot_number, SnapshotReport& s) {
+    auto draw_moment = [&](int shot_number, bool last_moment, SnapshotReport& s) {
         const InstalledPanel& still = still_panel->panel();
         for (auto& window_shots : shots)
             drawing.post([w = window_shots.get(), shot_number, &still] {
                 auto picture =
-                    std::make_shared<const render::Image>(w->compositor.draw_window(still, *w->window, w->light));
+                    std::make_shared<const render::Image>(w->compositor->draw_window(still, *w->window, w->light));
                 w->fresh = !w->last || !same_pixels(*picture, *w->last);
                 if (w->fresh) {
                     w->last = std::move(picture);
@@ -332,18 +337,29 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
             s.windows[i / 2].day_png = id + "/" + shots[i]->file;
             s.windows[i / 2].night_png = id + "/" + shots[i + 1]->file;
         }
-        for (auto& window_shots : shots)
+        for (auto& window_shots : shots) {
             if (window_shots->fresh)
                 picture_work.post(
-                    [w = window_shots.get(), image = window_shots->last, path = dir / window_shots->file] {
+                    [w = window_shots.get(), image = window_shots->last, path = dir / window_shots->file, last_moment] {
                         const std::lock_guard<std::mutex> hold(w->encoding);
-                        const std::vector<unsigned char> png = w->series.encode(image->surface());
+                        // (A moment's encoding may wait for the lock until
+                        // after the last moment's.)
+                        if (!w->series) w->series.emplace();
+                        const std::vector<unsigned char> png = w->series->encode(image->surface());
+                        if (last_moment) w->series.reset();
                         OutputFile out(path);
                         out.write(png.data(), png.size());
                         out.commit();
                     });
+            if (last_moment) {
+                window_shots->compositor.reset();
+                window_shots->last.reset();
+            }
+        }
         for (std::size_t g = 0; g < strip_fresh.size(); ++g)
             if (strip_fresh[g]) write_later(std::move(strip_fresh[g]), report_dir / report.strips[g].pngs.back());
+        // The bitmaps go with the windows' layers (the videos keep theirs).
+        if (last_moment) bitmaps.reset();
     };
     // The flight stops at a moment only to copy what the gauges show and
     // what the instruments should read; the moment is drawn from the copy
@@ -364,9 +380,10 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
         }
         s.readings = readings(host.aircraft());
         auto shown = std::make_shared<const PanelMoment>(moment_of(panel));
-        moments.post([&, shot_number, shown, s = std::move(s)]() mutable {
+        const bool last_moment = shot_number + 1 == static_cast<int>(scenario.snapshots.size());
+        moments.post([&, shot_number, last_moment, shown, s = std::move(s)]() mutable {
             still_panel->show(*shown);
-            draw_moment(shot_number, s);
+            draw_moment(shot_number, last_moment, s);
             report.snapshots.push_back(std::move(s));
         });
         ++shot_number;
