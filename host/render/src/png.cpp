@@ -133,18 +133,14 @@ std::vector<unsigned char> PngSeries::encode(cairo_surface_t* surface) {
     const unsigned char* data = cairo_image_surface_get_data(surface);
     if (data == nullptr || width <= 0 || height <= 0 || cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
         throw std::runtime_error("the PNG encoder failed");
-    const bool rgb = opaque(data, width, height, stride);
     const auto row_pixels = static_cast<std::size_t>(width) * 4;
-    // A picture of another size or kind has nothing to share with the last.
-    if (width != width_ || height != height_ || rgb != rgb_) {
+    // A picture of another size has nothing to share with the last.
+    if (width != width_ || height != height_) {
         width_ = width;
         height_ = height;
-        rgb_ = rgb;
         bands_.assign(static_cast<std::size_t>((height + png_band_rows - 1) / png_band_rows), Band());
-        pixels_.assign(row_pixels * static_cast<std::size_t>(height), 0);
+        if (!alone_) pixels_.assign(row_pixels * static_cast<std::size_t>(height), 0);
     }
-    const std::size_t row_bytes =
-        1 + static_cast<std::size_t>(width) * (rgb ? 3 : 4);  // a filter byte, then the pixels
     std::vector<std::size_t> changed;
     for (std::size_t b = 0; b < bands_.size(); ++b) {
         const int from = static_cast<int>(b) * png_band_rows, to = std::min(height, from + png_band_rows);
@@ -154,6 +150,21 @@ std::vector<unsigned char> PngSeries::encode(cairo_surface_t* surface) {
                                row_pixels) == 0;
         if (!same) changed.push_back(b);
     }
+    // An opaque picture is written as RGB: a changed band's opacity is
+    // found now, the others' stays what it was. Written the other way
+    // than the last, every band is compressed again.
+    for (std::size_t b : changed) {
+        const int from = static_cast<int>(b) * png_band_rows, to = std::min(height, from + png_band_rows);
+        bands_[b].opaque = opaque(data + static_cast<std::ptrdiff_t>(from) * stride, width, to - from, stride);
+    }
+    const bool rgb = std::all_of(bands_.begin(), bands_.end(), [](const Band& band) { return band.opaque; });
+    if (rgb != rgb_) {
+        rgb_ = rgb;
+        changed.resize(bands_.size());
+        for (std::size_t b = 0; b < bands_.size(); ++b) changed[b] = b;
+    }
+    const std::size_t row_bytes =
+        1 + static_cast<std::size_t>(width) * (rgb ? 3 : 4);  // a filter byte, then the pixels
     // Each changed band is converted and compressed on its own, by
     // whichever thread takes it next: its rows and its Band are its own,
     // and its bytes are the same whichever thread deflates it.
@@ -168,7 +179,7 @@ std::vector<unsigned char> PngSeries::encode(cairo_surface_t* surface) {
                 unsigned char* out = w.rows.data() + (y - from) * row_bytes;
                 out[0] = 0;  // filter: none
                 convert_row(reinterpret_cast<const std::uint32_t*>(in), out + 1, width, rgb);
-                std::memcpy(pixels_.data() + y * row_pixels, in, row_pixels);
+                if (!alone_) std::memcpy(pixels_.data() + y * row_pixels, in, row_pixels);
             }
             w.deflater.band(w.rows, b + 1 == bands_.size(), bands_[b]);
         }
@@ -241,6 +252,10 @@ void write_png_file(cairo_surface_t* surface, const std::string& path) {
     }
 }
 
-std::vector<unsigned char> encode_png(cairo_surface_t* surface) { return PngSeries().encode(surface); }
+std::vector<unsigned char> encode_png(cairo_surface_t* surface) {
+    PngSeries alone;
+    alone.alone_ = true;
+    return alone.encode(surface);
+}
 
 }  // namespace bench::render

@@ -117,6 +117,11 @@ TEST(Png, ASeriesWritesEachPictureAsItWouldBeAlone) {
     pictures.emplace_back(picture(w + 1, h, [](int x, int y) { return x == 4 && y == 9 ? 0x80402010u : glass(x, y); }),
                           false);
     pictures.emplace_back(needle_at(png_band_rows + 2), true);
+    // One translucent pixel in one band makes the whole picture RGBA, and
+    // the band made opaque again makes it RGB.
+    pictures.emplace_back(picture(w, h, [&](int x, int y) { return x == 7 && y == png_band_rows + 2 ? 0x80402010u : plate(x, y); }),
+                          false);
+    pictures.emplace_back(needle_at(png_band_rows + 2), true);
 
     PngSeries series;
     for (std::size_t i = 0; i < pictures.size(); ++i) {

@@ -47,9 +47,13 @@ public:
         std::vector<unsigned char> deflated;
         std::uint32_t adler = 1;  // of the band's rows as PNG rows
         std::size_t size = 0;     // their bytes
+        bool opaque = true;       // its pixels are
     };
 
 private:
+    // A picture encoded alone keeps nothing for the next.
+    friend std::vector<unsigned char> encode_png(cairo_surface_t* surface);
+    bool alone_ = false;
     int width_ = 0, height_ = 0;
     bool rgb_ = false;
     std::vector<unsigned char> pixels_;  // the last picture's ARGB rows, unpadded
