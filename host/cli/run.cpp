@@ -124,21 +124,26 @@ bool same_pixels(const render::Image& a, const render::Image& b) {
     return true;
 }
 
-// A window by day or by night through the moments, drawn by a compositor
-// of its own (so that the windows draw side by side, each keeping its own
-// layers over the bitmaps they share), with the picture it last wrote: a
-// window that looks as it did at the moment before shows that moment's
-// file again. What it keeps is let go as soon as the last moment no longer
-// needs it, while the flight may still go on.
+// A window by day or by night through the moments, drawn one moment after
+// the other from a still copy of its gauges (see still_panel.h) by a
+// compositor of its own (so that the windows draw side by side and each at
+// its own pace, each keeping its own layers over the bitmaps they share),
+// with the picture it last wrote: a window that looks as it did at the
+// moment before shows that moment's file again. What it keeps is let go as
+// soon as the last moment no longer needs it, while the flight may still
+// go on.
 struct WindowShots {
-    WindowShots(const PanelWindow& w, render::Lighting l, std::shared_ptr<render::BitmapCache> bitmaps)
-        : window(&w), light(l), compositor(std::in_place, std::move(bitmaps)) {}
-    const PanelWindow* window;
+    WindowShots(const InstalledPanel& live, const PanelWindow& w, render::Lighting l,
+                std::shared_ptr<render::BitmapCache> bitmaps, std::size_t moments)
+        : still(live, &w), window(still.window_of(&w)), light(l), compositor(std::in_place, std::move(bitmaps)),
+          files(moments) {}
+    StillPanel still;
+    const PanelWindow* window;  // the still panel's
     render::Lighting light;
     std::optional<render::Compositor> compositor;  // until the last moment is drawn
     std::shared_ptr<const render::Image> last;
     std::string file;                 // of `last`
-    bool fresh = false;               // `last` was drawn at this moment and is to be written
+    std::vector<std::string> files;   // the file each moment shows
     // Its pictures are encoded one at a time, each from the bands of the
     // one before (which leaves each PNG as it would be alone).
     std::mutex encoding;
@@ -225,21 +230,19 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
         frames_per_picture = std::max(1, static_cast<int>(std::lround(ticks_per_second / settings.video_fps)));
     }
     // At a snapshot every window by day and by night, and the gauges'
-    // strip pictures, are drawn side by side from a still copy of the panel
-    // (see still_panel.h) while the flight goes on; the pictures are then
-    // encoded on threads of their own. Video frames are converted and sent
-    // to the encoders on a thread of their own, in order.
-    std::unique_ptr<StillPanel> still_panel;
-    if (!scenario.snapshots.empty()) still_panel = std::make_unique<StillPanel>(panel);
-    std::vector<std::unique_ptr<WindowShots>> shots;  // each window of the still panel by day, then by night
-    for (const PanelWindow* w : windows)
-        for (render::Lighting light : {render::Lighting::day, render::Lighting::night}) {
-            if (!still_panel) continue;
-            shots.push_back(std::make_unique<WindowShots>(*still_panel->window_of(w), light, bitmaps));
-            shots.back()->compositor->set_note_sink(note_sink);
-        }
-    Background drawing(std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), shots.size()),
-                       shots.size());
+    // strip pictures, are drawn side by side from still copies of the panel
+    // while the flight goes on; the pictures are then encoded on threads of
+    // their own. Video frames are converted and sent to the encoders on a
+    // thread of their own, in order.
+    std::vector<std::unique_ptr<WindowShots>> shots;  // each window by day, then by night
+    if (!scenario.snapshots.empty())
+        for (const PanelWindow* w : windows)
+            for (render::Lighting light : {render::Lighting::day, render::Lighting::night}) {
+                shots.push_back(std::make_unique<WindowShots>(panel, *w, light, bitmaps, scenario.snapshots.size()));
+                shots.back()->compositor->set_note_sink(note_sink);
+            }
+    std::unique_ptr<StillPanel> strip_still;  // every gauge, for the strips
+    if (!shots.empty()) strip_still = std::make_unique<StillPanel>(panel);
     // The gauges' strip pictures, and the bitmaps each gauge shows by day
     // and by night, gauge by gauge while the windows draw: a window of many
     // gauges then does not decode them all alone.
@@ -284,25 +287,39 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
             strip_shown.emplace_back();
             strip_fresh.emplace_back();
         }
-    // Each moment's pictures, one moment after the other: the panel is
-    // shown as the moment left it, then every window by day and by night,
-    // and beside them each gauge alone by day for its strip (and the
-    // bitmaps it shows at night), are drawn from it.
-    auto draw_moment = [&](int shot_number, bool last_moment, SnapshotReport& s) {
-        const InstalledPanel& still = still_panel->panel();
-        for (auto& window_shots : shots)
-            drawing.post([w = window_shots.get(), shot_number, &still] {
-                auto picture =
-                    std::make_shared<const render::Image>(w->compositor->draw_window(still, *w->window, w->light));
-                w->fresh = !w->last || !same_pixels(*picture, *w->last);
-                if (w->fresh) {
-                    w->last = std::move(picture);
-                    w->file = std::to_string(shot_number) + "-" + file_safe(w->window->section) + "-" +
-                              light_name(w->light) + ".png";
-                }
+    // A window's picture of a moment: its gauges shown as the moment left
+    // them, drawn, and encoded on the picture threads when it changed.
+    auto draw_window_at = [&picture_work, &dir](WindowShots& w, int number, bool last_moment, const PanelMoment& moment) {
+        w.still.show(moment);
+        auto picture = std::make_shared<const render::Image>(w.compositor->draw_window(w.still.panel(), *w.window, w.light));
+        if (!w.last || !same_pixels(*picture, *w.last)) {
+            w.last = std::move(picture);
+            w.file = std::to_string(number) + "-" + file_safe(w.window->section) + "-" + light_name(w.light) + ".png";
+            picture_work.post([&w, image = w.last, path = dir / w.file, last_moment] {
+                const std::lock_guard<std::mutex> hold(w.encoding);
+                // (A moment's encoding may wait for the lock until after
+                // the last moment's.)
+                if (!w.series) w.series.emplace();
+                const std::vector<unsigned char> png = w.series->encode(image->surface());
+                if (last_moment) w.series.reset();
+                OutputFile out(path);
+                out.write(png.data(), png.size());
+                out.commit();
             });
-        for (std::size_t g = 0; g < still.gauges.size() && !shots.empty(); ++g) {
-            gauge_work.post([g, shot_number, &bitmaps, &note_sink, &still, &id, &report, &strip_shown, &strip_fresh] {
+        }
+        w.files[static_cast<std::size_t>(number)] = w.file;
+        if (last_moment) {
+            w.compositor.reset();
+            w.last.reset();
+        }
+    };
+    // The strips of a moment: each gauge alone by day (and the bitmaps it
+    // shows at night), gauge by gauge.
+    auto draw_strips_at = [&](int number, bool last_moment, const PanelMoment& moment) {
+        strip_still->show(moment);
+        const InstalledPanel& still = strip_still->panel();
+        for (std::size_t g = 0; g < still.gauges.size(); ++g) {
+            gauge_work.post([g, number, &bitmaps, &note_sink, &still, &id, &report, &strip_shown, &strip_fresh] {
                 render::Compositor compositor(bitmaps);
                 compositor.set_note_sink(note_sink);
                 // A gauge that shows what it showed at the moment before
@@ -319,7 +336,7 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
                 // window's name keeps the files of two windows apart.
                 const std::string name = "gauges/" + (placed.window ? file_safe(placed.window->section) + "-" : "") +
                                          file_safe(placed.placement->key) + "-" + file_safe(placed.placement->gauge) +
-                                         "-" + std::to_string(shot_number) + ".png";
+                                         "-" + std::to_string(number) + ".png";
                 strip_fresh[g] =
                     std::make_shared<const render::Image>(compositor.draw_gauge(*placed.instance, render::Lighting::day));
                 strip.pngs.push_back(id + "/" + name);
@@ -331,41 +348,19 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
                 compositor.prepare(*placed.instance, render::Lighting::night);
             });
         }
-        drawing.finish();
         gauge_work.finish();
-        for (std::size_t i = 0; i + 1 < shots.size(); i += 2) {
-            s.windows[i / 2].day_png = id + "/" + shots[i]->file;
-            s.windows[i / 2].night_png = id + "/" + shots[i + 1]->file;
-        }
-        for (auto& window_shots : shots) {
-            if (window_shots->fresh)
-                picture_work.post(
-                    [w = window_shots.get(), image = window_shots->last, path = dir / window_shots->file, last_moment] {
-                        const std::lock_guard<std::mutex> hold(w->encoding);
-                        // (A moment's encoding may wait for the lock until
-                        // after the last moment's.)
-                        if (!w->series) w->series.emplace();
-                        const std::vector<unsigned char> png = w->series->encode(image->surface());
-                        if (last_moment) w->series.reset();
-                        OutputFile out(path);
-                        out.write(png.data(), png.size());
-                        out.commit();
-                    });
-            if (last_moment) {
-                window_shots->compositor.reset();
-                window_shots->last.reset();
-            }
-        }
         for (std::size_t g = 0; g < strip_fresh.size(); ++g)
             if (strip_fresh[g]) write_later(std::move(strip_fresh[g]), report_dir / report.strips[g].pngs.back());
         // The bitmaps go with the windows' layers (the videos keep theirs).
         if (last_moment) bitmaps.reset();
     };
     // The flight stops at a moment only to copy what the gauges show and
-    // what the instruments should read; the moment is drawn from the copy
-    // on a thread of its own while the flight goes on. Until the moments
-    // are drawn, the report's snapshots and strips are theirs.
-    Background moments(1, 64);
+    // what the instruments should read; each window, and the strips, take
+    // the moments in order on a thread of their own while the flight goes
+    // on. Until they are done, the strips and the windows' files are theirs.
+    std::vector<std::unique_ptr<Background>> window_work;  // by window shot
+    for (std::size_t i = 0; i < shots.size(); ++i) window_work.push_back(std::make_unique<Background>(1, 64));
+    Background strip_work(1, 64);
     int shot_number = 0;
     for (const Snapshot& shot : scenario.snapshots) {
         runner.run_until(snapshot_time(shot.at_s), after_frame);
@@ -379,19 +374,27 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
             s.windows.push_back(images);
         }
         s.readings = readings(host.aircraft());
-        auto shown = std::make_shared<const PanelMoment>(moment_of(panel));
+        report.snapshots.push_back(std::move(s));
+        auto moment = std::make_shared<const PanelMoment>(moment_of(panel));
         const bool last_moment = shot_number + 1 == static_cast<int>(scenario.snapshots.size());
-        moments.post([&, shot_number, last_moment, shown, s = std::move(s)]() mutable {
-            still_panel->show(*shown);
-            draw_moment(shot_number, last_moment, s);
-            report.snapshots.push_back(std::move(s));
-        });
+        for (std::size_t i = 0; i < shots.size(); ++i)
+            window_work[i]->post([&draw_window_at, w = shots[i].get(), shot_number, last_moment, moment] {
+                draw_window_at(*w, shot_number, last_moment, *moment);
+            });
+        if (!shots.empty())
+            strip_work.post([&draw_strips_at, shot_number, last_moment, moment] { draw_strips_at(shot_number, last_moment, *moment); });
         ++shot_number;
     }
     runner.run_until(scenario.duration_s, after_frame);
-    moments.finish();
+    for (auto& work : window_work) work->finish();
+    strip_work.finish();
     video_work.finish();
     picture_work.finish();
+    for (std::size_t k = 0; k < report.snapshots.size(); ++k)
+        for (std::size_t i = 0; i + 1 < shots.size(); i += 2) {
+            report.snapshots[k].windows[i / 2].day_png = id + "/" + shots[i]->files[k];
+            report.snapshots[k].windows[i / 2].night_png = id + "/" + shots[i + 1]->files[k];
+        }
     keys.finish(rows);
     report.key_events = keys.count();
     report.events_file = id + "/key_events.jsonl";

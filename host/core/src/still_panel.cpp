@@ -30,7 +30,8 @@ PanelMoment moment_of(const InstalledPanel& panel) {
     return moment;
 }
 
-StillPanel::StillPanel(const InstalledPanel& live) : live_config_(live.config.get()) {
+StillPanel::StillPanel(const InstalledPanel& live, const PanelWindow* only)
+    : live_config_(live.config.get()), live_gauges_(live.gauges.size()) {
     panel_.config = std::make_unique<PanelConfig>(*live.config);
     // Every window and placement is the copy's own, found where the live
     // one stands in the live panel's.
@@ -40,9 +41,11 @@ StillPanel::StillPanel(const InstalledPanel& live) : live_config_(live.config.ge
     };
     for (const PlaceholderGauge& g : live.placeholders)
         panel_.placeholders.push_back({window_of(g.window), placement_of(g.window, g.placement)});
-    gauges_.reserve(live.gauges.size());
-    for (const PlacedGauge& placed : live.gauges) {
+    for (std::size_t n = 0; n < live.gauges.size(); ++n) {
+        const PlacedGauge& placed = live.gauges[n];
+        if (only != nullptr && placed.window != only) continue;
         Gauge& g = gauges_.emplace_back();
+        g.live_index = n;
         g.header = std::make_unique<GAUGEHDR>(*placed.instance->header());
         g.instance = std::make_unique<GaugeInstance>(placed.instance->module(), g.header.get(), placed.instance->window());
         if (g.instance->elements().size() != placed.instance->elements().size())
@@ -63,10 +66,9 @@ const PanelWindow* StillPanel::window_of(const PanelWindow* live) const {
 }
 
 void StillPanel::show(const PanelMoment& moment) {
-    if (moment.gauges.size() != gauges_.size()) throw std::logic_error("a moment of another panel");
-    for (std::size_t n = 0; n < gauges_.size(); ++n) {
-        Gauge& g = gauges_[n];
-        const PanelMoment::Gauge& shown = moment.gauges[n];
+    if (moment.gauges.size() != live_gauges_) throw std::logic_error("a moment of another panel");
+    for (Gauge& g : gauges_) {
+        const PanelMoment::Gauge& shown = moment.gauges[g.live_index];
         std::vector<ElementState>& elements = g.instance->elements();
         if (shown.elements.size() != elements.size() || shown.records.size() != elements.size())
             throw std::logic_error("a moment of another panel");

@@ -2,7 +2,8 @@
 // another thread, and after it ended (the module's records changed too), it
 // must give the pictures the live panel gave at the moment it was shown,
 // every window by day and night and every gauge alone, and follow each new
-// moment in a compositor that keeps its layers between them.
+// moment in a compositor that keeps its layers between them; a still panel
+// of one window's gauges draws that window as the whole panel does.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -133,16 +135,32 @@ TEST(StillPanel, DrawsTheMomentItWasShownWhileTheLivePanelFliesOn) {
             EXPECT_EQ(differences(beside, at_moment.back()), 0) << "drawn while the flight went on";
         }
         // After the landing and the shutdown, each moment again, in one
-        // compositor that keeps its layers over them as a run's do.
+        // compositor that keeps its layers over them as a run's do; and
+        // each window alone from a still panel of its own gauges.
         runner.run_until(flight.duration_s);
         Compositor at_end(bitmaps), kept(bitmaps);
         const Pictures end = pictures_of(at_end, panel);
+        std::vector<std::unique_ptr<StillPanel>> by_window;
+        std::vector<std::unique_ptr<Compositor>> window_kept;
+        for (const PanelWindow& w : panel.config->windows) {
+            by_window.push_back(std::make_unique<StillPanel>(panel, &w));
+            window_kept.push_back(std::make_unique<Compositor>(bitmaps));
+        }
         int moved = 0;
         for (std::size_t k = 0; k < moments.size(); ++k) {
             SCOPED_TRACE("moment " + std::to_string(k));
             still.show(moments[k]);
             EXPECT_EQ(differences(pictures_of(kept, still.panel()), at_moment[k]), 0) << "drawn after the flight";
             moved += differences(end, at_moment[k]) > 0;
+            for (std::size_t n = 0; n < by_window.size(); ++n) {
+                SCOPED_TRACE("window " + std::to_string(n));
+                StillPanel& alone = *by_window[n];
+                alone.show(moments[k]);
+                const PanelWindow& w = *alone.window_of(&panel.config->windows[n]);
+                for (Lighting light : {Lighting::day, Lighting::night})
+                    EXPECT_TRUE(same_pixels(window_kept[n]->draw_window(alone.panel(), w, light),
+                                            at_moment[k].windows[2 * n + (light == Lighting::night)]));
+            }
         }
         // Else the live panel's pictures would not tell a still one from it.
         EXPECT_EQ(moved, static_cast<int>(moments.size())) << "the flight did not change what the panel shows";

@@ -37,8 +37,9 @@ PanelMoment moment_of(const InstalledPanel& panel);
 class StillPanel {
 public:
     // Made before the flight, from the live panel's gauges (their element
-    // lists, and their headers as copies).
-    explicit StillPanel(const InstalledPanel& live);
+    // lists, and their headers as copies): every gauge, or those of one
+    // window of the live panel.
+    explicit StillPanel(const InstalledPanel& live, const PanelWindow* only = nullptr);
     StillPanel(const StillPanel&) = delete;
     StillPanel& operator=(const StillPanel&) = delete;
 
@@ -50,11 +51,13 @@ public:
 
 private:
     struct Gauge {
+        std::size_t live_index = 0;                // in the live panel's gauges
         std::unique_ptr<GAUGEHDR> header;          // a copy: the name and version the drawing reads
         std::unique_ptr<GaugeInstance> instance;   // stays where it was made (compositors key on it)
         std::vector<records::AnyRecord> records;   // what its elements point at
     };
     const PanelConfig* live_config_;
+    std::size_t live_gauges_;
     InstalledPanel panel_;
     std::vector<Gauge> gauges_;
 };
