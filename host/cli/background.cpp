@@ -14,7 +14,7 @@ Background::~Background() {
         queue_.clear();
         stopping_ = true;
     }
-    changed_.notify_all();
+    work_ready_.notify_all();
     for (std::thread& t : threads_) t.join();
 }
 
@@ -31,7 +31,8 @@ void Background::post(std::function<void()> job) {
     changed_.wait(hold, [this] { return queue_.size() < max_queued_ || failure_; });
     rethrow_failure();
     queue_.push_back(std::move(job));
-    changed_.notify_all();
+    // One idle thread is enough to take it.
+    work_ready_.notify_one();
 }
 
 void Background::finish() {
@@ -48,17 +49,19 @@ void Background::finish() {
 void Background::work() {
     std::unique_lock<std::mutex> hold(lock_);
     for (;;) {
-        changed_.wait(hold, [this] { return !queue_.empty() || stopping_; });
+        work_ready_.wait(hold, [this] { return !queue_.empty() || stopping_; });
         if (queue_.empty() || failure_) {
             if (stopping_) return;
             queue_.clear();
             changed_.notify_all();
             continue;
         }
+        // A post may wait for the room this job leaves.
+        const bool was_full = queue_.size() >= max_queued_;
         std::function<void()> job = std::move(queue_.front());
         queue_.pop_front();
         ++busy_;
-        changed_.notify_all();
+        if (was_full) changed_.notify_all();
         hold.unlock();
         std::exception_ptr failed;
         try {
@@ -66,10 +69,13 @@ void Background::work() {
         } catch (...) {
             failed = std::current_exception();
         }
+        // Destroyed before the job counts as done: what it held goes with it.
+        job = nullptr;
         hold.lock();
         --busy_;
         if (failed && !failure_) failure_ = failed;
-        changed_.notify_all();
+        // finish() and post() wait for all work done or a failure.
+        if ((queue_.empty() && busy_ == 0) || failure_) changed_.notify_all();
     }
 }
 

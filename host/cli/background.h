@@ -35,7 +35,8 @@ private:
     void work();
     void rethrow_failure();
     std::mutex lock_;
-    std::condition_variable changed_;
+    std::condition_variable work_ready_;  // a job was queued, or the threads are to stop
+    std::condition_variable changed_;     // room in the queue, all work done, or a failure
     std::deque<std::function<void()>> queue_;
     std::size_t max_queued_, busy_ = 0;
     bool stopping_ = false;

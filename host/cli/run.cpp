@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -29,6 +30,7 @@
 #include "bench/render/png.h"
 #include "bench/render/signature.h"
 #include "bench/scenario.h"
+#include "bench/still_panel.h"
 #include "child_jobs.h"
 #include "commands.h"
 #include "common.h"
@@ -122,24 +124,30 @@ bool same_pixels(const render::Image& a, const render::Image& b) {
     return true;
 }
 
-// A window by day or by night through the moments, drawn by a compositor
-// of its own (so that the windows draw side by side, each keeping its own
-// layers over the bitmaps they share), with the picture it last wrote: a
-// window that looks as it did at the moment before shows that moment's
-// file again.
+// A window by day or by night through the moments, drawn one moment after
+// the other from a still copy of its gauges (see still_panel.h) by a
+// compositor of its own (so that the windows draw side by side and each at
+// its own pace, each keeping its own layers over the bitmaps they share),
+// with the picture it last wrote: a window that looks as it did at the
+// moment before shows that moment's file again. What it keeps is let go as
+// soon as the last moment no longer needs it, while the flight may still
+// go on.
 struct WindowShots {
-    WindowShots(const PanelWindow& w, render::Lighting l, std::shared_ptr<render::BitmapCache> bitmaps)
-        : window(&w), light(l), compositor(std::move(bitmaps)) {}
-    const PanelWindow* window;
+    WindowShots(const InstalledPanel& live, const PanelWindow& w, render::Lighting l,
+                std::shared_ptr<render::BitmapCache> bitmaps, std::size_t moments)
+        : still(live, &w), window(still.window_of(&w)), light(l), compositor(std::in_place, std::move(bitmaps)),
+          files(moments) {}
+    StillPanel still;
+    const PanelWindow* window;  // the still panel's
     render::Lighting light;
-    render::Compositor compositor;
+    std::optional<render::Compositor> compositor;  // until the last moment is drawn
     std::shared_ptr<const render::Image> last;
     std::string file;                 // of `last`
-    bool fresh = false;               // `last` was drawn at this moment and is to be written
+    std::vector<std::string> files;   // the file each moment shows
     // Its pictures are encoded one at a time, each from the bands of the
     // one before (which leaves each PNG as it would be alone).
     std::mutex encoding;
-    render::PngSeries series;
+    std::optional<render::PngSeries> series{std::in_place};  // until the last moment is encoded
 };
 
 struct RunSettings {
@@ -204,8 +212,11 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
     };
     // The module bitmaps, decoded and lit once for every compositor of the panel.
     auto bitmaps = std::make_shared<render::BitmapCache>();
-    render::Compositor compositor(bitmaps);
-    compositor.set_note_sink(note_sink);
+    std::optional<render::Compositor> compositor;  // of the videos
+    if (settings.video_fps > 0) {
+        compositor.emplace(bitmaps);
+        compositor->set_note_sink(note_sink);
+    }
     KeyLog keys(dir / "key_events.jsonl");
     SoundTrack sounds(dir, id + "/");
     // A video of each window, at the window's own size.
@@ -219,18 +230,19 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
         frames_per_picture = std::max(1, static_cast<int>(std::lround(ticks_per_second / settings.video_fps)));
     }
     // At a snapshot every window by day and by night, and the gauges'
-    // strip pictures, are drawn side by side while the flight waits (the
-    // host holds still while they read it); the pictures are then encoded
-    // on threads of their own while the flight goes on. Video frames are
-    // converted and sent to the encoders on a thread of their own, in order.
+    // strip pictures, are drawn side by side from still copies of the panel
+    // while the flight goes on; the pictures are then encoded on threads of
+    // their own. Video frames are converted and sent to the encoders on a
+    // thread of their own, in order.
     std::vector<std::unique_ptr<WindowShots>> shots;  // each window by day, then by night
-    for (const PanelWindow* w : windows)
-        for (render::Lighting light : {render::Lighting::day, render::Lighting::night}) {
-            shots.push_back(std::make_unique<WindowShots>(*w, light, bitmaps));
-            shots.back()->compositor.set_note_sink(note_sink);
-        }
-    Background drawing(std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), shots.size()),
-                       shots.size());
+    if (!scenario.snapshots.empty())
+        for (const PanelWindow* w : windows)
+            for (render::Lighting light : {render::Lighting::day, render::Lighting::night}) {
+                shots.push_back(std::make_unique<WindowShots>(panel, *w, light, bitmaps, scenario.snapshots.size()));
+                shots.back()->compositor->set_note_sink(note_sink);
+            }
+    std::unique_ptr<StillPanel> strip_still;  // every gauge, for the strips
+    if (!shots.empty()) strip_still = std::make_unique<StillPanel>(panel);
     // The gauges' strip pictures, and the bitmaps each gauge shows by day
     // and by night, gauge by gauge while the windows draw: a window of many
     // gauges then does not decode them all alone.
@@ -258,14 +270,13 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
             const std::string& note = notes_at.at(t);
             auto caption = std::make_shared<const std::string>("t = " + fixed_text(t, 1) + " s" + (note.empty() ? "" : "   " + note));
             for (auto& video : videos) {
-                auto changes = std::make_shared<const WindowChanges>(video->changes(compositor, panel));
+                auto changes = std::make_shared<const WindowChanges>(video->changes(*compositor, panel));
                 video_work.post([v = video.get(), changes, caption] { v->add(*changes, *caption); });
             }
         }
         frames_done.fetch_add(1, std::memory_order_relaxed);
     };
 
-    int shot_number = 0;
     std::vector<std::string> strip_shown;  // what each gauge showed at its strip's last picture
     std::vector<std::shared_ptr<const render::Image>> strip_fresh;  // drawn at this moment, by gauge
     if (!scenario.snapshots.empty())
@@ -274,31 +285,44 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
             strip_shown.emplace_back();
             strip_fresh.emplace_back();
         }
-    for (const Snapshot& shot : scenario.snapshots) {
-        runner.run_until(snapshot_time(shot.at_s), after_frame);
-        SnapshotReport s;
-        s.label = shot.label;
-        s.at_s = runner.time_s();
-        // Each window by day and by night; beside them each gauge alone by
-        // day, for its strip, and the bitmaps it shows at night.
-        for (auto& window_shots : shots)
-            drawing.post([w = window_shots.get(), shot_number, &panel] {
-                auto picture =
-                    std::make_shared<const render::Image>(w->compositor.draw_window(panel, *w->window, w->light));
-                w->fresh = !w->last || !same_pixels(*picture, *w->last);
-                if (w->fresh) {
-                    w->last = std::move(picture);
-                    w->file = std::to_string(shot_number) + "-" + file_safe(w->window->section) + "-" +
-                              light_name(w->light) + ".png";
-                }
+    // A window's picture of a moment: its gauges shown as the moment left
+    // them, drawn, and encoded on the picture threads when it changed.
+    auto draw_window_at = [&picture_work, &dir](WindowShots& w, int number, bool last_moment, const PanelMoment& moment) {
+        w.still.show(moment);
+        auto picture = std::make_shared<const render::Image>(w.compositor->draw_window(w.still.panel(), *w.window, w.light));
+        if (!w.last || !same_pixels(*picture, *w.last)) {
+            w.last = std::move(picture);
+            w.file = std::to_string(number) + "-" + file_safe(w.window->section) + "-" + light_name(w.light) + ".png";
+            picture_work.post([&w, image = w.last, path = dir / w.file, last_moment] {
+                const std::lock_guard<std::mutex> hold(w.encoding);
+                // (A moment's encoding may wait for the lock until after
+                // the last moment's.)
+                if (!w.series) w.series.emplace();
+                const std::vector<unsigned char> png = w.series->encode(image->surface());
+                if (last_moment) w.series.reset();
+                OutputFile out(path);
+                out.write(png.data(), png.size());
+                out.commit();
             });
-        for (std::size_t g = 0; g < panel.gauges.size() && !shots.empty(); ++g) {
-            gauge_work.post([g, shot_number, &bitmaps, &note_sink, &panel, &id, &report, &strip_shown, &strip_fresh] {
+        }
+        w.files[static_cast<std::size_t>(number)] = w.file;
+        if (last_moment) {
+            w.compositor.reset();
+            w.last.reset();
+        }
+    };
+    // The strips of a moment: each gauge alone by day (and the bitmaps it
+    // shows at night), gauge by gauge.
+    auto draw_strips_at = [&](int number, bool last_moment, const PanelMoment& moment) {
+        strip_still->show(moment);
+        const InstalledPanel& still = strip_still->panel();
+        for (std::size_t g = 0; g < still.gauges.size(); ++g) {
+            gauge_work.post([g, number, &bitmaps, &note_sink, &still, &id, &report, &strip_shown, &strip_fresh] {
                 render::Compositor compositor(bitmaps);
                 compositor.set_note_sink(note_sink);
                 // A gauge that shows what it showed at the moment before
                 // keeps that moment's picture.
-                const PlacedGauge& placed = panel.gauges[g];
+                const PlacedGauge& placed = still.gauges[g];
                 GaugeStrip& strip = report.strips[g];
                 std::string shown = render::signature(*placed.instance);
                 if (!strip.pngs.empty() && shown == strip_shown[g]) {
@@ -310,47 +334,65 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
                 // window's name keeps the files of two windows apart.
                 const std::string name = "gauges/" + (placed.window ? file_safe(placed.window->section) + "-" : "") +
                                          file_safe(placed.placement->key) + "-" + file_safe(placed.placement->gauge) +
-                                         "-" + std::to_string(shot_number) + ".png";
+                                         "-" + std::to_string(number) + ".png";
                 strip_fresh[g] =
                     std::make_shared<const render::Image>(compositor.draw_gauge(*placed.instance, render::Lighting::day));
                 strip.pngs.push_back(id + "/" + name);
                 strip_shown[g] = std::move(shown);
             });
-            gauge_work.post([&bitmaps, &note_sink, &placed = panel.gauges[g]] {
+            gauge_work.post([&bitmaps, &note_sink, &placed = still.gauges[g]] {
                 render::Compositor compositor(bitmaps);
                 compositor.set_note_sink(note_sink);
                 compositor.prepare(*placed.instance, render::Lighting::night);
             });
         }
-        drawing.finish();
         gauge_work.finish();
+        for (std::size_t g = 0; g < strip_fresh.size(); ++g)
+            if (strip_fresh[g]) write_later(std::move(strip_fresh[g]), report_dir / report.strips[g].pngs.back());
+        // The bitmaps go with the windows' layers (the videos keep theirs).
+        if (last_moment) bitmaps.reset();
+    };
+    // The flight stops at a moment only to copy what the gauges show and
+    // what the instruments should read; each window, and the strips, take
+    // the moments in order on a thread of their own while the flight goes
+    // on. Until they are done, the strips and the windows' files are theirs.
+    std::vector<std::unique_ptr<Background>> window_work;  // by window shot
+    for (std::size_t i = 0; i < shots.size(); ++i) window_work.push_back(std::make_unique<Background>(1, 64));
+    Background strip_work(1, 64);
+    int shot_number = 0;
+    for (const Snapshot& shot : scenario.snapshots) {
+        runner.run_until(snapshot_time(shot.at_s), after_frame);
+        SnapshotReport s;
+        s.label = shot.label;
+        s.at_s = runner.time_s();
         for (std::size_t i = 0; i + 1 < shots.size(); i += 2) {
             const PanelWindow& w = *shots[i]->window;
             SnapshotReport::WindowImages images;
             images.title = w.title + (host.window_visible(w.ident) ? "" : " (window hidden)");
-            images.day_png = id + "/" + shots[i]->file;
-            images.night_png = id + "/" + shots[i + 1]->file;
             s.windows.push_back(images);
         }
-        for (auto& window_shots : shots)
-            if (window_shots->fresh)
-                picture_work.post(
-                    [w = window_shots.get(), image = window_shots->last, path = dir / window_shots->file] {
-                        const std::lock_guard<std::mutex> hold(w->encoding);
-                        const std::vector<unsigned char> png = w->series.encode(image->surface());
-                        OutputFile out(path);
-                        out.write(png.data(), png.size());
-                        out.commit();
-                    });
-        for (std::size_t g = 0; g < strip_fresh.size(); ++g)
-            if (strip_fresh[g]) write_later(std::move(strip_fresh[g]), report_dir / report.strips[g].pngs.back());
         s.readings = readings(host.aircraft());
         report.snapshots.push_back(std::move(s));
+        auto moment = std::make_shared<const PanelMoment>(moment_of(panel));
+        const bool last_moment = shot_number + 1 == static_cast<int>(scenario.snapshots.size());
+        for (std::size_t i = 0; i < shots.size(); ++i)
+            window_work[i]->post([&draw_window_at, w = shots[i].get(), shot_number, last_moment, moment] {
+                draw_window_at(*w, shot_number, last_moment, *moment);
+            });
+        if (!shots.empty())
+            strip_work.post([&draw_strips_at, shot_number, last_moment, moment] { draw_strips_at(shot_number, last_moment, *moment); });
         ++shot_number;
     }
     runner.run_until(scenario.duration_s, after_frame);
+    for (auto& work : window_work) work->finish();
+    strip_work.finish();
     video_work.finish();
     picture_work.finish();
+    for (std::size_t k = 0; k < report.snapshots.size(); ++k)
+        for (std::size_t i = 0; i + 1 < shots.size(); i += 2) {
+            report.snapshots[k].windows[i / 2].day_png = id + "/" + shots[i]->files[k];
+            report.snapshots[k].windows[i / 2].night_png = id + "/" + shots[i + 1]->files[k];
+        }
     keys.finish(rows);
     report.key_events = keys.count();
     report.events_file = id + "/key_events.jsonl";

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -483,6 +484,56 @@ TEST_F(CliTest, AGaugeUnderTheSameKeyInTwoWindowsHasAStripEach) {
         strips.insert(html.str().substr(at + 5, html.str().find('"', at + 5) - at - 5));
     EXPECT_EQ(strips.size(), 2u);
     for (const std::string& strip : strips) EXPECT_TRUE(fs::exists(out / strip)) << strip;
+}
+
+// The moments of a run are drawn while its flight goes on: each snapshot
+// must still be the panel at its moment, as render draws it there. Half a
+// second apart during the engine start, the needles move between them.
+TEST_F(CliTest, EachSnapshotOfARunIsThePanelAtItsMomentAsRenderDrawsIt) {
+    const auto modules = bench::read_module_manifest(MODULE_MANIFEST).value_or(std::vector<std::string>{});
+    if (std::find(modules.begin(), modules.end(), "veska_mainpanel") == modules.end())
+        GTEST_SKIP() << "needs veska_mainpanel, not built";
+    const std::string cfg = std::string(GAUGE_PANEL_DIR) + "/veska/panel.cfg";
+    std::string flight = gaugebench("run --print-default helicopter").out;
+    const std::size_t from = flight.find("\"snapshots\": [");
+    ASSERT_NE(from, std::string::npos);
+    const std::vector<double> moments = {40, 40.5, 41, 41.5, 42};
+    flight.replace(from, flight.find(']', from) + 1 - from, R"("snapshots": [40, 40.5, 41, 41.5, 42])");
+    const std::string scenario = file("s.json", flight);
+    const fs::path out = dir / "run";
+    const Result r = gaugebench("run " + scenario + " --panel " + cfg + " --video-fps 0 --out " + out.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto bytes = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    std::set<std::string> seen;  // what each window showed at some moment
+    for (std::size_t k = 0; k < moments.size(); ++k) {
+        SCOPED_TRACE("moment " + std::to_string(k));
+        const fs::path at = dir / ("render" + std::to_string(k));
+        const Result drawn = gaugebench("render " + cfg + " --scenario " + scenario + " --at " + std::to_string(moments[k]) +
+                                        " --night --out " + at.string());
+        ASSERT_EQ(drawn.status, 0) << drawn.err;
+        int windows = 0;
+        for (const auto& picture : fs::directory_iterator(at)) {
+            const std::string name = picture.path().filename().string();  // veska-WINDOW-LIGHT.png
+            if (picture.path().extension() != ".png") continue;
+            ++windows;
+            // A window that looks as at the moment before shows that moment's file.
+            fs::path shown;
+            for (std::size_t earlier = 0; earlier <= k; ++earlier) {
+                const fs::path file = out / "veska" / (std::to_string(earlier) + name.substr(name.find('-')));
+                if (fs::exists(file)) shown = file;
+            }
+            ASSERT_FALSE(shown.empty()) << name;
+            EXPECT_TRUE(bytes(shown) == bytes(picture.path())) << shown << " is not render's " << name;
+            seen.insert(bytes(picture.path()));
+        }
+        EXPECT_GT(windows, 0);
+    }
+    EXPECT_GT(seen.size(), 2 * std::size_t{4}) << "the panel hardly changed between the moments";
 }
 
 TEST_F(CliTest, AnEarlierRunIsReplacedAsAWhole) {

@@ -4,11 +4,13 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 namespace bench::render {
 
@@ -104,6 +106,22 @@ private:
     z_stream z_{};
 };
 
+// A band's rows as PNG rows, being compressed, and the deflater.
+struct PngSeries::Worker {
+    Deflater deflater;
+    std::vector<unsigned char> rows;
+};
+
+namespace {
+
+// A picture with this many changed bands or more has them compressed on
+// several threads (a window of the size of a large panel changes dozens at
+// a moment), each taking at least this many, and no more threads than this.
+constexpr std::size_t bands_a_thread = 6;
+constexpr std::size_t most_threads = 4;
+
+}  // namespace
+
 PngSeries::PngSeries() = default;
 PngSeries::~PngSeries() = default;
 
@@ -115,37 +133,77 @@ std::vector<unsigned char> PngSeries::encode(cairo_surface_t* surface) {
     const unsigned char* data = cairo_image_surface_get_data(surface);
     if (data == nullptr || width <= 0 || height <= 0 || cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
         throw std::runtime_error("the PNG encoder failed");
-    const bool rgb = opaque(data, width, height, stride);
     const auto row_pixels = static_cast<std::size_t>(width) * 4;
-    // A picture of another size or kind has nothing to share with the last.
-    if (width != width_ || height != height_ || rgb != rgb_) {
+    // A picture of another size has nothing to share with the last.
+    if (width != width_ || height != height_) {
         width_ = width;
         height_ = height;
-        rgb_ = rgb;
         bands_.assign(static_cast<std::size_t>((height + png_band_rows - 1) / png_band_rows), Band());
-        pixels_.assign(row_pixels * static_cast<std::size_t>(height), 0);
+        if (!alone_) pixels_.assign(row_pixels * static_cast<std::size_t>(height), 0);
     }
-    const std::size_t row_bytes =
-        1 + static_cast<std::size_t>(width) * (rgb ? 3 : 4);  // a filter byte, then the pixels
+    std::vector<std::size_t> changed;
     for (std::size_t b = 0; b < bands_.size(); ++b) {
         const int from = static_cast<int>(b) * png_band_rows, to = std::min(height, from + png_band_rows);
-        Band& band = bands_[b];
-        bool same = band.size != 0;
+        bool same = bands_[b].size != 0;
         for (int y = from; same && y < to; ++y)
             same = std::memcmp(data + static_cast<std::ptrdiff_t>(y) * stride, pixels_.data() + y * row_pixels,
                                row_pixels) == 0;
-        if (same) continue;
-        rows_.resize(row_bytes * static_cast<std::size_t>(to - from));
-        for (int y = from; y < to; ++y) {
-            const unsigned char* in = data + static_cast<std::ptrdiff_t>(y) * stride;
-            unsigned char* out = rows_.data() + (y - from) * row_bytes;
-            out[0] = 0;  // filter: none
-            convert_row(reinterpret_cast<const std::uint32_t*>(in), out + 1, width, rgb);
-            std::memcpy(pixels_.data() + y * row_pixels, in, row_pixels);
-        }
-        if (!deflater_) deflater_ = std::make_unique<Deflater>();
-        deflater_->band(rows_, b + 1 == bands_.size(), band);
+        if (!same) changed.push_back(b);
     }
+    // An opaque picture is written as RGB: a changed band's opacity is
+    // found now, the others' stays what it was. Written the other way
+    // than the last, every band is compressed again.
+    for (std::size_t b : changed) {
+        const int from = static_cast<int>(b) * png_band_rows, to = std::min(height, from + png_band_rows);
+        bands_[b].opaque = opaque(data + static_cast<std::ptrdiff_t>(from) * stride, width, to - from, stride);
+    }
+    const bool rgb = std::all_of(bands_.begin(), bands_.end(), [](const Band& band) { return band.opaque; });
+    if (rgb != rgb_) {
+        rgb_ = rgb;
+        changed.resize(bands_.size());
+        for (std::size_t b = 0; b < bands_.size(); ++b) changed[b] = b;
+    }
+    const std::size_t row_bytes =
+        1 + static_cast<std::size_t>(width) * (rgb ? 3 : 4);  // a filter byte, then the pixels
+    // Each changed band is converted and compressed on its own, by
+    // whichever thread takes it next: its rows and its Band are its own,
+    // and its bytes are the same whichever thread deflates it.
+    std::atomic<std::size_t> next{0};
+    auto compress = [&](Worker& w) {
+        for (std::size_t i = next++; i < changed.size(); i = next++) {
+            const std::size_t b = changed[i];
+            const int from = static_cast<int>(b) * png_band_rows, to = std::min(height, from + png_band_rows);
+            w.rows.resize(row_bytes * static_cast<std::size_t>(to - from));
+            for (int y = from; y < to; ++y) {
+                const unsigned char* in = data + static_cast<std::ptrdiff_t>(y) * stride;
+                unsigned char* out = w.rows.data() + (y - from) * row_bytes;
+                out[0] = 0;  // filter: none
+                convert_row(reinterpret_cast<const std::uint32_t*>(in), out + 1, width, rgb);
+                if (!alone_) std::memcpy(pixels_.data() + y * row_pixels, in, row_pixels);
+            }
+            w.deflater.band(w.rows, b + 1 == bands_.size(), bands_[b]);
+        }
+    };
+    const std::size_t threads = std::clamp<std::size_t>(changed.size() / bands_a_thread, 1, most_threads);
+    while (workers_.size() < threads) workers_.push_back(std::make_unique<Worker>());
+    std::vector<std::exception_ptr> failures(threads);
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < threads; ++t)
+        helpers.emplace_back([&, t] {
+            try {
+                compress(*workers_[t]);
+            } catch (...) {
+                failures[t] = std::current_exception();
+            }
+        });
+    try {
+        compress(*workers_[0]);
+    } catch (...) {
+        failures[0] = std::current_exception();
+    }
+    for (std::thread& h : helpers) h.join();
+    for (const std::exception_ptr& f : failures)
+        if (f) std::rethrow_exception(f);
 
     std::size_t deflated = 0;
     for (const Band& band : bands_) deflated += band.deflated.size();
@@ -194,6 +252,10 @@ void write_png_file(cairo_surface_t* surface, const std::string& path) {
     }
 }
 
-std::vector<unsigned char> encode_png(cairo_surface_t* surface) { return PngSeries().encode(surface); }
+std::vector<unsigned char> encode_png(cairo_surface_t* surface) {
+    PngSeries alone;
+    alone.alone_ = true;
+    return alone.encode(surface);
+}
 
 }  // namespace bench::render

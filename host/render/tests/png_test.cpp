@@ -117,6 +117,11 @@ TEST(Png, ASeriesWritesEachPictureAsItWouldBeAlone) {
     pictures.emplace_back(picture(w + 1, h, [](int x, int y) { return x == 4 && y == 9 ? 0x80402010u : glass(x, y); }),
                           false);
     pictures.emplace_back(needle_at(png_band_rows + 2), true);
+    // One translucent pixel in one band makes the whole picture RGBA, and
+    // the band made opaque again makes it RGB.
+    pictures.emplace_back(picture(w, h, [&](int x, int y) { return x == 7 && y == png_band_rows + 2 ? 0x80402010u : plate(x, y); }),
+                          false);
+    pictures.emplace_back(needle_at(png_band_rows + 2), true);
 
     PngSeries series;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
@@ -126,6 +131,42 @@ TEST(Png, ASeriesWritesEachPictureAsItWouldBeAlone) {
         const std::vector<unsigned char> in_series = series.encode(image.surface());
         EXPECT_EQ(in_series, alone);
         expect_reads_back(image, in_series, opaque);
+    }
+}
+
+// A tall window's pictures change many bands at once, which are compressed
+// side by side: each reads back as its pixels and is byte for byte the PNG
+// of the same picture reached one changed band at a time (each band then
+// compressed alone, on the calling thread).
+TEST(Png, ManyChangedBandsCompressedSideBySideGiveTheBytesOfOneAtATime) {
+    const int w = 61, bands = 40, h = bands * png_band_rows - 3;
+    struct Case {
+        const char* what;
+        std::uint32_t (*start)(int, int);
+        std::uint32_t (*colour)(int, int);
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"every band", plate, [](int x, int y) { return plate(x + 1, y); }, true},
+        {"every third band", plate, [](int x, int y) { return (y / png_band_rows) % 3 == 0 ? plate(x, y + 2) : plate(x, y); }, true},
+        {"seven bands", plate, [](int x, int y) { return y / png_band_rows < 7 && x == 9 ? 0xFFFFFFFFu : plate(x, y); }, true},
+        {"translucent", glass, [](int x, int y) { return glass(x + 3, y); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Image start = picture(w, h, c.start), target = picture(w, h, c.colour);
+        PngSeries at_once, band_by_band;
+        at_once.encode(start.surface());
+        band_by_band.encode(start.surface());
+        const std::vector<unsigned char> png = at_once.encode(target.surface());
+        expect_reads_back(target, png, c.opaque);
+        std::vector<unsigned char> last;
+        for (int b = 1; b <= bands; ++b) {
+            const Image partly = picture(w, h, [&](int x, int y) { return y < b * png_band_rows ? c.colour(x, y) : c.start(x, y); });
+            last = band_by_band.encode(partly.surface());
+        }
+        EXPECT_TRUE(last == png) << "the bands compressed side by side differ from one at a time";
+        EXPECT_TRUE(encode_png(target.surface()) == png);
     }
 }
 

@@ -32,7 +32,8 @@ class Deflater;
 
 // The pictures of one window, one after another: each PNG is byte for byte
 // what encode_png makes of it, and only the bands that differ from the
-// picture before are compressed. One thread at a time.
+// picture before are compressed (many of them on a few threads at once).
+// One thread at a time calls encode.
 class PngSeries {
 public:
     PngSeries();
@@ -46,15 +47,20 @@ public:
         std::vector<unsigned char> deflated;
         std::uint32_t adler = 1;  // of the band's rows as PNG rows
         std::size_t size = 0;     // their bytes
+        bool opaque = true;       // its pixels are
     };
 
 private:
+    // A picture encoded alone keeps nothing for the next.
+    friend std::vector<unsigned char> encode_png(cairo_surface_t* surface);
+    bool alone_ = false;
     int width_ = 0, height_ = 0;
     bool rgb_ = false;
     std::vector<unsigned char> pixels_;  // the last picture's ARGB rows, unpadded
     std::vector<Band> bands_;
-    std::vector<unsigned char> rows_;  // a band's rows as PNG rows, being compressed
-    std::unique_ptr<Deflater> deflater_;
+    // What each thread compressing bands keeps between pictures.
+    struct Worker;
+    std::vector<std::unique_ptr<Worker>> workers_;
 };
 
 }  // namespace bench::render
