@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -31,12 +33,30 @@ struct Result {
     std::string out, err;
 };
 
+// A folder of this process's own under the temporary folder (mkdtemp: no
+// one else's file or link is found there), removed with everything in it.
+struct PrivateFolder {
+    explicit PrivateFolder(const std::string& name) {
+        std::string pattern = (fs::temp_directory_path() / (name + "-XXXXXX")).string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp " + pattern + " failed");
+        path = pattern;
+    }
+    ~PrivateFolder() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+    fs::path path;
+};
+
 // `stdout_to` sends the output elsewhere (/dev/full); `before` goes in
 // front of the command ("timeout 20 ").
 Result gaugebench(const std::string& args, const std::string& stdout_to = "", const std::string& before = "") {
     static int n = 0;
-    const fs::path dir = fs::temp_directory_path() / ("gaugebench-cli-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    // What the commands print, kept until the tests end.
+    static const PrivateFolder printed("gaugebench-cli");
+    const fs::path& dir = printed.path;
     const std::string out = (dir / ("out" + std::to_string(n))).string();
     const std::string err = (dir / ("err" + std::to_string(n++))).string();
     std::string command = before + std::string(GAUGEBENCH) + " " + args + " >" + (stdout_to.empty() ? out : stdout_to) + " 2>" + err;
@@ -70,15 +90,16 @@ std::string first_gauge() {
 class CliTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("gaugebench-cli-files-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
+        folder = std::make_unique<PrivateFolder>("gaugebench-cli-files");
+        dir = folder->path;
     }
-    void TearDown() override { fs::remove_all(dir); }
+    void TearDown() override { folder.reset(); }
     std::string file(const std::string& name, const std::string& text) {
         const fs::path p = dir / name;
         std::ofstream(p) << text;
         return p.string();
     }
+    std::unique_ptr<PrivateFolder> folder;
     fs::path dir;
 };
 
