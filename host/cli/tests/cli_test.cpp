@@ -382,11 +382,14 @@ TEST_F(CliTest, OutputThatCannotBeWrittenIsAnErrorAndLeavesNoHalfFile) {
 // and leaves nothing half written (they flew on for a minute, and the
 // partial folder stayed behind).
 TEST_F(CliTest, ARunStoppedBySignalStopsItsFlightsAndLeavesNothing) {
-    const fs::path out = dir / "stopped";
+    const fs::path out = dir / "stopped", tmp = dir / "tmp";
+    // The flights' copies of their modules are made under TMPDIR.
+    fs::create_directories(tmp);
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         ::setpgid(0, 0);
+        ::setenv("TMPDIR", tmp.c_str(), 1);
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, 1);
         ::dup2(null, 2);
@@ -451,6 +454,7 @@ TEST_F(CliTest, ARunStoppedBySignalStopsItsFlightsAndLeavesNothing) {
     EXPECT_EQ(left, 0) << "a flight of the stopped run, or its helper, still runs";
     EXPECT_FALSE(fs::exists(out));
     EXPECT_FALSE(partial()) << "the folder being made was left behind";
+    EXPECT_TRUE(fs::is_empty(tmp)) << "a flight left its module copies: " << fs::directory_iterator(tmp)->path();
 }
 
 TEST_F(CliTest, AFullDiskFailsTheRunAndLeavesTheEarlierOneWhole) {

@@ -194,10 +194,17 @@ int copy_folder() {
     }
     copy_folder_owner = getpid();
     copy_folder_fd = fd;
-    static bool hooked = false;
-    if (!hooked) {
-        hooked = true;
+    // At exit in every process (a forked child inherits the handler), and
+    // on the signals in each process that makes a folder: a child may have
+    // set them back to their defaults (a run's flights do).
+    static bool at_exit = false;
+    if (!at_exit) {
+        at_exit = true;
         std::atexit(remove_copy_folder);
+    }
+    static pid_t hooked_in = 0;
+    if (hooked_in != copy_folder_owner) {
+        hooked_in = copy_folder_owner;
         for (std::size_t i = 0; i < std::size(cleanup_signals); ++i) {
             struct sigaction action {};
             action.sa_handler = remove_copy_folder_and_reraise;
@@ -205,8 +212,9 @@ int copy_folder() {
             action.sa_flags = SA_RESETHAND;
             struct sigaction previous {};
             sigaction(cleanup_signals[i], nullptr, &previous);
-            // A signal the process ignores stays ignored.
-            if (previous.sa_handler == SIG_IGN) continue;
+            // A signal the process ignores stays ignored; one still handled
+            // here as in the parent keeps the parent's handler before it.
+            if (previous.sa_handler == SIG_IGN || previous.sa_handler == remove_copy_folder_and_reraise) continue;
             sigaction(cleanup_signals[i], &action, &previous_actions[i]);
         }
     }
