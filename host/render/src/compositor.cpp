@@ -143,6 +143,15 @@ Image derive(const Image& source, bool transparent_black, bool mask, Light light
     return out;
 }
 
+// Every pixel of a picture made transparent, as a new picture is. Cleared
+// by cairo, which then knows it clear as it knows a new picture, and paints
+// over it as over a new one (the first paint onto a clear picture is a copy).
+void clear(const Image& picture) {
+    Context cr = context_on(picture.surface());
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr.get());
+}
+
 void paint_surface(cairo_t* cr, cairo_surface_t* s, double x, double y, cairo_filter_t filter) {
     cairo_set_source_surface(cr, s, x, y);
     cairo_pattern_set_filter(cairo_get_source(cr), filter);
@@ -507,8 +516,17 @@ void Compositor::prepare(const GaugeInstance& instance, Lighting lighting) {
 }
 
 Image Compositor::draw_gauge(const GaugeInstance& instance, Lighting lighting) {
+    Image canvas;
+    paint_gauge(instance, lighting, canvas);
+    return canvas;
+}
+
+void Compositor::paint_gauge(const GaugeInstance& instance, Lighting lighting, Image& canvas) {
     const auto [gw, gh] = gauge_size(instance);
-    Image canvas(gw, gh);
+    if (canvas && canvas.width() == gw && canvas.height() == gh)
+        clear(canvas);
+    else
+        canvas = Image(gw, gh);
     Context cr = context_on(canvas.surface());
     const LoadedModule& module = instance.module();
 
@@ -534,7 +552,6 @@ Image Compositor::draw_gauge(const GaugeInstance& instance, Lighting lighting) {
     }
     cr.reset();
     cairo_surface_flush(canvas.surface());
-    return canvas;
 }
 
 // --- windows -------------------------------------------------------------------
@@ -735,9 +752,10 @@ cairo_filter_t scaling_filter(double scale_x, double scale_y) {
     return mildly_down ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_GOOD;
 }
 
-Image copy_of(const Image& source) {
-    Image out(source.width(), source.height());
+// `source` into `out`, a picture of its size.
+void copy_into(const Image& source, const Image& out) {
     cairo_surface_flush(source.surface());
+    cairo_surface_flush(out.surface());
     const int stride = cairo_image_surface_get_stride(source.surface());
     if (stride == cairo_image_surface_get_stride(out.surface())) {
         std::memcpy(cairo_image_surface_get_data(out.surface()), cairo_image_surface_get_data(source.surface()),
@@ -749,7 +767,6 @@ Image copy_of(const Image& source) {
         cairo_set_source_surface(cr.get(), source.surface(), 0, 0);
         cairo_paint(cr.get());
     }
-    return out;
 }
 
 // The smallest rectangle outside which two pictures of one size have the
@@ -822,9 +839,8 @@ const Compositor::PlacedPicture& Compositor::placed_picture(const PlacedGauge& p
     if (cached.valid && cached.header == placed.instance->header() && cached.shown == scratch_) return cached;
     std::swap(cached.shown, scratch_);
     cached.header = placed.instance->header();
-    const Image gauge = draw_gauge(*placed.instance, lighting);
     ++gauges_drawn_;
-    const double gw = gauge.width(), gh = gauge.height();
+    const auto [gw, gh] = gauge_size(*placed.instance);
     const Place at = place_of(placed, gw, gh);
     const int pw = std::clamp(static_cast<int>(std::ceil(at.width)), 1, largest_bitmap_side);
     const int ph = std::clamp(static_cast<int>(std::ceil(at.height)), 1, largest_bitmap_side);
@@ -832,15 +848,19 @@ const Compositor::PlacedPicture& Compositor::placed_picture(const PlacedGauge& p
     // last (a gauge drawn once only keeps one picture).
     const bool had = cached.valid && cached.picture && cached.picture.width() == pw && cached.picture.height() == ph;
     Image& to = had ? cached.previous : cached.picture;
-    if (!to || to.width() != pw || to.height() != ph) to = Image(pw, ph);
-    {
+    if (at.width == gw && at.height == gh) {
+        // At its own size the placed picture is the gauge's, drawn where
+        // it is kept.
+        paint_gauge(*placed.instance, lighting, to);
+    } else {
+        paint_gauge(*placed.instance, lighting, cached.canvas);
+        if (to && to.width() == pw && to.height() == ph)
+            clear(to);
+        else
+            to = Image(pw, ph);
         Context cr = context_on(to.surface());
-        cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_rgba(cr.get(), 0, 0, 0, 0);
-        cairo_paint(cr.get());
-        cairo_set_operator(cr.get(), CAIRO_OPERATOR_OVER);
         cairo_scale(cr.get(), at.width / gw, at.height / gh);
-        paint_surface(cr.get(), gauge.surface(), 0, 0, scaling_filter(at.width / gw, at.height / gh));
+        paint_surface(cr.get(), cached.canvas.surface(), 0, 0, scaling_filter(at.width / gw, at.height / gh));
         if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
             note("drawing " + placed.instance->name() +
                  " at its place: " + cairo_status_to_string(cairo_status(cr.get())));
@@ -907,17 +927,30 @@ const Compositor::WindowBase& Compositor::window_layers(const InstalledPanel& pa
     return base;
 }
 
+void Compositor::compose_window(const PanelWindow& window, const WindowBase& base, const Image& out) {
+    copy_into(base.picture, out);
+    Context cr = context_on(out.surface());
+    for (std::size_t i = base.versions.size(); i < layers_.size(); ++i)
+        paint_surface(cr.get(), layers_[i]->picture.surface(), layers_[i]->x, layers_[i]->y, CAIRO_FILTER_NEAREST);
+    check(cairo_status(cr.get()), ("drawing window " + window.section).c_str());
+    cr.reset();
+    cairo_surface_flush(out.surface());
+}
+
 Image Compositor::draw_window_cached(const InstalledPanel& panel, const PanelWindow& window, Lighting lighting) {
-    const WindowBase& base = window_layers(panel, window, lighting);
-    Image canvas = copy_of(base.picture);
-    {
-        Context cr = context_on(canvas.surface());
-        for (std::size_t i = base.versions.size(); i < layers_.size(); ++i)
-            paint_surface(cr.get(), layers_[i]->picture.surface(), layers_[i]->x, layers_[i]->y, CAIRO_FILTER_NEAREST);
-        check(cairo_status(cr.get()), ("drawing window " + window.section).c_str());
-    }
-    cairo_surface_flush(canvas.surface());
-    return canvas;
+    // Kept up to date where its gauges changed, then copied out.
+    KeptWindow& kept = kept_[{&window, static_cast<int>(lighting)}];
+    update_window(panel, window, lighting, kept);
+    const Image& picture = kept.picture();
+    // The copy goes into the picture this compositor handed out last once
+    // nobody else holds it: its pages are the process's already, where a
+    // new picture of a window's size is mapped and faulted in afresh.
+    cairo_surface_t* last = last_window_.surface();
+    if (last == nullptr || cairo_surface_get_reference_count(last) != 1 || last_window_.width() != picture.width() ||
+        last_window_.height() != picture.height())
+        last_window_ = Image(picture.width(), picture.height());
+    copy_into(picture, last_window_);
+    return Image(cairo_surface_reference(last_window_.surface()));
 }
 
 // --- kept windows ------------------------------------------------------------
@@ -954,7 +987,9 @@ void Compositor::update_window(const InstalledPanel& panel, const PanelWindow& w
     kept.changed_.clear();
     if (!kept.picture_ || kept.picture_.width() != width || kept.picture_.height() != height ||
         kept.layers_.size() != layers_.size()) {
-        kept.picture_ = draw_window_cached(panel, window, lighting);
+        Image picture(width, height);
+        compose_window(window, base, picture);
+        kept.picture_ = std::move(picture);
         kept.layers_.clear();
         for (const PlacedPicture* p : layers_) kept.layers_.push_back({p, p->version, area_of(p->picture, p->x, p->y)});
         kept.changed_.push_back({0, 0, width, height});
