@@ -2,8 +2,12 @@
 
 #include <cairo.h>
 #include <fcntl.h>
+#include <pixman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 
@@ -156,6 +161,228 @@ void paint_surface(cairo_t* cr, cairo_surface_t* s, double x, double y, cairo_fi
     cairo_set_source_surface(cr, s, x, y);
     cairo_pattern_set_filter(cairo_get_source(cr), filter);
     cairo_paint(cr);
+}
+
+// --- a turned bitmap without smoothing ----------------------------------------
+//
+// A needle or a card turned by any angle and sampled from its nearest pixel
+// is painted here pixel for pixel as cairo paints it, but only along the
+// rows of the turned bitmap, where cairo's pixman goes over every pixel of
+// the box around it. Each step is the one cairo and pixman take: the
+// inverse of the drawing's matrix as cairo keeps it, the box it paints,
+// pixman's 16.16 transform of that matrix (with cairo's choice of a whole
+// pixel offset and its correction about the box's centre), the sample
+// point of each pixel's centre stepped along the row, its pixel, and the
+// OVER of premultiplied colours.
+
+// A double in 16.16, rounded as cairo rounds it (to nearest, ties to even).
+pixman_fixed_t fixed_16_16(double d) {
+    union {
+        double d;
+        std::int32_t i[2];
+    } u;
+    u.d = d + 103079215104.0;  // 1.5 * 2^36: the 16.16 value lands in the low word
+    return u.i[0];
+}
+
+bool has_unity_scale(const cairo_matrix_t& m) {
+    constexpr double epsilon = 1.0 / 256;
+    const double det = m.xx * m.yy - m.xy * m.yx;
+    if (std::fabs(det * det - 1.0) < epsilon) {
+        if (std::fabs(m.xy) < epsilon && std::fabs(m.yx) < epsilon) return true;
+        if (std::fabs(m.xx) < epsilon && std::fabs(m.yy) < epsilon) return true;
+    }
+    return false;
+}
+
+// The bounding box of a rectangle under a matrix, as cairo takes it.
+void bounding_box(const cairo_matrix_t& m, double& x1, double& y1, double& x2, double& y2) {
+    double qx[4] = {x1, x2, x1, x2}, qy[4] = {y1, y1, y2, y2};
+    for (int i = 0; i < 4; ++i) cairo_matrix_transform_point(&m, &qx[i], &qy[i]);
+    x1 = x2 = qx[0];
+    y1 = y2 = qy[0];
+    for (int i = 1; i < 4; ++i) {
+        x1 = std::min(x1, qx[i]);
+        x2 = std::max(x2, qx[i]);
+        y1 = std::min(y1, qy[i]);
+        y2 = std::max(y2, qy[i]);
+    }
+}
+
+// pixman's transform of cairo's pattern matrix `m` (device to bitmap),
+// with the whole pixel offset cairo takes out of it, for a paint over the
+// box centred on (xc, yc).
+void pixman_transform_of(cairo_matrix_t m, double xc, double yc, pixman_transform_t& out, int& x_offset, int& y_offset) {
+    x_offset = y_offset = 0;
+    if (m.x0 != 0.0 || m.y0 != 0.0) {
+        // The offset that leaves the smallest translation in the transform.
+        double tx = m.x0, ty = m.y0, norm = std::max(std::fabs(tx), std::fabs(ty));
+        for (int i = -1; i < 2; i += 2)
+            for (int j = -1; j < 2; j += 2) {
+                double den = (m.xx + i) * (m.yy + j) - m.xy * m.yx;
+                if (std::fabs(den) < std::numeric_limits<double>::epsilon()) continue;
+                double x = m.xy * m.y0 - (m.yy + j) * m.x0;
+                double y = m.yx * m.x0 - (m.xx + i) * m.y0;
+                den = 1 / den;
+                x *= den;
+                y *= den;
+                const double new_norm = std::max(std::fabs(x), std::fabs(y));
+                if (norm > new_norm) {
+                    norm = new_norm;
+                    tx = x;
+                    ty = y;
+                }
+            }
+        tx = std::floor(tx);
+        ty = std::floor(ty);
+        x_offset = static_cast<int>(-tx);
+        y_offset = static_cast<int>(-ty);
+        cairo_matrix_translate(&m, tx, ty);
+    }
+    out = {{{fixed_16_16(m.xx), fixed_16_16(m.xy), fixed_16_16(m.x0)},
+            {fixed_16_16(m.yx), fixed_16_16(m.yy), fixed_16_16(m.y0)},
+            {0, 0, pixman_fixed_1}}};
+    if (has_unity_scale(m)) return;
+    cairo_matrix_t inverse = m;
+    if (cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS) return;
+    // pixman's rounded matrix agrees with cairo's at the box's centre.
+    for (int i = 0; i < 5; ++i) {
+        pixman_vector_t v{{fixed_16_16(xc), fixed_16_16(yc), pixman_fixed_1}};
+        if (!pixman_transform_point_3d(&out, &v)) return;
+        double x = pixman_fixed_to_double(v.vector[0]), y = pixman_fixed_to_double(v.vector[1]);
+        cairo_matrix_transform_point(&inverse, &x, &y);
+        x -= xc;
+        y -= yc;
+        cairo_matrix_transform_distance(&m, &x, &y);
+        const pixman_fixed_t dx = fixed_16_16(x), dy = fixed_16_16(y);
+        out.matrix[0][2] -= dx;
+        out.matrix[1][2] -= dy;
+        if (dx == 0 && dy == 0) return;
+    }
+}
+
+// `source` painted OVER `target` (no clip, no transform of its own) under
+// translate(x, y), rotate(turn_deg) with its pixel (pivot_x, pivot_y) at
+// the origin, from the nearest pixel; false (nothing painted) where the
+// numbers go beyond what pixman's 16.16 holds, for cairo to paint.
+bool paint_turned_nearest(cairo_surface_t* target, cairo_surface_t* source, double x, double y, double turn_deg,
+                          double pivot_x, double pivot_y) {
+    // The matrices as cairo keeps them: the inverse of the drawing's, and
+    // the pattern's (device space to the bitmap's pixels).
+    cairo_matrix_t inverse, step, pattern;
+    cairo_matrix_init_identity(&inverse);
+    cairo_matrix_init_translate(&step, -x, -y);
+    cairo_matrix_multiply(&inverse, &inverse, &step);
+    cairo_matrix_init_rotate(&step, -(turn_deg * radians_per_degree));
+    cairo_matrix_multiply(&inverse, &inverse, &step);
+    cairo_matrix_init_translate(&step, pivot_x, pivot_y);
+    cairo_matrix_multiply(&pattern, &inverse, &step);
+
+    const int sw = cairo_image_surface_get_width(source), sh = cairo_image_surface_get_height(source);
+    const int tw = cairo_image_surface_get_width(target), th = cairo_image_surface_get_height(target);
+    // The box painted: the bitmap's under the drawing's matrix, in whole
+    // pixels, within the target.
+    cairo_matrix_t to_device = pattern;
+    if (cairo_matrix_invert(&to_device) != CAIRO_STATUS_SUCCESS) return false;
+    double x1 = 0, y1 = 0, x2 = sw, y2 = sh;
+    bounding_box(to_device, x1, y1, x2, y2);
+    const double bound = 1 << 20;
+    if (!(std::fabs(x1) < bound && std::fabs(y1) < bound && std::fabs(x2) < bound && std::fabs(y2) < bound)) return false;
+    int bx1 = static_cast<int>(std::floor(x1)), by1 = static_cast<int>(std::floor(y1));
+    int bx2 = static_cast<int>(std::ceil(x2)), by2 = static_cast<int>(std::ceil(y2));
+    bx1 = std::max(bx1, 0);
+    by1 = std::max(by1, 0);
+    bx2 = std::min(bx2, tw);
+    by2 = std::min(by2, th);
+    if (bx1 >= bx2 || by1 >= by2) return true;
+    if (std::fabs(pattern.x0) > 30000 || std::fabs(pattern.y0) > 30000) return false;
+
+    pixman_transform_t t;
+    int ix = 0, iy = 0;
+    pixman_transform_of(pattern, bx1 + (bx2 - bx1) / 2., by1 + (by2 - by1) / 2., t, ix, iy);
+
+    cairo_surface_flush(target);
+    cairo_surface_flush(source);
+    const unsigned char* src = cairo_image_surface_get_data(source);
+    unsigned char* dst = cairo_image_surface_get_data(target);
+    const int src_stride = cairo_image_surface_get_stride(source), dst_stride = cairo_image_surface_get_stride(target);
+    const pixman_fixed_t ux = t.matrix[0][0], uy = t.matrix[1][0];
+    // A sample at 16.16 (fx, fy) takes the pixel ((fx - e) >> 16, (fy - e) >> 16):
+    // inside the bitmap for fx in [1, sw << 16] and fy in [1, sh << 16].
+    const std::int64_t fx_last = static_cast<std::int64_t>(sw) << 16, fy_last = static_cast<std::int64_t>(sh) << 16;
+    // The steps k >= 0 along a row for which `from + k * by` lies in [1, last].
+    auto steps_within = [](std::int64_t from, std::int64_t by, std::int64_t last, std::int64_t n, std::int64_t& k0,
+                           std::int64_t& k1) {
+        if (by == 0) {
+            if (from < 1 || from > last) k1 = -1;
+            return;
+        }
+        // k with from + k * by >= 1 and <= last, by exact integer bounds.
+        auto ceil_div = [](std::int64_t a, std::int64_t b) {
+            const std::int64_t q = a / b;
+            return q + ((a % b != 0) && ((a < 0) == (b < 0)) ? 1 : 0);
+        };
+        auto floor_div = [](std::int64_t a, std::int64_t b) {
+            const std::int64_t q = a / b;
+            return q - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
+        };
+        std::int64_t lo, hi;
+        if (by > 0) {
+            lo = ceil_div(1 - from, by);
+            hi = floor_div(last - from, by);
+        } else {
+            lo = ceil_div(last - from, by);
+            hi = floor_div(1 - from, by);
+        }
+        k0 = std::max(k0, lo);
+        k1 = std::min(k1, std::min(hi, n - 1));
+    };
+    for (int row = by1; row < by2; ++row) {
+        pixman_vector_t v{{pixman_int_to_fixed(bx1 + ix) + pixman_fixed_1 / 2, pixman_int_to_fixed(row + iy) + pixman_fixed_1 / 2,
+                           pixman_fixed_1}};
+        if (!pixman_transform_point_3d(&t, &v)) return false;
+        std::int64_t k0 = 0, k1 = bx2 - bx1 - 1;
+        steps_within(v.vector[0], ux, fx_last, bx2 - bx1, k0, k1);
+        steps_within(v.vector[1], uy, fy_last, bx2 - bx1, k0, k1);
+        if (k0 > k1) continue;
+        auto* out = reinterpret_cast<std::uint32_t*>(dst + static_cast<std::ptrdiff_t>(row) * dst_stride) + bx1;
+        pixman_fixed_t fx = static_cast<pixman_fixed_t>(v.vector[0] + k0 * ux);
+        pixman_fixed_t fy = static_cast<pixman_fixed_t>(v.vector[1] + k0 * uy);
+        for (std::int64_t k = k0; k <= k1; ++k, fx += ux, fy += uy) {
+            const int sx = (fx - pixman_fixed_e) >> 16, sy = (fy - pixman_fixed_e) >> 16;
+            const std::uint32_t s =
+                reinterpret_cast<const std::uint32_t*>(src + static_cast<std::ptrdiff_t>(sy) * src_stride)[sx];
+            const std::uint32_t sa = s >> 24;
+            if (sa == 0xFF) {
+                out[k] = s;
+            } else if (s != 0) {
+                // d = s + d * (255 - sa) / 255 per channel, rounded and
+                // saturated as pixman's OVER is.
+                const std::uint32_t ia = 255 - sa, d = out[k];
+                std::uint32_t rb = (d & 0xFF00FF) * ia + 0x800080;
+                rb = ((rb + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+                std::uint32_t ag = ((d >> 8) & 0xFF00FF) * ia + 0x800080;
+                ag = ((ag + ((ag >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+                rb += s & 0xFF00FF;
+                ag += (s >> 8) & 0xFF00FF;
+                rb |= 0x1000100 - ((rb >> 8) & 0xFF00FF);
+                ag |= 0x1000100 - ((ag >> 8) & 0xFF00FF);
+                out[k] = (rb & 0xFF00FF) | (ag & 0xFF00FF) << 8;
+            }
+        }
+    }
+    cairo_surface_mark_dirty_rectangle(target, bx1, by1, bx2 - bx1, by2 - by1);
+    return true;
+}
+
+// Whether `cr` paints straight onto its image: no transform, no group.
+bool untransformed(cairo_t* cr) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    cairo_surface_t* target = cairo_get_target(cr);
+    return m.xx == 1 && m.yx == 0 && m.xy == 0 && m.yy == 1 && m.x0 == 0 && m.y0 == 0 &&
+           cairo_get_group_target(cr) == target && cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE &&
+           cairo_image_surface_get_format(target) == CAIRO_FORMAT_ARGB32;
 }
 
 double fraction_between(double value, double minimum, double maximum) {
@@ -491,6 +718,9 @@ void Compositor::draw_element(cairo_t* cr, const LoadedModule& module, const Pla
     cairo_surface_t* b = bitmap(module, p.picture);
     cairo_surface_t* mask = p.masked ? bitmap(module, p.mask) : nullptr;
     if (b == nullptr || (p.masked && mask == nullptr)) return;
+    if (!p.masked && !p.smooth && p.turn_deg != 0 && p.scale_x == 1 && p.scale_y == 1 && untransformed(cr) &&
+        paint_turned_nearest(cairo_get_target(cr), b, p.x, p.y, p.turn_deg, p.pivot_x, p.pivot_y))
+        return;
     if (p.masked) cairo_push_group(cr);
     {
         const SavedState placed(cr);
@@ -752,14 +982,40 @@ cairo_filter_t scaling_filter(double scale_x, double scale_y) {
     return mildly_down ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_GOOD;
 }
 
+// `n` bytes from `from` to `to`. A window's picture is larger than the
+// caches: it is written past them, without reading in the lines it
+// overwrites first.
+void copy_bytes(unsigned char* to, const unsigned char* from, std::size_t n) {
+#if defined(__SSE2__)
+    if (n >= (1u << 20) && reinterpret_cast<std::uintptr_t>(to) % 16 == 0 &&
+        reinterpret_cast<std::uintptr_t>(from) % 16 == 0) {
+        const std::size_t whole = n / 64 * 64;
+        for (std::size_t i = 0; i < whole; i += 64) {
+            const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(from + i));
+            const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(from + i + 16));
+            const __m128i c = _mm_load_si128(reinterpret_cast<const __m128i*>(from + i + 32));
+            const __m128i d = _mm_load_si128(reinterpret_cast<const __m128i*>(from + i + 48));
+            _mm_stream_si128(reinterpret_cast<__m128i*>(to + i), a);
+            _mm_stream_si128(reinterpret_cast<__m128i*>(to + i + 16), b);
+            _mm_stream_si128(reinterpret_cast<__m128i*>(to + i + 32), c);
+            _mm_stream_si128(reinterpret_cast<__m128i*>(to + i + 48), d);
+        }
+        _mm_sfence();
+        std::memcpy(to + whole, from + whole, n - whole);
+        return;
+    }
+#endif
+    std::memcpy(to, from, n);
+}
+
 // `source` into `out`, a picture of its size.
 void copy_into(const Image& source, const Image& out) {
     cairo_surface_flush(source.surface());
     cairo_surface_flush(out.surface());
     const int stride = cairo_image_surface_get_stride(source.surface());
     if (stride == cairo_image_surface_get_stride(out.surface())) {
-        std::memcpy(cairo_image_surface_get_data(out.surface()), cairo_image_surface_get_data(source.surface()),
-                    static_cast<std::size_t>(stride) * source.height());
+        copy_bytes(cairo_image_surface_get_data(out.surface()), cairo_image_surface_get_data(source.surface()),
+                   static_cast<std::size_t>(stride) * source.height());
         cairo_surface_mark_dirty(out.surface());
     } else {
         Context cr = context_on(out.surface());
