@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <pixman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -982,6 +983,38 @@ cairo_filter_t scaling_filter(double scale_x, double scale_y) {
     return mildly_down ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_GOOD;
 }
 
+// A picture of a window's size, in memory of its own mapped in large
+// pages where the system has them: each pass over a picture of millions
+// of pixels then misses the page tables a few times instead of thousands.
+Image window_sized(int width, int height) {
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+    const std::size_t bytes = static_cast<std::size_t>(stride) * height;
+    if (stride <= 0 || bytes < (4u << 20)) return Image(width, height);
+    void* pixels = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pixels == MAP_FAILED) return Image(width, height);
+    madvise(pixels, bytes, MADV_HUGEPAGE);
+    cairo_surface_t* s = cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32,
+                                                             width, height, stride);
+    static cairo_user_data_key_t mapping;
+    struct Mapping {
+        void* at;
+        std::size_t bytes;
+    };
+    auto* m = new Mapping{pixels, bytes};
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(s, &mapping, m, [](void* p) {
+            auto* m = static_cast<Mapping*>(p);
+            munmap(m->at, m->bytes);
+            delete m;
+        }) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        munmap(pixels, bytes);
+        delete m;
+        return Image(width, height);
+    }
+    return Image(s);
+}
+
 // `n` bytes from `from` to `to`. A window's picture is larger than the
 // caches: it is written past them, without reading in the lines it
 // overwrites first.
@@ -1166,7 +1199,7 @@ const Compositor::WindowBase& Compositor::window_layers(const InstalledPanel& pa
         base_valid = layers_[i]->version == base.versions[i];
     if (!base_valid) {
         // Made aside: a background that cannot be read leaves no base.
-        Image picture(window.width, window.height);
+        Image picture = window_sized(window.width, window.height);
         std::vector<std::uint64_t> versions;
         Context cr = context_on(picture.surface());
         paint_window_background(cr.get(), panel, window, lighting);
@@ -1204,7 +1237,7 @@ Image Compositor::draw_window_cached(const InstalledPanel& panel, const PanelWin
     cairo_surface_t* last = last_window_.surface();
     if (last == nullptr || cairo_surface_get_reference_count(last) != 1 || last_window_.width() != picture.width() ||
         last_window_.height() != picture.height())
-        last_window_ = Image(picture.width(), picture.height());
+        last_window_ = window_sized(picture.width(), picture.height());
     copy_into(picture, last_window_);
     return Image(cairo_surface_reference(last_window_.surface()));
 }
@@ -1243,7 +1276,7 @@ void Compositor::update_window(const InstalledPanel& panel, const PanelWindow& w
     kept.changed_.clear();
     if (!kept.picture_ || kept.picture_.width() != width || kept.picture_.height() != height ||
         kept.layers_.size() != layers_.size()) {
-        Image picture(width, height);
+        Image picture = window_sized(width, height);
         compose_window(window, base, picture);
         kept.picture_ = std::move(picture);
         kept.layers_.clear();
