@@ -307,6 +307,15 @@ bool paint_turned_nearest(cairo_surface_t* target, cairo_surface_t* source, doub
     const unsigned char* src = cairo_image_surface_get_data(source);
     unsigned char* dst = cairo_image_surface_get_data(target);
     const int src_stride = cairo_image_surface_get_stride(source), dst_stride = cairo_image_surface_get_stride(target);
+    // A turned walk crosses the bitmap's rows, where reading ahead does not
+    // follow: its rows are read in once in their order first.
+    {
+        std::uint32_t sum = 0;
+        const std::size_t bytes = static_cast<std::size_t>(src_stride) * sh;
+        for (std::size_t i = 0; i < bytes; i += 64) sum += src[i];
+        volatile std::uint32_t read = sum;
+        (void)read;
+    }
     const pixman_fixed_t ux = t.matrix[0][0], uy = t.matrix[1][0];
     // A sample at 16.16 (fx, fy) takes the pixel ((fx - e) >> 16, (fy - e) >> 16):
     // inside the bitmap for fx in [1, sw << 16] and fy in [1, sh << 16].
