@@ -1212,9 +1212,11 @@ const Compositor::WindowBase& Compositor::window_layers(const InstalledPanel& pa
         std::vector<std::uint64_t> versions;
         Context cr = context_on(picture.surface());
         paint_window_background(cr.get(), panel, window, lighting);
-        // Gauges that have been drawn once only have not changed yet.
+        // Gauges that have been drawn once only have not changed yet; the
+        // first (typically the panel's own background) is taken in, the
+        // later ones, any of which may change next, are painted over.
         for (const PlacedPicture* p : layers_) {
-            if (p->version != 1) break;
+            if (p->version != 1 || !versions.empty()) break;
             paint_surface(cr.get(), p->picture.surface(), p->x, p->y, CAIRO_FILTER_NEAREST);
             versions.push_back(p->version);
         }
