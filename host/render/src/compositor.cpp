@@ -963,10 +963,10 @@ Image Compositor::draw_window(const InstalledPanel& panel, const PanelWindow& wi
 // --- cached windows ----------------------------------------------------------
 //
 // A window is drawn from layers kept between draws: its base (the fill, the
-// background file at the window's size, and the leading gauges that did not
-// change, typically the panel's own background gauge), then every later gauge
-// as a picture at its placed size. A gauge is drawn again only when what it
-// shows changed; the result is the picture the uncached path draws.
+// background file at the window's size, and its first gauge while that did
+// not change, typically the panel's own background gauge), then every later
+// gauge as a picture at its placed size. A gauge is drawn again only when
+// what it shows changed; the result is the picture the uncached path draws.
 
 namespace {
 
@@ -1198,9 +1198,8 @@ const Compositor::WindowBase& Compositor::window_layers(const InstalledPanel& pa
     for (const PlacedGauge& placed : panel.gauges)
         if (placed.window == &window) layers_.push_back(&placed_picture(placed, lighting));
 
-    // The base holds the leading gauges whose pictures it was made with;
-    // it is made again (with every leading gauge that did not change since
-    // the last draw) when one of them changed.
+    // The base holds the first gauge's picture it was made with (when that
+    // had not changed then); it is made again when that gauge changed.
     WindowBase& base = bases_[{&window, static_cast<int>(lighting)}];
     bool base_valid = base.picture && base.picture.width() == window.width && base.picture.height() == window.height &&
                       base.versions.size() <= layers_.size();
@@ -1238,10 +1237,19 @@ void Compositor::compose_window(const PanelWindow& window, const WindowBase& bas
 }
 
 Image Compositor::draw_window_cached(const InstalledPanel& panel, const PanelWindow& window, Lighting lighting) {
-    // Kept up to date where its gauges changed, then copied out.
-    KeptWindow& kept = kept_[{&window, static_cast<int>(lighting)}];
-    update_window(panel, window, lighting, kept);
-    const Image& picture = kept.picture();
+    // A window of gauges is kept up to date where they changed, then copied
+    // out; one without any is its base.
+    const bool has_gauges = std::any_of(panel.gauges.begin(), panel.gauges.end(),
+                                        [&](const PlacedGauge& g) { return g.window == &window; });
+    const Image* kept_picture = nullptr;
+    if (has_gauges) {
+        KeptWindow& kept = kept_[{&window, static_cast<int>(lighting)}];
+        update_window(panel, window, lighting, kept);
+        kept_picture = &kept.picture();
+    } else {
+        kept_picture = &window_layers(panel, window, lighting).picture;
+    }
+    const Image& picture = *kept_picture;
     // The copy goes into the picture this compositor handed out last once
     // nobody else holds it: its pages are the process's already, where a
     // new picture of a window's size is mapped and faulted in afresh.

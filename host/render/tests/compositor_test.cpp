@@ -652,6 +652,60 @@ TEST_F(CompositorTest, CachedWindowMatchesTheUncachedOneAndFollowsEveryChange) {
     EXPECT_EQ(cached.gauges_drawn(), 6u);
 }
 
+// Drawn again and again, a window is the picture a new compositor draws of
+// the moment, byte for byte; a picture handed out keeps its pixels while
+// its holder keeps it, however often the window is drawn again after, and
+// one let go is drawn over anew.
+TEST_F(CompositorTest, AWindowDrawnAgainIsTheFreshPictureAndOneHeldKeepsItsPixels) {
+    GaugeInstance under(*module, &gauge, 0), enlarged(*module, &gauge, 0), over(*module, &gauge, 0);
+    PanelConfig config;
+    config.windows.resize(1);
+    config.windows[0].width = 120;
+    config.windows[0].height = 70;
+    PanelGauge under_at, enlarged_at, over_at;
+    under_at.x = 2;
+    under_at.y = 3;
+    enlarged_at.x = 50;
+    enlarged_at.y = 5;
+    enlarged_at.width = 60;
+    over_at.x = 31;
+    over_at.y = 21;
+    InstalledPanel panel;
+    panel.gauges.push_back({&config.windows[0], &under_at, &under});
+    panel.gauges.push_back({&config.windows[0], &enlarged_at, &enlarged});
+    panel.gauges.push_back({&config.windows[0], &over_at, &over});
+    auto source = [this](const LoadedModule&, std::uint32_t id) {
+        auto it = pictures.find(id);
+        if (it == pictures.end()) return LoadedModule::Resource{};
+        return LoadedModule::Resource{it->second.data(), static_cast<std::uint32_t>(it->second.size())};
+    };
+    auto bytes_of = [](const Image& image) {
+        cairo_surface_flush(image.surface());
+        const unsigned char* data = cairo_image_surface_get_data(image.surface());
+        return std::vector<unsigned char>(data, data + cairo_image_surface_get_stride(image.surface()) * image.height());
+    };
+    const struct {
+        double angle;
+        GaugeInstance* turned;
+        bool hold;  // the picture is kept until the end
+    } moments[] = {{90, &over, true},    {100, &over, false},   {33.3, &enlarged, false}, {200, &under, true},
+                   {200.5, &over, false}, {-45, &enlarged, true}, {12, &under, false},    {12, &under, false}};
+    Compositor compositor(source);
+    std::vector<std::pair<Image, std::vector<unsigned char>>> held;
+    for (const auto& m : moments) {
+        SCOPED_TRACE(::testing::Message() << "needle at " << m.angle);
+        host.aircraft().set(900, m.angle);
+        host.refresh(*m.turned);
+        for (Lighting light : {Lighting::day, Lighting::night}) {
+            Image drawn = compositor.draw_window(panel, config.windows[0], light);
+            const std::vector<unsigned char> fresh = bytes_of(Compositor(source).draw_window(panel, config.windows[0], light));
+            ASSERT_TRUE(bytes_of(drawn) == fresh);
+            if (m.hold) held.emplace_back(std::move(drawn), fresh);
+        }
+    }
+    for (const auto& [picture, bytes] : held) EXPECT_TRUE(bytes_of(picture) == bytes);
+}
+
 // A kept window is the window draw_window draws, pixel for pixel, painted
 // again after each change only where a gauge's picture changed: a gauge
 // over the others, one under them (in the window's base), one enlarged,

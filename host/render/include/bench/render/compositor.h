@@ -246,7 +246,7 @@ private:
         bool valid = false;
     };
     struct WindowBase {
-        Image picture;  // the window's fill and background, then its leading unchanging gauges
+        Image picture;  // the window's fill and background, then its first gauge while unchanged
         std::vector<std::uint64_t> versions;  // of the gauges drawn into it
     };
     static void appearance_of(const GaugeInstance& instance, Appearance& out);
