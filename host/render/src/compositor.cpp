@@ -2,8 +2,13 @@
 
 #include <cairo.h>
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <pixman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 
@@ -143,10 +149,250 @@ Image derive(const Image& source, bool transparent_black, bool mask, Light light
     return out;
 }
 
+// Every pixel of a picture made transparent, as a new picture is. Cleared
+// by cairo, which then knows it clear as it knows a new picture, and paints
+// over it as over a new one (the first paint onto a clear picture is a copy).
+void clear(const Image& picture) {
+    Context cr = context_on(picture.surface());
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr.get());
+}
+
 void paint_surface(cairo_t* cr, cairo_surface_t* s, double x, double y, cairo_filter_t filter) {
     cairo_set_source_surface(cr, s, x, y);
     cairo_pattern_set_filter(cairo_get_source(cr), filter);
     cairo_paint(cr);
+}
+
+// --- a turned bitmap without smoothing ----------------------------------------
+//
+// A needle or a card turned by any angle and sampled from its nearest pixel
+// is painted here pixel for pixel as cairo paints it, but only along the
+// rows of the turned bitmap, where cairo's pixman goes over every pixel of
+// the box around it. Each step is the one cairo and pixman take: the
+// inverse of the drawing's matrix as cairo keeps it, the box it paints,
+// pixman's 16.16 transform of that matrix (with cairo's choice of a whole
+// pixel offset and its correction about the box's centre), the sample
+// point of each pixel's centre stepped along the row, its pixel, and the
+// OVER of premultiplied colours.
+
+// A double in 16.16, rounded as cairo rounds it (to nearest, ties to even).
+pixman_fixed_t fixed_16_16(double d) {
+    union {
+        double d;
+        std::int32_t i[2];
+    } u;
+    u.d = d + 103079215104.0;  // 1.5 * 2^36: the 16.16 value lands in the low word
+    return u.i[0];
+}
+
+bool has_unity_scale(const cairo_matrix_t& m) {
+    constexpr double epsilon = 1.0 / 256;
+    const double det = m.xx * m.yy - m.xy * m.yx;
+    if (std::fabs(det * det - 1.0) < epsilon) {
+        if (std::fabs(m.xy) < epsilon && std::fabs(m.yx) < epsilon) return true;
+        if (std::fabs(m.xx) < epsilon && std::fabs(m.yy) < epsilon) return true;
+    }
+    return false;
+}
+
+// The bounding box of a rectangle under a matrix, as cairo takes it.
+void bounding_box(const cairo_matrix_t& m, double& x1, double& y1, double& x2, double& y2) {
+    double qx[4] = {x1, x2, x1, x2}, qy[4] = {y1, y1, y2, y2};
+    for (int i = 0; i < 4; ++i) cairo_matrix_transform_point(&m, &qx[i], &qy[i]);
+    x1 = x2 = qx[0];
+    y1 = y2 = qy[0];
+    for (int i = 1; i < 4; ++i) {
+        x1 = std::min(x1, qx[i]);
+        x2 = std::max(x2, qx[i]);
+        y1 = std::min(y1, qy[i]);
+        y2 = std::max(y2, qy[i]);
+    }
+}
+
+// pixman's transform of cairo's pattern matrix `m` (device to bitmap),
+// with the whole pixel offset cairo takes out of it, for a paint over the
+// box centred on (xc, yc).
+void pixman_transform_of(cairo_matrix_t m, double xc, double yc, pixman_transform_t& out, int& x_offset, int& y_offset) {
+    x_offset = y_offset = 0;
+    if (m.x0 != 0.0 || m.y0 != 0.0) {
+        // The offset that leaves the smallest translation in the transform.
+        double tx = m.x0, ty = m.y0, norm = std::max(std::fabs(tx), std::fabs(ty));
+        for (int i = -1; i < 2; i += 2)
+            for (int j = -1; j < 2; j += 2) {
+                double den = (m.xx + i) * (m.yy + j) - m.xy * m.yx;
+                if (std::fabs(den) < std::numeric_limits<double>::epsilon()) continue;
+                double x = m.xy * m.y0 - (m.yy + j) * m.x0;
+                double y = m.yx * m.x0 - (m.xx + i) * m.y0;
+                den = 1 / den;
+                x *= den;
+                y *= den;
+                const double new_norm = std::max(std::fabs(x), std::fabs(y));
+                if (norm > new_norm) {
+                    norm = new_norm;
+                    tx = x;
+                    ty = y;
+                }
+            }
+        tx = std::floor(tx);
+        ty = std::floor(ty);
+        x_offset = static_cast<int>(-tx);
+        y_offset = static_cast<int>(-ty);
+        cairo_matrix_translate(&m, tx, ty);
+    }
+    out = {{{fixed_16_16(m.xx), fixed_16_16(m.xy), fixed_16_16(m.x0)},
+            {fixed_16_16(m.yx), fixed_16_16(m.yy), fixed_16_16(m.y0)},
+            {0, 0, pixman_fixed_1}}};
+    if (has_unity_scale(m)) return;
+    cairo_matrix_t inverse = m;
+    if (cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS) return;
+    // pixman's rounded matrix agrees with cairo's at the box's centre.
+    for (int i = 0; i < 5; ++i) {
+        pixman_vector_t v{{fixed_16_16(xc), fixed_16_16(yc), pixman_fixed_1}};
+        if (!pixman_transform_point_3d(&out, &v)) return;
+        double x = pixman_fixed_to_double(v.vector[0]), y = pixman_fixed_to_double(v.vector[1]);
+        cairo_matrix_transform_point(&inverse, &x, &y);
+        x -= xc;
+        y -= yc;
+        cairo_matrix_transform_distance(&m, &x, &y);
+        const pixman_fixed_t dx = fixed_16_16(x), dy = fixed_16_16(y);
+        out.matrix[0][2] -= dx;
+        out.matrix[1][2] -= dy;
+        if (dx == 0 && dy == 0) return;
+    }
+}
+
+// `source` painted OVER `target` (no clip, no transform of its own) under
+// translate(x, y), rotate(turn_deg) with its pixel (pivot_x, pivot_y) at
+// the origin, from the nearest pixel; false (nothing painted) where the
+// numbers go beyond what pixman's 16.16 holds, for cairo to paint.
+bool paint_turned_nearest(cairo_surface_t* target, cairo_surface_t* source, double x, double y, double turn_deg,
+                          double pivot_x, double pivot_y) {
+    // The matrices as cairo keeps them: the inverse of the drawing's, and
+    // the pattern's (device space to the bitmap's pixels).
+    cairo_matrix_t inverse, step, pattern;
+    cairo_matrix_init_identity(&inverse);
+    cairo_matrix_init_translate(&step, -x, -y);
+    cairo_matrix_multiply(&inverse, &inverse, &step);
+    cairo_matrix_init_rotate(&step, -(turn_deg * radians_per_degree));
+    cairo_matrix_multiply(&inverse, &inverse, &step);
+    cairo_matrix_init_translate(&step, pivot_x, pivot_y);
+    cairo_matrix_multiply(&pattern, &inverse, &step);
+
+    const int sw = cairo_image_surface_get_width(source), sh = cairo_image_surface_get_height(source);
+    const int tw = cairo_image_surface_get_width(target), th = cairo_image_surface_get_height(target);
+    // The box painted: the bitmap's under the drawing's matrix, in whole
+    // pixels, within the target.
+    cairo_matrix_t to_device = pattern;
+    if (cairo_matrix_invert(&to_device) != CAIRO_STATUS_SUCCESS) return false;
+    double x1 = 0, y1 = 0, x2 = sw, y2 = sh;
+    bounding_box(to_device, x1, y1, x2, y2);
+    const double bound = 1 << 20;
+    if (!(std::fabs(x1) < bound && std::fabs(y1) < bound && std::fabs(x2) < bound && std::fabs(y2) < bound)) return false;
+    int bx1 = static_cast<int>(std::floor(x1)), by1 = static_cast<int>(std::floor(y1));
+    int bx2 = static_cast<int>(std::ceil(x2)), by2 = static_cast<int>(std::ceil(y2));
+    bx1 = std::max(bx1, 0);
+    by1 = std::max(by1, 0);
+    bx2 = std::min(bx2, tw);
+    by2 = std::min(by2, th);
+    if (bx1 >= bx2 || by1 >= by2) return true;
+    if (std::fabs(pattern.x0) > 30000 || std::fabs(pattern.y0) > 30000) return false;
+
+    pixman_transform_t t;
+    int ix = 0, iy = 0;
+    pixman_transform_of(pattern, bx1 + (bx2 - bx1) / 2., by1 + (by2 - by1) / 2., t, ix, iy);
+
+    cairo_surface_flush(target);
+    cairo_surface_flush(source);
+    const unsigned char* src = cairo_image_surface_get_data(source);
+    unsigned char* dst = cairo_image_surface_get_data(target);
+    const int src_stride = cairo_image_surface_get_stride(source), dst_stride = cairo_image_surface_get_stride(target);
+    // A turned walk crosses the bitmap's rows, where reading ahead does not
+    // follow: its rows are read in once in their order first.
+    {
+        std::uint32_t sum = 0;
+        const std::size_t bytes = static_cast<std::size_t>(src_stride) * sh;
+        for (std::size_t i = 0; i < bytes; i += 64) sum += src[i];
+        volatile std::uint32_t read = sum;
+        (void)read;
+    }
+    const pixman_fixed_t ux = t.matrix[0][0], uy = t.matrix[1][0];
+    // A sample at 16.16 (fx, fy) takes the pixel ((fx - e) >> 16, (fy - e) >> 16):
+    // inside the bitmap for fx in [1, sw << 16] and fy in [1, sh << 16].
+    const std::int64_t fx_last = static_cast<std::int64_t>(sw) << 16, fy_last = static_cast<std::int64_t>(sh) << 16;
+    // The steps k >= 0 along a row for which `from + k * by` lies in [1, last].
+    auto steps_within = [](std::int64_t from, std::int64_t by, std::int64_t last, std::int64_t n, std::int64_t& k0,
+                           std::int64_t& k1) {
+        if (by == 0) {
+            if (from < 1 || from > last) k1 = -1;
+            return;
+        }
+        // k with from + k * by >= 1 and <= last, by exact integer bounds.
+        auto ceil_div = [](std::int64_t a, std::int64_t b) {
+            const std::int64_t q = a / b;
+            return q + ((a % b != 0) && ((a < 0) == (b < 0)) ? 1 : 0);
+        };
+        auto floor_div = [](std::int64_t a, std::int64_t b) {
+            const std::int64_t q = a / b;
+            return q - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
+        };
+        std::int64_t lo, hi;
+        if (by > 0) {
+            lo = ceil_div(1 - from, by);
+            hi = floor_div(last - from, by);
+        } else {
+            lo = ceil_div(last - from, by);
+            hi = floor_div(1 - from, by);
+        }
+        k0 = std::max(k0, lo);
+        k1 = std::min(k1, std::min(hi, n - 1));
+    };
+    for (int row = by1; row < by2; ++row) {
+        pixman_vector_t v{{pixman_int_to_fixed(bx1 + ix) + pixman_fixed_1 / 2, pixman_int_to_fixed(row + iy) + pixman_fixed_1 / 2,
+                           pixman_fixed_1}};
+        if (!pixman_transform_point_3d(&t, &v)) return false;
+        std::int64_t k0 = 0, k1 = bx2 - bx1 - 1;
+        steps_within(v.vector[0], ux, fx_last, bx2 - bx1, k0, k1);
+        steps_within(v.vector[1], uy, fy_last, bx2 - bx1, k0, k1);
+        if (k0 > k1) continue;
+        auto* out = reinterpret_cast<std::uint32_t*>(dst + static_cast<std::ptrdiff_t>(row) * dst_stride) + bx1;
+        pixman_fixed_t fx = static_cast<pixman_fixed_t>(v.vector[0] + k0 * ux);
+        pixman_fixed_t fy = static_cast<pixman_fixed_t>(v.vector[1] + k0 * uy);
+        for (std::int64_t k = k0; k <= k1; ++k, fx += ux, fy += uy) {
+            const int sx = (fx - pixman_fixed_e) >> 16, sy = (fy - pixman_fixed_e) >> 16;
+            const std::uint32_t s =
+                reinterpret_cast<const std::uint32_t*>(src + static_cast<std::ptrdiff_t>(sy) * src_stride)[sx];
+            const std::uint32_t sa = s >> 24;
+            if (sa == 0xFF) {
+                out[k] = s;
+            } else if (s != 0) {
+                // d = s + d * (255 - sa) / 255 per channel, rounded and
+                // saturated as pixman's OVER is.
+                const std::uint32_t ia = 255 - sa, d = out[k];
+                std::uint32_t rb = (d & 0xFF00FF) * ia + 0x800080;
+                rb = ((rb + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+                std::uint32_t ag = ((d >> 8) & 0xFF00FF) * ia + 0x800080;
+                ag = ((ag + ((ag >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+                rb += s & 0xFF00FF;
+                ag += (s >> 8) & 0xFF00FF;
+                rb |= 0x1000100 - ((rb >> 8) & 0xFF00FF);
+                ag |= 0x1000100 - ((ag >> 8) & 0xFF00FF);
+                out[k] = (rb & 0xFF00FF) | (ag & 0xFF00FF) << 8;
+            }
+        }
+    }
+    cairo_surface_mark_dirty_rectangle(target, bx1, by1, bx2 - bx1, by2 - by1);
+    return true;
+}
+
+// Whether `cr` paints straight onto its image: no transform, no group.
+bool untransformed(cairo_t* cr) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    cairo_surface_t* target = cairo_get_target(cr);
+    return m.xx == 1 && m.yx == 0 && m.xy == 0 && m.yy == 1 && m.x0 == 0 && m.y0 == 0 &&
+           cairo_get_group_target(cr) == target && cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE &&
+           cairo_image_surface_get_format(target) == CAIRO_FORMAT_ARGB32;
 }
 
 double fraction_between(double value, double minimum, double maximum) {
@@ -482,6 +728,9 @@ void Compositor::draw_element(cairo_t* cr, const LoadedModule& module, const Pla
     cairo_surface_t* b = bitmap(module, p.picture);
     cairo_surface_t* mask = p.masked ? bitmap(module, p.mask) : nullptr;
     if (b == nullptr || (p.masked && mask == nullptr)) return;
+    if (!p.masked && !p.smooth && p.turn_deg != 0 && p.scale_x == 1 && p.scale_y == 1 && untransformed(cr) &&
+        paint_turned_nearest(cairo_get_target(cr), b, p.x, p.y, p.turn_deg, p.pivot_x, p.pivot_y))
+        return;
     if (p.masked) cairo_push_group(cr);
     {
         const SavedState placed(cr);
@@ -507,8 +756,17 @@ void Compositor::prepare(const GaugeInstance& instance, Lighting lighting) {
 }
 
 Image Compositor::draw_gauge(const GaugeInstance& instance, Lighting lighting) {
+    Image canvas;
+    paint_gauge(instance, lighting, canvas);
+    return canvas;
+}
+
+void Compositor::paint_gauge(const GaugeInstance& instance, Lighting lighting, Image& canvas) {
     const auto [gw, gh] = gauge_size(instance);
-    Image canvas(gw, gh);
+    if (canvas && canvas.width() == gw && canvas.height() == gh)
+        clear(canvas);
+    else
+        canvas = Image(gw, gh);
     Context cr = context_on(canvas.surface());
     const LoadedModule& module = instance.module();
 
@@ -534,7 +792,6 @@ Image Compositor::draw_gauge(const GaugeInstance& instance, Lighting lighting) {
     }
     cr.reset();
     cairo_surface_flush(canvas.surface());
-    return canvas;
 }
 
 // --- windows -------------------------------------------------------------------
@@ -706,10 +963,10 @@ Image Compositor::draw_window(const InstalledPanel& panel, const PanelWindow& wi
 // --- cached windows ----------------------------------------------------------
 //
 // A window is drawn from layers kept between draws: its base (the fill, the
-// background file at the window's size, and the leading gauges that did not
-// change, typically the panel's own background gauge), then every later gauge
-// as a picture at its placed size. A gauge is drawn again only when what it
-// shows changed; the result is the picture the uncached path draws.
+// background file at the window's size, and its first gauge while that did
+// not change, typically the panel's own background gauge), then every later
+// gauge as a picture at its placed size. A gauge is drawn again only when
+// what it shows changed; the result is the picture the uncached path draws.
 
 namespace {
 
@@ -735,13 +992,72 @@ cairo_filter_t scaling_filter(double scale_x, double scale_y) {
     return mildly_down ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_GOOD;
 }
 
-Image copy_of(const Image& source) {
-    Image out(source.width(), source.height());
+// A picture of a window's size, in memory of its own mapped in large
+// pages where the system has them: each pass over a picture of millions
+// of pixels then misses the page tables a few times instead of thousands.
+Image window_sized(int width, int height) {
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+    const std::size_t bytes = static_cast<std::size_t>(stride) * height;
+    if (stride <= 0 || bytes < (4u << 20)) return Image(width, height);
+    void* pixels = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pixels == MAP_FAILED) return Image(width, height);
+    madvise(pixels, bytes, MADV_HUGEPAGE);
+    cairo_surface_t* s = cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32,
+                                                             width, height, stride);
+    static cairo_user_data_key_t mapping;
+    struct Mapping {
+        void* at;
+        std::size_t bytes;
+    };
+    auto* m = new Mapping{pixels, bytes};
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(s, &mapping, m, [](void* p) {
+            auto* m = static_cast<Mapping*>(p);
+            munmap(m->at, m->bytes);
+            delete m;
+        }) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        munmap(pixels, bytes);
+        delete m;
+        return Image(width, height);
+    }
+    return Image(s);
+}
+
+// `n` bytes from `from` to `to`. A window's picture is larger than the
+// caches: it is written past them, without reading in the lines it
+// overwrites first.
+void copy_bytes(unsigned char* to, const unsigned char* from, std::size_t n) {
+#if defined(__SSE2__)
+    if (n >= (1u << 20) && reinterpret_cast<std::uintptr_t>(to) % 16 == 0 &&
+        reinterpret_cast<std::uintptr_t>(from) % 16 == 0) {
+        const std::size_t whole = n / 64 * 64;
+        for (std::size_t i = 0; i < whole; i += 64) {
+            const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(from + i));
+            const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(from + i + 16));
+            const __m128i c = _mm_load_si128(reinterpret_cast<const __m128i*>(from + i + 32));
+            const __m128i d = _mm_load_si128(reinterpret_cast<const __m128i*>(from + i + 48));
+            _mm_stream_si128(reinterpret_cast<__m128i*>(to + i), a);
+            _mm_stream_si128(reinterpret_cast<__m128i*>(to + i + 16), b);
+            _mm_stream_si128(reinterpret_cast<__m128i*>(to + i + 32), c);
+            _mm_stream_si128(reinterpret_cast<__m128i*>(to + i + 48), d);
+        }
+        _mm_sfence();
+        std::memcpy(to + whole, from + whole, n - whole);
+        return;
+    }
+#endif
+    std::memcpy(to, from, n);
+}
+
+// `source` into `out`, a picture of its size.
+void copy_into(const Image& source, const Image& out) {
     cairo_surface_flush(source.surface());
+    cairo_surface_flush(out.surface());
     const int stride = cairo_image_surface_get_stride(source.surface());
     if (stride == cairo_image_surface_get_stride(out.surface())) {
-        std::memcpy(cairo_image_surface_get_data(out.surface()), cairo_image_surface_get_data(source.surface()),
-                    static_cast<std::size_t>(stride) * source.height());
+        copy_bytes(cairo_image_surface_get_data(out.surface()), cairo_image_surface_get_data(source.surface()),
+                   static_cast<std::size_t>(stride) * source.height());
         cairo_surface_mark_dirty(out.surface());
     } else {
         Context cr = context_on(out.surface());
@@ -749,7 +1065,6 @@ Image copy_of(const Image& source) {
         cairo_set_source_surface(cr.get(), source.surface(), 0, 0);
         cairo_paint(cr.get());
     }
-    return out;
 }
 
 // The smallest rectangle outside which two pictures of one size have the
@@ -822,9 +1137,8 @@ const Compositor::PlacedPicture& Compositor::placed_picture(const PlacedGauge& p
     if (cached.valid && cached.header == placed.instance->header() && cached.shown == scratch_) return cached;
     std::swap(cached.shown, scratch_);
     cached.header = placed.instance->header();
-    const Image gauge = draw_gauge(*placed.instance, lighting);
     ++gauges_drawn_;
-    const double gw = gauge.width(), gh = gauge.height();
+    const auto [gw, gh] = gauge_size(*placed.instance);
     const Place at = place_of(placed, gw, gh);
     const int pw = std::clamp(static_cast<int>(std::ceil(at.width)), 1, largest_bitmap_side);
     const int ph = std::clamp(static_cast<int>(std::ceil(at.height)), 1, largest_bitmap_side);
@@ -832,15 +1146,19 @@ const Compositor::PlacedPicture& Compositor::placed_picture(const PlacedGauge& p
     // last (a gauge drawn once only keeps one picture).
     const bool had = cached.valid && cached.picture && cached.picture.width() == pw && cached.picture.height() == ph;
     Image& to = had ? cached.previous : cached.picture;
-    if (!to || to.width() != pw || to.height() != ph) to = Image(pw, ph);
-    {
+    if (at.width == gw && at.height == gh) {
+        // At its own size the placed picture is the gauge's, drawn where
+        // it is kept.
+        paint_gauge(*placed.instance, lighting, to);
+    } else {
+        paint_gauge(*placed.instance, lighting, cached.canvas);
+        if (to && to.width() == pw && to.height() == ph)
+            clear(to);
+        else
+            to = Image(pw, ph);
         Context cr = context_on(to.surface());
-        cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_rgba(cr.get(), 0, 0, 0, 0);
-        cairo_paint(cr.get());
-        cairo_set_operator(cr.get(), CAIRO_OPERATOR_OVER);
         cairo_scale(cr.get(), at.width / gw, at.height / gh);
-        paint_surface(cr.get(), gauge.surface(), 0, 0, scaling_filter(at.width / gw, at.height / gh));
+        paint_surface(cr.get(), cached.canvas.surface(), 0, 0, scaling_filter(at.width / gw, at.height / gh));
         if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
             note("drawing " + placed.instance->name() +
                  " at its place: " + cairo_status_to_string(cairo_status(cr.get())));
@@ -880,9 +1198,8 @@ const Compositor::WindowBase& Compositor::window_layers(const InstalledPanel& pa
     for (const PlacedGauge& placed : panel.gauges)
         if (placed.window == &window) layers_.push_back(&placed_picture(placed, lighting));
 
-    // The base holds the leading gauges whose pictures it was made with;
-    // it is made again (with every leading gauge that did not change since
-    // the last draw) when one of them changed.
+    // The base holds the first gauge's picture it was made with (when that
+    // had not changed then); it is made again when that gauge changed.
     WindowBase& base = bases_[{&window, static_cast<int>(lighting)}];
     bool base_valid = base.picture && base.picture.width() == window.width && base.picture.height() == window.height &&
                       base.versions.size() <= layers_.size();
@@ -890,13 +1207,15 @@ const Compositor::WindowBase& Compositor::window_layers(const InstalledPanel& pa
         base_valid = layers_[i]->version == base.versions[i];
     if (!base_valid) {
         // Made aside: a background that cannot be read leaves no base.
-        Image picture(window.width, window.height);
+        Image picture = window_sized(window.width, window.height);
         std::vector<std::uint64_t> versions;
         Context cr = context_on(picture.surface());
         paint_window_background(cr.get(), panel, window, lighting);
-        // Gauges that have been drawn once only have not changed yet.
+        // Gauges that have been drawn once only have not changed yet; the
+        // first (typically the panel's own background) is taken in, the
+        // later ones, any of which may change next, are painted over.
         for (const PlacedPicture* p : layers_) {
-            if (p->version != 1) break;
+            if (p->version != 1 || !versions.empty()) break;
             paint_surface(cr.get(), p->picture.surface(), p->x, p->y, CAIRO_FILTER_NEAREST);
             versions.push_back(p->version);
         }
@@ -907,17 +1226,39 @@ const Compositor::WindowBase& Compositor::window_layers(const InstalledPanel& pa
     return base;
 }
 
+void Compositor::compose_window(const PanelWindow& window, const WindowBase& base, const Image& out) {
+    copy_into(base.picture, out);
+    Context cr = context_on(out.surface());
+    for (std::size_t i = base.versions.size(); i < layers_.size(); ++i)
+        paint_surface(cr.get(), layers_[i]->picture.surface(), layers_[i]->x, layers_[i]->y, CAIRO_FILTER_NEAREST);
+    check(cairo_status(cr.get()), ("drawing window " + window.section).c_str());
+    cr.reset();
+    cairo_surface_flush(out.surface());
+}
+
 Image Compositor::draw_window_cached(const InstalledPanel& panel, const PanelWindow& window, Lighting lighting) {
-    const WindowBase& base = window_layers(panel, window, lighting);
-    Image canvas = copy_of(base.picture);
-    {
-        Context cr = context_on(canvas.surface());
-        for (std::size_t i = base.versions.size(); i < layers_.size(); ++i)
-            paint_surface(cr.get(), layers_[i]->picture.surface(), layers_[i]->x, layers_[i]->y, CAIRO_FILTER_NEAREST);
-        check(cairo_status(cr.get()), ("drawing window " + window.section).c_str());
+    // A window of gauges is kept up to date where they changed, then copied
+    // out; one without any is its base.
+    const bool has_gauges = std::any_of(panel.gauges.begin(), panel.gauges.end(),
+                                        [&](const PlacedGauge& g) { return g.window == &window; });
+    const Image* kept_picture = nullptr;
+    if (has_gauges) {
+        KeptWindow& kept = kept_[{&window, static_cast<int>(lighting)}];
+        update_window(panel, window, lighting, kept);
+        kept_picture = &kept.picture();
+    } else {
+        kept_picture = &window_layers(panel, window, lighting).picture;
     }
-    cairo_surface_flush(canvas.surface());
-    return canvas;
+    const Image& picture = *kept_picture;
+    // The copy goes into the picture this compositor handed out last once
+    // nobody else holds it: its pages are the process's already, where a
+    // new picture of a window's size is mapped and faulted in afresh.
+    cairo_surface_t* last = last_window_.surface();
+    if (last == nullptr || cairo_surface_get_reference_count(last) != 1 || last_window_.width() != picture.width() ||
+        last_window_.height() != picture.height())
+        last_window_ = window_sized(picture.width(), picture.height());
+    copy_into(picture, last_window_);
+    return Image(cairo_surface_reference(last_window_.surface()));
 }
 
 // --- kept windows ------------------------------------------------------------
@@ -954,7 +1295,9 @@ void Compositor::update_window(const InstalledPanel& panel, const PanelWindow& w
     kept.changed_.clear();
     if (!kept.picture_ || kept.picture_.width() != width || kept.picture_.height() != height ||
         kept.layers_.size() != layers_.size()) {
-        kept.picture_ = draw_window_cached(panel, window, lighting);
+        Image picture = window_sized(width, height);
+        compose_window(window, base, picture);
+        kept.picture_ = std::move(picture);
         kept.layers_.clear();
         for (const PlacedPicture* p : layers_) kept.layers_.push_back({p, p->version, area_of(p->picture, p->x, p->y)});
         kept.changed_.push_back({0, 0, width, height});

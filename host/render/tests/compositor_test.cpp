@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -170,6 +171,97 @@ TEST_F(CompositorTest, NeedleTurnsClockwiseAboutItsPivotAndLeavesBlackUndrawn) {
     for (int y = 21; y <= 28; ++y) EXPECT_EQ(image.pixel(20, y), argb(white)) << "y " << y;
     EXPECT_EQ(image.pixel(25, 20), argb(grey));  // where the unturned needle would lie
     EXPECT_EQ(image.pixel(22, 25), argb(grey));  // its black ground is transparent
+}
+
+// A turned needle is painted as its placement says and as cairo paints
+// that placement: at the quarter turns and at odd angles, about pivots
+// inside, on and beyond its bitmap's edges, from places where it reaches
+// past the gauge's edges or lies wholly outside them. Every pixel is
+// cairo's, but where the centre of the pixel falls within a hair of an
+// edge between two of the needle's pixels (or of its own edge): there
+// 16.16 fixed point, in which both sample, may round either way.
+TEST_F(CompositorTest, ATurnedNeedleIsPaintedAsCairoPaintsItsPlacement) {
+    children[1] = nullptr;  // the background and the needle only
+    auto source = [this](const LoadedModule&, std::uint32_t id) {
+        auto it = pictures.find(id);
+        if (it == pictures.end()) return LoadedModule::Resource{};
+        return LoadedModule::Resource{it->second.data(), static_cast<std::uint32_t>(it->second.size())};
+    };
+    constexpr double radians_per_degree = 3.14159265358979323846 / 180.0;
+    // The cairo drawing of the background and the needle, as placed.
+    auto painted_by_cairo = [&](Compositor& compositor, const GaugeInstance& instance) {
+        Image out(40, 40);
+        cairo_t* cr = cairo_create(out.surface());
+        for (const ElementState& s : instance.elements()) {
+            const Placement p = compositor.placement_of(*module, s, Lighting::day);
+            cairo_save(cr);
+            cairo_translate(cr, p.x, p.y);
+            if (p.turn_deg != 0) cairo_rotate(cr, p.turn_deg * radians_per_degree);
+            cairo_set_source_surface(cr, compositor.bitmap(*module, p.picture), -p.pivot_x, -p.pivot_y);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+            cairo_paint(cr);
+            cairo_restore(cr);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(out.surface());
+        return out;
+    };
+    auto premultiplied = [](const Image& image, int x, int y) {
+        cairo_surface_flush(image.surface());
+        return reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(image.surface()) +
+                                                      y * cairo_image_surface_get_stride(image.surface()))[x];
+    };
+    // Whether the centre of pixel (x, y) lies within a hair of an edge of
+    // the needle's pixels, as placed.
+    auto on_an_edge = [&](const Placement& p, int x, int y) {
+        const double a = -p.turn_deg * radians_per_degree;
+        const double dx = x + 0.5 - p.x, dy = y + 0.5 - p.y;
+        const double u = std::cos(a) * dx - std::sin(a) * dy + p.pivot_x, v = std::sin(a) * dx + std::cos(a) * dy + p.pivot_y;
+        constexpr double hair = 1.0 / 2048;
+        return std::fabs(u - std::round(u)) < hair || std::fabs(v - std::round(v)) < hair;
+    };
+    const struct {
+        int width, height;
+    } needles[] = {{10, 3}, {23, 7}, {37, 12}};
+    const struct {
+        PIXPOINT at;
+        const char* what;
+    } places[] = {{{20, 20}, "in the middle"}, {{0, 0}, "at the top left corner"}, {{39, 39}, "at the bottom right corner"},
+                  {{38, 3}, "at the right edge"}, {{-8, 20}, "beyond the left edge"}, {{80, -60}, "far outside"}};
+    const double angles[] = {0, 90, 180, 270, -90, 1, 45, 33.3, 179.99, 359.5, 0.001, 12345.678, -721, 1e9 + 0.25};
+    for (const auto& n : needles) {
+        // Colours that tell every pixel from its neighbours, and black
+        // (transparent) pixels among them.
+        pictures[200] = dib(n.width, n.height, [&](int x, int y) {
+            if ((x + 2 * y) % 5 == 3) return black;
+            return Rgb{static_cast<unsigned char>(40 + x * 5), static_cast<unsigned char>(30 + y * 17),
+                       static_cast<unsigned char>(200 - x * 3 - y)};
+        });
+        const PIXPOINT pivots[] = {{0, 0}, {n.width / 2, n.height / 2}, {n.width - 1, n.height - 1},
+                                   {n.width, n.height}, {-3, n.height + 2}};
+        for (const PIXPOINT pivot : pivots)
+            for (const auto& place : places)
+                for (const double angle : angles) {
+                    SCOPED_TRACE(::testing::Message() << n.width << " x " << n.height << " needle " << place.what
+                                                      << ", pivot " << pivot.x << "," << pivot.y << ", at " << angle);
+                    needle.header.position = place.at;
+                    needle.header.offset = pivot;
+                    host.aircraft().set(900, angle);
+                    GaugeInstance instance(*module, &gauge, 0);
+                    host.refresh(instance);
+                    Compositor compositor(source);  // the needle's bitmap decoded afresh
+                    const Image drawn = compositor.draw_gauge(instance, Lighting::day);
+                    const Image reference = painted_by_cairo(compositor, instance);
+                    const Placement p = compositor.placement_of(*module, instance.elements()[1], Lighting::day);
+                    ASSERT_EQ(drawn.width(), 40);
+                    ASSERT_EQ(drawn.height(), 40);
+                    for (int y = 0; y < 40; ++y)
+                        for (int x = 0; x < 40; ++x)
+                            if (premultiplied(drawn, x, y) != premultiplied(reference, x, y)) {
+                                ASSERT_TRUE(on_an_edge(p, x, y)) << "pixel " << x << "," << y;
+                            }
+                }
+    }
 }
 
 TEST_F(CompositorTest, SpriteShowsOnlyUnderTheBlackOfItsMask) {
@@ -558,6 +650,60 @@ TEST_F(CompositorTest, CachedWindowMatchesTheUncachedOneAndFollowsEveryChange) {
     EXPECT_EQ(after.pixel(2 + 20, 3 + 25), argb(grey));
     EXPECT_EQ(after.pixel(2 + 25, 3 + 20), argb(white));
     EXPECT_EQ(cached.gauges_drawn(), 6u);
+}
+
+// Drawn again and again, a window is the picture a new compositor draws of
+// the moment, byte for byte; a picture handed out keeps its pixels while
+// its holder keeps it, however often the window is drawn again after, and
+// one let go is drawn over anew.
+TEST_F(CompositorTest, AWindowDrawnAgainIsTheFreshPictureAndOneHeldKeepsItsPixels) {
+    GaugeInstance under(*module, &gauge, 0), enlarged(*module, &gauge, 0), over(*module, &gauge, 0);
+    PanelConfig config;
+    config.windows.resize(1);
+    config.windows[0].width = 120;
+    config.windows[0].height = 70;
+    PanelGauge under_at, enlarged_at, over_at;
+    under_at.x = 2;
+    under_at.y = 3;
+    enlarged_at.x = 50;
+    enlarged_at.y = 5;
+    enlarged_at.width = 60;
+    over_at.x = 31;
+    over_at.y = 21;
+    InstalledPanel panel;
+    panel.gauges.push_back({&config.windows[0], &under_at, &under});
+    panel.gauges.push_back({&config.windows[0], &enlarged_at, &enlarged});
+    panel.gauges.push_back({&config.windows[0], &over_at, &over});
+    auto source = [this](const LoadedModule&, std::uint32_t id) {
+        auto it = pictures.find(id);
+        if (it == pictures.end()) return LoadedModule::Resource{};
+        return LoadedModule::Resource{it->second.data(), static_cast<std::uint32_t>(it->second.size())};
+    };
+    auto bytes_of = [](const Image& image) {
+        cairo_surface_flush(image.surface());
+        const unsigned char* data = cairo_image_surface_get_data(image.surface());
+        return std::vector<unsigned char>(data, data + cairo_image_surface_get_stride(image.surface()) * image.height());
+    };
+    const struct {
+        double angle;
+        GaugeInstance* turned;
+        bool hold;  // the picture is kept until the end
+    } moments[] = {{90, &over, true},    {100, &over, false},   {33.3, &enlarged, false}, {200, &under, true},
+                   {200.5, &over, false}, {-45, &enlarged, true}, {12, &under, false},    {12, &under, false}};
+    Compositor compositor(source);
+    std::vector<std::pair<Image, std::vector<unsigned char>>> held;
+    for (const auto& m : moments) {
+        SCOPED_TRACE(::testing::Message() << "needle at " << m.angle);
+        host.aircraft().set(900, m.angle);
+        host.refresh(*m.turned);
+        for (Lighting light : {Lighting::day, Lighting::night}) {
+            Image drawn = compositor.draw_window(panel, config.windows[0], light);
+            const std::vector<unsigned char> fresh = bytes_of(Compositor(source).draw_window(panel, config.windows[0], light));
+            ASSERT_TRUE(bytes_of(drawn) == fresh);
+            if (m.hold) held.emplace_back(std::move(drawn), fresh);
+        }
+    }
+    for (const auto& [picture, bytes] : held) EXPECT_TRUE(bytes_of(picture) == bytes);
 }
 
 // A kept window is the window draw_window draws, pixel for pixel, painted

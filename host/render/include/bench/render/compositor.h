@@ -221,6 +221,9 @@ private:
                             std::uint32_t image_flags);
     cairo_surface_t* window_background(const InstalledPanel& panel, const PanelWindow& window);
     void draw_element(cairo_t* cr, const LoadedModule& module, const Placement& p);
+    // The gauge as draw_gauge draws it, into `canvas` (kept when of the
+    // gauge's size, else made).
+    void paint_gauge(const GaugeInstance& instance, Lighting lighting, Image& canvas);
     void note(const std::string& what);
 
     // --- caches of draw_window ---
@@ -236,13 +239,14 @@ private:
         Appearance shown;
         Image picture;  // at its placed size, transparent around it
         Image previous;    // the version before, drawn over at the next change
+        Image canvas;      // the gauge at its own size, when placed at another
         int x = 0, y = 0;  // where it lands on its window
         std::uint64_t version = 0;
         bool previous_in_place = false;  // `previous` is the version before, of this size at this place
         bool valid = false;
     };
     struct WindowBase {
-        Image picture;  // the window's fill and background, then its leading unchanging gauges
+        Image picture;  // the window's fill and background, then its first gauge while unchanged
         std::vector<std::uint64_t> versions;  // of the gauges drawn into it
     };
     static void appearance_of(const GaugeInstance& instance, Appearance& out);
@@ -251,6 +255,8 @@ private:
     // The window's gauges as pictures at their places (into layers_), each
     // drawn again where it changed, and the base under them.
     const WindowBase& window_layers(const InstalledPanel& panel, const PanelWindow& window, Lighting lighting);
+    // The base with the later layers over it, into `out` of its size.
+    void compose_window(const PanelWindow& window, const WindowBase& base, const Image& out);
     Image draw_window_cached(const InstalledPanel& panel, const PanelWindow& window, Lighting lighting);
 
     bool caching_ = true;
@@ -259,6 +265,8 @@ private:
     std::map<std::pair<const PanelWindow*, int>, WindowBase> bases_;
     Appearance scratch_;
     std::vector<const PlacedPicture*> layers_;
+    std::map<std::pair<const PanelWindow*, int>, KeptWindow> kept_;  // of draw_window_cached
+    Image last_window_;  // the window handed out last (see draw_window_cached)
 
     // The shared pictures, and this compositor's own surfaces over them
     // (a cairo surface is painted from by one thread at a time).
