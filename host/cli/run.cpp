@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <semaphore>
 #include <set>
 #include <string>
 #include <thread>
@@ -148,6 +149,10 @@ struct WindowShots {
     // one before (which leaves each PNG as it would be alone).
     std::mutex encoding;
     std::optional<render::PngSeries> series{std::in_place};  // until the last moment is encoded
+    // A window's pictures wait for their encoding two at most: the window
+    // draws no faster than its pictures are encoded anyway, and fewer
+    // pictures of a window's size in memory are fewer pages mapped afresh.
+    std::counting_semaphore<2> encodings_free{2};
 };
 
 struct RunSettings {
@@ -247,7 +252,10 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
     // and by night, gauge by gauge while the windows draw: a window of many
     // gauges then does not decode them all alone.
     Background gauge_work(std::max(1u, std::thread::hardware_concurrency()), 2 * panel.gauges.size() + 1);
-    Background video_work(1, 3), picture_work(4, shots.size() + panel.gauges.size());
+    // Eight threads encode the pictures: fewer leave the windows waiting
+    // for their encodings, more crowd the windows' and other panels'
+    // drawing threads off the cores.
+    Background video_work(1, 3), picture_work(8, shots.size() + panel.gauges.size());
     auto write_later = [&picture_work](std::shared_ptr<const render::Image> image, fs::path path) {
         picture_work.post([image = std::move(image), path = std::move(path)] { write_png(*image, path); });
     };
@@ -289,11 +297,20 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
     // them, drawn, and encoded on the picture threads when it changed.
     auto draw_window_at = [&picture_work, &dir](WindowShots& w, int number, bool last_moment, const PanelMoment& moment) {
         w.still.show(moment);
+        w.encodings_free.acquire();
+        struct Release {
+            std::counting_semaphore<2>* free;
+            ~Release() {
+                if (free) free->release();
+            }
+        } release{&w.encodings_free};
         auto picture = std::make_shared<const render::Image>(w.compositor->draw_window(w.still.panel(), *w.window, w.light));
         if (!w.last || !same_pixels(*picture, *w.last)) {
             w.last = std::move(picture);
             w.file = std::to_string(number) + "-" + file_safe(w.window->section) + "-" + light_name(w.light) + ".png";
-            picture_work.post([&w, image = w.last, path = dir / w.file, last_moment] {
+            release.free = nullptr;  // the encoding's, once done
+            picture_work.post([&w, image = w.last, path = dir / w.file, last_moment,
+                               done = std::shared_ptr<Release>(new Release{&w.encodings_free})] {
                 const std::lock_guard<std::mutex> hold(w.encoding);
                 // (A moment's encoding may wait for the lock until after
                 // the last moment's.)

@@ -1250,15 +1250,23 @@ Image Compositor::draw_window_cached(const InstalledPanel& panel, const PanelWin
         kept_picture = &window_layers(panel, window, lighting).picture;
     }
     const Image& picture = *kept_picture;
-    // The copy goes into the picture this compositor handed out last once
+    // The copy goes into a picture this compositor handed out before, once
     // nobody else holds it: its pages are the process's already, where a
-    // new picture of a window's size is mapped and faulted in afresh.
-    cairo_surface_t* last = last_window_.surface();
-    if (last == nullptr || cairo_surface_get_reference_count(last) != 1 || last_window_.width() != picture.width() ||
-        last_window_.height() != picture.height())
-        last_window_ = window_sized(picture.width(), picture.height());
-    copy_into(picture, last_window_);
-    return Image(cairo_surface_reference(last_window_.surface()));
+    // new picture of a window's size is mapped and faulted in afresh. A
+    // caller that keeps the last picture while the next is drawn (to say
+    // what changed) has the two take turns.
+    const auto free_one = [&](const Image& h) {
+        return h.surface() != nullptr && cairo_surface_get_reference_count(h.surface()) == 1 &&
+               h.width() == picture.width() && h.height() == picture.height();
+    };
+    auto into = std::find_if(handed_out_.begin(), handed_out_.end(), free_one);
+    if (into == handed_out_.end()) {
+        into = handed_out_.begin() + next_handed_out_;
+        next_handed_out_ = (next_handed_out_ + 1) % handed_out_.size();
+        *into = window_sized(picture.width(), picture.height());
+    }
+    copy_into(picture, *into);
+    return Image(cairo_surface_reference(into->surface()));
 }
 
 // --- kept windows ------------------------------------------------------------

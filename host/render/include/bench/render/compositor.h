@@ -3,6 +3,7 @@
 // panel places on them. Cairo does the drawing and writes the PNGs.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <iostream>
@@ -266,7 +267,8 @@ private:
     Appearance scratch_;
     std::vector<const PlacedPicture*> layers_;
     std::map<std::pair<const PanelWindow*, int>, KeptWindow> kept_;  // of draw_window_cached
-    Image last_window_;  // the window handed out last (see draw_window_cached)
+    std::array<Image, 4> handed_out_;  // windows handed out, drawn into again once let go (see draw_window_cached)
+    std::size_t next_handed_out_ = 0;
 
     // The shared pictures, and this compositor's own surfaces over them
     // (a cairo surface is painted from by one thread at a time).
