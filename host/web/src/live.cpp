@@ -1106,7 +1106,11 @@ std::string LiveSession::window_background(std::size_t p, std::size_t w, bool ni
     for (const PlaceholderGauge& g : s.panels[p].placeholders)
         bare.placeholders.push_back({&bare.config->windows[static_cast<std::size_t>(g.window - s.panels[p].config->windows.data())],
                                      g.placement});
-    render::Image image = compositor_->draw_window(bare, bare.config->windows[w], night ? render::Lighting::night : render::Lighting::day);
+    // Drawn by a compositor of its own: the shared one keeps what it drew
+    // by window, and the copy's windows die with it, at addresses the next
+    // copy (of another panel) may be given.
+    render::Compositor once;
+    render::Image image = once.draw_window(bare, bare.config->windows[w], night ? render::Lighting::night : render::Lighting::day);
     return backgrounds_[key] = png_of(image);
 }
 

@@ -114,6 +114,36 @@ TEST_F(ViewerTest, OnlyTheViewersOwnPageChangesAnything) {
     EXPECT_EQ(viewer_->handle(rebound).status, 421);
 }
 
+// Each window's background is its own, though the copies of two panels
+// it is drawn through may come and go at one address.
+TEST_F(ViewerTest, EachPanelsWindowHasItsOwnBackground) {
+    // Windows of one size, one painted red and one of the plain colour; a
+    // second window of a gauge the viewer shows.
+    const std::string window = "[Window00]\nsize_mm=300,200\nvisible=1\n";
+    const std::string shown = "[Window01]\nsize_mm=300,200\ngauge00=veska_mainpanel!Acumulator_Switch, 10, 10\n";
+    const std::string red = (dir_ / "red.cfg").string(), plain = (dir_ / "plain.cfg").string();
+    std::ofstream(red) << window << "background_color=200,30,30\n" << shown;
+    std::ofstream(plain) << window << shown;
+    bench::web::ViewerOptions o = options();
+    std::map<std::string, std::string> alone;
+    for (const std::string& panel : {red, plain}) {
+        o.panel_files = {panel};
+        viewer_.reset();  // one bench host at a time
+        viewer_ = std::make_unique<Viewer>(o);
+        viewer_->set_authority("127.0.0.1:8018");
+        alone[panel] = get("/api/background", {{"panel", "0"}, {"window", "0"}}).body;
+    }
+    ASSERT_NE(alone[red], alone[plain]);
+    o.panel_files = {red, plain};
+    viewer_.reset();
+    viewer_ = std::make_unique<Viewer>(o);
+    viewer_->set_authority("127.0.0.1:8018");
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(get("/api/background", {{"panel", "0"}, {"window", "0"}, {"night", "0"}}).body, alone[red]);
+        EXPECT_EQ(get("/api/background", {{"panel", "1"}, {"window", "0"}, {"night", "0"}}).body, alone[plain]);
+    }
+}
+
 TEST_F(ViewerTest, BadRequestsAreAnsweredNotObeyed) {
     for (const char* body : {"", "[1]", "{", R"({"action":"fly"})", R"({"action":"speed","speed":9})",
                              R"({"action":"speed","speed":"fast"})"})
