@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench/module_folder.h"
+#include "private_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -31,23 +32,6 @@ namespace {
 struct Result {
     int status;
     std::string out, err;
-};
-
-// A folder of this process's own under the temporary folder (mkdtemp: no
-// one else's file or link is found there), removed with everything in it.
-struct PrivateFolder {
-    explicit PrivateFolder(const std::string& name) {
-        std::string pattern = (fs::temp_directory_path() / (name + "-XXXXXX")).string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp " + pattern + " failed");
-        path = pattern;
-    }
-    ~PrivateFolder() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    PrivateFolder(const PrivateFolder&) = delete;
-    PrivateFolder& operator=(const PrivateFolder&) = delete;
-    fs::path path;
 };
 
 // `stdout_to` sends the output elsewhere (/dev/full); `before` goes in

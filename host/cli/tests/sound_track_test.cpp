@@ -2,8 +2,6 @@
 // same file, and only a sound of the same name, format and samples is.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,22 +9,13 @@
 #include <vector>
 
 #include "bench/riff.h"
+#include "private_folder.h"
 #include "sound_track.h"
 
 namespace fs = std::filesystem;
 
 namespace gaugebench {
 namespace {
-
-struct TempDir {
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "sound-track-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path = pattern;
-    }
-    ~TempDir() { fs::remove_all(path); }
-    fs::path path;
-};
 
 PlayedSound sound(const std::string& what, double at_s, std::vector<unsigned char> samples, std::uint16_t bits = 16,
                   std::int32_t volume = 0) {
@@ -45,7 +34,7 @@ std::string file_text(const fs::path& path) {
 }
 
 TEST(SoundTrack, ASoundPlayedAgainIsTheSameFileAndOnlyTheSameSoundIs) {
-    TempDir dir;
+    PrivateFolder dir("sound-track-test");
     SoundTrack track(dir.path, "p/");
     const std::vector<unsigned char> click = {1, 0, 2, 0, 3, 0, 4, 0}, thud = {9, 0, 8, 0};
     const struct {

@@ -24,6 +24,7 @@
 #include "bench/render/compositor.h"
 #include "bench/scenario.h"
 #include "font_caches.h"
+#include "private_folder.h"
 #include "video.h"
 
 namespace fs = std::filesystem;
@@ -31,20 +32,6 @@ using namespace bench;
 
 namespace gaugebench {
 namespace {
-
-// A folder of the test's own, removed at the end.
-struct TempDir {
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "video-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    fs::path path;
-};
 
 // Each window of the navigation panel (one of them an odd number of
 // pixels wide and high) through a stretch of its default flight, with a
@@ -96,7 +83,7 @@ TEST(VideoFrames, FromTheChangesAloneAreTheWholePictureConverted) {
 // could hold) through an encoder that reads slowly: each arrives as it was
 // when passed, though its buffer is written again once the next is in.
 TEST(VideoFrames, PassedByReferenceArriveAsTheyWereWhenPassed) {
-    TempDir dir;
+    PrivateFolder dir("video-test");
     // An ffmpeg that waits, then copies its input to its output file.
     {
         std::ofstream script(dir.path / "ffmpeg");

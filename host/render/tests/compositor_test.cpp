@@ -139,16 +139,47 @@ protected:
         host.aircraft().set(902, 1);    // drum at its maximum
     }
 
-    Image draw(Lighting light = Lighting::day) {
-        GaugeInstance instance(*module, &gauge, 0);
-        host.refresh(instance);
-        Compositor compositor([this](const LoadedModule&, std::uint32_t id) {
+    // The test's pictures as the bitmaps of the module.
+    BitmapCache::Source source() {
+        return [this](const LoadedModule&, std::uint32_t id) {
             auto it = pictures.find(id);
             if (it == pictures.end()) return LoadedModule::Resource{};
             return LoadedModule::Resource{it->second.data(), static_cast<std::uint32_t>(it->second.size())};
-        });
+        };
+    }
+
+    Image draw(Lighting light = Lighting::day) {
+        GaugeInstance instance(*module, &gauge, 0);
+        host.refresh(instance);
+        Compositor compositor(source());
         return compositor.draw_gauge(instance, light);
     }
+
+    // Three of the test's gauge on a window of 120 x 70: one under the
+    // others (in the window's base), one enlarged, one across both.
+    struct ThreeGauges {
+        ThreeGauges(LoadedModule& module, GAUGEHDR* gauge)
+            : under(module, gauge, 0), enlarged(module, gauge, 0), over(module, gauge, 0) {
+            config.windows.resize(1);
+            config.windows[0].width = 120;
+            config.windows[0].height = 70;
+            under_at.x = 2;
+            under_at.y = 3;
+            enlarged_at.x = 50;
+            enlarged_at.y = 5;
+            enlarged_at.width = 60;
+            over_at.x = 31;
+            over_at.y = 21;
+            panel.gauges.push_back({&config.windows[0], &under_at, &under});
+            panel.gauges.push_back({&config.windows[0], &enlarged_at, &enlarged});
+            panel.gauges.push_back({&config.windows[0], &over_at, &over});
+        }
+        const PanelWindow& window() const { return config.windows[0]; }
+        GaugeInstance under, enlarged, over;
+        PanelConfig config;
+        PanelGauge under_at, enlarged_at, over_at;
+        InstalledPanel panel;
+    };
 
     Host host;
     LoadedModule* module = nullptr;
@@ -657,28 +688,9 @@ TEST_F(CompositorTest, CachedWindowMatchesTheUncachedOneAndFollowsEveryChange) {
 // its holder keeps it, however often the window is drawn again after, and
 // one let go is drawn over anew.
 TEST_F(CompositorTest, AWindowDrawnAgainIsTheFreshPictureAndOneHeldKeepsItsPixels) {
-    GaugeInstance under(*module, &gauge, 0), enlarged(*module, &gauge, 0), over(*module, &gauge, 0);
-    PanelConfig config;
-    config.windows.resize(1);
-    config.windows[0].width = 120;
-    config.windows[0].height = 70;
-    PanelGauge under_at, enlarged_at, over_at;
-    under_at.x = 2;
-    under_at.y = 3;
-    enlarged_at.x = 50;
-    enlarged_at.y = 5;
-    enlarged_at.width = 60;
-    over_at.x = 31;
-    over_at.y = 21;
-    InstalledPanel panel;
-    panel.gauges.push_back({&config.windows[0], &under_at, &under});
-    panel.gauges.push_back({&config.windows[0], &enlarged_at, &enlarged});
-    panel.gauges.push_back({&config.windows[0], &over_at, &over});
-    auto source = [this](const LoadedModule&, std::uint32_t id) {
-        auto it = pictures.find(id);
-        if (it == pictures.end()) return LoadedModule::Resource{};
-        return LoadedModule::Resource{it->second.data(), static_cast<std::uint32_t>(it->second.size())};
-    };
+    ThreeGauges three(*module, &gauge);
+    auto& [under, enlarged, over, config, under_at, enlarged_at, over_at, panel] = three;
+    const auto source = this->source();
     auto bytes_of = [](const Image& image) {
         cairo_surface_flush(image.surface());
         const unsigned char* data = cairo_image_surface_get_data(image.surface());
@@ -711,28 +723,9 @@ TEST_F(CompositorTest, AWindowDrawnAgainIsTheFreshPictureAndOneHeldKeepsItsPixel
 // over the others, one under them (in the window's base), one enlarged,
 // and none at all.
 TEST_F(CompositorTest, AKeptWindowIsPaintedAgainOnlyWhereAGaugeChanged) {
-    GaugeInstance under(*module, &gauge, 0), enlarged(*module, &gauge, 0), over(*module, &gauge, 0);
-    PanelConfig config;
-    config.windows.resize(1);
-    config.windows[0].width = 120;
-    config.windows[0].height = 70;
-    PanelGauge under_at, enlarged_at, over_at;
-    under_at.x = 2;
-    under_at.y = 3;
-    enlarged_at.x = 50;
-    enlarged_at.y = 5;
-    enlarged_at.width = 60;
-    over_at.x = 31;  // across both others
-    over_at.y = 21;
-    InstalledPanel panel;
-    panel.gauges.push_back({&config.windows[0], &under_at, &under});
-    panel.gauges.push_back({&config.windows[0], &enlarged_at, &enlarged});
-    panel.gauges.push_back({&config.windows[0], &over_at, &over});
-    auto source = [this](const LoadedModule&, std::uint32_t id) {
-        auto it = pictures.find(id);
-        if (it == pictures.end()) return LoadedModule::Resource{};
-        return LoadedModule::Resource{it->second.data(), static_cast<std::uint32_t>(it->second.size())};
-    };
+    ThreeGauges three(*module, &gauge);
+    auto& [under, enlarged, over, config, under_at, enlarged_at, over_at, panel] = three;
+    const auto source = this->source();
     for (GaugeInstance* g : {&under, &enlarged, &over}) host.refresh(*g);
     Compositor compositor(source);
     KeptWindow kept;
