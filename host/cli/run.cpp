@@ -108,23 +108,6 @@ private:
     std::string note_;
 };
 
-// Two pictures of the same size with the same pixels.
-bool same_pixels(const render::Image& a, const render::Image& b) {
-    if (a.width() != b.width() || a.height() != b.height()) return false;
-    cairo_surface_flush(a.surface());
-    cairo_surface_flush(b.surface());
-    const int a_stride = cairo_image_surface_get_stride(a.surface()),
-              b_stride = cairo_image_surface_get_stride(b.surface());
-    const unsigned char* pa = cairo_image_surface_get_data(a.surface());
-    const unsigned char* pb = cairo_image_surface_get_data(b.surface());
-    const auto row_bytes = static_cast<std::size_t>(a.width()) * 4;
-    for (int y = 0; y < a.height(); ++y)
-        if (std::memcmp(pa + static_cast<std::ptrdiff_t>(y) * a_stride, pb + static_cast<std::ptrdiff_t>(y) * b_stride,
-                        row_bytes) != 0)
-            return false;
-    return true;
-}
-
 // A window by day or by night through the moments, drawn one moment after
 // the other from a still copy of its gauges (see still_panel.h) by a
 // compositor of its own (so that the windows draw side by side and each at
@@ -298,19 +281,13 @@ std::optional<PanelReport> run_panel(const PanelConfig& config, const std::strin
     auto draw_window_at = [&picture_work, &dir](WindowShots& w, int number, bool last_moment, const PanelMoment& moment) {
         w.still.show(moment);
         w.encodings_free.acquire();
-        struct Release {
-            std::counting_semaphore<2>* free;
-            ~Release() {
-                if (free) free->release();
-            }
-        } release{&w.encodings_free};
+        // Given back once the picture is encoded, or now when it is not.
+        std::shared_ptr<void> encoding(&w, [](void* shots) { static_cast<WindowShots*>(shots)->encodings_free.release(); });
         auto picture = std::make_shared<const render::Image>(w.compositor->draw_window(w.still.panel(), *w.window, w.light));
-        if (!w.last || !same_pixels(*picture, *w.last)) {
+        if (!w.last || !render::same_pixels(*picture, *w.last)) {
             w.last = std::move(picture);
             w.file = std::to_string(number) + "-" + file_safe(w.window->section) + "-" + light_name(w.light) + ".png";
-            release.free = nullptr;  // the encoding's, once done
-            picture_work.post([&w, image = w.last, path = dir / w.file, last_moment,
-                               done = std::shared_ptr<Release>(new Release{&w.encodings_free})] {
+            picture_work.post([&w, image = w.last, path = dir / w.file, last_moment, encoding = std::move(encoding)] {
                 const std::lock_guard<std::mutex> hold(w.encoding);
                 // (A moment's encoding may wait for the lock until after
                 // the last moment's.)

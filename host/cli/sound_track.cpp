@@ -9,19 +9,19 @@ namespace gaugebench {
 
 void SoundTrack::add(const PlayedSound& sound) {
     if (!sound.playable()) return;
-    const auto same = [&](const PlayedSound& h) {
-        return h.what == sound.what && h.channels == sound.channels && h.sample_rate == sound.sample_rate &&
-               h.bits == sound.bits && h.samples == sound.samples;
-    };
-    auto known = std::find_if(heard_.begin(), heard_.end(), same);
-    if (known == heard_.end()) {
-        const std::string name = "sound-" + std::to_string(clips_.size() + 1) + ".wav";
+    std::size_t clip = 0;
+    while (clip < clips_.size() &&
+           !(clips_[clip].name == sound.what && heard_[clip].channels == sound.channels &&
+             heard_[clip].sample_rate == sound.sample_rate && heard_[clip].bits == sound.bits &&
+             heard_[clip].samples == sound.samples))
+        ++clip;
+    if (clip == clips_.size()) {
+        const std::string name = "sound-" + std::to_string(clip + 1) + ".wav";
         write_file(dir_ / name, bench::wave_file(sound));
         clips_.push_back({prefix_ + name, sound.what});
         heard_.push_back(sound);
-        known = heard_.end() - 1;
     }
-    plays_.push_back({std::max(0.0, sound.at_s), static_cast<std::size_t>(known - heard_.begin()), sound.volume});
+    plays_.push_back({std::max(0.0, sound.at_s), clip, sound.volume});
 }
 
 }  // namespace gaugebench

@@ -44,7 +44,7 @@ private:
     std::filesystem::path dir_;
     std::string prefix_;
     std::vector<SoundClip> clips_;
-    std::vector<PlayedSound> heard_;  // each clip's sound, to know it again
+    std::vector<bench::Wave> heard_;  // each clip's samples, to know it again
     std::vector<SoundPlay> plays_;
 };
 

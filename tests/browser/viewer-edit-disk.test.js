@@ -11,12 +11,18 @@ let page, panels;
 const v = viewerFile((made) => ({ page, panels } = made));
 const { gaugePoint, layoutOf } = v;
 
-test('Reload from disk takes the panel file as a text editor left it, asking first when edits are unsaved', async () => {
+// The jet panel's file as the test found it, its first gauge line, that
+// gauge's name and its x.
+const firstGauge = () => {
   const file = path.join(panels, 'jet', 'panel.cfg');
   const text = fs.readFileSync(file, 'utf8');
   const line = text.split(/\r?\n/).find((l) => /^gauge\d+=/.test(l));
-  const name = line.slice(line.indexOf('=') + 1, line.indexOf(','));
-  const x = Number(line.split(',')[1]) + 7;
+  return { file, text, line, name: line.slice(line.indexOf('=') + 1, line.indexOf(',')), x: Number(line.split(',')[1]) };
+};
+
+test('Reload from disk takes the panel file as a text editor left it, asking first when edits are unsaved', async () => {
+  const { file, text, line, name, x: was } = firstGauge();
+  const x = was + 7;
   fs.writeFileSync(file, text.replace(line, line.replace(/,\s*-?\d+/, `, ${x}`)));
   await page.check('#edit');
   // An edit not saved: Cancel keeps it and the page as it was.
@@ -42,11 +48,8 @@ test('Reload from disk takes the panel file as a text editor left it, asking fir
 });
 
 test('following the files, a panel changed on disk is read again by itself, never over unsaved edits', async () => {
-  const file = path.join(panels, 'jet', 'panel.cfg');
-  const text = fs.readFileSync(file, 'utf8');
-  const line = text.split(/\r?\n/).find((l) => /^gauge\d+=/.test(l));
-  const name = line.slice(line.indexOf('=') + 1, line.indexOf(','));
-  const x = Number(line.split(',')[1]) + 5;
+  const { file, text, line, name, x: was } = firstGauge();
+  const x = was + 5;
   await page.check('#edit');
   await page.check('#follow');
   // With an edit not saved the page only says so.

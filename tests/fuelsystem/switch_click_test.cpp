@@ -382,7 +382,7 @@ constexpr std::size_t fmt_size_at = 16;
 constexpr std::size_t data_id_at = 38;
 constexpr std::size_t data_size_at = 42;
 
-void put32(std::vector<unsigned char>& bytes, std::size_t at, std::uint32_t v) { put_le32(bytes.data() + at, v); }
+void put32(std::vector<unsigned char>& bytes, std::size_t at, std::uint32_t v) { put_le32(&bytes.at(at + 3) - 3, v); }
 
 // A RIFF 'WAVE' file: 18-byte 'fmt ' (16-bit stereo PCM at 11025 Hz), then
 // 'data' with the samples.

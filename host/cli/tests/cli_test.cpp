@@ -34,6 +34,14 @@ struct Result {
     std::string out, err;
 };
 
+// A file's bytes, whole ("" when it cannot be read).
+std::string text_of(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
 // `stdout_to` sends the output elsewhere (/dev/full); `before` goes in
 // front of the command ("timeout 20 ").
 Result gaugebench(const std::string& args, const std::string& stdout_to = "", const std::string& before = "") {
@@ -45,13 +53,7 @@ Result gaugebench(const std::string& args, const std::string& stdout_to = "", co
     const std::string err = (dir / ("err" + std::to_string(n++))).string();
     std::string command = before + std::string(GAUGEBENCH) + " " + args + " >" + (stdout_to.empty() ? out : stdout_to) + " 2>" + err;
     const int raw = std::system(command.c_str());
-    auto slurp = [](const std::string& path) {
-        std::ifstream in(path);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    };
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : 128, slurp(out), slurp(err)};
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : 128, text_of(out), text_of(err)};
 }
 
 // The first module this build made (its manifest).
@@ -323,10 +325,8 @@ TEST_F(CliTest, PanelsFlownSideBySideReportInTheirOrderAndOneFailureFailsTheRun)
     const fs::path out = dir / "run";
     const Result r = gaugebench("run " + scenario + " --panel " + b + " --panel " + a + " --video-fps 6 --out " + out.string());
     ASSERT_EQ(r.status, 0) << r.err;
-    std::ifstream in(out / "index.html");
-    std::stringstream html;
-    html << in.rdbuf();
-    const std::size_t at_b = html.str().find("id=\"b\""), at_a = html.str().find("id=\"a\"");
+    const std::string html = text_of(out / "index.html");
+    const std::size_t at_b = html.find("id=\"b\""), at_a = html.find("id=\"a\"");
     ASSERT_NE(at_b, std::string::npos);
     ASSERT_NE(at_a, std::string::npos);
     EXPECT_LT(at_b, at_a);
@@ -334,7 +334,7 @@ TEST_F(CliTest, PanelsFlownSideBySideReportInTheirOrderAndOneFailureFailsTheRun)
         SCOPED_TRACE(panel);
         EXPECT_TRUE(fs::exists(out / panel / "0-Window00-day.png"));
         EXPECT_TRUE(fs::exists(out / panel / "flight.mp4"));
-        EXPECT_NE(html.str().find(std::string("src=\"") + panel + "/0-Window00-night.png\""), std::string::npos);
+        EXPECT_NE(html.find(std::string("src=\"") + panel + "/0-Window00-night.png\""), std::string::npos);
     }
 
     // A panel that cannot be installed fails the whole run with its reason,
@@ -461,12 +461,7 @@ TEST_F(CliTest, AFullDiskFailsTheRunAndLeavesTheEarlierOneWhole) {
         " -name '*.partial-*' > " + (dir / "partial").string() + "\n";
     std::ofstream(dir / "script.sh") << script;
     ASSERT_EQ(std::system(("unshare -rm sh " + (dir / "script.sh").string()).c_str()), 0);
-    auto slurp = [&](const char* name) {
-        std::ifstream in(dir / name);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    };
+    auto slurp = [&](const char* name) { return text_of(dir / name); };
     EXPECT_EQ(slurp("status"), "1\n");
     EXPECT_EQ(lines(slurp("err")), 1u) << slurp("err");
     EXPECT_NE(slurp("err").find("No space left on device"), std::string::npos) << slurp("err");
@@ -484,13 +479,11 @@ TEST_F(CliTest, AGaugeUnderTheSameKeyInTwoWindowsHasAStripEach) {
     const fs::path out = dir / "run";
     const Result r = gaugebench("run " + one + " --panel " + cfg + " --video-fps 0 --out " + out.string());
     ASSERT_EQ(r.status, 0) << r.err;
-    std::ifstream in(out / "index.html");
-    std::stringstream html;
-    html << in.rdbuf();
+    const std::string html = text_of(out / "index.html");
     std::set<std::string> strips;
-    for (std::size_t at = html.str().find("src=\"p/gauges/"); at != std::string::npos;
-         at = html.str().find("src=\"p/gauges/", at + 1))
-        strips.insert(html.str().substr(at + 5, html.str().find('"', at + 5) - at - 5));
+    for (std::size_t at = html.find("src=\"p/gauges/"); at != std::string::npos;
+         at = html.find("src=\"p/gauges/", at + 1))
+        strips.insert(html.substr(at + 5, html.find('"', at + 5) - at - 5));
     EXPECT_EQ(strips.size(), 2u);
     for (const std::string& strip : strips) EXPECT_TRUE(fs::exists(out / strip)) << strip;
 }
@@ -512,12 +505,6 @@ TEST_F(CliTest, EachSnapshotOfARunIsThePanelAtItsMomentAsRenderDrawsIt) {
     const fs::path out = dir / "run";
     const Result r = gaugebench("run " + scenario + " --panel " + cfg + " --video-fps 0 --out " + out.string());
     ASSERT_EQ(r.status, 0) << r.err;
-    auto bytes = [](const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    };
     std::set<std::string> seen;  // what each window showed at some moment
     for (std::size_t k = 0; k < moments.size(); ++k) {
         SCOPED_TRACE("moment " + std::to_string(k));
@@ -537,8 +524,8 @@ TEST_F(CliTest, EachSnapshotOfARunIsThePanelAtItsMomentAsRenderDrawsIt) {
                 if (fs::exists(file)) shown = file;
             }
             ASSERT_FALSE(shown.empty()) << name;
-            EXPECT_TRUE(bytes(shown) == bytes(picture.path())) << shown << " is not render's " << name;
-            seen.insert(bytes(picture.path()));
+            EXPECT_TRUE(text_of(shown) == text_of(picture.path())) << shown << " is not render's " << name;
+            seen.insert(text_of(picture.path()));
         }
         EXPECT_GT(windows, 0);
     }
@@ -575,12 +562,7 @@ TEST_F(CliTest, AFileGaugebenchDidNotWriteIsNeverDeleted) {
     const std::string one = file("one.json", R"({"duration": 2, "snapshots": [1]})");
     const fs::path out = dir / "run";
     const std::string run = "run " + one + " --panel " + cfg + " --video-fps 0 --out " + out.string();
-    auto slurp = [&](const std::string& name) {
-        std::ifstream in(dir / name);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    };
+    auto slurp = [&](const std::string& name) { return text_of(dir / name); };
     ASSERT_EQ(gaugebench(run).status, 0);
     const struct {
         const char* planted;
@@ -717,15 +699,13 @@ TEST_F(CliTest, ReportPlaysAVideoOfTheFlightAndNamesNoPlayerForSilence) {
     const fs::path out = dir / "run";
     const Result r = gaugebench("run " + scenario + " --panel " + cfg + " --video-fps 6 --out " + out.string());
     ASSERT_EQ(r.status, 0) << r.err;
-    std::ifstream in(out / "index.html");
-    std::stringstream html;
-    html << in.rdbuf();
-    EXPECT_NE(html.str().find("<video controls"), std::string::npos);
-    EXPECT_NE(html.str().find("src=\"p/flight.mp4\""), std::string::npos);
-    EXPECT_NE(html.str().find("href=\"#p\""), std::string::npos) << "the index links the panel";
+    const std::string html = text_of(out / "index.html");
+    EXPECT_NE(html.find("<video controls"), std::string::npos);
+    EXPECT_NE(html.find("src=\"p/flight.mp4\""), std::string::npos);
+    EXPECT_NE(html.find("href=\"#p\""), std::string::npos) << "the index links the panel";
     if (!fs::exists(out / "p" / "sounds.wav")) {
-        EXPECT_EQ(html.str().find("<audio"), std::string::npos);
-        EXPECT_NE(html.str().find("No sounds played."), std::string::npos);
+        EXPECT_EQ(html.find("<audio"), std::string::npos);
+        EXPECT_NE(html.find("No sounds played."), std::string::npos);
     }
     // The video lasts the flight.
     const std::string probe = "ffprobe -v error -show_entries format=duration -of csv=p=0 " + (out / "p" / "flight.mp4").string() +
@@ -763,10 +743,7 @@ TEST_F(CliTest, ReportNamesWhoSentEachKeyFoldsEveryFrameKeysAndSeeksTheVideo) {
     EXPECT_NE(valve_lines[0].find("\"every\": 1,"), std::string::npos) << valve_lines[0];
     EXPECT_NE(valve_lines[0].find("\"count\": 72,"), std::string::npos) << valve_lines[0];
 
-    std::ifstream in(out / "index.html");
-    std::stringstream page;
-    page << in.rdbuf();
-    const std::string html = page.str();
+    const std::string html = text_of(out / "index.html");
     const struct {
         const char* what;
         const char* text;
@@ -811,22 +788,20 @@ TEST_F(CliTest, WithoutFfmpegAVideoFailsTheRunInOneLineSayingSoAndSoundsNeedNoFf
         const std::string command = "PATH=/nonexistent " + std::string(GAUGEBENCH) + " " + c.args + " --out " +
                                     (dir / "run").string() + " >/dev/null 2>" + (dir / "err").string();
         const int raw = std::system(command.c_str());
-        std::ifstream in(dir / "err");
-        std::stringstream err;
-        err << in.rdbuf();
+        const std::string err = text_of(dir / "err");
         if (!c.needs_ffmpeg) {
-            EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << err.str();
-            EXPECT_TRUE(fs::exists(dir / "run" / "c" / "sound-1.wav")) << err.str();
+            EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << err;
+            EXPECT_TRUE(fs::exists(dir / "run" / "c" / "sound-1.wav")) << err;
             continue;
         }
         EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1);
         // One error line among the notes.
-        std::istringstream text(err.str());
+        std::istringstream text(err);
         std::vector<std::string> errors;
         for (std::string line; std::getline(text, line);)
             if (line.rfind("gaugebench run: ", 0) == 0) errors.push_back(line);
-        ASSERT_EQ(errors.size(), 1u) << err.str();
-        EXPECT_NE(errors[0].find("ffmpeg is not installed"), std::string::npos) << err.str();
+        ASSERT_EQ(errors.size(), 1u) << err;
+        EXPECT_NE(errors[0].find("ffmpeg is not installed"), std::string::npos) << err;
     }
 }
 

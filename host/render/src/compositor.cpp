@@ -459,6 +459,21 @@ std::uint32_t Image::pixel(int x, int y) const {
 
 void Image::write_png(const std::string& path) const { write_png_file(surface_, path); }
 
+bool same_pixels(const Image& a, const Image& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return false;
+    cairo_surface_flush(a.surface());
+    cairo_surface_flush(b.surface());
+    const int a_stride = cairo_image_surface_get_stride(a.surface()), b_stride = cairo_image_surface_get_stride(b.surface());
+    const unsigned char* pa = cairo_image_surface_get_data(a.surface());
+    const unsigned char* pb = cairo_image_surface_get_data(b.surface());
+    const auto row_bytes = static_cast<std::size_t>(a.width()) * 4;
+    for (int y = 0; y < a.height(); ++y)
+        if (std::memcmp(pa + static_cast<std::ptrdiff_t>(y) * a_stride, pb + static_cast<std::ptrdiff_t>(y) * b_stride,
+                        row_bytes) != 0)
+            return false;
+    return true;
+}
+
 // --- bitmaps -----------------------------------------------------------------
 
 Image decode_bitmap(const unsigned char* data, std::size_t size) {

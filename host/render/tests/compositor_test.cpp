@@ -29,14 +29,6 @@
 namespace bench::render {
 namespace {
 
-bool same_pixels(const Image& a, const Image& b) {
-    if (a.width() != b.width() || a.height() != b.height()) return false;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y)) return false;
-    return true;
-}
-
 struct Rgb {
     unsigned char r, g, b;
 };

@@ -31,20 +31,6 @@ namespace fs = std::filesystem;
 namespace bench::render {
 namespace {
 
-// The pictures' bytes, row by row.
-bool same_pixels(const Image& a, const Image& b) {
-    if (a.width() != b.width() || a.height() != b.height()) return false;
-    cairo_surface_flush(a.surface());
-    cairo_surface_flush(b.surface());
-    const int sa = cairo_image_surface_get_stride(a.surface()), sb = cairo_image_surface_get_stride(b.surface());
-    for (int y = 0; y < a.height(); ++y)
-        if (std::memcmp(cairo_image_surface_get_data(a.surface()) + static_cast<std::ptrdiff_t>(y) * sa,
-                        cairo_image_surface_get_data(b.surface()) + static_cast<std::ptrdiff_t>(y) * sb,
-                        static_cast<std::size_t>(a.width()) * 4) != 0)
-            return false;
-    return true;
-}
-
 // What a panel shows: every window by day and by night, and every gauge
 // alone by day with its signature.
 struct Pictures {

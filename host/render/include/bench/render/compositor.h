@@ -89,6 +89,9 @@ private:
     cairo_surface_t* surface_ = nullptr;
 };
 
+// Two pictures of one size with the same pixels, byte for byte.
+bool same_pixels(const Image& a, const Image& b);
+
 // A rectangle of a picture, in its pixels.
 struct Area {
     int x = 0, y = 0, width = 0, height = 0;
