@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "allocation_counter.h"
+#include "private_folder.h"
 #include "bench/default_flight.h"
 #include "bench/flight.h"
 #include "bench/host.h"
@@ -265,8 +266,8 @@ void BM_DrawToralMain(benchmark::State& state) {
 // encoded): cairo's own PNG writer against the fast one.
 void BM_Snapshot(benchmark::State& state, const std::string& file) {
     Rig rig(file);
-    const fs::path dir = fs::temp_directory_path() / ("gauge_benchmarks-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const PrivateFolder folder("gauge_benchmarks-snapshot");
+    const fs::path& dir = folder.path;
     std::vector<ImageFigures> out;
     render::Compositor cached, uncached;
     uncached.set_caching(false);
@@ -307,7 +308,6 @@ void BM_Snapshot(benchmark::State& state, const std::string& file) {
             out.push_back(f);
         }
     }
-    fs::remove_all(dir);
     images[rig.config->name] = out;
 }
 
@@ -387,14 +387,6 @@ ChildRun run_gaugebench(std::vector<std::string> args) {
     return r;
 }
 
-// A folder of this process's own under the temporary folder (a name
-// another user could have made first is never used).
-fs::path private_folder(const std::string& what) {
-    std::string name = (fs::temp_directory_path() / ("gauge_benchmarks-" + what + "-XXXXXX")).string();
-    if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("cannot make a folder for " + what);
-    return name;
-}
-
 // gaugebench run, in a child process, for a moving flight of `hours`: over
 // one panel, or every panel when `panel` is empty. A panel flies in a
 // process of its own; the peak resident set wait4 gives is that of the
@@ -404,7 +396,8 @@ fs::path private_folder(const std::string& what) {
 RunMemory measure_run(double hours, const std::string& panel = "", bool snapshots = true) {
     RunMemory m;
     m.seconds = hours * 3600;
-    const fs::path dir = private_folder("run");
+    const PrivateFolder folder("gauge_benchmarks-run");
+    const fs::path& dir = folder.path;
     const fs::path scenario = dir / "flight.json";
     nlohmann::json flight = moving_flight(hours);
     if (!snapshots) flight.erase("snapshots");
@@ -417,7 +410,6 @@ RunMemory measure_run(double hours, const std::string& panel = "", bool snapshot
     m.peak_kb = r.peak_kb;
     m.wall_s = r.wall_s;
     m.report_bytes = folder_bytes(out);
-    fs::remove_all(dir);
     return m;
 }
 
@@ -464,9 +456,8 @@ std::vector<DemoRun> demo_runs;
 
 void BM_DemoFlight(benchmark::State& state) {
     for (auto _ : state) {
-        const fs::path dir = private_folder("demo");
-        const ChildRun r = run_gaugebench({"run", "--out", (dir / "out").string()});
-        fs::remove_all(dir);
+        const PrivateFolder dir("gauge_benchmarks-demo");
+        const ChildRun r = run_gaugebench({"run", "--out", (dir.path / "out").string()});
         demo_runs.push_back({r.ok, r.cpu_s, r.wall_s});
     }
     state.counters["cpu_s"] = demo_runs.back().cpu_s;
